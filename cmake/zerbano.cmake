@@ -2,9 +2,11 @@ include(GoogleTest)
 
 # One library target per area: every .cpp of the area's folder (not its sub-areas'
 # folders that are areas of their own) goes into it.
-#   zerbano_area(NAME <target> DIR <folder> [RECURSE] DEPS <targets...>)
+#   zerbano_area(NAME <target> DIR <folder> [RECURSE] DEPS <targets...> [LAYERS <sub-folders...>])
+# LAYERS orders the library's sub-folders from the bottom up; scripts/check_areas holds it (a
+# sub-folder includes only itself and those listed before it). CMake itself does not read it.
 function(zerbano_area)
-  cmake_parse_arguments(A "RECURSE" "NAME;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE" "NAME;DIR" "DEPS;LAYERS" ${ARGN})
   if(A_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.h)
     # A sub-folder with a CMakeLists.txt of its own (an area's screens/) is a library of its own.
@@ -56,11 +58,14 @@ endfunction()
 # A feature area: src/features/<area>/ is one library, zerbano_<area>, whose code lives in
 # namespace features::<area>; tests/features/<area>/ (when it holds tests) is its one test
 # executable, test_<area>, made here too, so that folder has no CMakeLists.txt of its own.
-#   zerbano_feature(NAME <area> DEPS <targets...> [TEST_DEPS <targets...>] [ALIAS <old target name>])
+#   zerbano_feature(NAME <area> [TOP] DEPS <targets...> [TEST_DEPS <targets...>] [ALIAS <old target name>]
+#                   [LAYERS <sub-folders...>])
+# TOP marks a screens area that only the application stands on (scripts/check_areas holds it);
+# LAYERS as for zerbano_area.
 # An area's pictures for zerbano-screens live in its screens/ sub-folder, a library of its own
 # made by zerbano_screens() below; the area's library does not take that folder's files.
 function(zerbano_feature)
-  cmake_parse_arguments(A "" "NAME;ALIAS" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "TOP" "NAME;ALIAS" "DEPS;TEST_DEPS;LAYERS" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/src/features/${A_NAME})
   if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL dir)
     message(FATAL_ERROR "zerbano_feature(NAME ${A_NAME}) belongs in ${dir}/CMakeLists.txt")

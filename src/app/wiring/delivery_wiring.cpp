@@ -8,7 +8,7 @@
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/counter_printer.h"
 #include "features/cashier/billing/flows/kitchen_send.h"
-#include "features/cashier/kitchen_live/edit_order_sheet.h"
+#include "features/cashier/order_edit/edit_order_sheet.h"
 #include "features/delivery/assign_sheet.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_services.h"

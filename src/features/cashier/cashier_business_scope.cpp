@@ -1,8 +1,8 @@
 #include "features/cashier/cashier_business_scope.h"
 
-#include "features/cashier/customers/order_edit_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/order/kitchen_flags.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/kitchen/kitchen_providers.h"
 

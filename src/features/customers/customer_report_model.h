@@ -5,7 +5,7 @@
 
 #include "core/region/region_config.h"
 #include "core/utils/date_time.h"
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 #include "models/bill.h"
 
 #include <QString>

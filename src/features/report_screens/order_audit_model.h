@@ -2,7 +2,7 @@
 
 // What the removed-and-cancelled audit shows of the order-edit log.
 
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 
 #include <QHash>
 #include <QString>

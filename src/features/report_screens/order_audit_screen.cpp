@@ -10,7 +10,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/report_screens/object_names.h"
 #include "features/report_screens/order_audit_model.h"
 #include "features/report_screens/order_audit_view.h"

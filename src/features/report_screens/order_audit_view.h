@@ -4,7 +4,7 @@
 // section.
 
 #include "core/state/async_value.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 
 #include <QHash>
 #include <QString>

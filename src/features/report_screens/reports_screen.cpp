@@ -18,7 +18,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/dashboard/bill_view_sheet.h"
 #include "features/local_data/bill_freshness_line.h"

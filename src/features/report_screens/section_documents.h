@@ -3,7 +3,7 @@
 // The shown section as a document: a title and label/value rows, a row of two empty texts being
 // a separator. The print button sends it as a report ticket, the share button as a PDF page.
 
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/reports/category_pnl.h"
 #include "features/reports/channel_report.h"
 #include "features/reports/credit_book_report.h"

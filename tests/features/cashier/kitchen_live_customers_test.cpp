@@ -1,6 +1,6 @@
 // The saved customers on an in-process engine, and what the customer dialogs make of them.
 #include "features/cashier/customers/customer_dialog_model.h"
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 #include "support/engine_world.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The edit order sheet's model: the draft's rules, the line-key diff, the refusals and the
 // revision of a cash-on-delivery bill.
 #include "core/region/region_config.h"
-#include "features/cashier/kitchen_live/edit_order_model.h"
+#include "features/cashier/billing/edit_order_model.h"
 #include "models/restaurant_settings.h"
 
 #include "features/cashier/billing/billing_fixture.h"

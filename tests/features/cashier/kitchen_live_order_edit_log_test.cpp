@@ -1,5 +1,5 @@
 // The audit log of removed lines, cancelled orders and revised bills on an in-process engine.
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "models/map_read.h"
 #include "support/engine_world.h"
 

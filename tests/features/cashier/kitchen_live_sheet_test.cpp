@@ -1,6 +1,5 @@
 // The kitchen live sheet and the edit order sheet driven headless over an in-process engine and
 // a loopback network printer.
-#include "features/cashier/kitchen_live/kitchen_live_sheet.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/printer/printer_providers.h"
@@ -10,8 +9,10 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/kitchen_live/edit_order_sheet.h"
+#include "features/cashier/kitchen_live/kitchen_live_sheet.h"
 #include "features/cashier/kitchen_live/object_names.h"
+#include "features/cashier/order_edit/edit_order_sheet.h"
+#include "features/cashier/order_edit/object_names.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/kitchen/widgets/kitchen_order_ticket.h"

@@ -2,8 +2,8 @@
 // kitchen orders in the cloud and the one message each action ends with.
 #include "features/cashier/order/cart_fixture.h"
 
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/tables/table_moves.h"
-#include "features/cashier/tables/table_services.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 

@@ -6,10 +6,10 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/online_order_dialog.h"
 #include "features/cashier/tables/online_order_model.h"
-#include "features/cashier/tables/table_services.h"
 
 #include <QLabel>
 #include <QLineEdit>

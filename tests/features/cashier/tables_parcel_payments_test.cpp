@@ -5,10 +5,10 @@
 #include "core/region/region_config.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/snack_bar.h"
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/parcel_payments_model.h"
 #include "features/cashier/tables/parcel_payments_sheet.h"
-#include "features/cashier/tables/table_services.h"
 #include "features/waiter/voice_note_player.h"
 
 #include <QLabel>

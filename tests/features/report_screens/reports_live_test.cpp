@@ -10,7 +10,7 @@
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "core/sync/back_office_mirrors.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/reports/reports_providers.h"

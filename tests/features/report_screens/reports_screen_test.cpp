@@ -16,7 +16,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/report_screens/bill_history_list_model.h"

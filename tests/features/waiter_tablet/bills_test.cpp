@@ -1,11 +1,15 @@
-#include "features/waiter_tablet/bills/pre_bill.h"
-#include "features/waiter_tablet/bills/seat_bill_actions.h"
-#include "features/waiter_tablet/bills/seat_bill_sheet.h"
-#include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/bills/table_bills_model.h"
+#include "core/billing/bill_totals.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/state/provider_container.h"
+#include "features/waiter_tablet/bills/pre_bill.h"
+#include "features/waiter_tablet/bills/seat_bill_actions.h"
+#include "features/waiter_tablet/bills/seat_bill_sheet.h"
+#include "features/waiter_tablet/bills/table_bills_model.h"
+#include "features/waiter_tablet/history/seat_history_model.h"
+#include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/order/order_details_model.h"
+#include "features/waiter_tablet/tablet_format.h"
 #include "models/restaurant_settings.h"
 #include "platform/network_printer_link.h"
 #include "support/fake_printer_links.h"
@@ -87,6 +91,72 @@ TEST(PreBill, TotalsZoneAndRoundOffByRegion) {
     EXPECT_DOUBLE_EQ(t.total, 105);
     EXPECT_DOUBLE_EQ(t.cgst, 5);
     EXPECT_EQ(t.roundOff, 0);
+}
+
+// The pre-bill, seat history and order details show the totals the counter bills for the same
+// lines: its closed-seat bill totals the subtotal and the zone charge, with no discount and no
+// channel, under the restaurant's own VAT mode.
+TEST(WaiterTotals, PreBillSeatHistoryAndDetailsShowTheCountersTotals) {
+    const Zone patio{.id = "z", .name = "Patio", .charge = 10, .chargePercent = true};
+    const Zone flat{.id = "f", .name = "Terrace", .charge = 10, .chargePercent = false};
+    const auto restaurant = [](const QString &country, bool vatInclusive) {
+        RestaurantSettings s;
+        s.country = country;
+        s.gstPercentage = 5;
+        s.vatInclusive = vatInclusive;
+        // A channel mode for dine-in that the counter's closed-seat bill does not read.
+        s.channelVatMode = {vatInclusive ? QStringLiteral("Dine In:0") : QStringLiteral("Dine In:1")};
+        return s;
+    };
+    struct Case {
+        const char *name;
+        RestaurantSettings settings;
+        std::vector<WaiterOrderItem> lines;
+        std::optional<Zone> zone;
+        double tax, roundOff, total;  // the counter's figures, worked by hand
+    };
+    const Case cases[] = {
+        {"IN split tax rounded up", restaurant("IN", false), {line("a", 60.5, 2)}, std::nullopt, 6.05, 0.95, 128},
+        {"IN with a zone share", restaurant("IN", false), {line("a", 250, 1)}, patio, 13.75, 0.25, 289},
+        {"IN ignores the inclusive flag", restaurant("IN", true), {line("a", 50, 2)}, std::nullopt, 5, 0, 105},
+        {"AE exclusive, no round-up", restaurant("AE", false), {line("a", 52.5, 2)}, std::nullopt, 5.25, 0, 110.25},
+        {"AE inclusive", restaurant("AE", true), {line("a", 105, 1)}, std::nullopt, 5, 0, 105},
+        {"AE inclusive with a flat zone",
+         restaurant("AE", true),
+         {line("a", 40, 1), line("b", 60, 1)},
+         flat,
+         110.0 * 5 / 105,
+         0,
+         110},
+    };
+    for (const Case &c : cases) {
+        const RestaurantSettings &settings = c.settings;
+        const RegionConfig &region = RegionConfig::fromCountry(settings.country);
+        const std::vector<WaiterOrder> orders{round("r1", c.lines)};
+        const double subtotal = orders.front().subtotal();
+        const double zoneCharge = c.zone ? c.zone->chargeOn(subtotal) : 0;
+        const BillTotals counter = billing::billTotalsFor(settings, {.subtotal = subtotal, .zoneCharge = zoneCharge});
+        EXPECT_NEAR(counter.cgst + counter.sgst, c.tax, 1e-9) << c.name;
+        EXPECT_NEAR(counter.roundOff, c.roundOff, 1e-9) << c.name;
+        EXPECT_DOUBLE_EQ(counter.total, c.total) << c.name;
+
+        const PreBillTotals preBill = preBillTotals(aggregateLines(orders), 4, c.zone, settings);
+        EXPECT_EQ((BillTotals{preBill.cgst, preBill.sgst, preBill.roundOff, preBill.total, preBill.vatInclusive}),
+                  counter)
+            << c.name;
+        EXPECT_DOUBLE_EQ(preBill.zoneCharge, zoneCharge) << c.name;
+
+        const SeatTotals seat = seatTotals(orders, 4, c.zone, settings, region);
+        EXPECT_EQ(seat.totals, counter) << c.name;
+        EXPECT_EQ(seat.rows.back().amount, wholeAmount(region, counter.total)) << c.name;
+
+        // The details are of the one round: no zone charge, as its own card says.
+        const BillTotals oneRound = billing::billTotalsFor(settings, {.subtotal = subtotal});
+        const DetailsView details = detailsView({.table = 4, .seat = 1}, orders.front(), settings, region, {});
+        EXPECT_EQ(details.tax, wholeAmount(region, oneRound.cgst + oneRound.sgst)) << c.name;
+        EXPECT_EQ(details.grandTotal, wholeAmount(region, oneRound.total)) << c.name;
+        EXPECT_EQ(details.taxLabel.startsWith(QStringLiteral("Incl. ")), oneRound.vatInclusive) << c.name;
+    }
 }
 
 TEST(PreBill, PrintedBillIsAnUnnumberedPendingCopyOfTheCard) {

@@ -1,5 +1,6 @@
 #include "features/cashier/billing/billing_service.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/providers.h"
 #include "core/state/stream_first.h"
@@ -7,7 +8,6 @@
 #include "core/utils/ids.h"
 #include "core/utils/result.h"
 #include "features/auth/auth_providers.h"
-#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/billing/billing_log.h"
 #include "features/cashier/billing/billing_steps.h"
 #include "features/cashier/order/cashier_side_state.h"
@@ -143,7 +143,7 @@ QCoro::Task<Bill> BillingService::generateBill(CurrentOrder cart, GenerateBillOp
     const double zoneCharge = options.zoneChargeOverride ? *options.zoneChargeOverride
                                                          : zoneChargeOf(options.chargeZone, subtotal - discount);
     const BillTotals totals =
-        billTotalsFor(*settings, {subtotal, discount, zoneCharge, options.deliveryCharge, cart.channel});
+        billing::billTotalsFor(*settings, {subtotal, discount, zoneCharge, options.deliveryCharge, cart.channel});
     const SplitParts split = splitParts(cart, options.paymentMethodOverride, totals.total);
 
     Bill bill;
@@ -219,7 +219,7 @@ Bill BillingService::buildProformaBill(const CurrentOrder &cart, const std::opti
     const double discount = cart.discountAmountFor(bill.subtotal);
     bill.zoneCharge = zoneChargeOf(chargeZone, bill.subtotal - discount);
     const BillTotals totals =
-        billTotalsFor(*settings, {bill.subtotal, discount, bill.zoneCharge, deliveryCharge, cart.channel});
+        billing::billTotalsFor(*settings, {bill.subtotal, discount, bill.zoneCharge, deliveryCharge, cart.channel});
     bill.cgst = totals.cgst;
     bill.sgst = totals.sgst;
     bill.roundOff = totals.roundOff;

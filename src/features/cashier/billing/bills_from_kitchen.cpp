@@ -1,7 +1,7 @@
+#include "core/billing/bill_totals.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/utils/async.h"
 #include "core/utils/ids.h"
-#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/billing/billing_log.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/billing_steps.h"
@@ -61,7 +61,7 @@ QCoro::Task<Bill> BillingService::generateBillFromClosedOrders(std::vector<Waite
     bill.subtotal = sumOf(bill.items);
     // No discount on this path: the zone's percentage applies to the subtotal itself.
     bill.zoneCharge = zoneChargeOf(zone, bill.subtotal);
-    applyTotals(bill, billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
+    applyTotals(bill, billing::billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
     const QString method = first.paymentMethod.value_or(QString()).trimmed();
     bill.paymentMethod = method.isEmpty() ? QStringLiteral("Cash") : method;
     if (bill.paymentMethod == QLatin1String("Split")) {
@@ -113,9 +113,9 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
         subtotal += line.total();
         bill.items.push_back(cartLineOf(line));
     }
-    applyTotals(bill, billTotalsFor(*settings, {.subtotal = subtotal,
-                                                .deliveryCharge = order.deliveryCharge,
-                                                .channel = order.channel}));
+    applyTotals(
+        bill, billing::billTotalsFor(
+                  *settings, {.subtotal = subtotal, .deliveryCharge = order.deliveryCharge, .channel = order.channel}));
     const bool partner = OrderChannel::isAggregator(order.channel);
     QString method;
     if (partner)

@@ -3,7 +3,7 @@
 // What the delivery and credit customer dialogs decide, apart from their widgets: when SAVE is
 // allowed, which typed number is looked up, what a saved customer fills, and the picker's rows.
 
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "features/cashier/customers/credit_customer_dialog.h"
-#include "features/cashier/customers/customer_repository.h"
 #include "features/cashier/customers/delivery_details_dialog.h"
+#include "features/cashier/order/customer_repository.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // balances on this device (tests and pictures put their own in place).
 
 #include "core/state/providers.h"
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the kitchen live sheet shows, worked out without widgets: the board's three columns, the
-// business day's orders by type and search, each card's flags and texts, and the cancel record.
+// business day's orders by type and search, each card's flags and texts, and the later rounds of a cancel.
 
 #include "core/theme/app_colors.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/cancel_rules.h"
 #include "features/kitchen/kitchen_board.h"
 #include "models/waiter_order.h"
 
@@ -16,7 +16,6 @@
 
 namespace features::cashier {
 
-using Orders = std::vector<WaiterOrder>;
 using KitchenGate = features::kitchen::KitchenGate;
 
 // ---- the board -------------------------------------------------------------------------------
@@ -89,11 +88,5 @@ double orderTotal(const WaiterOrder &order);  // lines plus a delivery's charge
 // The active later rounds of the order (not cancelled).
 Orders laterRounds(const Orders &active, const QString &orderId);
 std::optional<QString> laterRoundsWarningFor(int rounds);
-// The audit record of one cancelled order.
-OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
-                                 const QString &reason);
-// The stored order's reason not to cancel it now, or "".
-QString cancelRefusal(const WaiterOrder &stored);
-QString cancelOutcome(bool cancelled, bool slipStarted, const QString &orderNumber);
 
 }  // namespace features::cashier

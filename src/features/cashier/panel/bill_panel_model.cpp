@@ -1,7 +1,7 @@
 #include "features/cashier/panel/bill_panel_model.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/utils/number_format.h"
-#include "features/cashier/billing/bill_totals.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
 #include "models/settings_rules.h"
@@ -223,8 +223,8 @@ BillPanelView BillPanelModel::derive(const BillPanelInputs &in) {
     }
     const std::optional<QString> channel =
         in.settlingBill && in.settlingBill->channel ? in.settlingBill->channel : cart.channel;
-    v.totals = billTotalsFor(settings, {.subtotal = v.subtotal, .discount = v.discount, .zoneCharge = v.zoneCharge,
-                                        .channel = channel});
+    v.totals = billing::billTotalsFor(
+        settings, {.subtotal = v.subtotal, .discount = v.discount, .zoneCharge = v.zoneCharge, .channel = channel});
     // The tax counts as included only where the totals treated it so (never in a split region).
     v.inclusive = v.totals.vatInclusive;
     v.unsentUnits = unsentUnitsOf(cart, in.kitchenSent);

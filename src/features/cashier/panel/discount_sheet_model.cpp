@@ -1,10 +1,10 @@
 #include "features/cashier/panel/discount_sheet_model.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/region/region_config.h"
 #include "core/security/void_pin.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
-#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/order/current_order.h"
 #include "features/cashier/panel/payment_model.h"
 #include "models/settings_rules.h"
@@ -63,8 +63,8 @@ double DiscountSheetModel::discountFor(double value) const {
 double DiscountSheetModel::totalAfter(double amount) const {
     const double zoneCharge = zone_ ? zone_->chargeOn(subtotal_ - amount) : 0;
     // The panel's computation, so the preview never disagrees with TOTAL.
-    return billTotalsFor(settings_, {.subtotal = subtotal_, .discount = amount, .zoneCharge = zoneCharge,
-                                     .channel = channel_})
+    return billing::billTotalsFor(
+               settings_, {.subtotal = subtotal_, .discount = amount, .zoneCharge = zoneCharge, .channel = channel_})
         .total;
 }
 

@@ -10,10 +10,10 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/online_order_model.h"
-#include "features/cashier/tables/table_services.h"
 #include "features/settings/settings_notifier.h"
 #include "models/order_status.h"
 

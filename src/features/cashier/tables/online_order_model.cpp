@@ -1,7 +1,7 @@
 #include "features/cashier/tables/online_order_model.h"
 
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/order/current_order.h"
-#include "features/cashier/tables/table_services.h"
 #include "models/order_status.h"
 
 namespace features::cashier {

@@ -2,7 +2,7 @@
 
 #include "core/region/region_config.h"
 #include "core/utils/number_format.h"
-#include "features/cashier/tables/table_services.h"
+#include "features/cashier/billing/table_services.h"
 
 namespace features::cashier {
 

@@ -10,10 +10,10 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/tables/object_names.h"
 #include "features/cashier/tables/parcel_payments_model.h"
-#include "features/cashier/tables/table_services.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/voice_note_player.h"
 

@@ -1,8 +1,8 @@
 #include "features/cashier/tables/table_moves.h"
 
 #include "core/state/provider_container.h"
+#include "features/cashier/billing/table_services.h"
 #include "features/cashier/order/cashier_providers.h"
-#include "features/cashier/tables/table_services.h"
 #include "features/waiter/live/live_order_providers.h"
 
 #include <algorithm>

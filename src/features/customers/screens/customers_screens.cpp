@@ -1,7 +1,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 #include "features/customers/customer_report_screen.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"

@@ -5,7 +5,7 @@
 #include "core/database/repositories/parties_repository.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/state/provider_container.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/credit/parties_providers.h"
 #include "features/dayclose/cash_session_providers.h"

@@ -1,8 +1,7 @@
 #include "features/waiter_tablet/bills/pre_bill.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/billing/counter_series.h"
-#include "core/region/current/current_region.h"
-#include "core/region/region_config.h"
 #include "features/waiter_tablet/order/order_details_model.h"
 #include "models/restaurant_settings.h"
 
@@ -53,8 +52,7 @@ PreBillTotals preBillTotals(const std::vector<BillReceiptLine> &lines, int64_t t
     PreBillTotals t;
     for (const BillReceiptLine &line : lines) t.subtotal += line.unitPrice * double(line.quantity);
     if (table >= 1 && zone) t.zoneCharge = zone->chargeOn(t.subtotal);
-    const BillTotals totals = computeBillTotals(region::of(settings), settings.vatInclusive, t.subtotal,
-                                                settings.gstPercentage, 0, t.zoneCharge);
+    const BillTotals totals = billing::billTotalsFor(settings, {.subtotal = t.subtotal, .zoneCharge = t.zoneCharge});
     t.cgst = totals.cgst;
     t.sgst = totals.sgst;
     t.roundOff = totals.roundOff;

@@ -1,5 +1,6 @@
 #include "features/waiter_tablet/history/seat_history_model.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/region/current/current_region.h"
 #include "core/utils/number_format.h"
 #include "features/waiter_tablet/tablet_format.h"
@@ -52,7 +53,7 @@ SeatTotals seatTotals(const std::vector<WaiterOrder> &orders, int64_t table, con
     if (table >= 1 && zone) t.zoneCharge = zone->chargeOn(t.subtotal);
     const RegionConfig &region = region::of(settings);
     const double rate = settings.gstPercentage;
-    t.totals = computeBillTotals(region, settings.vatInclusive, t.subtotal, rate, 0, t.zoneCharge);
+    t.totals = billing::billTotalsFor(settings, {.subtotal = t.subtotal, .zoneCharge = t.zoneCharge});
     // Labels and amounts follow the region of the stored settings, like PriceText.
     const auto money = [&](double amount) { return symbolRegion.money(amount); };
     t.rows.push_back({QStringLiteral("Subtotal"), money(t.subtotal)});

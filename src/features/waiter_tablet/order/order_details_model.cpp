@@ -1,6 +1,6 @@
 #include "features/waiter_tablet/order/order_details_model.h"
 
-#include "core/region/current/current_region.h"
+#include "core/billing/bill_totals.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/number_format.h"
 #include "features/waiter_tablet/tablet_format.h"
@@ -59,8 +59,7 @@ DetailsView detailsView(const DetailsInputs &inputs, const std::optional<WaiterO
     const int64_t lines = order ? int64_t(order->items.size()) : inputs.count;
     view.countBadge = QStringLiteral("%1 item%2").arg(lines).arg(lines == 1 ? QString() : QStringLiteral("s"));
     const double subtotal = order ? order->subtotal() : inputs.total;
-    const BillTotals totals = computeBillTotals(region::of(settings), settings.vatInclusive, subtotal,
-                                                settings.gstPercentage);
+    const BillTotals totals = billing::billTotalsFor(settings, {.subtotal = subtotal});
     view.subtotal = wholeAmount(symbolRegion, subtotal);
     view.taxLabel = (totals.vatInclusive ? QStringLiteral("Incl. ") : QString()) +
                     QStringLiteral("Tax (%1%)").arg(fmt::fixed(settings.gstPercentage, 0));

@@ -1,10 +1,10 @@
 #include "features/cashier/billing/flows/settle_flow.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/billing/settle_restamp.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
-#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/counter_printer.h"
@@ -50,8 +50,8 @@ Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOr
             zoneCharge = zoneChargeOf(zone, subtotal - discount);
         }
     }
-    const BillTotals totals = billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge,
-                                                       pending.channel});
+    const BillTotals totals =
+        billing::billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge, pending.channel});
     bill.items = lines;
     bill.subtotal = subtotal;
     bill.cgst = totals.cgst;

@@ -4,7 +4,7 @@
 // cash-on-delivery bill and the audit records of the removed lines. Runs on through the app-wide
 // state container, so it completes when the sheet that started it has closed.
 
-#include "features/cashier/kitchen_live/edit_order_model.h"
+#include "features/cashier/billing/edit_order_model.h"
 
 #include <QCoroTask>
 #include <QString>

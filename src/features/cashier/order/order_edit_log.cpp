@@ -1,4 +1,4 @@
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "core/state/business_scoped.h"
 
 #include "cloud/client/firestore.h"

@@ -1,8 +1,8 @@
-#include "features/cashier/billing/bill_totals.h"
+#include "core/billing/bill_totals.h"
 
 #include "models/settings_rules.h"
 
-namespace features::cashier {
+namespace billing {
 
 BillTotals billTotalsFor(const RestaurantSettings &settings, const BillCharges &charges) {
     const bool inclusive = charges.vatInclusive.value_or(vatInclusiveFor(settings, charges.channel));
@@ -10,4 +10,4 @@ BillTotals billTotalsFor(const RestaurantSettings &settings, const BillCharges &
                              settings.gstPercentage, charges.discount, charges.zoneCharge, charges.deliveryCharge);
 }
 
-}  // namespace features::cashier
+}  // namespace billing

@@ -1,4 +1,4 @@
-#include "features/cashier/kitchen_live/edit_order_sheet.h"
+#include "features/cashier/order_edit/edit_order_sheet.h"
 
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
@@ -18,9 +18,9 @@
 #include "core/widgets/stepper.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/cashier/kitchen_live/edit_order_save.h"
-#include "features/cashier/kitchen_live/object_names.h"
-#include "features/cashier/kitchen_live/sheet_parts.h"
+#include "features/cashier/billing/edit_order_save.h"
+#include "features/cashier/order_edit/object_names.h"
+#include "features/cashier/order_edit/sheet_parts.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/void_confirm/void_confirm_dialog.h"

@@ -1,4 +1,4 @@
-#include "features/cashier/kitchen_live/sheet_parts.h"
+#include "features/cashier/order_edit/sheet_parts.h"
 
 #include "core/widgets/text_style.h"
 

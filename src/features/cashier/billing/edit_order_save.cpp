@@ -1,11 +1,11 @@
-#include "features/cashier/kitchen_live/edit_order_save.h"
+#include "features/cashier/billing/edit_order_save.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "features/auth/auth_providers.h"
-#include "features/cashier/customers/order_edit_log.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"

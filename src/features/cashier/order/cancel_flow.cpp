@@ -1,4 +1,4 @@
-#include "features/cashier/kitchen_live/cancel_flow.h"
+#include "features/cashier/order/cancel_flow.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/utils/async.h"

@@ -1,8 +1,9 @@
 #pragma once
 
-// The one computation of a counter bill's taxes, round-off and total: the cart, the panel, the
-// discount preview, the pending settle, the kitchen-order bills and an edited bill all ask here,
-// so what the screen shows is what the bill stores.
+// The one computation of a bill's taxes, round-off and total under the restaurant's settings: the
+// counter's cart, panel, discount preview, pending settle, kitchen-order bills and edited bills, and
+// the waiter's pre-bill, seat history and order details all ask here, so every screen shows what
+// the bill stores.
 
 #include "core/region/region_config.h"
 #include "models/restaurant_settings.h"
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-namespace features::cashier {
+namespace billing {
 
 struct BillCharges {
     double subtotal = 0;
@@ -25,4 +26,4 @@ struct BillCharges {
 // Under the restaurant's region and tax rate.
 BillTotals billTotalsFor(const RestaurantSettings &settings, const BillCharges &charges);
 
-}  // namespace features::cashier
+}  // namespace billing

@@ -1,9 +1,9 @@
-#include "features/cashier/kitchen_live/edit_order_model.h"
+#include "features/cashier/billing/edit_order_model.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
-#include "features/cashier/billing/bill_totals.h"
 #include "features/cashier/order/current_order.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
@@ -177,11 +177,11 @@ Bill revisedBill(Bill bill, const Lines &draft, const RestaurantSettings &settin
     const double subtotal = draftSubtotal(draft);
     if (bill.discountAmount > subtotal) bill.discountAmount = subtotal;
     // The revised bill keeps the VAT mode it was minted with.
-    const BillTotals totals = billTotalsFor(settings, {.subtotal = subtotal,
-                                                       .discount = bill.discountAmount,
-                                                       .zoneCharge = bill.zoneCharge,
-                                                       .deliveryCharge = bill.deliveryCharge,
-                                                       .vatInclusive = bill.vatInclusive});
+    const BillTotals totals = billing::billTotalsFor(settings, {.subtotal = subtotal,
+                                                                .discount = bill.discountAmount,
+                                                                .zoneCharge = bill.zoneCharge,
+                                                                .deliveryCharge = bill.deliveryCharge,
+                                                                .vatInclusive = bill.vatInclusive});
     bill.items.clear();
     for (const auto &line : draft) bill.items.push_back(cartLineOf(line));
     bill.subtotal = subtotal;

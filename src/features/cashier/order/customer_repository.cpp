@@ -1,4 +1,4 @@
-#include "features/cashier/customers/customer_repository.h"
+#include "features/cashier/order/customer_repository.h"
 
 #include "cloud/client/firestore.h"
 #include "cloud/value/field_value.h"

@@ -1,4 +1,4 @@
-#include "features/cashier/tables/table_services.h"
+#include "features/cashier/billing/table_services.h"
 
 #include "core/database/repositories/bill_repository.h"
 #include "features/waiter/order/waiter_order_service.h"

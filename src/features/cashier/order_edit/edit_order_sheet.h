@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
-#include "features/cashier/kitchen_live/edit_order_model.h"
+#include "features/cashier/billing/edit_order_model.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -3,7 +3,7 @@
 // Cancelling a kitchen order from the counter, after the void confirmation: the order and its
 // active later rounds in one checked write, then one audit record per cancelled order.
 
-#include "features/cashier/kitchen_live/kitchen_live_model.h"
+#include "features/cashier/order/cancel_rules.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <QCoroTask>
