@@ -20,8 +20,11 @@ class BoxStore;
 // The compaction rule: more than 60 dead frames, and more than 15% of the live entries.
 bool compactionDue(int deadEntries, int liveEntries);
 
+// The CPUs this process may run on (its affinity mask), at least 1.
+std::size_t usableCores();
+
 // Runs `work(begin, end)` over consecutive ranges that together cover 0 to `count`, one range
-// per core when there is enough work; returns when all are done. `work` must not throw.
+// per usable core when there is enough work; returns when all are done. `work` must not throw.
 void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
 
 // What every open box offers, whatever it holds. All of it runs on the UI thread; a change is

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace box {
@@ -25,16 +26,21 @@ public:
     ShortRead() : ReadError("A box value ends before its payload") {}
 };
 
-constexpr std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> table{};
+// Slicing-by-8: table k gives the CRC of a byte followed by k zero bytes, so eight bytes are
+// folded in per step instead of one.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+    CrcTables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (uint32_t i = 0; i < 256; ++i)
+        for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+    return t;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrc = makeCrcTables();
 
 void putU8(QByteArray &out, uint8_t v) {
     out.append(char(v));
@@ -329,7 +335,13 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int
 uint32_t crc32(const char *data, std::size_t size, uint32_t crc) {
     crc = ~crc;
     const auto *p = reinterpret_cast<const uint8_t *>(data);
-    for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
+    for (; size >= 8; size -= 8, p += 8) {
+        const uint32_t lo = qFromLittleEndian<uint32_t>(p) ^ crc;
+        const uint32_t hi = qFromLittleEndian<uint32_t>(p + 4);
+        crc = kCrc[7][lo & 0xFFu] ^ kCrc[6][(lo >> 8) & 0xFFu] ^ kCrc[5][(lo >> 16) & 0xFFu] ^ kCrc[4][lo >> 24] ^
+              kCrc[3][hi & 0xFFu] ^ kCrc[2][(hi >> 8) & 0xFFu] ^ kCrc[1][(hi >> 16) & 0xFFu] ^ kCrc[0][hi >> 24];
+    }
+    for (; size > 0; --size, ++p) crc = kCrc[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -381,13 +393,46 @@ void writeRecord(QByteArray &out, const RecordBody &body, const TypeRegistry &ty
     writeRecordBody(out, body, types);
 }
 
+namespace {
+
+constexpr int kPoolBits = 11;
+
+uint64_t loadWord(const char *p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Mixes the first, middle and last eight bytes (or every byte of a shorter text) and the length.
+std::size_t poolSlot(const char *data, std::size_t size) {
+    uint64_t h = size * 0x9E3779B97F4A7C15ull;
+    if (size >= 8) {
+        h ^= loadWord(data) * 0xC2B2AE3D27D4EB4Full;
+        h ^= loadWord(data + (size - 8) / 2) * 0x165667B19E3779F9ull;
+        h ^= loadWord(data + size - 8) * 0x27D4EB2F165667C5ull;
+    } else {
+        uint64_t w = 0;
+        std::memcpy(&w, data, size);
+        h ^= w * 0xC2B2AE3D27D4EB4Full;
+    }
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return std::size_t(h >> (64 - kPoolBits));
+}
+
+}  // namespace
+
+TextPool::TextPool() : slots_(std::size_t(1) << kPoolBits) {}
+
 QString TextPool::text(const char *data, std::size_t size) {
     constexpr std::size_t kLongest = 64;  // longer texts are seldom repeated
-    if (size > kLongest) return decodeUtf8(data, size);
-    const std::string_view bytes(data, size);
-    auto it = texts_.find(bytes);
-    if (it == texts_.end()) it = texts_.emplace(bytes, decodeUtf8(data, size)).first;
-    return it->second;
+    if (size > kLongest || size == 0) return decodeUtf8(data, size);
+    Slot &slot = slots_[poolSlot(data, size)];
+    if (slot.size == size && std::memcmp(slot.bytes, data, size) == 0) return slot.text;
+    slot.text = decodeUtf8(data, size);
+    slot.bytes = data;
+    slot.size = size;
+    return slot.text;
 }
 
 Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool) {

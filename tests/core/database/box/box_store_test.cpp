@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -435,3 +436,24 @@ TEST_F(BoxTest, AFailedAppendTakesTheChangeBack) {
 
 }  // namespace
 }  // namespace box::testing
+
+// A till pinned to a few CPUs (taskset, a container) decodes on those, not on every CPU the
+// machine has; every range is still covered once.
+TEST(BoxDecodeThreads, FollowTheCpusTheProcessMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::size_t pinned = box::usableCores();
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    box::forEachRangeInParallel(100'000, [&](std::size_t begin, std::size_t end) { ranges.emplace_back(begin, end); });
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned, 1u);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0], std::make_pair(std::size_t(0), std::size_t(100'000)));
+    EXPECT_EQ(box::usableCores(), std::size_t(CPU_COUNT(&before)));
+}
