@@ -255,14 +255,13 @@ void BillIndex::refreshOrder(const QString &orderId) const {
 void BillIndex::countSeries(const QString &number, int delta) const {
     for (auto it = series_.begin(); it != series_.end(); ++it) {
         const std::optional<int64_t> value = seriesValue(number, it.key());
-        if (!value || *value <= 0 || it->stale) continue;
-        if (delta > 0 && *value > it->highest) {
-            *it = SeriesTop{*value, 1, false};
-        } else if (delta > 0 && *value == it->highest) {
-            ++it->count;
-        } else if (delta < 0 && *value == it->highest && --it->count == 0) {
-            it->stale = true;  // the top left: read again when next asked
+        if (!value || *value <= 0) continue;
+        if (delta > 0) {
+            it->insert(std::upper_bound(it->begin(), it->end(), *value), *value);
+            continue;
         }
+        auto at = std::lower_bound(it->begin(), it->end(), *value);
+        if (at != it->end() && *at == *value) it->erase(at);
     }
 }
 
@@ -333,16 +332,16 @@ BillIndex::Bills BillIndex::voided() const {
 int64_t BillIndex::highestNumber(const QString &prefix) const {
     need(byNumberFamily);
     auto it = series_.find(prefix);
-    if (it != series_.end() && !it->stale) return it->highest;
-    // A series asked for the first time (or whose top left) is read once, then followed.
-    SeriesTop top;
-    for (const auto &[key, entry] : entries_) {
-        const std::optional<int64_t> value = seriesValue(entry.number, prefix);
-        if (!value || *value <= 0 || *value < top.highest) continue;
-        top.count = *value == top.highest ? top.count + 1 : 1;
-        top.highest = *value;
+    if (it == series_.end()) {
+        // A series asked for the first time is read once, then followed.
+        SeriesNumbers numbers;
+        for (const auto &[key, entry] : entries_) {
+            const std::optional<int64_t> value = seriesValue(entry.number, prefix);
+            if (value && *value > 0) numbers.push_back(*value);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        if (series_.size() >= kMaxSeries) series_.clear();
+        it = series_.insert(prefix, std::move(numbers));
     }
-    if (it == series_.end() && series_.size() >= kMaxSeries) series_.clear();
-    series_.insert(prefix, top);
-    return top.highest;
+    return it->empty() ? 0 : it->back();
 }

@@ -57,7 +57,7 @@ public:
     // The highest running number among the bills whose number is `prefix` followed by a whole
     // number (an optional sign, then digits), voided bills included; 0 when there is none.
     // The first question about a series reads every number; from then on the series is followed
-    // change by change.
+    // change by change, and a floor that leaves gives way to the next one, never to a new walk.
     int64_t highestNumber(const QString &prefix) const;
 
     // The box's changes, applied in place (box::followChanges calls these; readers hold the
@@ -98,11 +98,10 @@ private:
     struct KeyHash {
         std::size_t operator()(const box::Key &key) const;
     };
-    struct SeriesTop {
-        int64_t highest = 0;
-        int count = 0;  // bills at `highest`; 0 with `highest` 0: none yet
-        bool stale = false;
-    };
+    // The running numbers above 0 of one series, ascending, one per bill: when the top bill
+    // goes (renumbered, removed), the next number is at hand without a walk. New numbers come
+    // at the top, so keeping them sorted costs little; eight bytes a bill.
+    using SeriesNumbers = std::vector<int64_t>;
 
     enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
 
@@ -131,5 +130,5 @@ private:
     mutable QSet<QString> orderIds_;
     mutable QHash<QString, QString> numberByOrder_;
     mutable QHash<QString, BillPtr> liveByOrder_;
-    mutable QHash<QString, SeriesTop> series_;
+    mutable QHash<QString, SeriesNumbers> series_;
 };
