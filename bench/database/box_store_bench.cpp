@@ -157,10 +157,13 @@ void BM_OpenFloorReadFileAndFrames(benchmark::State &state) {
 BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The bill index's first questions after an open, each on a fresh store: a day's bills, a bill
-// number, a kitchen order, the kitchen-order tables, a series' highest number; then warm.
+// number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
+// index comes from its file (kept from the run before), or from the bills (file removed).
 void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     const QString folder = billsFolder();
     const int question = int(state.range(0));
+    const bool fromFile = state.range(1) != 0;
+    const QString indexPath = bill_index_file::pathFor(folder + "/bills.box");
     const DateTime day = DateTime::local(2025, 1, 1).addSeconds(int64_t(kBills / 2) * 300);
     const auto ask = [&](box::TypedBox<Bill> &bills) {
         const BillIndex &index = BillIndex::of(bills);
@@ -183,6 +186,11 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     std::vector<double> warm;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!fromFile) QFile::remove(indexPath);
+        if (fromFile && !QFile::exists(indexPath)) {
+            auto writing = storeAt(folder);
+            BillIndex::of(*runTask(writing->openBox<Bill>("bills"))).waitForFile();
+        }
         auto store = storeAt(folder);
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
         state.ResumeTiming();
@@ -194,8 +202,13 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         benchmark::DoNotOptimize(ask(bills));
         warm.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
+        const BillIndex &index = BillIndex::of(bills);
+        if ((index.source() == BillIndex::Source::file) != fromFile)
+            state.SkipWithError("the index came from elsewhere");
+        index.waitForFile();
         store.reset();
         state.ResumeTiming();
+        if (state.error_occurred()) break;
     }
     std::sort(warm.begin(), warm.end());
     state.counters["bills"] = kBills;
@@ -203,8 +216,8 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     state.counters["warm_median_ms"] = warm[warm.size() / 2];
 }
 BENCHMARK(BM_FirstQuestionAfterOpen)
-    ->ArgName("question")
-    ->DenseRange(0, 4)
+    ->ArgNames({"question", "from_file"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

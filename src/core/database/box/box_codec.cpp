@@ -46,12 +46,6 @@ void putU8(QByteArray &out, uint8_t v) {
     out.append(char(v));
 }
 
-void putU32(QByteArray &out, uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
 void putF64(QByteArray &out, double v) {
     char b[8];
     qToLittleEndian(v, b);
@@ -61,12 +55,6 @@ void putF64(QByteArray &out, double v) {
 void putCount(QByteArray &out, std::size_t n) {
     if (n > UINT32_MAX) throw WriteError("A box value is too large to write");
     putU32(out, uint32_t(n));
-}
-
-void putText(QByteArray &out, const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    putCount(out, std::size_t(utf8.size()));
-    out.append(utf8);
 }
 
 // Integers are stored as doubles and read back truncated toward zero.
@@ -80,29 +68,6 @@ int64_t integerFromDouble(double d) {
 // A count read from the file never reserves more than the bytes that could hold it.
 std::size_t reserveFor(uint32_t count, const ByteReader &in, std::size_t minElementSize) {
     return std::min<std::size_t>(count, in.remaining() / minElementSize);
-}
-
-void writeKey(QByteArray &out, const Key &key) {
-    if (key.isInteger()) {
-        putU8(out, 0);
-        putU32(out, key.integer());
-        return;
-    }
-    const QByteArray utf8 = key.text().toUtf8();
-    if (utf8.size() > 255) throw WriteError("Box keys are at most 255 bytes in UTF-8: " + utf8.left(40).toStdString());
-    putU8(out, 1);
-    putU8(out, uint8_t(utf8.size()));
-    out.append(utf8);
-}
-
-Key readKey(ByteReader &in) {
-    const uint8_t kind = in.u8();
-    if (kind == 0) return Key(in.u32());
-    if (kind == 1) {
-        const uint8_t n = in.u8();
-        return Key(decodeUtf8(in.take(n), n));
-    }
-    throw ReadError("Unsupported key type. Frame might be corrupted.");
 }
 
 template <typename WriteValueFn>
@@ -222,12 +187,6 @@ RecordBody readRecordBodyAt(ByteReader &in, uint8_t typeId, const TypeRegistry &
     return body;
 }
 
-QString readText(ByteReader &in, TextPool *pool) {
-    const uint32_t n = in.u32();
-    const char *bytes = in.take(n);
-    return pool ? pool->text(bytes, n) : decodeUtf8(bytes, n);
-}
-
 Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int depth) {
     if (depth > kMaxDepth) throw ReadError("Box values are nested too deeply");
     const uint8_t type = in.u8();
@@ -331,6 +290,47 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int
 }
 
 }  // namespace
+
+void putU32(QByteArray &out, uint32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void putText(QByteArray &out, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    putCount(out, std::size_t(utf8.size()));
+    out.append(utf8);
+}
+
+void writeKey(QByteArray &out, const Key &key) {
+    if (key.isInteger()) {
+        putU8(out, 0);
+        putU32(out, key.integer());
+        return;
+    }
+    const QByteArray utf8 = key.text().toUtf8();
+    if (utf8.size() > 255) throw WriteError("Box keys are at most 255 bytes in UTF-8: " + utf8.left(40).toStdString());
+    putU8(out, 1);
+    putU8(out, uint8_t(utf8.size()));
+    out.append(utf8);
+}
+
+Key readKey(ByteReader &in) {
+    const uint8_t kind = in.u8();
+    if (kind == 0) return Key(in.u32());
+    if (kind == 1) {
+        const uint8_t n = in.u8();
+        return Key(decodeUtf8(in.take(n), n));
+    }
+    throw ReadError("Unsupported key type. Frame might be corrupted.");
+}
+
+QString readText(ByteReader &in, TextPool *pool) {
+    const uint32_t n = in.u32();
+    const char *bytes = in.take(n);
+    return pool ? pool->text(bytes, n) : decodeUtf8(bytes, n);
+}
 
 uint32_t crc32(const char *data, std::size_t size, uint32_t crc) {
     crc = ~crc;

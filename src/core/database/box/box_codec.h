@@ -69,6 +69,15 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The pieces of the file's own forms, for files kept beside a box: a little-endian u32, a text
+// (u32 length, UTF-8) and a key (kind byte, then the integer or a length byte and UTF-8; a key
+// over 255 bytes throws WriteError, a bad kind ReadError).
+void putU32(QByteArray &out, uint32_t v);
+void putText(QByteArray &out, const QString &text);
+void writeKey(QByteArray &out, const Key &key);
+Key readKey(ByteReader &in);
+QString readText(ByteReader &in, TextPool *pool = nullptr);
+
 // Reads a whole value. Unknown type bytes throw ReadError with the store's exact text.
 Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool = nullptr);
 // Reads a record body after its type byte.

@@ -15,6 +15,20 @@ QString partnerRefOf(const Bill &bill) {
     return bill.aggregatorRef.value_or(QString()).trimmed().toLower();
 }
 
+IndexedBill heldOf(const Bill &bill) {
+    IndexedBill held;
+    held.micros = bill.dateTime.microsecondsSinceEpoch();
+    held.voided = bill.isCancelled;
+    held.pending = !bill.isCancelled && bill.paymentMethod == QLatin1String("Pending");
+    held.orderId = bill.kitchenOrderId.value_or(QString());
+    held.number = bill.billNumber;
+    held.ref = partnerRefOf(bill);
+    return held;
+}
+
+// A file that holds this many more records than bills is written anew, bills only.
+constexpr std::size_t kSpareRecords = 10'000;
+
 // The running number of `number` in the series `prefix`: the prefix followed by a whole number
 // (an optional sign, then digits) that fits 64 bits. None for any other number; a minus sign
 // gives none too, as no such number is above 0, where every floor starts.
@@ -87,17 +101,60 @@ const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     std::shared_ptr<BillIndex> &index = current();
     if (index && index->box_ == &box && index->revision_ == box.revision()) return *index;
     // A box not seen before (or one whose change went unreported): index it whole and follow it.
+    index.reset();  // its file's writes land before the new index reads the file
     std::shared_ptr<BillIndex> fresh(new BillIndex());
-    fresh->rebuild(box);
+    fresh->open(box);
     box::followChanges(box, std::weak_ptr<BillIndex>(fresh));
+    box.addSettledListener([follower = std::weak_ptr<BillIndex>(fresh)] {
+        if (const std::shared_ptr<BillIndex> self = follower.lock()) self->settled();
+    });
     index = std::move(fresh);
     return *index;
 }
 
 BillIndex::~BillIndex() = default;
 
+void BillIndex::open(const box::TypedBox<Bill> &box) {
+    box_ = &box;
+    revision_ = box.revision();
+    writer_ = std::make_unique<BillIndexWriter>(bill_index_file::pathFor(box.file().boxPath()));
+    if (readFile(box)) return;
+    rebuild(box);
+    writeWholeFile();
+}
+
+// Takes the file's word for the bills when it names the box as it is now, and holds each of its
+// bills; false when it does not (and nothing is taken).
+bool BillIndex::readFile(const box::TypedBox<Bill> &box) {
+    std::optional<bill_index_file::Contents> contents = bill_index_file::read(writer_->path());
+    if (!contents || contents->boxLength != box.file().writePosition() || contents->boxDigest != box.contentDigest() ||
+        contents->bills.size() != std::size_t(box.count())) {
+        return false;
+    }
+    entries_.reserve(contents->bills.size());
+    std::vector<BillTimeLine::Item> times;
+    times.reserve(contents->bills.size());
+    for (auto &[key, held] : contents->bills) {
+        BillPtr bill = box.get(key, nullptr);
+        if (!bill) {
+            forget();
+            return false;
+        }
+        auto it = entries_.try_emplace(key).first;
+        Entry &entry = it->second;
+        entry.key = &it->first;
+        entry.bill = std::move(bill);
+        entry.held = std::move(held);
+        times.push_back({entry.held.micros, entry.key, entry.bill});
+    }
+    fileTimes(std::move(times));
+    source_ = Source::file;
+    if (contents->records > 2 * contents->bills.size() + kSpareRecords) writeWholeFile();
+    return true;
+}
+
 void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
-    clear();
+    forget();
     filed_ = 0;
     const std::vector<box::Key> keys = box.keys();
     const std::vector<BillPtr> bills = box.values();
@@ -109,20 +166,49 @@ void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
         Entry &entry = it->second;
         entry.key = &it->first;
         entry.bill = bills[i];
-        entry.micros = bills[i]->dateTime.microsecondsSinceEpoch();
-        entry.voided = bills[i]->isCancelled;
-        entry.pending = !entry.voided && bills[i]->paymentMethod == QLatin1String("Pending");
-        times.push_back({entry.micros, entry.key, entry.bill});
-        if (entry.pending) pending_.insert(&entry);
-        if (entry.voided) voided_.insert(&entry);
+        entry.held = heldOf(*bills[i]);
+        times.push_back({entry.held.micros, entry.key, entry.bill});
+    }
+    fileTimes(std::move(times));
+    source_ = Source::bills;
+}
+
+// The bills by time, the pending and the voided ones, of every entry.
+void BillIndex::fileTimes(std::vector<BillTimeLine::Item> times) {
+    for (auto &[key, entry] : entries_) {
+        if (entry.held.pending) pending_.insert(&entry);
+        if (entry.held.voided) voided_.insert(&entry);
     }
     byTime_.assign(std::move(times));
-    box_ = &box;
-    revision_ = box.revision();
+}
+
+// The file anew from what the index holds, built and written on the writer's thread.
+void BillIndex::writeWholeFile() {
+    std::vector<std::pair<box::Key, IndexedBill>> bills;
+    bills.reserve(entries_.size());
+    for (const auto &[key, entry] : entries_) bills.emplace_back(key, entry.held);
+    unwritten_.clear();
+    writer_->replace([bills = std::move(bills), length = box_->file().writePosition(), digest = box_->contentDigest()] {
+        QByteArray out = bill_index_file::header();
+        out.reserve(qsizetype(bills.size()) * 96);
+        for (const auto &[key, held] : bills) bill_index_file::appendPut(out, key, held);
+        bill_index_file::appendCover(out, length, digest);
+        return out;
+    });
+}
+
+void BillIndex::waitForFile() const {
+    writer_->waitForWrites();
+}
+
+void BillIndex::settled() {
+    bill_index_file::appendCover(unwritten_, box_->file().writePosition(), box_->contentDigest());
+    writer_->append(std::move(unwritten_));
+    unwritten_ = QByteArray();
 }
 
 // Empty, with the families filed so far still followed.
-void BillIndex::clear() {
+void BillIndex::forget() {
     byTime_.clear();
     pending_.clear();
     voided_.clear();
@@ -136,72 +222,76 @@ void BillIndex::clear() {
     entries_.clear();
 }
 
+void BillIndex::clear() {
+    forget();
+    bill_index_file::appendClear(unwritten_);
+}
+
 void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     auto [it, inserted] = entries_.try_emplace(key);
     Entry &entry = it->second;
-    const QString oldOrder = entry.orderId;
+    const QString oldOrder = entry.held.orderId;
     if (inserted) {
         entry.key = &it->first;
     } else {
         unfile(entry);
     }
     file(entry, bill);
+    bill_index_file::appendPut(unwritten_, key, entry.held);
     if (filed_ & orderTablesFamily) {
-        if (oldOrder != entry.orderId) refreshOrder(oldOrder);
-        refreshOrder(entry.orderId);
+        if (oldOrder != entry.held.orderId) refreshOrder(oldOrder);
+        refreshOrder(entry.held.orderId);
     }
 }
 
 void BillIndex::remove(const box::Key &key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    const QString orderId = it->second.orderId;
+    const QString orderId = it->second.held.orderId;
     unfile(it->second);
     entries_.erase(it);
+    bill_index_file::appendRemove(unwritten_, key);
     if (filed_ & orderTablesFamily) refreshOrder(orderId);
 }
 
 void BillIndex::file(Entry &entry, const BillPtr &bill) {
     entry.bill = bill;
-    entry.micros = bill->dateTime.microsecondsSinceEpoch();
-    entry.voided = bill->isCancelled;
-    entry.pending = !bill->isCancelled && bill->paymentMethod == QLatin1String("Pending");
-    byTime_.insert({entry.micros, entry.key, entry.bill});
-    if (entry.pending) pending_.insert(&entry);
-    if (entry.voided) voided_.insert(&entry);
+    entry.held = heldOf(*bill);
+    byTime_.insert({entry.held.micros, entry.key, entry.bill});
+    if (entry.held.pending) pending_.insert(&entry);
+    if (entry.held.voided) voided_.insert(&entry);
     if (filed_ & byOrderFamily) fileOrder(entry);
     if (filed_ & byNumberFamily) fileNumber(entry);
 }
 
 void BillIndex::unfile(Entry &entry) {
-    byTime_.erase(entry.micros, *entry.key, entry.bill.get());
+    byTime_.erase(entry.held.micros, *entry.key, entry.bill.get());
     pending_.erase(&entry);
     voided_.erase(&entry);
-    if (!entry.orderId.isEmpty()) byOrder_.drop(&entry, entry.orderId);
+    if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry, entry.held.orderId);
     if (filed_ & byNumberFamily) unfileNumber(entry);
 }
 
 void BillIndex::fileOrder(Entry &entry) const {
-    entry.orderId = entry.bill->kitchenOrderId.value_or(QString());
-    if (!entry.orderId.isEmpty()) byOrder_.add(&entry, entry.orderId);
+    if (!entry.held.orderId.isEmpty()) byOrder_.add(&entry, entry.held.orderId);
 }
 
 void BillIndex::fileNumber(Entry &entry) const {
-    entry.number = entry.bill->billNumber;
-    entry.ref = partnerRefOf(*entry.bill);
-    if (!entry.number.isEmpty()) {
-        byNumber_.add(&entry, entry.number);
-        countSeries(entry.number, +1);
+    const IndexedBill &held = entry.held;
+    if (!held.number.isEmpty()) {
+        byNumber_.add(&entry, held.number);
+        countSeries(held.number, +1);
     }
-    if (!entry.ref.isEmpty()) byRef_.add(&entry, entry.ref);
+    if (!held.ref.isEmpty()) byRef_.add(&entry, held.ref);
 }
 
 void BillIndex::unfileNumber(Entry &entry) const {
-    if (!entry.number.isEmpty()) {
-        byNumber_.drop(&entry, entry.number);
-        countSeries(entry.number, -1);
+    const IndexedBill &held = entry.held;
+    if (!held.number.isEmpty()) {
+        byNumber_.drop(&entry, held.number);
+        countSeries(held.number, -1);
     }
-    if (!entry.ref.isEmpty()) byRef_.drop(&entry, entry.ref);
+    if (!held.ref.isEmpty()) byRef_.drop(&entry, held.ref);
 }
 
 void BillIndex::need(Family family) const {
@@ -235,7 +325,7 @@ void BillIndex::refreshOrder(const QString &orderId) const {
     const Entry *firstLive = nullptr;
     for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->nextOfOrder) {
         if (!first || *e->key < *first->key) first = e;
-        if (!e->voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
+        if (!e->held.voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
     }
     if (!first) {
         orderIds_.remove(orderId);
@@ -336,7 +426,7 @@ int64_t BillIndex::highestNumber(const QString &prefix) const {
         // A series asked for the first time is read once, then followed.
         SeriesNumbers numbers;
         for (const auto &[key, entry] : entries_) {
-            const std::optional<int64_t> value = seriesValue(entry.number, prefix);
+            const std::optional<int64_t> value = seriesValue(entry.held.number, prefix);
             if (value && *value > 0) numbers.push_back(*value);
         }
         std::sort(numbers.begin(), numbers.end());

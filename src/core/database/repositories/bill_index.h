@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/box/box.h"
+#include "core/database/repositories/bill_index_file.h"
 #include "core/database/repositories/bill_time_line.h"
 #include "models/bill.h"
 
@@ -26,6 +27,11 @@
 // memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
 // order, the kitchen-order tables and those by number and reference each when first asked for,
 // and followed from then on. UI thread only, like the box.
+//
+// What it keeps of each bill survives a restart in its file beside the box (bill_index_file.h),
+// extended off the UI thread after every write of the box. At the first question after a start
+// the file is read when it names the box's very length and digest; else (missing, damaged,
+// stale) the index is built from the bills and the file written anew.
 class BillIndex {
 public:
     using BillPtr = std::shared_ptr<Bill>;
@@ -60,25 +66,26 @@ public:
     // change by change, and a floor that leaves gives way to the next one, never to a new walk.
     int64_t highestNumber(const QString &prefix) const;
 
+    enum class Source { bills, file };
+    // Where the index came from at its first question: walking the bills, or its file.
+    Source source() const { return source_; }
+    // Waits until the file holds every change so far (tests, benchmarks, shutdown).
+    void waitForFile() const;
+
     // The box's changes, applied in place (box::followChanges calls these; readers hold the
-    // index const).
+    // index const), and the end of each write of the box, which extends the file.
     void clear();
     void put(const box::Key &key, const BillPtr &bill);
     void remove(const box::Key &key);
     void followed(uint64_t revision) { revision_ = revision; }
+    void settled();
 
 private:
-    // What a bill held when it was put (order id, number and reference once their family is
-    // filed). Empty order ids and numbers are not filed.
+    // A stored bill and what it held when it was put. Empty order ids and numbers are not filed.
     struct Entry {
         const box::Key *key = nullptr;  // the entry's own key in `entries_`
         BillPtr bill;
-        int64_t micros = 0;
-        QString orderId;
-        QString number;
-        QString ref;  // partner reference, trimmed and lower-cased
-        bool voided = false;
-        bool pending = false;
+        IndexedBill held;
         Entry *nextOfOrder = nullptr;
         Entry *nextOfNumber = nullptr;
         Entry *nextOfRef = nullptr;
@@ -106,7 +113,12 @@ private:
     enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
 
     BillIndex() = default;
+    void open(const box::TypedBox<Bill> &box);
+    bool readFile(const box::TypedBox<Bill> &box);
     void rebuild(const box::TypedBox<Bill> &box);
+    void writeWholeFile();
+    void forget();
+    void fileTimes(std::vector<BillTimeLine::Item> times);
     void file(Entry &entry, const BillPtr &bill);
     void unfile(Entry &entry);
     void fileOrder(Entry &entry) const;
@@ -117,8 +129,11 @@ private:
     void refreshOrder(const QString &orderId) const;
     void countSeries(const QString &number, int delta) const;
 
-    const void *box_ = nullptr;
+    const box::TypedBox<Bill> *box_ = nullptr;
     uint64_t revision_ = 0;
+    Source source_ = Source::bills;
+    std::unique_ptr<BillIndexWriter> writer_;
+    QByteArray unwritten_;       // records of the write under way
     mutable uint8_t filed_ = 0;  // the families filed so far
     mutable std::unordered_map<box::Key, Entry, KeyHash> entries_;
     BillTimeLine byTime_;
