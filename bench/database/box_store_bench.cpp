@@ -189,7 +189,8 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         if (!fromFile) QFile::remove(indexPath);
         if (fromFile && !QFile::exists(indexPath)) {
             auto writing = storeAt(folder);
-            BillIndex::of(*runTask(writing->openBox<Bill>("bills"))).waitForFile();
+            BillIndex::of(*runTask(writing->openBox<Bill>("bills")));
+            BillIndex::close();
         }
         auto store = storeAt(folder);
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
@@ -205,7 +206,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         const BillIndex &index = BillIndex::of(bills);
         if ((index.source() == BillIndex::Source::file) != fromFile)
             state.SkipWithError("the index came from elsewhere");
-        index.waitForFile();
+        BillIndex::close();
         store.reset();
         state.ResumeTiming();
         if (state.error_occurred()) break;

@@ -56,10 +56,6 @@ bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const {
     return *a->key < *b->key;
 }
 
-std::size_t BillIndex::KeyHash::operator()(const box::Key &key) const {
-    return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
-}
-
 // ---- groups of bills sharing a text -----------------------------------------------------------
 
 void BillIndex::Chains::add(Entry *entry, const QString &text) {
@@ -131,46 +127,47 @@ bool BillIndex::readFile(const box::TypedBox<Bill> &box) {
         contents->bills.size() != std::size_t(box.count())) {
         return false;
     }
-    entries_.reserve(contents->bills.size());
-    std::vector<BillTimeLine::Item> times;
-    times.reserve(contents->bills.size());
-    for (auto &[key, held] : contents->bills) {
-        BillPtr bill = box.get(key, nullptr);
-        if (!bill) {
-            forget();
-            return false;
-        }
-        auto it = entries_.try_emplace(key).first;
-        Entry &entry = it->second;
-        entry.key = &it->first;
-        entry.bill = std::move(bill);
-        entry.held = std::move(held);
-        times.push_back({entry.held.micros, entry.key, entry.bill});
-    }
-    fileTimes(std::move(times));
+    const bool filled = fill(box, [&](const box::Key &key, const Bill &) -> std::optional<IndexedBill> {
+        auto it = contents->bills.find(key);
+        if (it == contents->bills.end()) return std::nullopt;
+        return std::move(it->second);
+    });
+    if (!filled) return false;
     source_ = Source::file;
     if (contents->records > 2 * contents->bills.size() + kSpareRecords) writeWholeFile();
     return true;
 }
 
 void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
-    forget();
     filed_ = 0;
+    fill(box, [](const box::Key &, const Bill &bill) -> std::optional<IndexedBill> { return heldOf(bill); });
+    source_ = Source::bills;
+}
+
+// Every stored bill with what `heldOf` says it held; when it has no word for one, nothing.
+template <typename HeldOf>
+bool BillIndex::fill(const box::TypedBox<Bill> &box, HeldOf heldOf) {
+    forget();
     const std::vector<box::Key> keys = box.keys();
     const std::vector<BillPtr> bills = box.values();
     entries_.reserve(bills.size());
     std::vector<BillTimeLine::Item> times;
     times.reserve(bills.size());
     for (std::size_t i = 0; i < bills.size(); ++i) {
+        std::optional<IndexedBill> held = heldOf(keys[i], *bills[i]);
+        if (!held) {
+            forget();
+            return false;
+        }
         auto it = entries_.try_emplace(keys[i]).first;
         Entry &entry = it->second;
         entry.key = &it->first;
         entry.bill = bills[i];
-        entry.held = heldOf(*bills[i]);
+        entry.held = std::move(*held);
         times.push_back({entry.held.micros, entry.key, entry.bill});
     }
     fileTimes(std::move(times));
-    source_ = Source::bills;
+    return true;
 }
 
 // The bills by time, the pending and the voided ones, of every entry.
@@ -199,6 +196,10 @@ void BillIndex::writeWholeFile() {
 
 void BillIndex::waitForFile() const {
     writer_->waitForWrites();
+}
+
+void BillIndex::close() {
+    current().reset();
 }
 
 void BillIndex::settled() {

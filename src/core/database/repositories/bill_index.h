@@ -71,6 +71,9 @@ public:
     Source source() const { return source_; }
     // Waits until the file holds every change so far (tests, benchmarks, shutdown).
     void waitForFile() const;
+    // Lets the index go once its file holds every change (a store about to close); the next
+    // question builds it anew.
+    static void close();
 
     // The box's changes, applied in place (box::followChanges calls these; readers hold the
     // index const), and the end of each write of the box, which extends the file.
@@ -102,9 +105,6 @@ private:
     struct ByKey {
         bool operator()(const Entry *a, const Entry *b) const;
     };
-    struct KeyHash {
-        std::size_t operator()(const box::Key &key) const;
-    };
     // The running numbers above 0 of one series, ascending, one per bill: when the top bill
     // goes (renumbered, removed), the next number is at hand without a walk. New numbers come
     // at the top, so keeping them sorted costs little; eight bytes a bill.
@@ -116,6 +116,8 @@ private:
     void open(const box::TypedBox<Bill> &box);
     bool readFile(const box::TypedBox<Bill> &box);
     void rebuild(const box::TypedBox<Bill> &box);
+    template <typename HeldOf>
+    bool fill(const box::TypedBox<Bill> &box, HeldOf heldOf);
     void writeWholeFile();
     void forget();
     void fileTimes(std::vector<BillTimeLine::Item> times);
@@ -135,7 +137,7 @@ private:
     std::unique_ptr<BillIndexWriter> writer_;
     QByteArray unwritten_;       // records of the write under way
     mutable uint8_t filed_ = 0;  // the families filed so far
-    mutable std::unordered_map<box::Key, Entry, KeyHash> entries_;
+    mutable std::unordered_map<box::Key, Entry, bill_index_file::KeyHash> entries_;
     BillTimeLine byTime_;
     std::set<Entry *, ByKey> pending_;
     std::set<Entry *, ByKey> voided_;

@@ -8,8 +8,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
-#include <unordered_map>
-
 namespace bill_index_file {
 
 namespace {
@@ -19,12 +17,6 @@ constexpr qsizetype kHeaderSize = 8;
 
 enum Kind : uint8_t { putKind = 1, removeKind = 2, clearKind = 3, coverKind = 4 };
 enum Flags : uint8_t { voidedFlag = 1, pendingFlag = 2 };
-
-struct KeyHash {
-    std::size_t operator()(const box::Key &key) const {
-        return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
-    }
-};
 
 void putU64(QByteArray &out, uint64_t v) {
     box::putU32(out, uint32_t(v));
@@ -49,6 +41,10 @@ uint64_t readU64(box::ByteReader &in) {
 }
 
 }  // namespace
+
+std::size_t KeyHash::operator()(const box::Key &key) const {
+    return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
+}
 
 QString pathFor(const QString &boxPath) {
     QString path = boxPath;
@@ -168,8 +164,7 @@ std::optional<Contents> read(const QString &path) {
                     .arg(path, QString::fromUtf8(e.what())));
     }
     if (!covered) return std::nullopt;
-    covered->bills.reserve(bills.size());
-    for (auto &[key, bill] : bills) covered->bills.emplace_back(key, std::move(bill));
+    covered->bills = std::move(bills);
     return covered;
 }
 

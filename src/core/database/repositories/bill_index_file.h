@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,15 @@ namespace bill_index_file {
 
 constexpr uint32_t kVersion = 1;
 
+struct KeyHash {
+    std::size_t operator()(const box::Key &key) const;
+};
+
 // "<folder>/<name>.billindex" for "<folder>/<name>.box".
 QString pathFor(const QString &boxPath);
 
 struct Contents {
-    std::vector<std::pair<box::Key, IndexedBill>> bills;  // in no order
+    std::unordered_map<box::Key, IndexedBill, KeyHash> bills;
     uint64_t boxLength = 0;
     uint32_t boxDigest = 0;
     std::size_t records = 0;  // records read, whole covers only
