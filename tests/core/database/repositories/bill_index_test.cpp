@@ -4,6 +4,7 @@
 #include "core/database/repositories/bill_repository.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -337,6 +338,27 @@ TEST_F(BillIndexTest, AFileThatDoesNotNameTheBoxIsRebuiltFromTheBills) {
         expectLookUpsAgreeWithAWalk(repo, 1);
         if (HasFailure()) return;
     }
+}
+
+// A file that cannot be written is logged, the index still answers, and the next start (the
+// file missing) builds the index from the bills.
+TEST_F(BillIndexTest, AnIndexFileThatCannotBeWrittenIsLoggedAndRebuiltNextStart) {
+    BillRepository repo;
+    for (int i = 0; i < 10; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    BillIndex::of(box()).waitForFile();
+    BillIndex::close();
+    QFile::remove(indexPath);
+    ASSERT_TRUE(QDir().mkpath(indexPath));  // a folder where the file should be
+    const BillIndex &index = BillIndex::of(box());
+    runTask(repo.save(randomBill("b3")));
+    index.waitForFile();
+    EXPECT_TRUE(log.contains("[BillIndex] cannot write " + indexPath)) << log.lines().join('\n').toStdString();
+    expectLookUpsAgreeWithAWalk(repo, 0);
+    ASSERT_TRUE(QDir(indexPath).removeRecursively());
+    reopenStore();
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    expectLookUpsAgreeWithAWalk(repo, 1);
 }
 
 // ---- a till killed while it writes ---------------------------------------------------------------
