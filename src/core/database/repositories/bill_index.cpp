@@ -26,9 +26,6 @@ IndexedBill heldOf(const Bill &bill) {
     return held;
 }
 
-// A file that holds this many more records than bills is written anew, bills only.
-constexpr std::size_t kSpareRecords = 10'000;
-
 // The running number of `number` in the series `prefix`: the prefix followed by a whole number
 // (an optional sign, then digits) that fits 64 bits. None for any other number; a minus sign
 // gives none too, as no such number is above 0, where every floor starts.
@@ -124,23 +121,30 @@ void BillIndex::open(const box::TypedBox<Bill> &box) {
 bool BillIndex::readFile(const box::TypedBox<Bill> &box) {
     std::optional<bill_index_file::Contents> contents = bill_index_file::read(writer_->path());
     if (!contents || contents->boxLength != box.file().writePosition() || contents->boxDigest != box.contentDigest() ||
-        contents->bills.size() != std::size_t(box.count())) {
+        contents->count() != std::size_t(box.count())) {
         return false;
     }
-    const bool filled = fill(box, [&](const box::Key &key, const Bill &) -> std::optional<IndexedBill> {
+    const bool whole = contents->writtenWhole();
+    const bool filled = fill(box, [&](std::size_t i, const box::Key &key, const Bill &) -> std::optional<IndexedBill> {
+        if (whole) {
+            if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
+            return std::move(contents->inKeyOrder[i].second);
+        }
         auto it = contents->bills.find(key);
         if (it == contents->bills.end()) return std::nullopt;
         return std::move(it->second);
     });
     if (!filled) return false;
     source_ = Source::file;
-    if (contents->records > 2 * contents->bills.size() + kSpareRecords) writeWholeFile();
+    // Written whole again (off the UI thread), the file is read at the next start without a key hash.
+    if (!whole) writeWholeFile();
     return true;
 }
 
 void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
     filed_ = 0;
-    fill(box, [](const box::Key &, const Bill &bill) -> std::optional<IndexedBill> { return heldOf(bill); });
+    fill(box,
+         [](std::size_t, const box::Key &, const Bill &bill) -> std::optional<IndexedBill> { return heldOf(bill); });
     source_ = Source::bills;
 }
 
@@ -154,7 +158,7 @@ bool BillIndex::fill(const box::TypedBox<Bill> &box, HeldOf heldOf) {
     std::vector<BillTimeLine::Item> times;
     times.reserve(bills.size());
     for (std::size_t i = 0; i < bills.size(); ++i) {
-        std::optional<IndexedBill> held = heldOf(keys[i], *bills[i]);
+        std::optional<IndexedBill> held = heldOf(i, keys[i], *bills[i]);
         if (!held) {
             forget();
             return false;
@@ -185,13 +189,15 @@ void BillIndex::writeWholeFile() {
     bills.reserve(entries_.size());
     for (const auto &[key, entry] : entries_) bills.emplace_back(key, entry.held);
     unwritten_.clear();
-    writer_->replace([bills = std::move(bills), length = box_->file().writePosition(), digest = box_->contentDigest()] {
-        QByteArray out = bill_index_file::header();
-        out.reserve(qsizetype(bills.size()) * 96);
-        for (const auto &[key, held] : bills) bill_index_file::appendPut(out, key, held);
-        bill_index_file::appendCover(out, length, digest);
-        return out;
-    });
+    writer_->replace(
+        [bills = std::move(bills), length = box_->file().writePosition(), digest = box_->contentDigest()]() mutable {
+            std::sort(bills.begin(), bills.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            QByteArray out = bill_index_file::header();
+            out.reserve(qsizetype(bills.size()) * 96);
+            for (const auto &[key, held] : bills) bill_index_file::appendPut(out, key, held);
+            bill_index_file::appendCover(out, length, digest);
+            return out;
+        });
 }
 
 void BillIndex::waitForFile() const {

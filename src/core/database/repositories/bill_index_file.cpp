@@ -102,6 +102,17 @@ std::optional<Contents> read(const QString &path) {
     std::unordered_map<box::Key, IndexedBill, KeyHash> bills;
     std::vector<Change> uncovered;
     std::optional<Contents> covered;
+    // A file written whole is its bills in key order and one cover: those are kept as a list.
+    std::vector<std::pair<box::Key, IndexedBill>> inKeyOrder;
+    bool ordered = true;
+    const auto stillInKeyOrder = [&] {
+        if (covered) return false;
+        for (std::size_t i = 0; i < uncovered.size(); ++i) {
+            if (uncovered[i].kind != putKind) return false;
+            if (i > 0 && !(*uncovered[i - 1].key < *uncovered[i].key)) return false;
+        }
+        return true;
+    };
     std::size_t records = 0;
     const char *data = bytes.constData();
     uint64_t at = kHeaderSize;
@@ -133,6 +144,7 @@ std::optional<Contents> read(const QString &path) {
                 case clearKind:
                     break;
                 case coverKind: {
+                    ordered = ordered && stillInKeyOrder();
                     if (!covered) covered.emplace();
                     covered->boxLength = readU64(in);
                     covered->boxDigest = in.u32();
@@ -144,7 +156,18 @@ std::optional<Contents> read(const QString &path) {
             }
             if (in.remaining() != 0) throw box::ReadError("bytes after a record");
             if (change.kind != coverKind) {
+                if (ordered && covered) {  // records after the first cover: no longer one list
+                    for (auto &[key, bill] : inKeyOrder) bills.emplace(std::move(key), std::move(bill));
+                    inKeyOrder.clear();
+                    ordered = false;
+                }
                 uncovered.push_back(std::move(change));
+                continue;
+            }
+            if (ordered) {
+                inKeyOrder.reserve(uncovered.size());
+                for (Change &c : uncovered) inKeyOrder.emplace_back(std::move(*c.key), std::move(c.bill));
+                uncovered.clear();
                 continue;
             }
             for (Change &c : uncovered) {
@@ -165,6 +188,7 @@ std::optional<Contents> read(const QString &path) {
     }
     if (!covered) return std::nullopt;
     covered->bills = std::move(bills);
+    covered->inKeyOrder = std::move(inKeyOrder);
     return covered;
 }
 
