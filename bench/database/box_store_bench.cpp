@@ -158,11 +158,14 @@ BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterati
 
 // The bill index's first questions after an open, each on a fresh store: a day's bills, a bill
 // number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
-// index comes from its file (kept from the run before), or from the bills (file removed).
+// index comes from the bills (source 0: file removed), from its file at the question (1), or
+// from its file prepared off the UI thread after the open, as the till does after its first
+// frame (2; prepare_ms is how long that took, the UI thread free but for copying the keys).
 void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     const QString folder = billsFolder();
     const int question = int(state.range(0));
     const bool fromFile = state.range(1) != 0;
+    const bool prepared = state.range(1) == 2;
     const QString indexPath = bill_index_file::pathFor(folder + "/bills.box");
     const DateTime day = DateTime::local(2025, 1, 1).addSeconds(int64_t(kBills / 2) * 300);
     const auto ask = [&](box::TypedBox<Bill> &bills) {
@@ -183,6 +186,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         }
     };
     double cold = 0;
+    double preparing = 0;
     std::vector<double> warm;
     for (auto _ : state) {
         state.PauseTiming();
@@ -194,8 +198,14 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         }
         auto store = storeAt(folder);
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
-        state.ResumeTiming();
         QElapsedTimer timer;
+        if (prepared) {
+            timer.start();
+            runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
+            preparing = std::max(preparing, double(timer.nsecsElapsed()) / 1e6);
+            if (!BillIndex::isReadyFor(bills)) state.SkipWithError("the index was not prepared");
+        }
+        state.ResumeTiming();
         timer.start();
         benchmark::DoNotOptimize(ask(bills));
         cold = std::max(cold, double(timer.nsecsElapsed()) / 1e6);
@@ -215,10 +225,11 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     state.counters["bills"] = kBills;
     state.counters["cold_max_ms"] = cold;
     state.counters["warm_median_ms"] = warm[warm.size() / 2];
+    if (prepared) state.counters["prepare_ms"] = preparing;
 }
 BENCHMARK(BM_FirstQuestionAfterOpen)
-    ->ArgNames({"question", "from_file"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"question", "source"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

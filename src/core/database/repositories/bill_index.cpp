@@ -1,6 +1,9 @@
 #include "core/database/repositories/bill_index.h"
 
 #include <QStringView>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <algorithm>
 
@@ -90,83 +93,138 @@ BillIndex::Bills BillIndex::Chains::inKeyOrder(const QString &text) const {
 
 // ---- following the box ------------------------------------------------------------------------
 
+// The bills box as a build takes it: its keys and bills in key order, and what names its file.
+struct BillIndex::BoxState {
+    std::vector<box::Key> keys;
+    std::vector<BillPtr> bills;
+    QString indexPath;
+    uint64_t length = 0;
+    uint32_t digest = 0;
+
+    explicit BoxState(const box::TypedBox<Bill> &box)
+        : keys(box.keys()),
+          bills(box.values()),
+          indexPath(bill_index_file::pathFor(box.file().boxPath())),
+          length(box.file().writePosition()),
+          digest(box.contentDigest()) {}
+};
+
 const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     std::shared_ptr<BillIndex> &index = current();
     if (index && index->box_ == &box && index->revision_ == box.revision()) return *index;
     // A box not seen before (or one whose change went unreported): index it whole and follow it.
     index.reset();  // its file's writes land before the new index reads the file
     std::shared_ptr<BillIndex> fresh(new BillIndex());
-    fresh->open(box);
-    box::followChanges(box, std::weak_ptr<BillIndex>(fresh));
-    box.addSettledListener([follower = std::weak_ptr<BillIndex>(fresh)] {
+    BoxState state(box);
+    bool extended = false;
+    const bool fromFile = fresh->readFile(state, extended);
+    if (!fromFile) fresh->rebuild(state);
+    install(fresh, box, box.revision());
+    if (!fromFile || extended) fresh->writeWholeFile();
+    return *index;
+}
+
+QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series) {
+    box::TypedBox<Bill> *box = bills();
+    if (!box || isReadyFor(*box)) co_return;
+    const uint64_t revision = box->revision();
+    struct Built {
+        std::shared_ptr<BillIndex> index;
+        QByteArray wholeFile;  // set when the file is to be written whole again
+    };
+    // Only the file and the bills' pointers are read off the UI thread, never the bills themselves.
+    auto building = QtConcurrent::run([state = BoxState(*box), series = std::move(series)]() mutable {
+        Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
+        bool extended = false;
+        if (!built.index->readFile(state, extended)) return Built{};
+        built.index->need(byOrderFamily);
+        built.index->need(orderTablesFamily);
+        built.index->need(byNumberFamily);
+        for (const QString &prefix : series) built.index->highestNumber(prefix);
+        if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
+        return built;
+    });
+    Built built = co_await building;
+    box = bills();
+    // A box changed, closed or indexed meanwhile keeps what it has; its first question builds the rest.
+    if (!built.index || !box || box->revision() != revision || isReadyFor(*box)) co_return;
+    current().reset();
+    install(built.index, *box, revision);
+    if (!built.wholeFile.isEmpty()) {
+        built.index->writer_->replace([bytes = std::move(built.wholeFile)] { return bytes; });
+    }
+}
+
+bool BillIndex::isReadyFor(const box::TypedBox<Bill> &box) {
+    const std::shared_ptr<BillIndex> &index = current();
+    return index && index->box_ == &box && index->revision_ == box.revision();
+}
+
+// Makes `index` the one of `box` and has it follow the box's changes from `revision` on.
+void BillIndex::install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision) {
+    index->box_ = &box;
+    index->revision_ = revision;
+    index->writer_ = std::make_unique<BillIndexWriter>(bill_index_file::pathFor(box.file().boxPath()));
+    box::followChanges(box, std::weak_ptr<BillIndex>(index));
+    box.addSettledListener([follower = std::weak_ptr<BillIndex>(index)] {
         if (const std::shared_ptr<BillIndex> self = follower.lock()) self->settled();
     });
-    index = std::move(fresh);
-    return *index;
+    current() = index;
 }
 
 BillIndex::~BillIndex() = default;
 
-void BillIndex::open(const box::TypedBox<Bill> &box) {
-    box_ = &box;
-    revision_ = box.revision();
-    writer_ = std::make_unique<BillIndexWriter>(bill_index_file::pathFor(box.file().boxPath()));
-    if (readFile(box)) return;
-    rebuild(box);
-    writeWholeFile();
-}
-
 // Takes the file's word for the bills when it names the box as it is now, and holds each of its
-// bills; false when it does not (and nothing is taken).
-bool BillIndex::readFile(const box::TypedBox<Bill> &box) {
-    std::optional<bill_index_file::Contents> contents = bill_index_file::read(writer_->path());
-    if (!contents || contents->boxLength != box.file().writePosition() || contents->boxDigest != box.contentDigest() ||
-        contents->count() != std::size_t(box.count())) {
+// bills; false when it does not (and nothing is taken). `extended`: the file was not written
+// whole, and reads faster once it is.
+bool BillIndex::readFile(BoxState &state, bool &extended) {
+    std::optional<bill_index_file::Contents> contents = bill_index_file::read(state.indexPath);
+    if (!contents || contents->boxLength != state.length || contents->boxDigest != state.digest ||
+        contents->count() != state.bills.size()) {
         return false;
     }
     const bool whole = contents->writtenWhole();
-    const bool filled = fill(box, [&](std::size_t i, const box::Key &key, const Bill &) -> std::optional<IndexedBill> {
-        if (whole) {
-            if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
-            return std::move(contents->inKeyOrder[i].second);
-        }
-        auto it = contents->bills.find(key);
-        if (it == contents->bills.end()) return std::nullopt;
-        return std::move(it->second);
-    });
+    const bool filled =
+        fill(state, [&](std::size_t i, const box::Key &key, const Bill *) -> std::optional<IndexedBill> {
+            if (whole) {
+                if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
+                return std::move(contents->inKeyOrder[i].second);
+            }
+            auto it = contents->bills.find(key);
+            if (it == contents->bills.end()) return std::nullopt;
+            return std::move(it->second);
+        });
     if (!filled) return false;
     source_ = Source::file;
-    // Written whole again (off the UI thread), the file is read at the next start without a key hash.
-    if (!whole) writeWholeFile();
+    extended = !whole;
     return true;
 }
 
-void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
+void BillIndex::rebuild(BoxState &state) {
     filed_ = 0;
-    fill(box,
-         [](std::size_t, const box::Key &, const Bill &bill) -> std::optional<IndexedBill> { return heldOf(bill); });
+    fill(state,
+         [](std::size_t, const box::Key &, const Bill *bill) -> std::optional<IndexedBill> { return heldOf(*bill); });
     source_ = Source::bills;
 }
 
 // Every stored bill with what `heldOf` says it held; when it has no word for one, nothing.
+// `heldOf` is handed a bill it may read only on the UI thread.
 template <typename HeldOf>
-bool BillIndex::fill(const box::TypedBox<Bill> &box, HeldOf heldOf) {
+bool BillIndex::fill(BoxState &state, HeldOf heldOf) {
     forget();
-    const std::vector<box::Key> keys = box.keys();
-    const std::vector<BillPtr> bills = box.values();
-    entries_.reserve(bills.size());
+    entries_.reserve(state.bills.size());
     std::vector<BillTimeLine::Item> times;
-    times.reserve(bills.size());
-    for (std::size_t i = 0; i < bills.size(); ++i) {
-        std::optional<IndexedBill> held = heldOf(i, keys[i], *bills[i]);
+    times.reserve(state.bills.size());
+    for (std::size_t i = 0; i < state.bills.size(); ++i) {
+        std::optional<IndexedBill> held = heldOf(i, state.keys[i], state.bills[i].get());
         if (!held) {
             forget();
             return false;
         }
-        auto it = entries_.try_emplace(keys[i]).first;
+        auto it = entries_.try_emplace(std::move(state.keys[i])).first;
         Entry &entry = it->second;
         entry.key = &it->first;
-        entry.bill = bills[i];
+        entry.bill = std::move(state.bills[i]);
         entry.held = std::move(*held);
         times.push_back({entry.held.micros, entry.key, entry.bill});
     }
@@ -183,20 +241,29 @@ void BillIndex::fileTimes(std::vector<BillTimeLine::Item> times) {
     byTime_.assign(std::move(times));
 }
 
-// The file anew from what the index holds, built and written on the writer's thread.
-void BillIndex::writeWholeFile() {
+std::vector<std::pair<box::Key, IndexedBill>> BillIndex::heldBills() const {
     std::vector<std::pair<box::Key, IndexedBill>> bills;
     bills.reserve(entries_.size());
     for (const auto &[key, entry] : entries_) bills.emplace_back(key, entry.held);
+    return bills;
+}
+
+// The whole file for these bills and this box, the bills in key order.
+QByteArray BillIndex::wholeFile(std::vector<std::pair<box::Key, IndexedBill>> bills, uint64_t length, uint32_t digest) {
+    std::sort(bills.begin(), bills.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QByteArray out = bill_index_file::header();
+    out.reserve(qsizetype(bills.size()) * 96);
+    for (const auto &[key, held] : bills) bill_index_file::appendPut(out, key, held);
+    bill_index_file::appendCover(out, length, digest);
+    return out;
+}
+
+// The file anew from what the index holds, built and written on the writer's thread.
+void BillIndex::writeWholeFile() {
     unwritten_.clear();
     writer_->replace(
-        [bills = std::move(bills), length = box_->file().writePosition(), digest = box_->contentDigest()]() mutable {
-            std::sort(bills.begin(), bills.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-            QByteArray out = bill_index_file::header();
-            out.reserve(qsizetype(bills.size()) * 96);
-            for (const auto &[key, held] : bills) bill_index_file::appendPut(out, key, held);
-            bill_index_file::appendCover(out, length, digest);
-            return out;
+        [bills = heldBills(), length = box_->file().writePosition(), digest = box_->contentDigest()]() mutable {
+            return wholeFile(std::move(bills), length, digest);
         });
 }
 
@@ -341,7 +408,7 @@ void BillIndex::refreshOrder(const QString &orderId) const {
         return;
     }
     orderIds_.insert(orderId);
-    numberByOrder_.insert(orderId, first->bill->billNumber);
+    numberByOrder_.insert(orderId, first->held.number);
     if (firstLive) {
         liveByOrder_.insert(orderId, firstLive->bill);
     } else {

@@ -5,11 +5,14 @@
 #include "core/database/repositories/bill_time_line.h"
 #include "models/bill.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -39,6 +42,13 @@ public:
 
     // The index of `box` as it is now.
     static const BillIndex &of(box::TypedBox<Bill> &box);
+    // Builds the index of the box `bills` finds (none: closed) off the UI thread, with every
+    // family filed and the highest numbers of `series` read, when its file names the box; it
+    // becomes the box's index if the box did not change meanwhile. Otherwise the first question
+    // builds it. For the start, after the first frame.
+    static QCoro::Task<> prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series = {});
+    // Whether `box` has its index: a question answers at once.
+    static bool isReadyFor(const box::TypedBox<Bill> &box);
 
     BillIndex(const BillIndex &) = delete;
     BillIndex &operator=(const BillIndex &) = delete;
@@ -112,12 +122,16 @@ private:
 
     enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
 
+    struct BoxState;
+
     BillIndex() = default;
-    void open(const box::TypedBox<Bill> &box);
-    bool readFile(const box::TypedBox<Bill> &box);
-    void rebuild(const box::TypedBox<Bill> &box);
+    static void install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision);
+    bool readFile(BoxState &state, bool &extended);
+    void rebuild(BoxState &state);
     template <typename HeldOf>
-    bool fill(const box::TypedBox<Bill> &box, HeldOf heldOf);
+    bool fill(BoxState &state, HeldOf heldOf);
+    std::vector<std::pair<box::Key, IndexedBill>> heldBills() const;
+    static QByteArray wholeFile(std::vector<std::pair<box::Key, IndexedBill>> bills, uint64_t length, uint32_t digest);
     void writeWholeFile();
     void forget();
     void fileTimes(std::vector<BillTimeLine::Item> times);

@@ -361,6 +361,59 @@ TEST_F(BillIndexTest, AnIndexFileThatCannotBeWrittenIsLoggedAndRebuiltNextStart)
     expectLookUpsAgreeWithAWalk(repo, 1);
 }
 
+box::TypedBox<Bill> *openBills() {
+    return &DatabaseService::billsBox();
+}
+
+// Prepared after a start, the index is built from its file off the UI thread with every family
+// filed, so the first question is a warm one; it follows the box from there.
+TEST_F(BillIndexTest, APreparedIndexIsReadyBeforeTheFirstQuestion) {
+    BillRepository first;
+    const BillRepository second;
+    for (int step = 0; step < 150; ++step) writeAtRandom(first, second, step);
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    runTask(BillIndex::prepare(openBills));
+    ASSERT_TRUE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::file);
+    expectLookUpsAgreeWithAWalk(first, 0);
+    for (int step = 150; step < 200; ++step) writeAtRandom(first, second, step);
+    expectLookUpsAgreeWithAWalk(first, 1);
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    runTask(BillIndex::prepare(openBills));
+    EXPECT_TRUE(BillIndex::isReadyFor(box()));
+    expectLookUpsAgreeWithAWalk(first, 2);
+}
+
+// What a preparation built is dropped when the box changed while it ran, when the file does not
+// name the box, or when the box is closed; the first question then builds the index itself.
+TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
+    BillRepository repo;
+    for (int i = 0; i < 40; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    QCoro::Task<> preparing = BillIndex::prepare(openBills);
+    runTask(repo.save(randomBill("b7")));  // the box moves on before the build lands
+    runTask(std::move(preparing));
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    expectLookUpsAgreeWithAWalk(repo, 0);
+
+    BillIndex::of(box()).waitForFile();
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    DatabaseService::shutdown();
+    ASSERT_TRUE(QFile::remove(indexPath));
+    reopenStore();
+    runTask(BillIndex::prepare(openBills));
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    expectLookUpsAgreeWithAWalk(repo, 1);
+
+    runTask(BillIndex::prepare([]() -> box::TypedBox<Bill> * { return nullptr; }));
+    EXPECT_TRUE(BillIndex::isReadyFor(box()));  // the index of the open box stays
+}
+
 // ---- a till killed while it writes ---------------------------------------------------------------
 
 constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
