@@ -70,16 +70,19 @@ void BM_NextNumberAfterOutsideChange(benchmark::State &state) {
 }
 BENCHMARK(BM_NextNumberAfterOutsideChange)->Unit(benchmark::kMillisecond);
 
-// A bill written straight into the box (a restore, the live bill sync), then the next number.
+// A bill written straight into the box (a restore, the live bill sync; its write not timed),
+// then the next number.
 void BM_NextNumberAfterAnOutsideBill(benchmark::State &state) {
     openFilledStore();
     int n = kBills;
     for (auto _ : state) {
+        state.PauseTiming();
         auto bill = std::make_shared<Bill>();
         bill->id = QString("outside-%1").arg(n);
         bill->billNumber = QString("ZRBW%1").arg(n++, 4, 10, QChar('0'));
         bill->dateTime = DateTime::local(2025, 1, 1);
         runTask(DatabaseService::billsBox().put(bill->id, bill));
+        state.ResumeTiming();
         BillNumberAllocator::invalidateIssuedFloor();
         benchmark::DoNotOptimize(runTask(BillNumberAllocator::getNextBillNumber()));
     }

@@ -160,7 +160,7 @@ BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterati
 // number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
 // index comes from the bills (source 0: file removed), from its file at the question (1), or
 // from its file prepared off the UI thread after the open, as the till does after its first
-// frame (2; prepare_ms is how long that took, the UI thread free but for copying the keys).
+// frame (2; prepare_ms is how long that took in all, prepare_ui_ms the part on the UI thread).
 void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     const QString folder = billsFolder();
     const int question = int(state.range(0));
@@ -187,6 +187,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     };
     double cold = 0;
     double preparing = 0;
+    double sharing = 0;
     std::vector<double> warm;
     for (auto _ : state) {
         state.PauseTiming();
@@ -200,6 +201,10 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
         QElapsedTimer timer;
         if (prepared) {
+            // What the preparation takes on the UI thread: the box's keys and bill pointers.
+            timer.start();
+            benchmark::DoNotOptimize(bills.keys().size() + bills.values().size());
+            sharing = std::max(sharing, double(timer.nsecsElapsed()) / 1e6);
             timer.start();
             runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
             preparing = std::max(preparing, double(timer.nsecsElapsed()) / 1e6);
@@ -225,7 +230,10 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     state.counters["bills"] = kBills;
     state.counters["cold_max_ms"] = cold;
     state.counters["warm_median_ms"] = warm[warm.size() / 2];
-    if (prepared) state.counters["prepare_ms"] = preparing;
+    if (prepared) {
+        state.counters["prepare_ms"] = preparing;
+        state.counters["prepare_ui_ms"] = sharing;
+    }
 }
 BENCHMARK(BM_FirstQuestionAfterOpen)
     ->ArgNames({"question", "source"})
