@@ -376,9 +376,16 @@ const char *ByteReader::take(std::size_t n) {
 }
 
 QString decodeUtf8(const char *data, std::size_t size) {
-    bool ascii = true;
-    for (std::size_t i = 0; i < size && ascii; ++i) ascii = uint8_t(data[i]) < 0x80;
-    if (ascii) return QString::fromLatin1(data, qsizetype(size));
+    // Eight bytes a step: any high bit means a byte beyond ASCII.
+    uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        high |= word;
+    }
+    for (; i < size; ++i) high |= uint8_t(data[i]);
+    if ((high & 0x8080808080808080ull) == 0) return QString::fromLatin1(data, qsizetype(size));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
     if (decoder.hasError()) throw ReadError("A stored text is not valid UTF-8");

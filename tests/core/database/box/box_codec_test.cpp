@@ -80,6 +80,23 @@ TEST(BoxCodec, CrcAgreesWithTheBytewiseDefinitionAtEveryLengthAndSplit) {
     }
 }
 
+// Texts are checked for bytes beyond ASCII eight at a time: one such byte anywhere, in a word or
+// in the tail, still decodes as UTF-8, and a broken sequence anywhere still fails.
+TEST(BoxCodec, ATextBeyondAsciiAtAnyPlaceDecodesAsUtf8) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text(size, 'a');
+            text.replace(at, 1, "\xC3\xA9");  // é
+            ASSERT_EQ(decodeUtf8(text.data(), text.size()), QString::fromUtf8(text.data(), qsizetype(text.size())))
+                << size << " " << at;
+            std::string broken(size, 'a');
+            broken[at] = char(0xC3);
+            if (at + 1 < size) broken[at + 1] = '(';
+            ASSERT_THROW(decodeUtf8(broken.data(), broken.size()), ReadError) << size << " " << at;
+        }
+    }
+}
+
 // Texts read through a pool come back equal to their bytes, whether found in the pool, taking
 // a slot from another text, or too long to pool; bad UTF-8 still fails.
 TEST(BoxCodec, PooledTextsEqualTheirBytes) {
