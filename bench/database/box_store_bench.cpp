@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -160,7 +161,8 @@ BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterati
 // number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
 // index comes from the bills (source 0: file removed), from its file at the question (1), or
 // from its file prepared off the UI thread after the open, as the till does after its first
-// frame (2; prepare_ms is how long that took in all, prepare_ui_ms the part on the UI thread).
+// frame (2; prepare_ms is how long that took in all, ui_stall_ms the longest the event loop
+// waited meanwhile, as a 1 ms timer on the UI thread sees it).
 void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     const QString folder = billsFolder();
     const int question = int(state.range(0));
@@ -187,7 +189,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     };
     double cold = 0;
     double preparing = 0;
-    double sharing = 0;
+    double stall = 0;
     std::vector<double> warm;
     for (auto _ : state) {
         state.PauseTiming();
@@ -201,12 +203,19 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
         QElapsedTimer timer;
         if (prepared) {
-            // What the preparation takes on the UI thread: the box's keys and bill pointers.
+            QElapsedTimer sinceTick;
+            QTimer ticks;
+            ticks.setInterval(1);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
+                sinceTick.start();
+            });
             timer.start();
-            benchmark::DoNotOptimize(bills.keys().size() + bills.values().size());
-            sharing = std::max(sharing, double(timer.nsecsElapsed()) / 1e6);
-            timer.start();
+            sinceTick.start();
+            ticks.start();
             runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
+            ticks.stop();
+            stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
             preparing = std::max(preparing, double(timer.nsecsElapsed()) / 1e6);
             if (!BillIndex::isReadyFor(bills)) state.SkipWithError("the index was not prepared");
         }
@@ -232,7 +241,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
     state.counters["warm_median_ms"] = warm[warm.size() / 2];
     if (prepared) {
         state.counters["prepare_ms"] = preparing;
-        state.counters["prepare_ui_ms"] = sharing;
+        state.counters["ui_stall_ms"] = stall;
     }
 }
 BENCHMARK(BM_FirstQuestionAfterOpen)

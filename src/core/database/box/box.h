@@ -142,6 +142,16 @@ public:
     void forEachValue(Visit &&visit) const {
         for (const auto &[key, slot] : entries_) visit(slot.value);
     }
+    // Each stored key and value in key order from the first key not below `from` (from the start
+    // when none) until `visit` returns false; the key it stopped at, so a later call goes on from
+    // there, or none at the end. The visitor must not write the box.
+    template <typename Visit>
+    std::optional<Key> forEachEntryFrom(const std::optional<Key> &from, Visit &&visit) const {
+        for (auto it = from ? entries_.lower_bound(*from) : entries_.begin(); it != entries_.end(); ++it) {
+            if (!visit(it->first, it->second.value)) return it->first;
+        }
+        return std::nullopt;
+    }
     int count() const override { return int(entries_.size()); }
     bool containsKey(const Key &key) const override { return entries_.count(key) != 0; }
     std::vector<Key> keys() const override {

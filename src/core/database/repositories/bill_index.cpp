@@ -1,11 +1,13 @@
 #include "core/database/repositories/bill_index.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
 #include <algorithm>
+#include <coroutine>
 
 namespace {
 
@@ -101,13 +103,36 @@ struct BillIndex::BoxState {
     uint64_t length = 0;
     uint32_t digest = 0;
 
-    explicit BoxState(const box::TypedBox<Bill> &box)
-        : keys(box.keys()),
-          bills(box.values()),
-          indexPath(bill_index_file::pathFor(box.file().boxPath())),
-          length(box.file().writePosition()),
-          digest(box.contentDigest()) {}
+    // The file's names now; the bills are taken apart.
+    static BoxState namesOf(const box::TypedBox<Bill> &box) {
+        BoxState state;
+        state.indexPath = bill_index_file::pathFor(box.file().boxPath());
+        state.length = box.file().writePosition();
+        state.digest = box.contentDigest();
+        return state;
+    }
+    explicit BoxState(const box::TypedBox<Bill> &box) : BoxState(namesOf(box)) {
+        keys = box.keys();
+        bills = box.values();
+    }
+
+private:
+    BoxState() = default;
 };
+
+namespace {
+
+// Resumes from the event loop, so whatever waits to be drawn is drawn first.
+struct NextTurn {
+    bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
+    void await_suspend(std::coroutine_handle<> h) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
 
 const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     std::shared_ptr<BillIndex> &index = current();
@@ -124,16 +149,36 @@ const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     return *index;
 }
 
-QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series) {
+QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series,
+                                 std::size_t billsPerTurn) {
     box::TypedBox<Bill> *box = bills();
     if (!box || isReadyFor(*box)) co_return;
     const uint64_t revision = box->revision();
+    // The keys and bill pointers are taken on the UI thread a slice per turn, never all in one.
+    BoxState state = BoxState::namesOf(*box);
+    state.keys.reserve(std::size_t(box->count()));
+    state.bills.reserve(std::size_t(box->count()));
+    std::optional<box::Key> from;
+    for (;;) {
+        std::size_t taken = 0;
+        from = box->forEachEntryFrom(from, [&](const box::Key &key, const BillPtr &bill) {
+            if (taken == billsPerTurn) return false;
+            state.keys.push_back(key);
+            state.bills.push_back(bill);
+            ++taken;
+            return true;
+        });
+        if (!from) break;
+        co_await NextTurn{};
+        box = bills();
+        if (!box || box->revision() != revision) co_return;
+    }
     struct Built {
         std::shared_ptr<BillIndex> index;
         QByteArray wholeFile;  // set when the file is to be written whole again
     };
     // Only the file and the bills' pointers are read off the UI thread, never the bills themselves.
-    auto building = QtConcurrent::run([state = BoxState(*box), series = std::move(series)]() mutable {
+    auto building = QtConcurrent::run([state = std::move(state), series = std::move(series)]() mutable {
         Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
         bool extended = false;
         if (!built.index->readFile(state, extended)) return Built{};

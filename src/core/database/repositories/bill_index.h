@@ -45,8 +45,11 @@ public:
     // Builds the index of the box `bills` finds (none: closed) off the UI thread, with every
     // family filed and the highest numbers of `series` read, when its file names the box; it
     // becomes the box's index if the box did not change meanwhile. Otherwise the first question
-    // builds it. For the start, after the first frame.
-    static QCoro::Task<> prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series = {});
+    // builds it. For the start, after the first frame. The UI thread only takes the bills'
+    // keys and pointers, `billsPerTurn` per turn of the event loop.
+    static constexpr std::size_t kBillsPerTurn = 50'000;
+    static QCoro::Task<> prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series = {},
+                                 std::size_t billsPerTurn = kBillsPerTurn);
     // Whether `box` has its index: a question answers at once.
     static bool isReadyFor(const box::TypedBox<Bill> &box);
 

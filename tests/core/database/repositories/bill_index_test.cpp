@@ -414,6 +414,29 @@ TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
     EXPECT_TRUE(BillIndex::isReadyFor(box()));  // the index of the open box stays
 }
 
+// The bills are taken a slice per turn of the event loop: whole when the box holds still, and
+// dropped when a write lands between two slices.
+TEST_F(BillIndexTest, APreparationTakesTheBillsASlicePerTurn) {
+    BillRepository repo;
+    for (int i = 0; i < 60; ++i) runTask(repo.save(randomBill(QStringLiteral("s%1").arg(i, 2, 10, QChar('0')))));
+    for (const std::size_t perTurn : {std::size_t(1), std::size_t(7), std::size_t(59), std::size_t(60)}) {
+        SCOPED_TRACE(perTurn);
+        BillIndex::of(box()).waitForFile();
+        reopenStore();
+        runTask(BillIndex::prepare(openBills, {}, perTurn));
+        EXPECT_TRUE(BillIndex::isReadyFor(box()));
+        expectLookUpsAgreeWithAWalk(repo, int(perTurn));
+
+        reopenStore();
+        QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, perTurn);
+        runTask(box().remove(box::Key("s30")));  // between two slices, or before the build lands
+        runTask(std::move(preparing));
+        EXPECT_FALSE(BillIndex::isReadyFor(box()));
+        expectLookUpsAgreeWithAWalk(repo, int(perTurn) + 100);
+        runTask(repo.save(randomBill("s30")));
+    }
+}
+
 // ---- a till killed while it writes ---------------------------------------------------------------
 
 constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
