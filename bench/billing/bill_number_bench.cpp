@@ -1,7 +1,11 @@
-// Minting the next bill number with 200,000 bills in the box (two years of a busy till): with
-// the cached floor, after the floor was dropped, and after another device's bill came in.
+// Minting the next bill number with 200,000 bills in the box (two years of a busy till; other
+// sizes through ZERBANO_BENCH_BILLS): with the cached floor, after the floor was dropped, after
+// another device's bill came in, and beside them the floor of reading one stored setting.
+#include "bill_count.h"
 #include "core/billing/bill_number_allocator.h"
+#include "core/billing/settings_record.h"
 #include "core/database/database_service.h"
+#include "core/database/repositories/settings_repository.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -15,7 +19,7 @@
 namespace {
 
 using testing_support::runTask;
-constexpr int kBills = 200'000;
+const int kBills = bench::billCount(200'000);
 
 // The device's boxes with the bills, filled once for all benchmarks; every tenth is of counter 3.
 void openFilledStore() {
@@ -27,7 +31,7 @@ void openFilledStore() {
     box::TypedBox<Bill> &bills = DatabaseService::billsBox();
     for (int start = 0; start < kBills; start += 2000) {
         std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> batch;
-        for (int n = start; n < start + 2000; ++n) {
+        for (int n = start; n < std::min(kBills, start + 2000); ++n) {
             auto bill = std::make_shared<Bill>();
             bill->id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
             bill->billNumber = n % 10 == 0 ? QString("ZRBC3%1").arg(n, 4, 10, QChar('0'))
@@ -39,6 +43,14 @@ void openFilledStore() {
     }
     open = true;
 }
+
+// The floor: the one flushed write of the settings record that every mint makes.
+void BM_FloorSettingsWrite(benchmark::State &state) {
+    openFilledStore();
+    const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
+    for (auto _ : state) runTask(billing::detail::storeSettingsRecord(settings));
+}
+BENCHMARK(BM_FloorSettingsWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_NextNumberWithCachedFloor(benchmark::State &state) {
     openFilledStore();
@@ -58,16 +70,19 @@ void BM_NextNumberAfterOutsideChange(benchmark::State &state) {
 }
 BENCHMARK(BM_NextNumberAfterOutsideChange)->Unit(benchmark::kMillisecond);
 
-// A bill written straight into the box (a restore, the live bill sync), then the next number.
+// A bill written straight into the box (a restore, the live bill sync; its write not timed),
+// then the next number.
 void BM_NextNumberAfterAnOutsideBill(benchmark::State &state) {
     openFilledStore();
     int n = kBills;
     for (auto _ : state) {
+        state.PauseTiming();
         auto bill = std::make_shared<Bill>();
         bill->id = QString("outside-%1").arg(n);
         bill->billNumber = QString("ZRBW%1").arg(n++, 4, 10, QChar('0'));
         bill->dateTime = DateTime::local(2025, 1, 1);
         runTask(DatabaseService::billsBox().put(bill->id, bill));
+        state.ResumeTiming();
         BillNumberAllocator::invalidateIssuedFloor();
         benchmark::DoNotOptimize(runTask(BillNumberAllocator::getNextBillNumber()));
     }

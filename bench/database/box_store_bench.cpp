@@ -1,11 +1,16 @@
-// The box store with a year of bills: opening a box of 100,000 bill records (about 1 KB each),
-// appending one bill (flushed), and compacting that box.
+// The box store with years of bills: opening a box of bill records (about 1 KB each; 100,000
+// unless ZERBANO_BENCH_BILLS says), beside the floor of only reading its file; the first
+// questions of the bill index after an open; appending one bill (flushed); compacting the box.
+#include "bill_count.h"
 #include "core/database/database_service.h"
+#include "core/database/repositories/bill_index.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +23,7 @@
 namespace {
 
 using testing_support::runTask;
-constexpr int kBills = 100'000;
+const int kBills = bench::billCount(100'000);
 
 Bill sampleBill(int n) {
     Bill bill;
@@ -96,7 +101,7 @@ const QString &billsFolder() {
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
         for (int start = 0; start < kBills; start += 1000) {
             std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> batch;
-            for (int n = start; n < start + 1000; ++n) {
+            for (int n = start; n < std::min(kBills, start + 1000); ++n) {
                 auto bill = std::make_shared<Bill>(sampleBill(n));
                 batch.emplace_back(bill->id, bill);
             }
@@ -128,12 +133,123 @@ void BM_OpenBillsBox(benchmark::State &state) {
         state.ResumeTiming();
         if (state.error_occurred()) break;
     }
+    state.counters["bills"] = kBills;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["bytes_per_bill"] = fileBytes / kBills;
     state.counters["held_x_file"] = held / fileBytes;  // memory the open box keeps
     state.counters["peak_x_file"] = peak / fileBytes;  // resident peak while opening
+    state.counters["held_MiB"] = held / (1 << 20);
+    state.counters["peak_MiB"] = peak / (1 << 20);
 }
 BENCHMARK(BM_OpenBillsBox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The floor of any open that reads the whole file: its bytes and the frame walk, no CRC, no decode.
+void BM_OpenFloorReadFileAndFrames(benchmark::State &state) {
+    const QString folder = billsFolder();
+    for (auto _ : state) {
+        box::BoxFile file(folder, "bills");
+        const QByteArray bytes = file.open();
+        const std::vector<box::FrameSpan> spans = box::frameSpans(bytes.constData(), uint64_t(bytes.size()));
+        if (spans.size() != std::size_t(kBills)) state.SkipWithError("the frames do not match the bills");
+        benchmark::DoNotOptimize(spans.data());
+    }
+    state.counters["bills"] = kBills;
+}
+BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The bill index's first questions after an open, each on a fresh store: a day's bills, a bill
+// number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
+// index comes from the bills (source 0: file removed), from its file at the question (1), or
+// from its file prepared off the UI thread after the open, as the till does after its first
+// frame (2; prepare_ms is how long that took in all, ui_stall_ms the longest the event loop
+// waited meanwhile, as a 1 ms timer on the UI thread sees it).
+void BM_FirstQuestionAfterOpen(benchmark::State &state) {
+    const QString folder = billsFolder();
+    const int question = int(state.range(0));
+    const bool fromFile = state.range(1) != 0;
+    const bool prepared = state.range(1) == 2;
+    const QString indexPath = bill_index_file::pathFor(folder + "/bills.box");
+    const DateTime day = DateTime::local(2025, 1, 1).addSeconds(int64_t(kBills / 2) * 300);
+    const auto ask = [&](box::TypedBox<Bill> &bills) {
+        const BillIndex &index = BillIndex::of(bills);
+        switch (question) {
+            case 0: {
+                const int64_t from = day.microsecondsSinceEpoch();
+                return int64_t(index.between(from, from + 86'400'000'000LL, false).size());
+            }
+            case 1:
+                return int64_t(index.withBillNumber(sampleBill(kBills / 3).billNumber).size());
+            case 2:
+                return int64_t(index.withKitchenOrder(sampleBill(kBills / 3).kitchenOrderId.value()).size());
+            case 3:
+                return int64_t(index.liveBillByKitchenOrder().size());
+            default:
+                return index.highestNumber("INV-2025-");
+        }
+    };
+    double cold = 0;
+    double preparing = 0;
+    double stall = 0;
+    std::vector<double> warm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!fromFile) QFile::remove(indexPath);
+        if (fromFile && !QFile::exists(indexPath)) {
+            auto writing = storeAt(folder);
+            BillIndex::of(*runTask(writing->openBox<Bill>("bills")));
+            BillIndex::close();
+        }
+        auto store = storeAt(folder);
+        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+        QElapsedTimer timer;
+        if (prepared) {
+            QElapsedTimer sinceTick;
+            QTimer ticks;
+            ticks.setInterval(1);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
+                sinceTick.start();
+            });
+            timer.start();
+            sinceTick.start();
+            ticks.start();
+            runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
+            ticks.stop();
+            stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
+            preparing = std::max(preparing, double(timer.nsecsElapsed()) / 1e6);
+            if (!BillIndex::isReadyFor(bills)) state.SkipWithError("the index was not prepared");
+        }
+        state.ResumeTiming();
+        timer.start();
+        benchmark::DoNotOptimize(ask(bills));
+        cold = std::max(cold, double(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        benchmark::DoNotOptimize(ask(bills));
+        warm.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        const BillIndex &index = BillIndex::of(bills);
+        if ((index.source() == BillIndex::Source::file) != fromFile)
+            state.SkipWithError("the index came from elsewhere");
+        BillIndex::close();
+        store.reset();
+        state.ResumeTiming();
+        if (state.error_occurred()) break;
+    }
+    std::sort(warm.begin(), warm.end());
+    state.counters["bills"] = kBills;
+    state.counters["cold_max_ms"] = cold;
+    state.counters["warm_median_ms"] = warm[warm.size() / 2];
+    if (prepared) {
+        state.counters["prepare_ms"] = preparing;
+        state.counters["ui_stall_ms"] = stall;
+    }
+}
+BENCHMARK(BM_FirstQuestionAfterOpen)
+    ->ArgNames({"question", "source"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_AppendBill(benchmark::State &state) {
     auto store = storeAt(billsFolder());

@@ -88,6 +88,39 @@ int64_t highestStoredNumber(const QString &prefix) {
     return BillIndex::of(DatabaseService::billsBox()).highestNumber(prefix);
 }
 
+void logNoWarmStart() {
+    // A closed store: the first allocation reads the numbers itself.
+    logLine(QStringLiteral("[BillNumber] no warm start: %1").arg(describeError(std::current_exception())));
+}
+
+box::TypedBox<Bill> *openBillsBox() {
+    try {
+        return &DatabaseService::billsBox();
+    } catch (const std::exception &) {
+        return nullptr;  // closed
+    }
+}
+
+// The bill index is built off the UI thread when its file allows, this device's series with it.
+QCoro::Task<> prewarmSeries() {
+    QString prefix;
+    try {
+        const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
+        prefix = CounterSeries::active(*settings).prefixFor(settings->billPrefix);
+    } catch (const std::exception &) {
+        logNoWarmStart();
+        co_return;
+    }
+    QStringList series;  // no braced list: GCC 12 cannot keep one in a coroutine frame
+    series << prefix;
+    co_await BillIndex::prepare(openBillsBox, std::move(series));
+    try {
+        highestStoredNumber(prefix);
+    } catch (const std::exception &) {
+        logNoWarmStart();
+    }
+}
+
 QCoro::Task<MintedBillNumber> allocate() {
     AllocatorState &s = allocator();
     auto waiting = waitForRestore();
@@ -150,14 +183,7 @@ QCoro::Task<MintedBillNumber> BillNumberAllocator::getNextBillNumber() {
 }
 
 void BillNumberAllocator::prewarm() {
-    try {
-        const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
-        const CounterSeries series = CounterSeries::active(*settings);
-        highestStoredNumber(series.prefixFor(settings->billPrefix));
-    } catch (const std::exception &) {
-        // A closed store: the first allocation reads the numbers itself.
-        logLine(QStringLiteral("[BillNumber] no warm start: %1").arg(describeError(std::current_exception())));
-    }
+    async::fireAndForget(prewarmSeries(), QStringLiteral("BillNumber"));
 }
 
 void BillNumberAllocator::invalidateIssuedFloor() {

@@ -29,9 +29,10 @@ public:
 
     static QCoro::Task<MintedBillNumber> getNextBillNumber();
     static void invalidateIssuedFloor();
-    // Reads the highest stored number of this device's series now (the till calls it once its
-    // first screen shows), so the first bill after a start does not wait while a year of stored
-    // bills is read. Does nothing while the bills box is closed.
+    // Builds the bill index (off the UI thread when its file allows) and reads the highest stored
+    // number of this device's series (the till calls it once its first screen shows), so the first
+    // bill after a start does not wait while a year of stored bills is read. Returns at once; does
+    // nothing while the bills box is closed.
     static void prewarm();
 
     // Forgets the cache and the restore-wait note (tests that switch between devices).

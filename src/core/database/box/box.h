@@ -5,6 +5,7 @@
 #include "core/database/box/box_file.h"
 
 #include <QCoroTask>
+#include <QtEndian>
 
 #include <algorithm>
 #include <functional>
@@ -20,8 +21,11 @@ class BoxStore;
 // The compaction rule: more than 60 dead frames, and more than 15% of the live entries.
 bool compactionDue(int deadEntries, int liveEntries);
 
+// The CPUs this process may run on (its affinity mask), at least 1.
+std::size_t usableCores();
+
 // Runs `work(begin, end)` over consecutive ranges that together cover 0 to `count`, one range
-// per core when there is enough work; returns when all are done. `work` must not throw.
+// per usable core when there is enough work; returns when all are done. `work` must not throw.
 void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
 
 // What every open box offers, whatever it holds. All of it runs on the UI thread; a change is
@@ -47,6 +51,10 @@ public:
     // Changes with every put, removal and clear that changed the box, and never repeats across
     // the boxes of the process: a cache built from a box is current while the revision holds.
     uint64_t revision() const { return revision_; }
+    // A checksum of the file's frames as they stand: the CRC-32 of their stored CRCs, in file
+    // order. Moves with every append, compaction and cut, so a file kept beside the box that
+    // names it (with the length) was written for these very frames.
+    uint32_t contentDigest() const { return digest_; }
     const BoxFile &file() const { return *file_; }
     // Releases the files and the lock; the box can no longer be used.
     void close();
@@ -57,8 +65,9 @@ public:
     bool holdsInstanceIn(const QString &box, const Key &key, const void *instance) const;
 
 protected:
-    BoxBase(QString name, std::unique_ptr<BoxFile> file, int dead, const TypeRegistry &types, BoxStore &store)
-        : name_(std::move(name)), file_(std::move(file)), dead_(dead), types_(types), store_(store) {}
+    BoxBase(QString name, std::unique_ptr<BoxFile> file, int dead, uint32_t digest, const TypeRegistry &types,
+            BoxStore &store)
+        : name_(std::move(name)), file_(std::move(file)), dead_(dead), digest_(digest), types_(types), store_(store) {}
 
     void checkOpen() const;
     void logFailure(const char *operation, const std::exception &error) const;
@@ -67,6 +76,7 @@ protected:
     QString name_;
     std::unique_ptr<BoxFile> file_;
     int dead_ = 0;
+    uint32_t digest_ = 0;
     const TypeRegistry &types_;
     BoxStore &store_;
     bool closed_ = false;
@@ -95,19 +105,21 @@ public:
     struct Slot {
         Stored value;
         FrameSpan frame;
+        uint32_t crc = 0;  // the frame's stored CRC
     };
     // A box's files as read at open (built off the UI thread).
     struct Loaded {
         std::unique_ptr<BoxFile> file;
         std::map<Key, Slot> entries;
         int dead = 0;
+        uint32_t digest = 0;
         std::optional<BoxCut> cut;  // set when a damaged tail was cut off
         std::exception_ptr error;
     };
     static std::shared_ptr<Loaded> load(QString folder, QString name, Policy policy, const TypeRegistry *types);
 
     BasicBox(QString name, Policy policy, Loaded &&loaded, const TypeRegistry &types, BoxStore &store)
-        : BoxBase(std::move(name), std::move(loaded.file), loaded.dead, types, store),
+        : BoxBase(std::move(name), std::move(loaded.file), loaded.dead, loaded.digest, types, store),
           policy_(std::move(policy)),
           entries_(std::move(loaded.entries)) {
         for (auto &[key, slot] : entries_) policy_.link(slot.value, name_, key);
@@ -129,6 +141,16 @@ public:
     template <typename Visit>
     void forEachValue(Visit &&visit) const {
         for (const auto &[key, slot] : entries_) visit(slot.value);
+    }
+    // Each stored key and value in key order from the first key not below `from` (from the start
+    // when none) until `visit` returns false; the key it stopped at, so a later call goes on from
+    // there, or none at the end. The visitor must not write the box.
+    template <typename Visit>
+    std::optional<Key> forEachEntryFrom(const std::optional<Key> &from, Visit &&visit) const {
+        for (auto it = from ? entries_.lower_bound(*from) : entries_.begin(); it != entries_.end(); ++it) {
+            if (!visit(it->first, it->second.value)) return it->first;
+        }
+        return std::nullopt;
     }
     int count() const override { return int(entries_.size()); }
     bool containsKey(const Key &key) const override { return entries_.count(key) != 0; }
@@ -178,6 +200,9 @@ public:
     // clear, after the change is in memory and the revision moved. Not told: writes that failed
     // and changed nothing. A listener must not write to the box nor throw.
     void addChangeListener(ChangeListener listener) { listeners_.push_back(std::move(listener)); }
+    // Tells `listener` once after each write or clear that changed the box, when its changes
+    // were reported and the file (and its digest) settled. The same rules as above.
+    void addSettledListener(std::function<void()> listener) { settled_.push_back(std::move(listener)); }
 
 protected:
     struct Op {
@@ -193,6 +218,7 @@ protected:
     Policy policy_;
     std::map<Key, Slot> entries_;
     std::vector<ChangeListener> listeners_;
+    std::vector<std::function<void()>> settled_;
 };
 
 template <typename Policy>
@@ -204,6 +230,7 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
     };
     std::vector<Undo> undo;
     const int deadBefore = dead_;
+    uint32_t digest = digest_;
     const uint64_t base = file_->writePosition();
     QByteArray frames;
     frames.reserve(4096);
@@ -219,6 +246,8 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
                 appendDeleteFrame(frames, op.key);
             }
             const FrameSpan span{base + uint64_t(start), uint32_t(frames.size() - start)};
+            const char *crc = frames.constData() + frames.size() - 4;
+            digest = crc32(crc, 4, digest);
             undo.push_back(Undo{op.key, it == entries_.end() ? std::nullopt : std::optional<Slot>(it->second)});
             if (it != entries_.end()) {
                 ++dead_;
@@ -228,7 +257,7 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
             }
             if (op.value) {
                 policy_.link(*op.value, name_, op.key);
-                entries_.insert_or_assign(op.key, Slot{std::move(*op.value), span});
+                entries_.insert_or_assign(op.key, Slot{std::move(*op.value), span, qFromLittleEndian<uint32_t>(crc)});
             } else {
                 entries_.erase(it);
             }
@@ -250,6 +279,7 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
         logFailure("write", e);
         throw;
     }
+    digest_ = digest;
     revision_ = nextRevision();
     for (const Undo &u : undo) {
         auto it = entries_.find(u.key);
@@ -260,6 +290,7 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
         }
     }
     compactIfDue();
+    for (const auto &listener : settled_) listener();
 }
 
 template <typename Policy>
@@ -284,8 +315,10 @@ int BasicBox<Policy>::clearNow() {
         throw;
     }
     for (auto &[key, slot] : removed) policy_.unlink(slot.value);
+    digest_ = 0;
     revision_ = nextRevision();
     report(ChangeKind::clear, nullptr, nullptr);
+    for (const auto &listener : settled_) listener();
     return int(removed.size());
 }
 
@@ -306,11 +339,16 @@ void BasicBox<Policy>::compactIfDue() {
         return;
     }
     uint64_t offset = 0;
+    uint32_t digest = 0;
     for (Slot *slot : live) {
         slot->frame.offset = offset;
         offset += slot->frame.length;
+        char crc[4];
+        qToLittleEndian(slot->crc, crc);
+        digest = crc32(crc, 4, digest);
     }
     dead_ = 0;
+    digest_ = digest;
 }
 
 template <typename Policy>
@@ -363,6 +401,8 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                 }
             }
             const Key &key = *d.key;
+            const char *crc = data + spans[i].offset + spans[i].length - 4;
+            out->digest = crc32(crc, 4, out->digest);
             auto it = out->entries.lower_bound(key);
             const bool live = it != out->entries.end() && !(key < it->first);
             if (!d.value) {
@@ -371,10 +411,11 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                     ++out->dead;
                 }
             } else if (live) {
-                it->second = Slot{std::move(*d.value), spans[i]};
+                it->second = Slot{std::move(*d.value), spans[i], qFromLittleEndian<uint32_t>(crc)};
                 ++out->dead;
             } else {
-                out->entries.emplace_hint(it, key, Slot{std::move(*d.value), spans[i]});
+                out->entries.emplace_hint(it, key,
+                                          Slot{std::move(*d.value), spans[i], qFromLittleEndian<uint32_t>(crc)});
             }
             validLength = spans[i].offset + spans[i].length;
         }

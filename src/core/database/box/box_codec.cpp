@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace box {
@@ -25,25 +26,24 @@ public:
     ShortRead() : ReadError("A box value ends before its payload") {}
 };
 
-constexpr std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> table{};
+// Slicing-by-8: table k gives the CRC of a byte followed by k zero bytes, so eight bytes are
+// folded in per step instead of one.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+    CrcTables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (uint32_t i = 0; i < 256; ++i)
+        for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+    return t;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrc = makeCrcTables();
 
 void putU8(QByteArray &out, uint8_t v) {
     out.append(char(v));
-}
-
-void putU32(QByteArray &out, uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
 }
 
 void putF64(QByteArray &out, double v) {
@@ -57,12 +57,6 @@ void putCount(QByteArray &out, std::size_t n) {
     putU32(out, uint32_t(n));
 }
 
-void putText(QByteArray &out, const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    putCount(out, std::size_t(utf8.size()));
-    out.append(utf8);
-}
-
 // Integers are stored as doubles and read back truncated toward zero.
 int64_t integerFromDouble(double d) {
     if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) {
@@ -74,29 +68,6 @@ int64_t integerFromDouble(double d) {
 // A count read from the file never reserves more than the bytes that could hold it.
 std::size_t reserveFor(uint32_t count, const ByteReader &in, std::size_t minElementSize) {
     return std::min<std::size_t>(count, in.remaining() / minElementSize);
-}
-
-void writeKey(QByteArray &out, const Key &key) {
-    if (key.isInteger()) {
-        putU8(out, 0);
-        putU32(out, key.integer());
-        return;
-    }
-    const QByteArray utf8 = key.text().toUtf8();
-    if (utf8.size() > 255) throw WriteError("Box keys are at most 255 bytes in UTF-8: " + utf8.left(40).toStdString());
-    putU8(out, 1);
-    putU8(out, uint8_t(utf8.size()));
-    out.append(utf8);
-}
-
-Key readKey(ByteReader &in) {
-    const uint8_t kind = in.u8();
-    if (kind == 0) return Key(in.u32());
-    if (kind == 1) {
-        const uint8_t n = in.u8();
-        return Key(decodeUtf8(in.take(n), n));
-    }
-    throw ReadError("Unsupported key type. Frame might be corrupted.");
 }
 
 template <typename WriteValueFn>
@@ -216,12 +187,6 @@ RecordBody readRecordBodyAt(ByteReader &in, uint8_t typeId, const TypeRegistry &
     return body;
 }
 
-QString readText(ByteReader &in, TextPool *pool) {
-    const uint32_t n = in.u32();
-    const char *bytes = in.take(n);
-    return pool ? pool->text(bytes, n) : decodeUtf8(bytes, n);
-}
-
 Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int depth) {
     if (depth > kMaxDepth) throw ReadError("Box values are nested too deeply");
     const uint8_t type = in.u8();
@@ -326,10 +291,57 @@ Value readValueAt(ByteReader &in, const TypeRegistry &types, TextPool *pool, int
 
 }  // namespace
 
+void putU32(QByteArray &out, uint32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void putText(QByteArray &out, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    putCount(out, std::size_t(utf8.size()));
+    out.append(utf8);
+}
+
+void writeKey(QByteArray &out, const Key &key) {
+    if (key.isInteger()) {
+        putU8(out, 0);
+        putU32(out, key.integer());
+        return;
+    }
+    const QByteArray utf8 = key.text().toUtf8();
+    if (utf8.size() > 255) throw WriteError("Box keys are at most 255 bytes in UTF-8: " + utf8.left(40).toStdString());
+    putU8(out, 1);
+    putU8(out, uint8_t(utf8.size()));
+    out.append(utf8);
+}
+
+Key readKey(ByteReader &in) {
+    const uint8_t kind = in.u8();
+    if (kind == 0) return Key(in.u32());
+    if (kind == 1) {
+        const uint8_t n = in.u8();
+        return Key(decodeUtf8(in.take(n), n));
+    }
+    throw ReadError("Unsupported key type. Frame might be corrupted.");
+}
+
+QString readText(ByteReader &in, TextPool *pool) {
+    const uint32_t n = in.u32();
+    const char *bytes = in.take(n);
+    return pool ? pool->text(bytes, n) : decodeUtf8(bytes, n);
+}
+
 uint32_t crc32(const char *data, std::size_t size, uint32_t crc) {
     crc = ~crc;
     const auto *p = reinterpret_cast<const uint8_t *>(data);
-    for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
+    for (; size >= 8; size -= 8, p += 8) {
+        const uint32_t lo = qFromLittleEndian<uint32_t>(p) ^ crc;
+        const uint32_t hi = qFromLittleEndian<uint32_t>(p + 4);
+        crc = kCrc[7][lo & 0xFFu] ^ kCrc[6][(lo >> 8) & 0xFFu] ^ kCrc[5][(lo >> 16) & 0xFFu] ^ kCrc[4][lo >> 24] ^
+              kCrc[3][hi & 0xFFu] ^ kCrc[2][(hi >> 8) & 0xFFu] ^ kCrc[1][(hi >> 16) & 0xFFu] ^ kCrc[0][hi >> 24];
+    }
+    for (; size > 0; --size, ++p) crc = kCrc[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -364,9 +376,16 @@ const char *ByteReader::take(std::size_t n) {
 }
 
 QString decodeUtf8(const char *data, std::size_t size) {
-    bool ascii = true;
-    for (std::size_t i = 0; i < size && ascii; ++i) ascii = uint8_t(data[i]) < 0x80;
-    if (ascii) return QString::fromLatin1(data, qsizetype(size));
+    // Eight bytes a step: any high bit means a byte beyond ASCII.
+    uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        high |= word;
+    }
+    for (; i < size; ++i) high |= uint8_t(data[i]);
+    if ((high & 0x8080808080808080ull) == 0) return QString::fromLatin1(data, qsizetype(size));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
     if (decoder.hasError()) throw ReadError("A stored text is not valid UTF-8");
@@ -381,13 +400,46 @@ void writeRecord(QByteArray &out, const RecordBody &body, const TypeRegistry &ty
     writeRecordBody(out, body, types);
 }
 
+namespace {
+
+constexpr int kPoolBits = 11;
+
+uint64_t loadWord(const char *p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Mixes the first, middle and last eight bytes (or every byte of a shorter text) and the length.
+std::size_t poolSlot(const char *data, std::size_t size) {
+    uint64_t h = size * 0x9E3779B97F4A7C15ull;
+    if (size >= 8) {
+        h ^= loadWord(data) * 0xC2B2AE3D27D4EB4Full;
+        h ^= loadWord(data + (size - 8) / 2) * 0x165667B19E3779F9ull;
+        h ^= loadWord(data + size - 8) * 0x27D4EB2F165667C5ull;
+    } else {
+        uint64_t w = 0;
+        std::memcpy(&w, data, size);
+        h ^= w * 0xC2B2AE3D27D4EB4Full;
+    }
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return std::size_t(h >> (64 - kPoolBits));
+}
+
+}  // namespace
+
+TextPool::TextPool() : slots_(std::size_t(1) << kPoolBits) {}
+
 QString TextPool::text(const char *data, std::size_t size) {
     constexpr std::size_t kLongest = 64;  // longer texts are seldom repeated
-    if (size > kLongest) return decodeUtf8(data, size);
-    const std::string_view bytes(data, size);
-    auto it = texts_.find(bytes);
-    if (it == texts_.end()) it = texts_.emplace(bytes, decodeUtf8(data, size)).first;
-    return it->second;
+    if (size > kLongest || size == 0) return decodeUtf8(data, size);
+    Slot &slot = slots_[poolSlot(data, size)];
+    if (slot.size == size && std::memcmp(slot.bytes, data, size) == 0) return slot.text;
+    slot.text = decodeUtf8(data, size);
+    slot.bytes = data;
+    slot.size = size;
+    return slot.text;
 }
 
 Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool) {

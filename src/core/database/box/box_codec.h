@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The bytes of a box file: frames (length, key, value, CRC-32), values and record bodies.
@@ -52,15 +51,32 @@ private:
 };
 
 // Repeated texts of one read share one copy: a box of bills names the same dishes, tables and
-// payment methods thousands of times. The pool refers to the bytes it was given, so it must not
-// outlive them; one pool serves one thread.
+// payment methods thousands of times. A small table of recent texts, one slot per hash, with no
+// growth and no chains: a repeat found in its slot costs a hash and a compare, a text that is
+// not there is decoded and takes the slot. The pool refers to the bytes it was given, so it must
+// not outlive them; one pool serves one thread.
 class TextPool {
 public:
+    TextPool();
     QString text(const char *data, std::size_t size);
 
 private:
-    std::unordered_map<std::string_view, QString> texts_;
+    struct Slot {
+        const char *bytes = nullptr;
+        std::size_t size = 0;
+        QString text;
+    };
+    std::vector<Slot> slots_;
 };
+
+// The pieces of the file's own forms, for files kept beside a box: a little-endian u32, a text
+// (u32 length, UTF-8) and a key (kind byte, then the integer or a length byte and UTF-8; a key
+// over 255 bytes throws WriteError, a bad kind ReadError).
+void putU32(QByteArray &out, uint32_t v);
+void putText(QByteArray &out, const QString &text);
+void writeKey(QByteArray &out, const Key &key);
+Key readKey(ByteReader &in);
+QString readText(ByteReader &in, TextPool *pool = nullptr);
 
 // Reads a whole value. Unknown type bytes throw ReadError with the store's exact text.
 Value readValue(ByteReader &in, const TypeRegistry &types, TextPool *pool = nullptr);

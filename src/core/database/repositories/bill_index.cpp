@@ -1,8 +1,13 @@
 #include "core/database/repositories/bill_index.h"
 
+#include <QCoreApplication>
 #include <QStringView>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <algorithm>
+#include <coroutine>
 
 namespace {
 
@@ -13,6 +18,17 @@ std::shared_ptr<BillIndex> &current() {
 
 QString partnerRefOf(const Bill &bill) {
     return bill.aggregatorRef.value_or(QString()).trimmed().toLower();
+}
+
+IndexedBill heldOf(const Bill &bill) {
+    IndexedBill held;
+    held.micros = bill.dateTime.microsecondsSinceEpoch();
+    held.voided = bill.isCancelled;
+    held.pending = !bill.isCancelled && bill.paymentMethod == QLatin1String("Pending");
+    held.orderId = bill.kitchenOrderId.value_or(QString());
+    held.number = bill.billNumber;
+    held.ref = partnerRefOf(bill);
+    return held;
 }
 
 // The running number of `number` in the series `prefix`: the prefix followed by a whole number
@@ -40,10 +56,6 @@ constexpr qsizetype kMaxSeries = 16;
 
 bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const {
     return *a->key < *b->key;
-}
-
-std::size_t BillIndex::KeyHash::operator()(const box::Key &key) const {
-    return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
 }
 
 // ---- groups of bills sharing a text -----------------------------------------------------------
@@ -83,46 +95,239 @@ BillIndex::Bills BillIndex::Chains::inKeyOrder(const QString &text) const {
 
 // ---- following the box ------------------------------------------------------------------------
 
+// The bills box as a build takes it: its keys and bills in key order, and what names its file.
+struct BillIndex::BoxState {
+    std::vector<box::Key> keys;
+    std::vector<BillPtr> bills;
+    QString indexPath;
+    uint64_t length = 0;
+    uint32_t digest = 0;
+
+    // The file's names now; the bills are taken apart.
+    static BoxState namesOf(const box::TypedBox<Bill> &box) {
+        BoxState state;
+        state.indexPath = bill_index_file::pathFor(box.file().boxPath());
+        state.length = box.file().writePosition();
+        state.digest = box.contentDigest();
+        return state;
+    }
+    explicit BoxState(const box::TypedBox<Bill> &box) : BoxState(namesOf(box)) {
+        keys = box.keys();
+        bills = box.values();
+    }
+
+private:
+    BoxState() = default;
+};
+
+namespace {
+
+// Resumes from the event loop, so whatever waits to be drawn is drawn first.
+struct NextTurn {
+    bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
+    void await_suspend(std::coroutine_handle<> h) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
+
 const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     std::shared_ptr<BillIndex> &index = current();
     if (index && index->box_ == &box && index->revision_ == box.revision()) return *index;
     // A box not seen before (or one whose change went unreported): index it whole and follow it.
+    index.reset();  // its file's writes land before the new index reads the file
     std::shared_ptr<BillIndex> fresh(new BillIndex());
-    fresh->rebuild(box);
-    box::followChanges(box, std::weak_ptr<BillIndex>(fresh));
-    index = std::move(fresh);
+    BoxState state(box);
+    bool extended = false;
+    const bool fromFile = fresh->readFile(state, extended);
+    if (!fromFile) fresh->rebuild(state);
+    install(fresh, box, box.revision());
+    if (!fromFile || extended) fresh->writeWholeFile();
     return *index;
+}
+
+QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series,
+                                 std::size_t billsPerTurn) {
+    box::TypedBox<Bill> *box = bills();
+    if (!box || isReadyFor(*box)) co_return;
+    const uint64_t revision = box->revision();
+    // The keys and bill pointers are taken on the UI thread a slice per turn, never all in one.
+    BoxState state = BoxState::namesOf(*box);
+    state.keys.reserve(std::size_t(box->count()));
+    state.bills.reserve(std::size_t(box->count()));
+    std::optional<box::Key> from;
+    for (;;) {
+        std::size_t taken = 0;
+        from = box->forEachEntryFrom(from, [&](const box::Key &key, const BillPtr &bill) {
+            if (taken == billsPerTurn) return false;
+            state.keys.push_back(key);
+            state.bills.push_back(bill);
+            ++taken;
+            return true;
+        });
+        if (!from) break;
+        co_await NextTurn{};
+        box = bills();
+        if (!box || box->revision() != revision) co_return;
+    }
+    struct Built {
+        std::shared_ptr<BillIndex> index;
+        QByteArray wholeFile;  // set when the file is to be written whole again
+    };
+    // Only the file and the bills' pointers are read off the UI thread, never the bills themselves.
+    auto building = QtConcurrent::run([state = std::move(state), series = std::move(series)]() mutable {
+        Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
+        bool extended = false;
+        if (!built.index->readFile(state, extended)) return Built{};
+        built.index->need(byOrderFamily);
+        built.index->need(orderTablesFamily);
+        built.index->need(byNumberFamily);
+        for (const QString &prefix : series) built.index->highestNumber(prefix);
+        if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
+        return built;
+    });
+    Built built = co_await building;
+    box = bills();
+    // A box changed, closed or indexed meanwhile keeps what it has; its first question builds the rest.
+    if (!built.index || !box || box->revision() != revision || isReadyFor(*box)) co_return;
+    current().reset();
+    install(built.index, *box, revision);
+    if (!built.wholeFile.isEmpty()) {
+        built.index->writer_->replace([bytes = std::move(built.wholeFile)] { return bytes; });
+    }
+}
+
+bool BillIndex::isReadyFor(const box::TypedBox<Bill> &box) {
+    const std::shared_ptr<BillIndex> &index = current();
+    return index && index->box_ == &box && index->revision_ == box.revision();
+}
+
+// Makes `index` the one of `box` and has it follow the box's changes from `revision` on.
+void BillIndex::install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision) {
+    index->box_ = &box;
+    index->revision_ = revision;
+    index->writer_ = std::make_unique<BillIndexWriter>(bill_index_file::pathFor(box.file().boxPath()));
+    box::followChanges(box, std::weak_ptr<BillIndex>(index));
+    box.addSettledListener([follower = std::weak_ptr<BillIndex>(index)] {
+        if (const std::shared_ptr<BillIndex> self = follower.lock()) self->settled();
+    });
+    current() = index;
 }
 
 BillIndex::~BillIndex() = default;
 
-void BillIndex::rebuild(const box::TypedBox<Bill> &box) {
-    clear();
+// Takes the file's word for the bills when it names the box as it is now, and holds each of its
+// bills; false when it does not (and nothing is taken). `extended`: the file was not written
+// whole, and reads faster once it is.
+bool BillIndex::readFile(BoxState &state, bool &extended) {
+    std::optional<bill_index_file::Contents> contents = bill_index_file::read(state.indexPath);
+    if (!contents || contents->boxLength != state.length || contents->boxDigest != state.digest ||
+        contents->count() != state.bills.size()) {
+        return false;
+    }
+    const bool whole = contents->writtenWhole();
+    const bool filled =
+        fill(state, [&](std::size_t i, const box::Key &key, const Bill *) -> std::optional<IndexedBill> {
+            if (whole) {
+                if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
+                return std::move(contents->inKeyOrder[i].second);
+            }
+            auto it = contents->bills.find(key);
+            if (it == contents->bills.end()) return std::nullopt;
+            return std::move(it->second);
+        });
+    if (!filled) return false;
+    source_ = Source::file;
+    extended = !whole;
+    return true;
+}
+
+void BillIndex::rebuild(BoxState &state) {
     filed_ = 0;
-    const std::vector<box::Key> keys = box.keys();
-    const std::vector<BillPtr> bills = box.values();
-    entries_.reserve(bills.size());
+    fill(state,
+         [](std::size_t, const box::Key &, const Bill *bill) -> std::optional<IndexedBill> { return heldOf(*bill); });
+    source_ = Source::bills;
+}
+
+// Every stored bill with what `heldOf` says it held; when it has no word for one, nothing.
+// `heldOf` is handed a bill it may read only on the UI thread.
+template <typename HeldOf>
+bool BillIndex::fill(BoxState &state, HeldOf heldOf) {
+    forget();
+    entries_.reserve(state.bills.size());
     std::vector<BillTimeLine::Item> times;
-    times.reserve(bills.size());
-    for (std::size_t i = 0; i < bills.size(); ++i) {
-        auto it = entries_.try_emplace(keys[i]).first;
+    times.reserve(state.bills.size());
+    for (std::size_t i = 0; i < state.bills.size(); ++i) {
+        std::optional<IndexedBill> held = heldOf(i, state.keys[i], state.bills[i].get());
+        if (!held) {
+            forget();
+            return false;
+        }
+        auto it = entries_.try_emplace(std::move(state.keys[i])).first;
         Entry &entry = it->second;
         entry.key = &it->first;
-        entry.bill = bills[i];
-        entry.micros = bills[i]->dateTime.microsecondsSinceEpoch();
-        entry.voided = bills[i]->isCancelled;
-        entry.pending = !entry.voided && bills[i]->paymentMethod == QLatin1String("Pending");
-        times.push_back({entry.micros, entry.key, entry.bill});
-        if (entry.pending) pending_.insert(&entry);
-        if (entry.voided) voided_.insert(&entry);
+        entry.bill = std::move(state.bills[i]);
+        entry.held = std::move(*held);
+        times.push_back({entry.held.micros, entry.key, entry.bill});
+    }
+    fileTimes(std::move(times));
+    return true;
+}
+
+// The bills by time, the pending and the voided ones, of every entry.
+void BillIndex::fileTimes(std::vector<BillTimeLine::Item> times) {
+    for (auto &[key, entry] : entries_) {
+        if (entry.held.pending) pending_.insert(&entry);
+        if (entry.held.voided) voided_.insert(&entry);
     }
     byTime_.assign(std::move(times));
-    box_ = &box;
-    revision_ = box.revision();
+}
+
+std::vector<std::pair<box::Key, IndexedBill>> BillIndex::heldBills() const {
+    std::vector<std::pair<box::Key, IndexedBill>> bills;
+    bills.reserve(entries_.size());
+    for (const auto &[key, entry] : entries_) bills.emplace_back(key, entry.held);
+    return bills;
+}
+
+// The whole file for these bills and this box, the bills in key order.
+QByteArray BillIndex::wholeFile(std::vector<std::pair<box::Key, IndexedBill>> bills, uint64_t length, uint32_t digest) {
+    std::sort(bills.begin(), bills.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QByteArray out = bill_index_file::header();
+    out.reserve(qsizetype(bills.size()) * 96);
+    for (const auto &[key, held] : bills) bill_index_file::appendPut(out, key, held);
+    bill_index_file::appendCover(out, length, digest);
+    return out;
+}
+
+// The file anew from what the index holds, built and written on the writer's thread.
+void BillIndex::writeWholeFile() {
+    unwritten_.clear();
+    writer_->replace(
+        [bills = heldBills(), length = box_->file().writePosition(), digest = box_->contentDigest()]() mutable {
+            return wholeFile(std::move(bills), length, digest);
+        });
+}
+
+void BillIndex::waitForFile() const {
+    writer_->waitForWrites();
+}
+
+void BillIndex::close() {
+    current().reset();
+}
+
+void BillIndex::settled() {
+    bill_index_file::appendCover(unwritten_, box_->file().writePosition(), box_->contentDigest());
+    writer_->append(std::move(unwritten_));
+    unwritten_ = QByteArray();
 }
 
 // Empty, with the families filed so far still followed.
-void BillIndex::clear() {
+void BillIndex::forget() {
     byTime_.clear();
     pending_.clear();
     voided_.clear();
@@ -136,72 +341,76 @@ void BillIndex::clear() {
     entries_.clear();
 }
 
+void BillIndex::clear() {
+    forget();
+    bill_index_file::appendClear(unwritten_);
+}
+
 void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     auto [it, inserted] = entries_.try_emplace(key);
     Entry &entry = it->second;
-    const QString oldOrder = entry.orderId;
+    const QString oldOrder = entry.held.orderId;
     if (inserted) {
         entry.key = &it->first;
     } else {
         unfile(entry);
     }
     file(entry, bill);
+    bill_index_file::appendPut(unwritten_, key, entry.held);
     if (filed_ & orderTablesFamily) {
-        if (oldOrder != entry.orderId) refreshOrder(oldOrder);
-        refreshOrder(entry.orderId);
+        if (oldOrder != entry.held.orderId) refreshOrder(oldOrder);
+        refreshOrder(entry.held.orderId);
     }
 }
 
 void BillIndex::remove(const box::Key &key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    const QString orderId = it->second.orderId;
+    const QString orderId = it->second.held.orderId;
     unfile(it->second);
     entries_.erase(it);
+    bill_index_file::appendRemove(unwritten_, key);
     if (filed_ & orderTablesFamily) refreshOrder(orderId);
 }
 
 void BillIndex::file(Entry &entry, const BillPtr &bill) {
     entry.bill = bill;
-    entry.micros = bill->dateTime.microsecondsSinceEpoch();
-    entry.voided = bill->isCancelled;
-    entry.pending = !bill->isCancelled && bill->paymentMethod == QLatin1String("Pending");
-    byTime_.insert({entry.micros, entry.key, entry.bill});
-    if (entry.pending) pending_.insert(&entry);
-    if (entry.voided) voided_.insert(&entry);
+    entry.held = heldOf(*bill);
+    byTime_.insert({entry.held.micros, entry.key, entry.bill});
+    if (entry.held.pending) pending_.insert(&entry);
+    if (entry.held.voided) voided_.insert(&entry);
     if (filed_ & byOrderFamily) fileOrder(entry);
     if (filed_ & byNumberFamily) fileNumber(entry);
 }
 
 void BillIndex::unfile(Entry &entry) {
-    byTime_.erase(entry.micros, *entry.key, entry.bill.get());
+    byTime_.erase(entry.held.micros, *entry.key, entry.bill.get());
     pending_.erase(&entry);
     voided_.erase(&entry);
-    if (!entry.orderId.isEmpty()) byOrder_.drop(&entry, entry.orderId);
+    if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry, entry.held.orderId);
     if (filed_ & byNumberFamily) unfileNumber(entry);
 }
 
 void BillIndex::fileOrder(Entry &entry) const {
-    entry.orderId = entry.bill->kitchenOrderId.value_or(QString());
-    if (!entry.orderId.isEmpty()) byOrder_.add(&entry, entry.orderId);
+    if (!entry.held.orderId.isEmpty()) byOrder_.add(&entry, entry.held.orderId);
 }
 
 void BillIndex::fileNumber(Entry &entry) const {
-    entry.number = entry.bill->billNumber;
-    entry.ref = partnerRefOf(*entry.bill);
-    if (!entry.number.isEmpty()) {
-        byNumber_.add(&entry, entry.number);
-        countSeries(entry.number, +1);
+    const IndexedBill &held = entry.held;
+    if (!held.number.isEmpty()) {
+        byNumber_.add(&entry, held.number);
+        countSeries(held.number, +1);
     }
-    if (!entry.ref.isEmpty()) byRef_.add(&entry, entry.ref);
+    if (!held.ref.isEmpty()) byRef_.add(&entry, held.ref);
 }
 
 void BillIndex::unfileNumber(Entry &entry) const {
-    if (!entry.number.isEmpty()) {
-        byNumber_.drop(&entry, entry.number);
-        countSeries(entry.number, -1);
+    const IndexedBill &held = entry.held;
+    if (!held.number.isEmpty()) {
+        byNumber_.drop(&entry, held.number);
+        countSeries(held.number, -1);
     }
-    if (!entry.ref.isEmpty()) byRef_.drop(&entry, entry.ref);
+    if (!held.ref.isEmpty()) byRef_.drop(&entry, held.ref);
 }
 
 void BillIndex::need(Family family) const {
@@ -235,7 +444,7 @@ void BillIndex::refreshOrder(const QString &orderId) const {
     const Entry *firstLive = nullptr;
     for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->nextOfOrder) {
         if (!first || *e->key < *first->key) first = e;
-        if (!e->voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
+        if (!e->held.voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
     }
     if (!first) {
         orderIds_.remove(orderId);
@@ -244,7 +453,7 @@ void BillIndex::refreshOrder(const QString &orderId) const {
         return;
     }
     orderIds_.insert(orderId);
-    numberByOrder_.insert(orderId, first->bill->billNumber);
+    numberByOrder_.insert(orderId, first->held.number);
     if (firstLive) {
         liveByOrder_.insert(orderId, firstLive->bill);
     } else {
@@ -255,14 +464,13 @@ void BillIndex::refreshOrder(const QString &orderId) const {
 void BillIndex::countSeries(const QString &number, int delta) const {
     for (auto it = series_.begin(); it != series_.end(); ++it) {
         const std::optional<int64_t> value = seriesValue(number, it.key());
-        if (!value || *value <= 0 || it->stale) continue;
-        if (delta > 0 && *value > it->highest) {
-            *it = SeriesTop{*value, 1, false};
-        } else if (delta > 0 && *value == it->highest) {
-            ++it->count;
-        } else if (delta < 0 && *value == it->highest && --it->count == 0) {
-            it->stale = true;  // the top left: read again when next asked
+        if (!value || *value <= 0) continue;
+        if (delta > 0) {
+            it->insert(std::upper_bound(it->begin(), it->end(), *value), *value);
+            continue;
         }
+        auto at = std::lower_bound(it->begin(), it->end(), *value);
+        if (at != it->end() && *at == *value) it->erase(at);
     }
 }
 
@@ -333,16 +541,16 @@ BillIndex::Bills BillIndex::voided() const {
 int64_t BillIndex::highestNumber(const QString &prefix) const {
     need(byNumberFamily);
     auto it = series_.find(prefix);
-    if (it != series_.end() && !it->stale) return it->highest;
-    // A series asked for the first time (or whose top left) is read once, then followed.
-    SeriesTop top;
-    for (const auto &[key, entry] : entries_) {
-        const std::optional<int64_t> value = seriesValue(entry.number, prefix);
-        if (!value || *value <= 0 || *value < top.highest) continue;
-        top.count = *value == top.highest ? top.count + 1 : 1;
-        top.highest = *value;
+    if (it == series_.end()) {
+        // A series asked for the first time is read once, then followed.
+        SeriesNumbers numbers;
+        for (const auto &[key, entry] : entries_) {
+            const std::optional<int64_t> value = seriesValue(entry.held.number, prefix);
+            if (value && *value > 0) numbers.push_back(*value);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        if (series_.size() >= kMaxSeries) series_.clear();
+        it = series_.insert(prefix, std::move(numbers));
     }
-    if (it == series_.end() && series_.size() >= kMaxSeries) series_.clear();
-    series_.insert(prefix, top);
-    return top.highest;
+    return it->empty() ? 0 : it->back();
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "core/database/box/box.h"
+#include "core/database/repositories/bill_index_file.h"
 #include "core/database/repositories/bill_time_line.h"
 #include "models/bill.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -26,6 +30,11 @@
 // memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
 // order, the kitchen-order tables and those by number and reference each when first asked for,
 // and followed from then on. UI thread only, like the box.
+//
+// What it keeps of each bill survives a restart in its file beside the box (bill_index_file.h),
+// extended off the UI thread after every write of the box. At the first question after a start
+// the file is read when it names the box's very length and digest; else (missing, damaged,
+// stale) the index is built from the bills and the file written anew.
 class BillIndex {
 public:
     using BillPtr = std::shared_ptr<Bill>;
@@ -33,6 +42,16 @@ public:
 
     // The index of `box` as it is now.
     static const BillIndex &of(box::TypedBox<Bill> &box);
+    // Builds the index of the box `bills` finds (none: closed) off the UI thread, with every
+    // family filed and the highest numbers of `series` read, when its file names the box; it
+    // becomes the box's index if the box did not change meanwhile. Otherwise the first question
+    // builds it. For the start, after the first frame. The UI thread only takes the bills'
+    // keys and pointers, `billsPerTurn` per turn of the event loop.
+    static constexpr std::size_t kBillsPerTurn = 50'000;
+    static QCoro::Task<> prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series = {},
+                                 std::size_t billsPerTurn = kBillsPerTurn);
+    // Whether `box` has its index: a question answers at once.
+    static bool isReadyFor(const box::TypedBox<Bill> &box);
 
     BillIndex(const BillIndex &) = delete;
     BillIndex &operator=(const BillIndex &) = delete;
@@ -57,28 +76,32 @@ public:
     // The highest running number among the bills whose number is `prefix` followed by a whole
     // number (an optional sign, then digits), voided bills included; 0 when there is none.
     // The first question about a series reads every number; from then on the series is followed
-    // change by change.
+    // change by change, and a floor that leaves gives way to the next one, never to a new walk.
     int64_t highestNumber(const QString &prefix) const;
 
+    enum class Source { bills, file };
+    // Where the index came from at its first question: walking the bills, or its file.
+    Source source() const { return source_; }
+    // Waits until the file holds every change so far (tests, benchmarks, shutdown).
+    void waitForFile() const;
+    // Lets the index go once its file holds every change (a store about to close); the next
+    // question builds it anew.
+    static void close();
+
     // The box's changes, applied in place (box::followChanges calls these; readers hold the
-    // index const).
+    // index const), and the end of each write of the box, which extends the file.
     void clear();
     void put(const box::Key &key, const BillPtr &bill);
     void remove(const box::Key &key);
     void followed(uint64_t revision) { revision_ = revision; }
+    void settled();
 
 private:
-    // What a bill held when it was put (order id, number and reference once their family is
-    // filed). Empty order ids and numbers are not filed.
+    // A stored bill and what it held when it was put. Empty order ids and numbers are not filed.
     struct Entry {
         const box::Key *key = nullptr;  // the entry's own key in `entries_`
         BillPtr bill;
-        int64_t micros = 0;
-        QString orderId;
-        QString number;
-        QString ref;  // partner reference, trimmed and lower-cased
-        bool voided = false;
-        bool pending = false;
+        IndexedBill held;
         Entry *nextOfOrder = nullptr;
         Entry *nextOfNumber = nullptr;
         Entry *nextOfRef = nullptr;
@@ -95,19 +118,26 @@ private:
     struct ByKey {
         bool operator()(const Entry *a, const Entry *b) const;
     };
-    struct KeyHash {
-        std::size_t operator()(const box::Key &key) const;
-    };
-    struct SeriesTop {
-        int64_t highest = 0;
-        int count = 0;  // bills at `highest`; 0 with `highest` 0: none yet
-        bool stale = false;
-    };
+    // The running numbers above 0 of one series, ascending, one per bill: when the top bill
+    // goes (renumbered, removed), the next number is at hand without a walk. New numbers come
+    // at the top, so keeping them sorted costs little; eight bytes a bill.
+    using SeriesNumbers = std::vector<int64_t>;
 
     enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
 
+    struct BoxState;
+
     BillIndex() = default;
-    void rebuild(const box::TypedBox<Bill> &box);
+    static void install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision);
+    bool readFile(BoxState &state, bool &extended);
+    void rebuild(BoxState &state);
+    template <typename HeldOf>
+    bool fill(BoxState &state, HeldOf heldOf);
+    std::vector<std::pair<box::Key, IndexedBill>> heldBills() const;
+    static QByteArray wholeFile(std::vector<std::pair<box::Key, IndexedBill>> bills, uint64_t length, uint32_t digest);
+    void writeWholeFile();
+    void forget();
+    void fileTimes(std::vector<BillTimeLine::Item> times);
     void file(Entry &entry, const BillPtr &bill);
     void unfile(Entry &entry);
     void fileOrder(Entry &entry) const;
@@ -118,10 +148,13 @@ private:
     void refreshOrder(const QString &orderId) const;
     void countSeries(const QString &number, int delta) const;
 
-    const void *box_ = nullptr;
+    const box::TypedBox<Bill> *box_ = nullptr;
     uint64_t revision_ = 0;
+    Source source_ = Source::bills;
+    std::unique_ptr<BillIndexWriter> writer_;
+    QByteArray unwritten_;       // records of the write under way
     mutable uint8_t filed_ = 0;  // the families filed so far
-    mutable std::unordered_map<box::Key, Entry, KeyHash> entries_;
+    mutable std::unordered_map<box::Key, Entry, bill_index_file::KeyHash> entries_;
     BillTimeLine byTime_;
     std::set<Entry *, ByKey> pending_;
     std::set<Entry *, ByKey> voided_;
@@ -131,5 +164,5 @@ private:
     mutable QSet<QString> orderIds_;
     mutable QHash<QString, QString> numberByOrder_;
     mutable QHash<QString, BillPtr> liveByOrder_;
-    mutable QHash<QString, SeriesTop> series_;
+    mutable QHash<QString, SeriesNumbers> series_;
 };

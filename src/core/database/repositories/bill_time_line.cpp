@@ -14,8 +14,7 @@ bool before(const BillTimeLine::Item &a, const BillTimeLine::Item &b) {
 }  // namespace
 
 void BillTimeLine::assign(std::vector<Item> items) {
-    // Given in key order: a stable sort by time keeps it among bills of one instant.
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.micros < b.micros; });
+    std::sort(items.begin(), items.end(), before);
     runs_.clear();
     runs_.reserve(items.size() / kRun + 1);
     for (std::size_t at = 0; at < items.size(); at += kRun) {

@@ -19,7 +19,7 @@ public:
         std::shared_ptr<Bill> bill;
     };
 
-    // All items at once, given in key order.
+    // All items at once, in any order.
     void assign(std::vector<Item> items);
     void clear() { runs_.clear(); }
     void insert(Item item);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace box {
 namespace {
@@ -51,6 +53,66 @@ TEST(BoxCodec, CrcIsTheCommonCrc32) {
     EXPECT_EQ(crc32("", 0), 0u);
     // Continuing a run gives the same result as one pass.
     EXPECT_EQ(crc32("6789", 4, crc32("12345", 5)), 0xCBF43926u);
+    EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog", 43), 0x414FA339u);
+}
+
+// Eight bytes a step with a byte-wise tail: every length and every split of a run must agree
+// with the byte-at-a-time definition, whatever the alignment.
+TEST(BoxCodec, CrcAgreesWithTheBytewiseDefinitionAtEveryLengthAndSplit) {
+    const auto bytewise = [](const char *data, std::size_t size) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < size; ++i) {
+            crc ^= uint8_t(data[i]);
+            for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        return ~crc;
+    };
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes.push_back(char((i * 131 + 7) & 0xFF));
+    for (std::size_t start = 0; start < 9; ++start) {
+        for (std::size_t size = 0; start + size <= bytes.size(); size += 7) {
+            const char *data = bytes.data() + start;
+            const uint32_t expected = bytewise(data, size);
+            ASSERT_EQ(crc32(data, size), expected) << start << "+" << size;
+            const std::size_t split = size / 3;
+            ASSERT_EQ(crc32(data + split, size - split, crc32(data, split)), expected) << start << "+" << size;
+        }
+    }
+}
+
+// Texts are checked for bytes beyond ASCII eight at a time: one such byte anywhere, in a word or
+// in the tail, still decodes as UTF-8, and a broken sequence anywhere still fails.
+TEST(BoxCodec, ATextBeyondAsciiAtAnyPlaceDecodesAsUtf8) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text(size, 'a');
+            text.replace(at, 1, "\xC3\xA9");  // é
+            ASSERT_EQ(decodeUtf8(text.data(), text.size()), QString::fromUtf8(text.data(), qsizetype(text.size())))
+                << size << " " << at;
+            std::string broken(size, 'a');
+            broken[at] = char(0xC3);
+            if (at + 1 < size) broken[at + 1] = '(';
+            ASSERT_THROW(decodeUtf8(broken.data(), broken.size()), ReadError) << size << " " << at;
+        }
+    }
+}
+
+// Texts read through a pool come back equal to their bytes, whether found in the pool, taking
+// a slot from another text, or too long to pool; bad UTF-8 still fails.
+TEST(BoxCodec, PooledTextsEqualTheirBytes) {
+    TextPool pool;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i) texts.push_back("Paneer Tikka " + std::to_string(i % 3000));
+    texts.push_back(std::string(65, 'x'));
+    texts.push_back("");
+    texts.push_back("\xD8\xB4\xD8\xA7\xD9\x88\xD8\xB1\xD9\x85\xD8\xA7");  // Arabic
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string &t : texts) {
+            ASSERT_EQ(pool.text(t.data(), t.size()), QString::fromUtf8(t.data(), qsizetype(t.size())));
+        }
+    }
+    const std::string bad = "caf\xC3";
+    EXPECT_THROW(pool.text(bad.data(), bad.size()), ReadError);
 }
 
 TEST(BoxCodec, PutAndDeleteFramesMatchTheStoredExamples) {

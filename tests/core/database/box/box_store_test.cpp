@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -435,3 +436,69 @@ TEST_F(BoxTest, AFailedAppendTakesTheChangeBack) {
 
 }  // namespace
 }  // namespace box::testing
+
+namespace box::testing {
+
+// The digest of a box's frames moves with every write that changes the file (a put, a delete,
+// a compaction, a clear) and is what a fresh open of the file computes; a write that changes
+// nothing leaves it.
+TEST_F(BoxTest, TheContentDigestIsWhatAReopenFinds) {
+    struct Step {
+        const char *what;
+        std::function<void(UntypedBox &)> apply;
+        bool moves = true;
+    };
+    const std::vector<Step> steps = {
+        {"a put", [](UntypedBox &b) { run(b.put("a", Value(QString("one")))); }},
+        {"a replacement", [](UntypedBox &b) { run(b.put("a", Value(QString("two")))); }},
+        {"several at once", [](UntypedBox &b) {
+             std::vector<std::pair<Key, Value>> pairs;
+             for (int i = 0; i < 40; ++i) pairs.emplace_back(Key(uint32_t(i)), Value(i));
+             run(b.putAll(std::move(pairs)));
+         }},
+        {"a delete", [](UntypedBox &b) { run(b.remove(Key(uint32_t(3)))); }},
+        {"a delete of a missing key", [](UntypedBox &b) { run(b.remove(Key("none"))); }, false},
+        {"a compaction", [](UntypedBox &b) {
+             int i = 0;
+             do {
+                 run(b.put("a", Value(i++)));
+             } while (b.deadEntries() != 0);
+             ASSERT_GT(i, 1);
+         }},
+        {"a clear", [](UntypedBox &b) { testing_support::runTask(b.clear()); }},
+        {"a put after the clear", [](UntypedBox &b) { run(b.put("b", Value(true))); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        UntypedBox &box = values("bills");
+        const uint32_t before = box.contentDigest();
+        step.apply(box);
+        const uint32_t after = box.contentDigest();
+        EXPECT_EQ(after != before, step.moves);
+        reopen();
+        EXPECT_EQ(values("bills").contentDigest(), after);
+    }
+}
+
+}  // namespace box::testing
+
+// A till pinned to a few CPUs (taskset, a container) decodes on those, not on every CPU the
+// machine has; every range is still covered once.
+TEST(BoxDecodeThreads, FollowTheCpusTheProcessMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::size_t pinned = box::usableCores();
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    box::forEachRangeInParallel(100'000, [&](std::size_t begin, std::size_t end) { ranges.emplace_back(begin, end); });
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(pinned, 1u);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0], std::make_pair(std::size_t(0), std::size_t(100'000)));
+    EXPECT_EQ(box::usableCores(), std::size_t(CPU_COUNT(&before)));
+}

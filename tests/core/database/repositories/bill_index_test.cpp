@@ -3,8 +3,14 @@
 #include "bill_fixture.h"
 #include "core/database/repositories/bill_repository.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -165,16 +171,8 @@ protected:
         }
     }
 
-    std::mt19937 random_{11};
-};
-
-// Bills written through the raw box, the repository and a second repository in turn: every
-// look-up answers what a walk over the stored bills gives, after every step.
-TEST_F(BillIndexTest, EveryLookUpFollowsWritesFromAnyWriter) {
-    BillRepository first;
-    const BillRepository second;
-    expectLookUpsAgreeWithAWalk(first, -1);
-    for (int step = 0; step < 400; ++step) {
+    // One write by one of the writers (the box itself, two repositories), picked at random.
+    void writeAtRandom(const BillRepository &first, const BillRepository &second, int step) {
         const QString id = QStringLiteral("b%1").arg(pick(40), 2, 10, QChar('0'));
         switch (step % 3 == 0 ? pick(6) : step % 3) {
             case 0:  // the live bill sync and the restore write the box directly
@@ -203,6 +201,19 @@ TEST_F(BillIndexTest, EveryLookUpFollowsWritesFromAnyWriter) {
                     runTask(box().remove(box::Key(id)));
                 }
         }
+    }
+
+    std::mt19937 random_{11};
+};
+
+// Bills written through the raw box, the repository and a second repository in turn: every
+// look-up answers what a walk over the stored bills gives, after every step.
+TEST_F(BillIndexTest, EveryLookUpFollowsWritesFromAnyWriter) {
+    BillRepository first;
+    const BillRepository second;
+    expectLookUpsAgreeWithAWalk(first, -1);
+    for (int step = 0; step < 400; ++step) {
+        writeAtRandom(first, second, step);
         expectLookUpsAgreeWithAWalk(step % 2 ? first : second, step);
         if (HasFailure()) return;
     }
@@ -217,6 +228,322 @@ TEST_F(BillIndexTest, AReopenedStoreIsIndexedFromItsFiles) {
     expectLookUpsAgreeWithAWalk(repo, 1);
     runTask(box().put(box::Key("b3"), randomBill("b3")));
     expectLookUpsAgreeWithAWalk(repo, 2);
+}
+
+// What the index keeps survives a restart in its file, writes after the restart (compactions
+// and clears among them) extend it, and the file's word agrees with a walk every time.
+TEST_F(BillIndexTest, TheIndexIsReadFromItsFileAfterARestart) {
+    BillRepository first;
+    const BillRepository second;
+    int step = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (int i = 0; i < 120; ++i) writeAtRandom(first, second, step++);
+        BillIndex::of(box()).waitForFile();
+        reopenStore();
+        EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::file);
+        expectLookUpsAgreeWithAWalk(first, round);
+        if (HasFailure()) return;
+    }
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeFileBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// An index file that is missing, damaged or stale (its last cover names another box) is never
+// trusted: the index is built from the bills, and written anew for the next start. A record
+// cut short after a cover that names the box leaves that cover's word good.
+TEST_F(BillIndexTest, AFileThatDoesNotNameTheBoxIsRebuiltFromTheBills) {
+    struct Damage {
+        const char *what;
+        std::function<void(const QString &boxPath, const QString &indexPath)> apply;
+        BillIndex::Source expected = BillIndex::Source::bills;
+    };
+    const auto flipByte = [](qsizetype at) {
+        return [at](const QString &, const QString &index) {
+            QByteArray bytes = fileBytes(index);
+            bytes[at < 0 ? bytes.size() + at : at] ^= 0x40;
+            writeFileBytes(index, bytes);
+        };
+    };
+    const std::vector<Damage> damages = {
+        {"missing", [](const QString &, const QString &index) { QFile::remove(index); }},
+        {"of another version", flipByte(4)},
+        {"a byte flipped in its first record", flipByte(20)},
+        {"a byte flipped in its last cover", flipByte(-6)},
+        {"cut inside its last record",
+         [](const QString &, const QString &index) { writeFileBytes(index, fileBytes(index).chopped(3)); }},
+        {"not a file of ours", [](const QString &, const QString &index) { writeFileBytes(index, "bills, 2024"); }},
+        {"the box written without it",
+         [](const QString &boxPath, const QString &) {
+             box::BoxStore store;
+             store.setFolder(QFileInfo(boxPath).path());
+             DatabaseService::registerRecordKinds(store);
+             Bill bill;
+             bill.id = "written-elsewhere";
+             bill.billNumber = "ZRBW0777";
+             bill.dateTime = DateTime::local(2024, 3, 5, 9);
+             runTask(runTask(store.openBox<Bill>("bills"))->put(box::Key(bill.id), std::move(bill)));
+         }},
+        {"the box cut back a frame",
+         [](const QString &boxPath, const QString &) {
+             const QByteArray bytes = fileBytes(boxPath);
+             const std::vector<box::FrameSpan> spans = box::frameSpans(bytes.constData(), uint64_t(bytes.size()));
+             writeFileBytes(boxPath, bytes.left(qsizetype(spans.back().offset)));
+         }},
+        {"the box with a write cut short after the one it names",
+         [](const QString &boxPath, const QString &) {
+             box::BoxStore kinds;
+             DatabaseService::registerRecordKinds(kinds);
+             Bill torn;
+             torn.id = "torn";
+             QByteArray frame;
+             box::appendRecordFrame(frame, box::Key(torn.id), BillAdapter::write(torn), kinds.types());
+             writeFileBytes(boxPath, fileBytes(boxPath) + frame.left(frame.size() - 5));
+         },
+         BillIndex::Source::file},
+        {"a record cut short after its last cover",
+         [](const QString &, const QString &index) {
+             QByteArray records;
+             bill_index_file::appendRemove(records, box::Key("b01"));
+             writeFileBytes(index, fileBytes(index) + records.left(records.size() - 2));
+         },
+         BillIndex::Source::file},
+    };
+    BillRepository repo;
+    const BillRepository other;
+    for (int i = 0; i < 90; ++i) writeAtRandom(repo, other, i);
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        for (int i = 0; i < 6; ++i)
+            runTask(repo.save(randomBill(QStringLiteral("b%1").arg(pick(40), 2, 10, QChar('0')))));
+        const QString boxPath = box().file().boxPath();
+        const QString indexPath = bill_index_file::pathFor(boxPath);
+        BillIndex::of(box()).waitForFile();
+        DatabaseService::shutdown();
+        damage.apply(boxPath, indexPath);
+        reopenStore();
+        EXPECT_EQ(BillIndex::of(box()).source(), damage.expected);
+        expectLookUpsAgreeWithAWalk(repo, 0);
+        BillIndex::of(box()).waitForFile();
+        reopenStore();
+        EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::file);
+        expectLookUpsAgreeWithAWalk(repo, 1);
+        if (HasFailure()) return;
+    }
+}
+
+// A file that cannot be written is logged, the index still answers, and the next start (the
+// file missing) builds the index from the bills.
+TEST_F(BillIndexTest, AnIndexFileThatCannotBeWrittenIsLoggedAndRebuiltNextStart) {
+    BillRepository repo;
+    for (int i = 0; i < 10; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    BillIndex::of(box()).waitForFile();
+    BillIndex::close();
+    QFile::remove(indexPath);
+    ASSERT_TRUE(QDir().mkpath(indexPath));  // a folder where the file should be
+    const BillIndex &index = BillIndex::of(box());
+    runTask(repo.save(randomBill("b3")));
+    index.waitForFile();
+    EXPECT_TRUE(log.contains("[BillIndex] cannot write " + indexPath)) << log.lines().join('\n').toStdString();
+    expectLookUpsAgreeWithAWalk(repo, 0);
+    ASSERT_TRUE(QDir(indexPath).removeRecursively());
+    reopenStore();
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    expectLookUpsAgreeWithAWalk(repo, 1);
+}
+
+box::TypedBox<Bill> *openBills() {
+    return &DatabaseService::billsBox();
+}
+
+// Prepared after a start, the index is built from its file off the UI thread with every family
+// filed, so the first question is a warm one; it follows the box from there.
+TEST_F(BillIndexTest, APreparedIndexIsReadyBeforeTheFirstQuestion) {
+    BillRepository first;
+    const BillRepository second;
+    for (int step = 0; step < 150; ++step) writeAtRandom(first, second, step);
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    runTask(BillIndex::prepare(openBills));
+    ASSERT_TRUE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::file);
+    expectLookUpsAgreeWithAWalk(first, 0);
+    for (int step = 150; step < 200; ++step) writeAtRandom(first, second, step);
+    expectLookUpsAgreeWithAWalk(first, 1);
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    runTask(BillIndex::prepare(openBills));
+    EXPECT_TRUE(BillIndex::isReadyFor(box()));
+    expectLookUpsAgreeWithAWalk(first, 2);
+}
+
+// What a preparation built is dropped when the box changed while it ran, when the file does not
+// name the box, or when the box is closed; the first question then builds the index itself.
+TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
+    BillRepository repo;
+    for (int i = 0; i < 40; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    QCoro::Task<> preparing = BillIndex::prepare(openBills);
+    runTask(repo.save(randomBill("b7")));  // the box moves on before the build lands
+    runTask(std::move(preparing));
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    expectLookUpsAgreeWithAWalk(repo, 0);
+
+    BillIndex::of(box()).waitForFile();
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    DatabaseService::shutdown();
+    ASSERT_TRUE(QFile::remove(indexPath));
+    reopenStore();
+    runTask(BillIndex::prepare(openBills));
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    expectLookUpsAgreeWithAWalk(repo, 1);
+
+    runTask(BillIndex::prepare([]() -> box::TypedBox<Bill> * { return nullptr; }));
+    EXPECT_TRUE(BillIndex::isReadyFor(box()));  // the index of the open box stays
+}
+
+// The bills are taken a slice per turn of the event loop: whole when the box holds still, and
+// dropped when a write lands between two slices.
+TEST_F(BillIndexTest, APreparationTakesTheBillsASlicePerTurn) {
+    BillRepository repo;
+    for (int i = 0; i < 60; ++i) runTask(repo.save(randomBill(QStringLiteral("s%1").arg(i, 2, 10, QChar('0')))));
+    for (const std::size_t perTurn : {std::size_t(1), std::size_t(7), std::size_t(59), std::size_t(60)}) {
+        SCOPED_TRACE(perTurn);
+        BillIndex::of(box()).waitForFile();
+        reopenStore();
+        runTask(BillIndex::prepare(openBills, {}, perTurn));
+        EXPECT_TRUE(BillIndex::isReadyFor(box()));
+        expectLookUpsAgreeWithAWalk(repo, int(perTurn));
+
+        reopenStore();
+        QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, perTurn);
+        runTask(box().remove(box::Key("s30")));  // between two slices, or before the build lands
+        runTask(std::move(preparing));
+        EXPECT_FALSE(BillIndex::isReadyFor(box()));
+        expectLookUpsAgreeWithAWalk(repo, int(perTurn) + 100);
+        runTask(repo.save(randomBill("s30")));
+    }
+}
+
+// ---- a till killed while it writes ---------------------------------------------------------------
+
+constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
+
+// The bill the child saves as its i-th, and puts again (paid) after saving the next one.
+Bill childBill(int i, bool paid) {
+    Bill b;
+    b.id = QStringLiteral("k%1").arg(i, 5, 10, QChar('0'));
+    b.billNumber = QStringLiteral("ZRBW%1").arg(i + 1, 4, 10, QChar('0'));
+    b.dateTime = DateTime::local(2024, 3, 1).addSeconds(int64_t(i) * 600);
+    b.kitchenOrderId = QStringLiteral("kot%1").arg(i % 50);
+    b.paymentMethod = paid ? QStringLiteral("Cash") : QStringLiteral("Pending");
+    b.total = 100 + i;
+    BillItem item;
+    item.name = QStringLiteral("Dish %1").arg(i % 30);
+    item.price = 100 + i;
+    item.quantity = 1;
+    b.items.push_back(item);
+    return b;
+}
+
+TEST(BillIndexChild, SavesBillsUntilKilled) {
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs as a child process only";
+    runTask(DatabaseService::initialize(BoxStorage::Places{folder + "/Local", folder + "/Documents"}));
+    const BillRepository repo;
+    const BillIndex &index = BillIndex::of(DatabaseService::billsBox());
+    for (const BillPtr &left : repo.getPendingBills()) {  // a kill may have come before their second put
+        left->paymentMethod = QStringLiteral("Cash");
+        runTask(repo.save(left));
+    }
+    std::printf("> started %d\n", int(index.source()));
+    std::fflush(stdout);
+    for (int i = DatabaseService::billsBox().count();; ++i) {
+        runTask(repo.save(childBill(i, false)));
+        if (i > 0) runTask(repo.save(childBill(i - 1, true)));
+        std::printf("> %d\n", i);  // acknowledged: both writes are on the disk
+        std::fflush(stdout);
+    }
+}
+
+// Reads the child's report lines ("> ...", among the test runner's own) until `wanted` have come.
+QStringList readReports(QProcess &child, int wanted) {
+    QStringList reports;
+    while (reports.size() < wanted && child.waitForReadyRead(20000)) {
+        while (child.canReadLine()) {
+            const QString line = QString::fromUtf8(child.readLine()).trimmed();
+            if (line.startsWith("> ")) reports << line.mid(2);
+        }
+    }
+    return reports;
+}
+
+// Killed at any moment, most often while its index file is being extended off the UI thread, and
+// once with a box write cut short: every acknowledged bill is there and whole, and the index is
+// either its file's (which then names the box exactly) or built anew, answering as a walk does.
+TEST_F(BillIndexTest, AKilledTillFindsItsBillsWholeAndItsIndexValidOrRebuilt) {
+    const QString boxPath = box().file().boxPath();
+    int acknowledged = 0;
+    for (const int killAfter : {30, 75, 160, 60}) {
+        SCOPED_TRACE(killAfter);
+        DatabaseService::shutdown();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildFolder, dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BillIndexChild.SavesBillsUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted());
+        const QStringList reports = readReports(child, killAfter + 1);
+        child.kill();
+        child.waitForFinished();
+        ASSERT_GE(reports.size(), killAfter + 1);
+        acknowledged = reports.last().toInt() + 1;
+        if (killAfter == 60) {
+            // The kill landed inside a box write: half of a frame follows the last whole one.
+            box::BoxStore kinds;
+            DatabaseService::registerRecordKinds(kinds);
+            QByteArray frame;
+            const Bill torn = childBill(acknowledged + 5, false);
+            box::appendRecordFrame(frame, box::Key(torn.id), BillAdapter::write(torn), kinds.types());
+            QFile file(boxPath);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(frame.left(frame.size() / 2));
+        }
+
+        reopenStore();
+        ASSERT_GE(box().count(), acknowledged);
+        const BillRepository repo;
+        for (int i = 0; i < box().count(); ++i) {
+            const BillPtr stored = repo.getById(childBill(i, false).id);
+            ASSERT_TRUE(stored) << i;
+            // Each acknowledged bill but the last was put again, paid; later ones may be either.
+            const bool paid = i < acknowledged - 1 || stored->paymentMethod == "Cash";
+            const Bill expected = childBill(i, paid);
+            ASSERT_EQ(stored->billNumber, expected.billNumber) << i;
+            ASSERT_EQ(stored->paymentMethod, expected.paymentMethod) << i;
+            ASSERT_EQ(stored->total, expected.total) << i;
+            ASSERT_EQ(stored->items.size(), 1u) << i;
+        }
+        const BillIndex &index = BillIndex::of(box());
+        SCOPED_TRACE(index.source() == BillIndex::Source::file ? "from its file" : "rebuilt");
+        EXPECT_EQ(index.highestNumber("ZRBW"), box().count());
+        const auto pending = repo.getPendingBills().size();
+        EXPECT_TRUE(pending == 1 || pending == 2) << pending;
+        expectLookUpsAgreeWithAWalk(repo, killAfter);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

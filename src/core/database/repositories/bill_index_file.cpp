@@ -1,0 +1,233 @@
+#include "core/database/repositories/bill_index_file.h"
+
+#include "core/database/box/box_codec.h"
+#include "core/utils/log.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+
+namespace bill_index_file {
+
+namespace {
+
+constexpr char kMark[4] = {'Z', 'B', 'I', 'X'};
+constexpr qsizetype kHeaderSize = 8;
+
+enum Kind : uint8_t { putKind = 1, removeKind = 2, clearKind = 3, coverKind = 4 };
+enum Flags : uint8_t { voidedFlag = 1, pendingFlag = 2 };
+
+void putU64(QByteArray &out, uint64_t v) {
+    box::putU32(out, uint32_t(v));
+    box::putU32(out, uint32_t(v >> 32));
+}
+
+// One record: its length (these four bytes and the CRC included), its bytes, and the CRC-32 of both.
+template <typename Body>
+void appendRecord(QByteArray &out, Kind kind, Body body) {
+    const qsizetype start = out.size();
+    box::putU32(out, 0);
+    out.append(char(kind));
+    body();
+    const auto length = uint32_t(out.size() - start + 4);
+    qToLittleEndian(length, out.data() + start);
+    box::putU32(out, box::crc32(out.constData() + start, std::size_t(length - 4)));
+}
+
+uint64_t readU64(box::ByteReader &in) {
+    const uint64_t low = in.u32();
+    return low | (uint64_t(in.u32()) << 32);
+}
+
+}  // namespace
+
+std::size_t KeyHash::operator()(const box::Key &key) const {
+    return key.isText() ? qHash(key.text()) : std::hash<uint32_t>()(key.integer());
+}
+
+QString pathFor(const QString &boxPath) {
+    QString path = boxPath;
+    if (path.endsWith(QLatin1String(".box"))) path.chop(4);
+    return path + QStringLiteral(".billindex");
+}
+
+QByteArray header() {
+    QByteArray out(kMark, 4);
+    box::putU32(out, kVersion);
+    return out;
+}
+
+void appendPut(QByteArray &out, const box::Key &key, const IndexedBill &bill) {
+    appendRecord(out, putKind, [&] {
+        box::writeKey(out, key);
+        putU64(out, uint64_t(bill.micros));
+        out.append(char((bill.voided ? voidedFlag : 0) | (bill.pending ? pendingFlag : 0)));
+        box::putText(out, bill.orderId);
+        box::putText(out, bill.number);
+        box::putText(out, bill.ref);
+    });
+}
+
+void appendRemove(QByteArray &out, const box::Key &key) {
+    appendRecord(out, removeKind, [&] { box::writeKey(out, key); });
+}
+
+void appendClear(QByteArray &out) {
+    appendRecord(out, clearKind, [] {});
+}
+
+void appendCover(QByteArray &out, uint64_t boxLength, uint32_t boxDigest) {
+    appendRecord(out, coverKind, [&] {
+        putU64(out, boxLength);
+        box::putU32(out, boxDigest);
+    });
+}
+
+std::optional<Contents> read(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < kHeaderSize || !bytes.startsWith(QByteArray(kMark, 4)) ||
+        qFromLittleEndian<uint32_t>(bytes.constData() + 4) != kVersion) {
+        return std::nullopt;
+    }
+    // The records of one write wait for its cover; what follows the last cover (a write cut
+    // short) ends with the first damaged record and is dropped.
+    struct Change {
+        Kind kind;
+        std::optional<box::Key> key;
+        IndexedBill bill;
+    };
+    std::unordered_map<box::Key, IndexedBill, KeyHash> bills;
+    std::vector<Change> uncovered;
+    std::optional<Contents> covered;
+    // A file written whole is its bills in key order and one cover: those are kept as a list.
+    std::vector<std::pair<box::Key, IndexedBill>> inKeyOrder;
+    bool ordered = true;
+    const auto stillInKeyOrder = [&] {
+        if (covered) return false;
+        for (std::size_t i = 0; i < uncovered.size(); ++i) {
+            if (uncovered[i].kind != putKind) return false;
+            if (i > 0 && !(*uncovered[i - 1].key < *uncovered[i].key)) return false;
+        }
+        return true;
+    };
+    std::size_t records = 0;
+    const char *data = bytes.constData();
+    uint64_t at = kHeaderSize;
+    const auto size = uint64_t(bytes.size());
+    try {
+        while (size - at >= 4) {
+            const uint32_t length = qFromLittleEndian<uint32_t>(data + at);
+            if (length < 9 || length > size - at) break;
+            if (qFromLittleEndian<uint32_t>(data + at + length - 4) != box::crc32(data + at, length - 4)) break;
+            box::ByteReader in(data + at + 4, length - 8);
+            at += length;
+            ++records;
+            Change change{Kind(in.u8()), std::nullopt, {}};
+            switch (change.kind) {
+                case putKind: {
+                    change.key = box::readKey(in);
+                    change.bill.micros = int64_t(readU64(in));
+                    const uint8_t flags = in.u8();
+                    change.bill.voided = flags & voidedFlag;
+                    change.bill.pending = flags & pendingFlag;
+                    change.bill.orderId = box::readText(in);
+                    change.bill.number = box::readText(in);
+                    change.bill.ref = box::readText(in);
+                    break;
+                }
+                case removeKind:
+                    change.key = box::readKey(in);
+                    break;
+                case clearKind:
+                    break;
+                case coverKind: {
+                    ordered = ordered && stillInKeyOrder();
+                    if (!covered) covered.emplace();
+                    covered->boxLength = readU64(in);
+                    covered->boxDigest = in.u32();
+                    covered->records = records;
+                    break;
+                }
+                default:
+                    throw box::ReadError("unknown record");
+            }
+            if (in.remaining() != 0) throw box::ReadError("bytes after a record");
+            if (change.kind != coverKind) {
+                if (ordered && covered) {  // records after the first cover: no longer one list
+                    for (auto &[key, bill] : inKeyOrder) bills.emplace(std::move(key), std::move(bill));
+                    inKeyOrder.clear();
+                    ordered = false;
+                }
+                uncovered.push_back(std::move(change));
+                continue;
+            }
+            if (ordered) {
+                inKeyOrder.reserve(uncovered.size());
+                for (Change &c : uncovered) inKeyOrder.emplace_back(std::move(*c.key), std::move(c.bill));
+                uncovered.clear();
+                continue;
+            }
+            for (Change &c : uncovered) {
+                if (c.kind == putKind) {
+                    bills.insert_or_assign(std::move(*c.key), std::move(c.bill));
+                } else if (c.kind == removeKind) {
+                    bills.erase(*c.key);
+                } else {
+                    bills.clear();
+                }
+            }
+            uncovered.clear();
+        }
+    } catch (const std::exception &e) {
+        // A record that reads wrong ends the file as one with a bad CRC does.
+        logLine(QStringLiteral("[BillIndex] %1 ends at a record that does not read: %2")
+                    .arg(path, QString::fromUtf8(e.what())));
+    }
+    if (!covered) return std::nullopt;
+    covered->bills = std::move(bills);
+    covered->inKeyOrder = std::move(inKeyOrder);
+    return covered;
+}
+
+}  // namespace bill_index_file
+
+// ---- the writer -------------------------------------------------------------------------------
+
+BillIndexWriter::BillIndexWriter(QString path) : path_(std::move(path)) {
+    worker_.setMaxThreadCount(1);
+}
+
+BillIndexWriter::~BillIndexWriter() {
+    waitForWrites();
+}
+
+void BillIndexWriter::append(QByteArray records) {
+    (void)QtConcurrent::run(&worker_, [this, records = std::move(records)] {
+        if (broken_) return;
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(records) != records.size()) {
+            broken_ = true;  // the file now ends short of the box: the next start rebuilds it
+            logLine(QStringLiteral("[BillIndex] cannot extend %1: %2").arg(path_, file.errorString()));
+        }
+    });
+}
+
+void BillIndexWriter::replace(std::function<QByteArray()> whole) {
+    (void)QtConcurrent::run(&worker_, [this, whole = std::move(whole)] {
+        const QByteArray bytes = whole();
+        QSaveFile file(path_);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+            broken_ = false;
+            return;
+        }
+        broken_ = true;
+        logLine(QStringLiteral("[BillIndex] cannot write %1: %2").arg(path_, file.errorString()));
+    });
+}
+
+void BillIndexWriter::waitForWrites() {
+    worker_.waitForDone();
+}
