@@ -9,6 +9,7 @@
 #include "features/delivery/delivery_log.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 namespace features::delivery {
 
@@ -16,7 +17,16 @@ DeliveryOrderAlert::DeliveryOrderAlert(Hooks hooks) : hooks_(std::move(hooks)) {
 
 DeliveryOrderAlert::~DeliveryOrderAlert() {
     stopNag();
+    if (numberTimer_) Clock::instance().cancel(numberTimer_);
 }
+
+namespace {
+
+bool hasNumber(const WaiterOrder &order) {
+    return !order.orderNumber.value_or(QString()).trimmed().isEmpty();
+}
+
+}  // namespace
 
 void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
     static const std::vector<WaiterOrder> none;
@@ -28,6 +38,7 @@ void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
         if (!orders->empty() && hooks_.deskRole()) hooks_.chime();
         return;
     }
+    announceWhenNumbered(*orders);
     const WaiterOrder *newest = nullptr;
     for (const WaiterOrder &order : *orders) {
         if (seen_.contains(order.id)) continue;
@@ -36,12 +47,51 @@ void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
     }
     if (!newest || !hooks_.deskRole()) return;
     hooks_.chime();
-    hooks_.snackBar(QStringLiteral("New delivery order · #%1").arg(newest->displayOrderNumber()));
-    if (*sheetOpen_) return;
+    // One held order at a time: a newer arrival announces the held one as it stands.
+    if (unnumbered_) {
+        const WaiterOrder held = *std::exchange(unnumbered_, std::nullopt);
+        Clock::instance().cancel(std::exchange(numberTimer_, 0));
+        announce(held, true);
+    }
+    if (hasNumber(*newest)) {
+        announce(*newest, true);
+        return;
+    }
+    unnumbered_ = *newest;
+    numberTimer_ = Clock::instance().schedule(waiter::WaiterOrderService::kNumberWaitMs, [this] {
+        numberTimer_ = 0;
+        if (!unnumbered_) return;
+        const WaiterOrder held = *std::exchange(unnumbered_, std::nullopt);
+        if (hooks_.deskRole()) announce(held, true);
+    });
+}
+
+void DeliveryOrderAlert::announceWhenNumbered(const std::vector<WaiterOrder> &orders) {
+    if (!unnumbered_) return;
+    for (const WaiterOrder &order : orders) {
+        if (order.id != unnumbered_->id) continue;
+        if (!hasNumber(order)) {
+            unnumbered_ = order;
+            return;
+        }
+        unnumbered_.reset();
+        Clock::instance().cancel(std::exchange(numberTimer_, 0));
+        if (hooks_.deskRole()) announce(order, true);
+        return;
+    }
+    // Accepted, rejected or cancelled before its number came: the counter has nothing to open.
+    const WaiterOrder gone = *std::exchange(unnumbered_, std::nullopt);
+    Clock::instance().cancel(std::exchange(numberTimer_, 0));
+    if (hooks_.deskRole()) announce(gone, false);
+}
+
+void DeliveryOrderAlert::announce(const WaiterOrder &order, bool stillWaiting) {
+    hooks_.snackBar(QStringLiteral("New delivery order · #%1").arg(order.displayOrderNumber()));
+    if (!stillWaiting || *sheetOpen_) return;
     *sheetOpen_ = true;
     std::optional<QCoro::Task<>> sheet;
     try {
-        sheet = hooks_.openSheet(*newest);
+        sheet = hooks_.openSheet(order);
     } catch (const std::exception &e) {
         deliveryDeskLog(QStringLiteral("accept sheet failed: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -12,6 +12,8 @@ inline const QString kAcceptValue = QStringLiteral("acceptSheet.value");
 inline const QString kAcceptPlaced = QStringLiteral("acceptSheet.placed");
 inline const QString kAcceptItems = QStringLiteral("acceptSheet.items");
 inline const QString kAcceptCustomEta = QStringLiteral("acceptSheet.customEta");
+inline const QString kAcceptCustomBox = QStringLiteral("acceptSheet.customEtaBox");
+inline const QString kAcceptCustomSuffix = QStringLiteral("acceptSheet.customEtaSuffix");
 inline const QString kAcceptReject = QStringLiteral("acceptSheet.reject");
 inline const QString kAcceptAccept = QStringLiteral("acceptSheet.accept");
 inline QString acceptEta(int minutes) { return QStringLiteral("acceptSheet.eta%1").arg(minutes); }

@@ -142,7 +142,8 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(id) && waitingIds(till2).contains(id); }));
     EXPECT_EQ(till1.chimes, 1);
     EXPECT_EQ(till2.chimes, 1);
-    ASSERT_EQ(till1.snacks.size(), 1);
+    // The snack bar waits a moment for a number from the cloud (this server gives none).
+    ASSERT_TRUE(waitUntil([&] { return till1.snacks.size() == 1 && till2.snacks.size() == 1; }));
     EXPECT_TRUE(till1.snacks[0].startsWith(QStringLiteral("New delivery order · #"))) << till1.snacks[0].toStdString();
     EXPECT_EQ(till2.snacks, till1.snacks) << "the server's number, the same on both";
 
