@@ -51,6 +51,7 @@ inline const QString kRowVerify = QStringLiteral("deliveryRow.verify");
 inline const QString kRowPrint = QStringLiteral("deliveryRow.print");
 inline const QString kRowTime = QStringLiteral("deliveryRow.time");
 inline const QString kRowStatus = QStringLiteral("deliveryRow.status");
+inline const QString kRowValue = QStringLiteral("deliveryRow.value");
 
 inline const QString kOrdersSheet = QStringLiteral("deliveryOrders");
 inline const QString kOrdersToggle = QStringLiteral("deliveryOrders.view");

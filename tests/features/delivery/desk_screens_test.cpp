@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -502,4 +504,63 @@ TEST_F(DeskScreens, AcceptSheetShowsAndPrintsTheNumberAsItStands) {
     ScreenHarness::settle();
     ASSERT_TRUE(three->done);
     EXPECT_EQ(ticketNumbers.last(), QStringLiteral("7777"));
+}
+
+// A rush of seven orders on "All orders": on a till the cards stand side by side, four or more
+// of them whole with every button; on a phone each card's amount and buttons are whole and
+// nothing scrolls sideways.
+TEST_F(DeskScreens, ARushOfOrdersFitsATillAndAPhone) {
+    Orders rush;
+    for (int i = 0; i < 7; ++i) {
+        WaiterOrder o = order(QStringLiteral("r%1").arg(i).toLatin1().constData(),
+                              QStringLiteral("00%1").arg(40 + i).toLatin1().constData(),
+                              i < 2 ? OrderStatus::awaitingAcceptance : OrderStatus::placed, 10 - i);
+        o.deliveryCharge = 40;
+        if (i == 3) o.deliveryOtp = QStringLiteral("4821");
+        if (i == 4) o.selfHandled = true;
+        rush.push_back(o);
+    }
+    struct Size {
+        QSize window;
+        int wholeCards;
+    } sizes[] = {{{1366, 768}, 4}, {{393, 851}, 1}};
+    for (const Size &size : sizes) {
+        harness.window().resize(size.window);
+        start(rush);
+        auto closed = openSheet(showDeliveryOrdersSheet(from(), *container));
+        harness.click(names::kOrdersAll);
+        QWidget *first = harness.find(names::deliveryRow(QStringLiteral("r0")));
+        ASSERT_NE(first, nullptr);
+        QScrollArea *scroll = nullptr;
+        for (QWidget *p = first->parentWidget(); p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea *>(p);
+        ASSERT_NE(scroll, nullptr);
+        QWidget *viewport = scroll->viewport();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible() &&
+                     scroll->horizontalScrollBar()->maximum() > 0)
+            << size.window.width() << ": scrolls sideways";
+        const QRect view = viewport->rect();
+        int whole = 0;
+        for (const WaiterOrder &o : rush) {
+            QWidget *row = harness.find(names::deliveryRow(o.id));
+            ASSERT_NE(row, nullptr);
+            const QRect card(row->mapTo(viewport, QPoint(0, 0)), row->size());
+            EXPECT_LE(card.right(), view.right()) << o.id.toStdString() << " is wider than " << size.window.width();
+            auto *value = row->findChild<QLabel *>(names::kRowValue);
+            ASSERT_NE(value, nullptr);
+            EXPECT_GE(value->width(), value->sizeHint().width()) << o.id.toStdString() << ": " << value->text().toStdString();
+            EXPECT_LE(value->mapTo(row, QPoint(value->width(), 0)).x(), row->width());
+            bool buttonsWhole = view.contains(card);
+            for (QAbstractButton *b : row->findChildren<QAbstractButton *>()) {
+                if (!b->isVisibleTo(row)) continue;
+                const QRect at(b->mapTo(row, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(row->rect().contains(at)) << o.id.toStdString() << " " << b->objectName().toStdString();
+                EXPECT_GE(b->width(), b->sizeHint().width() - 1) << b->objectName().toStdString();
+            }
+            if (buttonsWhole) ++whole;
+        }
+        EXPECT_GE(whole, size.wholeCards) << size.window.width() << "x" << size.window.height();
+        harness.window().findChild<Route *>()->close(QVariant());
+        ScreenHarness::settle();
+        EXPECT_TRUE(closed->done);
+    }
 }
