@@ -6,6 +6,7 @@
 #include "core/utils/async.h"
 #include "core/widgets/snack_bar.h"
 #include "features/delivery/accept_sheet.h"
+#include "features/delivery/customer_cancel_alert.h"
 #include "features/delivery/delivery_log.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
@@ -175,6 +176,33 @@ const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](
             deliveryDeskLog(QStringLiteral("alert failed: %1").arg(QString::fromUtf8(e.what())));
         }
     });
+
+    // The desk also hears a customer's cancellation, so nobody cooks or rides for nothing.
+    CustomerCancelAlert::Hooks cancelHooks;
+    cancelHooks.deskRole = [c] { return roleShowsBills(c->read(deskSessionProvider)); };
+    cancelHooks.chime = [] { winChime(); };
+    cancelHooks.message = [](QString text) {
+        Navigator *root = rootNavigator();
+        if (!root) return;
+        deliveryDeskLog(text);
+        SnackBarMessage message;
+        message.text = std::move(text);
+        message.durationMs = kCustomerCancelMessageMs;
+        message.tone = SnackBarMessage::Tone::error;
+        showSnackBar(root, std::move(message));
+    };
+    auto cancels = std::make_shared<CustomerCancelAlert>(std::move(cancelHooks));
+    using Book = state::AsyncValue<DeliveryBookView>;
+    ref.listen<Book>(
+        deliveryBookProvider,
+        [cancels](const Book *, const Book &next) {
+            try {
+                if (next.hasValue()) cancels->onBook(bookOf(next));
+            } catch (const std::exception &e) {
+                deliveryDeskLog(QStringLiteral("cancel alert failed: %1").arg(QString::fromUtf8(e.what())));
+            }
+        },
+        true);
 });
 ZERBANO_BUSINESS_SCOPED(deliveryOrderAlertProvider, state::ScopedSlot::deliveryOrderAlert);
 

@@ -34,6 +34,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace features::delivery {
 
 namespace {
@@ -252,7 +254,16 @@ void DeliveryOrdersSheet::tick() {
 }
 
 void DeliveryOrdersSheet::refresh() {
-    const Orders &today = watcher_->watch(todaysDeliveryOrdersProvider);
+    const Orders &open = watcher_->watch(todaysDeliveryOrdersProvider);
+    const Orders &cancelled = watcher_->watch(todaysCancelledDeliveriesProvider);
+    // "All orders" also finds the day's cancelled orders, newest first among the rest.
+    Orders today = open;
+    if (!cancelled.empty()) {
+        today.insert(today.end(), cancelled.begin(), cancelled.end());
+        std::stable_sort(today.begin(), today.end(), [](const WaiterOrder &a, const WaiterOrder &b) {
+            return a.createdAt.microsecondsSinceEpoch() > b.createdAt.microsecondsSinceEpoch();
+        });
+    }
     const std::vector<DeliveryBoyToday> &handlers = watcher_->watch(deliveryBoysTodayProvider);
     // Rows of orders no longer in any list go; the others follow their order.
     QHash<QString, const WaiterOrder *> known;
