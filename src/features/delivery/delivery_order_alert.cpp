@@ -146,6 +146,15 @@ void DeliveryOrderAlert::tick() {
     scheduleTick();
 }
 
+namespace {
+
+// Over whatever screen is open.
+void showOnRoot(SnackBarMessage message) {
+    if (Navigator *root = rootNavigator()) showSnackBar(root, std::move(message));
+}
+
+}  // namespace
+
 const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](state::Ref &ref) {
     using Live = state::AsyncValue<std::vector<WaiterOrder>>;
     state::ProviderContainer *c = &ref.container();
@@ -153,11 +162,9 @@ const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](
     hooks.deskRole = [c] { return roleShowsBills(c->read(deskSessionProvider)); };
     hooks.chime = [] { winChime(); };
     hooks.snackBar = [](QString text) {
-        Navigator *root = rootNavigator();
-        if (!root) return;
         SnackBarMessage message;
         message.text = std::move(text);
-        showSnackBar(root, std::move(message));
+        showOnRoot(std::move(message));
     };
     hooks.openSheet = [c](WaiterOrder order) -> std::optional<QCoro::Task<>> {
         Navigator *root = rootNavigator();
@@ -182,14 +189,12 @@ const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](
     cancelHooks.deskRole = [c] { return roleShowsBills(c->read(deskSessionProvider)); };
     cancelHooks.chime = [] { winChime(); };
     cancelHooks.message = [](QString text) {
-        Navigator *root = rootNavigator();
-        if (!root) return;
         deliveryDeskLog(text);
         SnackBarMessage message;
         message.text = std::move(text);
         message.durationMs = kCustomerCancelMessageMs;
         message.tone = SnackBarMessage::Tone::error;
-        showSnackBar(root, std::move(message));
+        showOnRoot(std::move(message));
     };
     auto cancels = std::make_shared<CustomerCancelAlert>(std::move(cancelHooks));
     using Book = state::AsyncValue<DeliveryBookView>;
