@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 
@@ -79,10 +80,13 @@ int main(int argc, char **argv) {
     const QCommandLineOption orderId(QStringLiteral("order"), QStringLiteral("cancel: the order's id"), "ID");
     const QCommandLineOption reason(QStringLiteral("reason"), QStringLiteral("cancel: why the customer calls it off"),
                                     "TEXT");
+    const QCommandLineOption timeZone(QStringLiteral("time-zone"),
+                                      QStringLiteral("the restaurant's zone, e.g. Asia/Dubai (none: its region's)"),
+                                      "ZONE");
     const QCommandLineOption business(QStringLiteral("business"),
                                       QStringLiteral("the business under the owner (none: the main one)"), "ID");
     parser.addOptions({url, restaurant, secretFile, customer, phone, address, item, lat, lng, otp, pin, payment,
-                       charge, pickup, bill, dob, orderId, reason, business});
+                       charge, pickup, bill, dob, orderId, reason, business, timeZone});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("\"claim\", \"member\" or \"cancel\"; none places a web order"), "[command]");
     parser.process(app);
@@ -129,6 +133,11 @@ int main(int argc, char **argv) {
     if (parser.isSet(otp)) order.deliveryOtp = parser.value(otp);
     if (parser.isSet(pin)) order.pickupPin = parser.value(pin);
     if (parser.isSet(payment)) order.paymentMethod = parser.value(payment);
+    if (parser.isSet(timeZone)) {
+        if (!QTimeZone(parser.value(timeZone).toLatin1()).isValid())
+            return fail(QStringLiteral("unknown time zone \"%1\"").arg(parser.value(timeZone)));
+        order.timeZone = parser.value(timeZone);
+    }
     if (command.isEmpty())
         if (const auto problem = customer_site::problemWith(order)) return fail(*problem);
     cloud::NetworkOptions options;
