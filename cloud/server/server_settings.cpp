@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -38,6 +39,9 @@ const Option kOptions[] = {
     {"secret-file", "ZERBANO_CLOUD_SECRET_FILE", "FILE",
      "token-signing secret file (default token_secret in the data folder, created on first start); "
      "ZERBANO_CLOUD_SECRET gives the secret itself instead"},
+    {"ordering-host", "ZERBANO_CLOUD_ORDERING_HOST", "HOST",
+     "host of the restaurant's customer ordering site, which every printed table, parcel, delivery and loyalty "
+     "link points at (default: the devices' built-in one); devices take it at sign-in"},
 };
 
 [[noreturn]] void bad(const QString &what) {
@@ -137,6 +141,11 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
     if (s.secretFile.isEmpty()) s.secretFile = QDir(s.dataDir).filePath(QStringLiteral("token_secret"));
     s.secretFromEnvironment = !env.value(QStringLiteral("ZERBANO_CLOUD_SECRET")).isEmpty();
     s.newStore = args.contains(QLatin1String(kNewStoreFlag)) || newStoreAsked(env);
+    s.orderingHost = valueOf(args, env, kOptions[6], &given).trimmed();
+    // A host name with an optional port: printed links are "https://<host>/o/...".
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*(:[0-9]{1,5})?$"));
+    if (!s.orderingHost.isEmpty() && !hostName.match(s.orderingHost).hasMatch())
+        bad(QStringLiteral("--ordering-host wants a host name such as order.example.com, not \"%1\"").arg(s.orderingHost));
     return s;
 }
 

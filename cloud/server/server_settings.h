@@ -26,6 +26,9 @@ struct ServerSettings {
     QString secretFile;  // where the token-signing secret is kept
     bool secretFromEnvironment = false;
     bool newStore = false;  // --new-store: a missing or emptied store may begin anew
+    // The customer ordering site the devices' printed links point at ("order.example.com"); empty:
+    // the devices' built-in one. Published to every device in "app_config/ordering".
+    QString orderingHost;
 };
 
 // The options and their variables, for --help and for the parser.

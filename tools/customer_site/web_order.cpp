@@ -18,6 +18,8 @@ std::optional<QString> problemWith(const WebOrder &order) {
         if (line.quantity < 1) return QStringLiteral("\"%1\": the quantity must be 1 or more").arg(line.name);
         if (line.price < 0) return QStringLiteral("\"%1\": the price cannot be negative").arg(line.name);
     }
+    if (order.tableNumber < 0) return QStringLiteral("the table number cannot be negative");
+    if (order.tableNumber > 0) return std::nullopt;  // at the table: no phone or address needed
     if (order.customerPhone.trimmed().isEmpty()) return QStringLiteral("the customer's phone is missing");
     if (!order.pickup && order.address.trimmed().isEmpty()) return QStringLiteral("a delivery needs an address");
     if (order.latitude.has_value() != order.longitude.has_value())
@@ -54,6 +56,12 @@ QVariantMap webOrderDocument(const WebOrder &order, const QString &restaurantUid
     doc.waiterName = QStringLiteral("Online order");
     doc.orderType = QStringLiteral("Delivery");
     doc.status = OrderStatus::awaitingAcceptance;
+    if (order.tableNumber > 0) {
+        doc.orderType = QStringLiteral("Dining");
+        doc.status = OrderStatus::placed;
+        doc.tableNumber = order.tableNumber;
+        doc.waiterName = QStringLiteral("Table QR");
+    }
     doc.createdAt = now;
     doc.updatedAt = now;
     for (const WebOrderLine &line : order.lines) {
@@ -95,10 +103,15 @@ QCoro::Task<QTimeZone> zoneOf(cloud::Firestore db, QString root, std::optional<Q
 }  // namespace
 
 QCoro::Task<QString> placeWebOrder(cloud::Firestore db, QString restaurantUid, WebOrder order) {
+    auto placing = placeWebOrderAt(db, QStringLiteral("restaurants/") + restaurantUid, restaurantUid, std::move(order));
+    co_return co_await placing;
+}
+
+QCoro::Task<QString> placeWebOrderAt(cloud::Firestore db, QString root, QString restaurantUid, WebOrder order) {
     if (const auto problem = problemWith(order)) throw std::invalid_argument(problem->toStdString());
     const QString id = QStringLiteral("WEB-") + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-    const QString path = QStringLiteral("restaurants/%1/waiter_orders/%2").arg(restaurantUid, id);
-    auto zoning = zoneOf(db, QStringLiteral("restaurants/") + restaurantUid, order.timeZone);
+    const QString path = root + QStringLiteral("/waiter_orders/") + id;
+    auto zoning = zoneOf(db, root, order.timeZone);
     const QTimeZone zone = co_await zoning;
     auto writing = db.doc(path).set(webOrderDocument(order, restaurantUid, id, DateTime::now(), zone));
     co_await writing;

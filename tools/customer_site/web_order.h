@@ -37,6 +37,8 @@ struct WebOrder {
     std::optional<QString> paymentMethod;  // none: cash on delivery
     bool pickup = false;
     double deliveryCharge = 0;
+    // Ordered at a table from its sticker: a dine-in order that goes to the kitchen as it is.
+    int64_t tableNumber = 0;
     // The restaurant's zone by name ("Asia/Kolkata"); none: the zone of the restaurant's region.
     std::optional<QString> timeZone;
 };
@@ -57,6 +59,8 @@ QVariantMap webOrderDocument(const WebOrder &order, const QString &restaurantUid
 // Writes the order with its times in the restaurant's zone; answers its id. Raises cloud::Error
 // when the cloud refuses.
 QCoro::Task<QString> placeWebOrder(cloud::Firestore db, QString restaurantUid, WebOrder order);
+// The same under a business's root ("restaurants/<uid>/businesses/<id>"), whose settings give the zone.
+QCoro::Task<QString> placeWebOrderAt(cloud::Firestore db, QString root, QString restaurantUid, WebOrder order);
 
 // The customer calls the order off on the site: the fields it changes, as the till's own
 // cancellation writes them (the reason, who, and when in the restaurant's date-time text).
