@@ -36,12 +36,19 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
     EXPECT_EQ(s.secretFile, "/srv/cloud/token_secret");
     EXPECT_EQ(parse({}).port, 8765);
     EXPECT_TRUE(parse({}).address.isLoopback());
+    // The ordering host of the printed links: none by default, the option over the variable.
+    EXPECT_EQ(parse({}).orderingHost, QString());
+    env.insert("ZERBANO_CLOUD_ORDERING_HOST", "order.env.test");
+    EXPECT_EQ(parse({}, env).orderingHost, "order.env.test");
+    EXPECT_EQ(parse({"--ordering-host", " order.spice-route.test:8443 "}, env).orderingHost, "order.spice-route.test:8443");
 
     const std::vector<std::pair<QStringList, QString>> refused = {
         {{"--listen", "localhost"}, "--listen"},      {{"--listen", "127.0.0.1:99999"}, "--listen"},
         {{"--listen", "0.0.0.0:8765"}, "--tls-cert"},  // plain connections stay on loopback
         {{"--tls-cert", "a.pem"}, "go together"},     {{"--storage"}, "needs a value"},
         {{"--port", "1"}, "unknown option"},
+        {{"--ordering-host", "https://order.example.test/"}, "--ordering-host"},
+        {{"--ordering-host", "order example"}, "--ordering-host"},
     };
     for (const auto &[args, words] : refused) {
         try {
