@@ -193,18 +193,30 @@ int main(int argc, char **argv) {
         }
         QCoreApplication::exit(*code);
     };
-    if (command == QLatin1String("claim")) {
-        join(customer_site::placeClaim(db, *root, billId, parser.value(phone)), billId, &code);
-    } else if (command == QLatin1String("cancel")) {
-        join(customer_site::cancelWebOrder(db, *root, parser.value(orderId), parser.value(customer), parser.value(reason)),
-             parser.value(orderId), &code);
-    } else if (command == QLatin1String("member")) {
-        const customer_site::JoinMember member{parser.value(phone), parser.value(customer), parser.value(dob),
-                                               parser.value(address)};
-        join(customer_site::placeMember(db, *root, member), customer_site::memberDocumentId(member.phone), &code);
-    } else {
-        place(db, *root, uid, order, &code);
-    }
+    const auto dispatch = [&] {
+        if (command == QLatin1String("claim")) {
+            join(customer_site::placeClaim(db, *root, billId, parser.value(phone)), billId, &code);
+        } else if (command == QLatin1String("cancel")) {
+            join(customer_site::cancelWebOrder(db, *root, parser.value(orderId), parser.value(customer),
+                                               parser.value(reason)),
+                 parser.value(orderId), &code);
+        } else if (command == QLatin1String("member")) {
+            const customer_site::JoinMember member{parser.value(phone), parser.value(customer), parser.value(dob),
+                                                   parser.value(address)};
+            join(customer_site::placeMember(db, *root, member), customer_site::memberDocumentId(member.phone), &code);
+        } else {
+            place(db, *root, uid, order, &code);
+        }
+    };
+    // The restaurant's zone is read before an order is written: start once the server answers.
+    QTimer online;
+    online.setInterval(20);
+    QObject::connect(&online, &QTimer::timeout, &app, [&] {
+        if (!link->isOnline()) return;
+        online.stop();
+        dispatch();
+    });
+    online.start();
     app.exec();
     link->stop();
     return code;
