@@ -34,7 +34,6 @@
 #include "support/test_support.h"
 
 #include <QDir>
-#include <functional>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +43,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace e2e {
 namespace {
