@@ -253,8 +253,8 @@ void registerDeliveryScreens(screens::Registry &registry) {
         openSheet(c, s);
         click(s, names::handlerRow(QStringLiteral("rider-a")));
     }));
-    registry.add(entry(QStringLiteral("deliveryOrders.all"), openAllOrders));
-    registry.add(entry(QStringLiteral("deliveryOrders.rush"), openAllOrders, Day::rush));
+    // "All orders" at rush hour: seven open orders at once.
+    registry.add(entry(QStringLiteral("deliveryOrders.all"), openAllOrders, Day::rush));
     registry.add(entry(
         QStringLiteral("deliveryOrders.empty"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }, Day::empty));
     registry.add(entry(QStringLiteral("deliveryOrders.emptyAll"), openAllOrders, Day::empty));
