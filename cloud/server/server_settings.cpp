@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -45,6 +46,9 @@ const Option kOptions[] = {
      "a TCP balancer (address or network, e.g. 10.0.0.5/32) whose connections begin with a PROXY header "
      "(version 1 or 2) naming the device; repeatable (the variable takes a comma-separated list). Every limit then "
      "counts the device's own address; a PROXY header from any other peer is refused. Default: none"},
+    {"ordering-host", "ZERBANO_CLOUD_ORDERING_HOST", "HOST",
+     "host of the restaurant's customer ordering site, which every printed table, parcel, delivery and loyalty "
+     "link points at (default: the devices' built-in one); devices take it at sign-in"},
 };
 
 [[noreturn]] void bad(const QString &what) {
@@ -183,6 +187,11 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
                     .arg(network));
         s.trustedProxies.append(subnet);
     }
+    s.orderingHost = valueOf(args, env, kOptions[8], &given).trimmed();
+    // A host name with an optional port: printed links are "https://<host>/o/...".
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*(:[0-9]{1,5})?$"));
+    if (!s.orderingHost.isEmpty() && !hostName.match(s.orderingHost).hasMatch())
+        bad(QStringLiteral("--ordering-host wants a host name such as order.example.com, not \"%1\"").arg(s.orderingHost));
     return s;
 }
 

@@ -33,6 +33,9 @@ struct ServerSettings {
     qint64 maxUnsentBytes = 8 * 1024 * 1024;
     // Balancers whose connections begin with a PROXY header naming the device (none by default).
     QList<QPair<QHostAddress, int>> trustedProxies;
+    // The customer ordering site the devices' printed links point at ("order.example.com"); empty:
+    // the devices' built-in one. Published to every device in "app_config/ordering".
+    QString orderingHost;
 };
 
 // The options and their variables, for --help and for the parser.

@@ -1,6 +1,7 @@
 #include "app/background_services.h"
 
 #include "app/kot_auto_print_provider.h"
+#include "app/ordering_host_sync.h"
 #include "core/printer/printer_providers.h"
 #include "features/auth/staff_roster.h"
 #include "features/cashier/billing/closed_seat_billing.h"
@@ -22,7 +23,8 @@
 // live bill sync; the restore self-heal; the settings other devices save; the live mirrors of parties, expenses and stock; the delivery
 // bill syncs; the mirrors of attendance marks and salary payments; the billing of closed seats; the void of cancelled delivery bills and the
 // new-delivery alert; the stream of the last day close (listened to, so the business day start is
-// always known); the cashier's cart reconciliation; the loyalty claim sync; the staff roster
+// always known); the cashier's cart reconciliation; the ordering host of the printed links (taken
+// at each sign-in); the loyalty claim sync; the staff roster
 // (listened to as the admin shell does, so its cache follows the cloud for the whole run).
 const std::vector<BackgroundService> &backgroundServices() {
     using Roster = state::AsyncValue<std::vector<StaffMember>>;
@@ -84,6 +86,7 @@ const std::vector<BackgroundService> &backgroundServices() {
         {QStringLiteral("cashierOrderReconcile"),
          [](state::ProviderWatcher &root) { root.watch(features::cashier::cashierOrderReconcileProvider); },
          {}},
+        {QStringLiteral("orderingHost"), [](state::ProviderWatcher &root) { root.watch(orderingHostSyncProvider); }, {}},
         {QStringLiteral("loyaltyClaimSync"),
          [](state::ProviderWatcher &root) { root.watch(features::loyalty::loyaltyClaimSyncProvider); },
          {}},

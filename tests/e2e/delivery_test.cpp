@@ -10,8 +10,13 @@
 // and verifies the cash, on till 2 too, which empties the rider's cash to deposit, and the order's
 // bill carries the cash in the owner's box. Then the first web order, ready, rings the rider's
 // alert; ACCEPT claims it and the rider delivers it for cash: one live bill on every device again.
+// The ordering site runs on UTC, as a hosted site does, while the restaurant keeps India's clock:
+// the accept sheet shows the order as just placed, the delivery's bill is dated today and the
+// day's lists and dashboard count it; and a customer who calls off an order already out with a
+// rider is heard at the desk with the reason.
 #include "driver/day_run.h"
 #include "driver/wait.h"
+#include "steps/customer_site_tool.h"
 #include "steps/day_steps.h"
 #include "steps/kitchen_board.h"
 #include "steps/navigation.h"
@@ -39,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace e2e {
 namespace {
 
@@ -51,37 +58,22 @@ const StaffMember kRider{QStringLiteral("Bala Murugan"), QStringLiteral("9000000
 
 // The ordering site places a web order; its id.
 QString placeWebOrder(DayRun &run, const QStringList &extra) {
-    QProcess site;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZERBANO_CLOUD_SECRET"), QString::fromLatin1(run.cloud().secret()));
-    site.setProcessEnvironment(env);
-    QUrl socket(run.cloud().url());
-    socket.setScheme(QStringLiteral("ws"));
-    site.start(QStringLiteral(ZERBANO_CUSTOMER_SITE_EXECUTABLE),
-               QStringList{QStringLiteral("--url"), socket.toString(), QStringLiteral("--restaurant"), ownerUid(run),
-                           QStringLiteral("--customer"), QStringLiteral("Asha"), QStringLiteral("--phone"),
-                           QStringLiteral("9845012345"), QStringLiteral("--address"), QStringLiteral("12 Lake Road"),
-                           QStringLiteral("--item"), QStringLiteral("Paneer Tikka=280x2")} +
-                   extra);
-    if (!site.waitForFinished(30'000) || site.exitCode() != 0)
-        throw DriverError(QStringLiteral("the ordering site failed: %1").arg(QString::fromUtf8(site.readAllStandardError())));
-    return QString::fromUtf8(site.readAllStandardOutput()).trimmed();
+    return customerSite(run, QString(), QStringList{QStringLiteral("--customer"), QStringLiteral("Asha"), QStringLiteral("--phone"),
+                                    QStringLiteral("9845012345"), QStringLiteral("--address"),
+                                    QStringLiteral("12 Lake Road"), QStringLiteral("--item"),
+                                    QStringLiteral("Paneer Tikka=280x2")} +
+                            extra);
 }
 
-// What the rider's phone writes once the customer has paid: the order delivered with its cash.
-void riderDeliversWithCash(DayRun &run, const QString &orderId) {
+// What a rider's phone writes of an order: `change` applied to it as it stands in the cloud.
+void riderWrites(DayRun &run, const QString &orderId, const std::function<void(WaiterOrder &)> &change) {
     const QString uid = ownerUid(run);
     const QVariantMap data = ownerCloud(run).document(QStringLiteral("waiter_orders/") + orderId);
     WaiterOrder order = WaiterOrder::fromMap(data);
     order.id = orderId;
-    double amount = order.deliveryCharge;
-    for (const WaiterOrderItem &item : order.items) amount += item.price * double(item.quantity);
-    order.status = OrderStatus::delivered;
-    order.deliveredAt = DateTime::now();
-    order.paymentMethod = QStringLiteral("Cash");
-    order.collectedAmount = amount;
     order.assignedDeliveryBoyId = QStringLiteral("rider-web");
     order.assignedDeliveryBoyName = QStringLiteral("Kiran");
+    change(order);
     const QVariantMap delivered = order.toMap();
     cloud::NetworkOptions options;
     QUrl socket(run.cloud().url());
@@ -107,7 +99,29 @@ void riderDeliversWithCash(DayRun &run, const QString &orderId) {
                          &failure);
     waitUntil([&] { return done; }, 20'000);
     link->stop();
-    if (!done || failure) throw DriverError(QStringLiteral("the rider's delivery was not written: %1").arg(failure.value_or("time-out")));
+    if (!done || failure) throw DriverError(QStringLiteral("the rider's write was not made: %1").arg(failure.value_or("time-out")));
+}
+
+// What the rider's phone writes once the customer has paid: the order delivered with its cash.
+void riderDeliversWithCash(DayRun &run, const QString &orderId) {
+    riderWrites(run, orderId, [](WaiterOrder &order) {
+        double amount = order.deliveryCharge;
+        for (const WaiterOrderItem &item : order.items) amount += item.price * double(item.quantity);
+        order.status = OrderStatus::delivered;
+        order.deliveredAt = DateTime::now();
+        order.paymentMethod = QStringLiteral("Cash");
+        order.collectedAmount = amount;
+    });
+}
+
+// The accept sheet's clock line of an order placed a moment ago: "just now" or a minute or two,
+// never the hours between the site's clock and the restaurant's.
+void placedJustNow(Device &desk) {
+    const QString placed = desk.text(desk::kAcceptPlaced);
+    static const QRegularExpression waiting(QStringLiteral("waiting (\\d+) min"));
+    const auto m = waiting.match(placed);
+    if (!placed.startsWith(QStringLiteral("Placed ")) || (m.hasMatch() && m.captured(1).toInt() > 2))
+        throw DriverError(QStringLiteral("%1's accept sheet says \"%2\" of an order placed just now").arg(desk.name(), placed));
 }
 
 // The cloud's live bills of one kitchen order.
@@ -203,6 +217,7 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
                      const int before = run.printer().finished();
                      id = placeWebOrder(run, {});
                      bothTillsAndThePhoneOpenTheSheet(desks);
+                     for (Device *d : desks) placedJustNow(*d);
                      till.click(desk::kAcceptAccept);
                      for (Device *d : desks) d->waitGone(desk::kAcceptSheet);
                      if (!waitUntil([&] { return run.printer().finished() > before; }, Device::kWaitMs))
@@ -273,7 +288,55 @@ TEST(DeliveryDesk, TwoTillsAndTheOwnersPhoneOneTicketAndOneBillPerWebOrderOnEver
             pump(5'000);
             if (const int live = liveCloudBills(run, delivered); live != 1)
                 throw DriverError(QStringLiteral("the cloud holds %1 live bills of the delivery").arg(live));
+            // Dated today on the restaurant's clock, though the site that took it runs on UTC.
+            QString billNumber;
+            for (const auto &doc : ownerCloud(run).documents(QStringLiteral("bills"))) {
+                if (doc.second.value(QStringLiteral("kitchenOrderId")).toString() != delivered) continue;
+                billNumber = doc.second.value(QStringLiteral("billNumber")).toString();
+                const auto at = DateTime::tryParse(doc.second.value(QStringLiteral("dateTime")).toString());
+                const DateTime today = DateTime::now().toLocal().startOfDay();
+                if (!at || at->toLocal().isBefore(today) || !at->toLocal().isBefore(today.addDays(1)))
+                    throw DriverError(QStringLiteral("the delivery's bill %1 is dated %2, not today")
+                                          .arg(billNumber, doc.second.value(QStringLiteral("dateTime")).toString()));
+            }
+            // The day's lists and figures count it: the desk's "All orders" and the day's dashboard.
+            const QString number =
+                ownerCloud(run).document(QStringLiteral("waiter_orders/") + delivered).value("orderNumber").toString();
+            openTab(till, QStringLiteral("cashier"));
+            till.click(QStringLiteral("cashier.pill.deliveries"));
+            till.click(desk::kOrdersAll);
+            till.type(desk::kOrdersSearch, number);
+            till.waitFor(desk::deliveryRow(delivered));
+            till.key(QStringLiteral("Escape"), desk::kOrdersSearch);
+            till.waitGone(desk::kOrdersSheet);
+            openTab(till, QStringLiteral("dashboard"));
+            till.waitFor(QStringLiteral("dashboard.bill.") + billNumber);
         });
+
+        run.step(QStringLiteral("the customer calls off an order already out with a rider: every desk says so, with why"),
+                 [&] {
+                     const QString gone = placeWebOrder(run, {});
+                     bothTillsAndThePhoneOpenTheSheet(desks);
+                     till.click(desk::kAcceptAccept);
+                     for (Device *d : desks) d->waitGone(desk::kAcceptSheet);
+                     riderWrites(run, gone, [](WaiterOrder &order) {
+                         order.status = OrderStatus::outForDelivery;
+                         order.pickedUpAt = DateTime::now();
+                     });
+                     if (!waitUntil([&] { return ownerCloud(run).document(QStringLiteral("waiter_orders/") + gone)
+                                                     .value("status") == QVariant("outForDelivery"); },
+                                    Device::kWaitMs))
+                         throw DriverError(QStringLiteral("the order never went out"));
+                     pump(2'000);  // the desks see it out
+                     const QString number =
+                         ownerCloud(run).document(QStringLiteral("waiter_orders/") + gone).value("orderNumber").toString();
+                     customerSite(run, QStringLiteral("cancel"),
+                                  {QStringLiteral("--order"), gone, QStringLiteral("--customer"), QStringLiteral("Asha"),
+                                   QStringLiteral("--reason"), QStringLiteral("Ordered twice")});
+                     const QString said =
+                         QStringLiteral("Order #%1 cancelled by the customer: Ordered twice").arg(number);
+                     for (Device *d : desks) d->waitForText(QStringLiteral("snackBar.text"), said);
+                 });
 
         QString cod;
         run.step(QStringLiteral("the rider signs in on the phone and lands on the Orders tab"), [&] {

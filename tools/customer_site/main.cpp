@@ -10,15 +10,19 @@
 //       --dob 1990-07-15 --address "12 Lake Road"
 //   zerbano-customer-site cancel --url ... --restaurant <uid> --order <order id> --customer "Asha" \
 //       --reason "Ordered twice"
+//   zerbano-customer-site --url ... --link "https://<ordering host>/o/<uid>/t/12" --item "Tea=20"
+//       (a printed link as scanned: a table's sticker orders for that table, a bill's join link claims)
 
 #include "cloud/auth/identity_tokens.h"
 #include "cloud/client/network/network_transport.h"
 #include "tools/customer_site/join_link.h"
+#include "tools/customer_site/printed_link.h"
 #include "tools/customer_site/web_order.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 
@@ -79,20 +83,34 @@ int main(int argc, char **argv) {
     const QCommandLineOption orderId(QStringLiteral("order"), QStringLiteral("cancel: the order's id"), "ID");
     const QCommandLineOption reason(QStringLiteral("reason"), QStringLiteral("cancel: why the customer calls it off"),
                                     "TEXT");
+    const QCommandLineOption printed(QStringLiteral("link"),
+                                     QStringLiteral("a printed link as scanned (table sticker, join link, delivery or "
+                                                    "parcel code); it names the restaurant"),
+                                     "URL");
+    const QCommandLineOption timeZone(QStringLiteral("time-zone"),
+                                      QStringLiteral("the restaurant's zone, e.g. Asia/Dubai (none: its region's)"),
+                                      "ZONE");
     const QCommandLineOption business(QStringLiteral("business"),
                                       QStringLiteral("the business under the owner (none: the main one)"), "ID");
     parser.addOptions({url, restaurant, secretFile, customer, phone, address, item, lat, lng, otp, pin, payment,
-                       charge, pickup, bill, dob, orderId, reason, business});
+                       charge, pickup, bill, dob, orderId, reason, business, timeZone, printed});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("\"claim\", \"member\" or \"cancel\"; none places a web order"), "[command]");
     parser.process(app);
     const QStringList commands = parser.positionalArguments();
-    const QString command = commands.value(0);
+    QString command = commands.value(0);
+    std::optional<customer_site::PrintedLink> scanned;
+    if (parser.isSet(printed)) {
+        scanned = customer_site::readPrintedLink(parser.value(printed));
+        if (!scanned) return fail(QStringLiteral("\"%1\" is not a link the restaurant prints").arg(parser.value(printed)));
+        if (scanned->kind == customer_site::PrintedLink::Kind::join && command.isEmpty()) command = QStringLiteral("claim");
+    }
     if (commands.size() > 1 || (!command.isEmpty() && command != QLatin1String("claim") &&
                                 command != QLatin1String("member") && command != QLatin1String("cancel")))
         return fail(QStringLiteral("the command is \"claim\", \"member\", \"cancel\" or none"));
 
-    if (!parser.isSet(url) || !parser.isSet(restaurant)) return fail(QStringLiteral("--url and --restaurant are needed"));
+    if (!parser.isSet(url) || (!parser.isSet(restaurant) && !scanned))
+        return fail(QStringLiteral("--url and --restaurant (or --link) are needed"));
     QByteArray secret = qgetenv("ZERBANO_CLOUD_SECRET");
     if (parser.isSet(secretFile)) {
         QFile file(parser.value(secretFile));
@@ -101,11 +119,14 @@ int main(int argc, char **argv) {
     }
     if (secret.isEmpty()) return fail(QStringLiteral("no signing secret (--secret-file or ZERBANO_CLOUD_SECRET)"));
 
-    const QString uid = parser.value(restaurant);
-    const std::optional<QString> root = customer_site::restaurantRoot(uid, parser.value(business));
+    const QString uid = scanned ? scanned->restaurantKey : parser.value(restaurant);
+    const std::optional<QString> root =
+        customer_site::restaurantRoot(uid, scanned ? scanned->businessId : parser.value(business));
+    const QString billId = scanned && scanned->kind == customer_site::PrintedLink::Kind::join ? scanned->billId
+                                                                                             : parser.value(bill);
     if (!root) return fail(QStringLiteral("the restaurant or business id cannot name a document"));
-    if (command == QLatin1String("claim") && (!parser.isSet(bill) || parser.value(phone).trimmed().isEmpty()))
-        return fail(QStringLiteral("claim needs --bill and --phone"));
+    if (command == QLatin1String("claim") && (billId.isEmpty() || parser.value(phone).trimmed().isEmpty()))
+        return fail(QStringLiteral("claim needs --bill (or a join link) and --phone"));
     if (command == QLatin1String("member") && customer_site::memberDocumentId(parser.value(phone)).isEmpty())
         return fail(QStringLiteral("member needs --phone"));
     if (command == QLatin1String("cancel") && !customer_site::isDocumentId(parser.value(orderId)))
@@ -115,7 +136,8 @@ int main(int argc, char **argv) {
     order.customerName = parser.value(customer);
     order.customerPhone = parser.value(phone);
     order.address = parser.value(address);
-    order.pickup = parser.isSet(pickup);
+    order.pickup = parser.isSet(pickup) || (scanned && scanned->kind == customer_site::PrintedLink::Kind::parcel);
+    if (scanned && scanned->kind == customer_site::PrintedLink::Kind::table) order.tableNumber = scanned->tableNumber;
     for (const QString &text : parser.values(item)) {
         const auto line = lineOf(text);
         if (!line) return fail(QStringLiteral("cannot read the item \"%1\"").arg(text));
@@ -129,6 +151,11 @@ int main(int argc, char **argv) {
     if (parser.isSet(otp)) order.deliveryOtp = parser.value(otp);
     if (parser.isSet(pin)) order.pickupPin = parser.value(pin);
     if (parser.isSet(payment)) order.paymentMethod = parser.value(payment);
+    if (parser.isSet(timeZone)) {
+        if (!QTimeZone(parser.value(timeZone).toLatin1()).isValid())
+            return fail(QStringLiteral("unknown time zone \"%1\"").arg(parser.value(timeZone)));
+        order.timeZone = parser.value(timeZone);
+    }
     if (command.isEmpty())
         if (const auto problem = customer_site::problemWith(order)) return fail(*problem);
     cloud::NetworkOptions options;
@@ -143,9 +170,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "zerbano-customer-site: no answer from %s\n", qPrintable(parser.value(url)));
         app.exit(1);
     });
-    auto place = [](cloud::Firestore db, QString uid, customer_site::WebOrder order, int *code) -> QCoro::Task<> {
+    auto place = [](cloud::Firestore db, QString root, QString uid, customer_site::WebOrder order,
+                    int *code) -> QCoro::Task<> {
         try {
-            const QString id = co_await customer_site::placeWebOrder(db, uid, order);
+            const QString id = co_await customer_site::placeWebOrderAt(db, root, uid, order);
             std::printf("%s\n", qPrintable(id));
             *code = 0;
         } catch (const std::exception &e) {
@@ -165,18 +193,30 @@ int main(int argc, char **argv) {
         }
         QCoreApplication::exit(*code);
     };
-    if (command == QLatin1String("claim")) {
-        join(customer_site::placeClaim(db, *root, parser.value(bill), parser.value(phone)), parser.value(bill), &code);
-    } else if (command == QLatin1String("cancel")) {
-        join(customer_site::cancelWebOrder(db, *root, parser.value(orderId), parser.value(customer), parser.value(reason)),
-             parser.value(orderId), &code);
-    } else if (command == QLatin1String("member")) {
-        const customer_site::JoinMember member{parser.value(phone), parser.value(customer), parser.value(dob),
-                                               parser.value(address)};
-        join(customer_site::placeMember(db, *root, member), customer_site::memberDocumentId(member.phone), &code);
-    } else {
-        place(db, uid, order, &code);
-    }
+    const auto dispatch = [&] {
+        if (command == QLatin1String("claim")) {
+            join(customer_site::placeClaim(db, *root, billId, parser.value(phone)), billId, &code);
+        } else if (command == QLatin1String("cancel")) {
+            join(customer_site::cancelWebOrder(db, *root, parser.value(orderId), parser.value(customer),
+                                               parser.value(reason)),
+                 parser.value(orderId), &code);
+        } else if (command == QLatin1String("member")) {
+            const customer_site::JoinMember member{parser.value(phone), parser.value(customer), parser.value(dob),
+                                                   parser.value(address)};
+            join(customer_site::placeMember(db, *root, member), customer_site::memberDocumentId(member.phone), &code);
+        } else {
+            place(db, *root, uid, order, &code);
+        }
+    };
+    // The restaurant's zone is read before an order is written: start once the server answers.
+    QTimer online;
+    online.setInterval(20);
+    QObject::connect(&online, &QTimer::timeout, &app, [&] {
+        if (!link->isOnline()) return;
+        online.stop();
+        dispatch();
+    });
+    online.start();
     app.exec();
     link->stop();
     return code;

@@ -1,6 +1,8 @@
 #include "register_services.h"
 
+#include "cloud/auth/server_docs.h"
 #include "cloud/functions/cloud_services.h"
+#include "core/utils/log.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -41,7 +43,14 @@ QString defaultBaseUrl(const ServerSettings &settings) {
 
 }  // namespace
 
+void publishOrderingHost(engine::Engine &engine, const QString &host) {
+    server_docs::commit(engine, {server_docs::setWrite(kOrderingConfig, {{QStringLiteral("host"), host}})});
+    logLine(QStringLiteral("[cloud-server] printed links point at %1")
+                .arg(host.isEmpty() ? QStringLiteral("the devices' built-in ordering host") : host));
+}
+
 void registerServices(ServiceContext &context) {
+    publishOrderingHost(context.engine, context.settings.orderingHost);
     auto settings = functions::ServicesSettings::fromEnvironment(
         QProcessEnvironment::systemEnvironment(), context.settings.dataDir, defaultBaseUrl(context.settings));
     settings.ownPaymentPage = true;

@@ -5,6 +5,7 @@
 #include "cloud/server/server_settings.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace cloud::server {
 
@@ -23,6 +24,12 @@ struct ServiceContext {
 // Their settings come from the environment (functions::ServicesSettings::fromEnvironment);
 // download links start with "http(s)://<address>:<port>" unless ZERBANO_PUBLIC_URL says otherwise.
 // The services live as long as the server object; the engine must outlive it.
+// Also publishes the ordering host (publishOrderingHost) for the devices to take at sign-in.
 void registerServices(ServiceContext &context);
+
+// The shared configuration every signed-in device reads: {"host": the customer ordering site's
+// host, empty for the devices' built-in one}.
+inline const QString kOrderingConfig = QStringLiteral("app_config/ordering");
+void publishOrderingHost(engine::Engine &engine, const QString &host);
 
 }  // namespace cloud::server

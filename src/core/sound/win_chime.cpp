@@ -1,9 +1,13 @@
 #include "core/sound/win_chime.h"
 
+#include "core/sound/chime_output.h"
+#include "core/sound/sound_theme.h"
 #include "core/utils/log.h"
 
 #include <QApplication>
 #include <QMetaObject>
+
+#include <atomic>
 
 #include <thread>
 
@@ -16,6 +20,38 @@ namespace {
 std::function<void()> &player() {
     static std::function<void()> p;
     return p;
+}
+
+ChimeOutput *&installedOutput() {
+    static ChimeOutput *output = nullptr;
+    return output;
+}
+
+// A fault that lasts (no sound device, no sound theme) is logged on its first chime only.
+void logOnce(std::atomic<bool> &logged, const QString &line) {
+    if (!logged.exchange(true)) logLine(line);
+}
+
+std::atomic<bool> noOutputLogged{false};
+std::atomic<bool> noSoundLogged{false};
+
+// On the user-interface thread: the player only starts the sound, its backend plays it.
+void playDesktopSound() {
+    ChimeOutput &output = installedOutput() ? *installedOutput() : multimediaChimeOutput();
+    if (!output.hasAudioOutput()) {
+        logOnce(noOutputLogged,
+                QStringLiteral("[Chime] no audio output on this machine — delivery alerts cannot sound"));
+        QApplication::beep();
+        return;
+    }
+    const std::optional<QString> file = freedesktopSound(QStringLiteral("dialog-information"), xdgDataDirs());
+    if (!file) {
+        logOnce(noSoundLogged, QStringLiteral("[Chime] no \"dialog-information\" sound (sound-theme-freedesktop is not "
+                                              "installed) — the bell instead"));
+        QApplication::beep();
+        return;
+    }
+    output.play(*file);
 }
 
 void sound() {
@@ -33,9 +69,18 @@ void sound() {
         }
     }).detach();
 #else
-    // The desktop's bell is asked for on the user-interface thread's next turn, never waited for.
+    // Asked for on the user-interface thread's next turn, never waited for.
     if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                try {
+                    playDesktopSound();
+                } catch (const std::exception &e) {
+                    logLine(QStringLiteral("[Chime] %1").arg(QString::fromUtf8(e.what())));
+                }
+            },
+            Qt::QueuedConnection);
 #endif
 }
 
@@ -56,4 +101,8 @@ void winChime() {
 
 void setChimePlayer(std::function<void()> fn) {
     player() = std::move(fn);
+}
+
+void setChimeOutput(ChimeOutput *output) {
+    installedOutput() = output;
 }

@@ -2,11 +2,13 @@
 
 #include "core/region/region_config.h"
 #include "core/sound/haptics.h"
+#include "core/state/next_value.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
@@ -20,9 +22,10 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/object_names.h"
-#include "features/delivery/widgets/icon_line.h"
 #include "features/delivery/reject_reason_dialog.h"
+#include "features/delivery/widgets/icon_line.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +59,7 @@ void snack(QWidget *from, const QString &text) {
 }  // namespace
 
 AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
-    : order_(std::move(order)), minutes_(kDefaultEta) {
+    : order_(std::move(order)), minutes_(kDefaultEta), container_(&container) {
     setObjectName(names::kAcceptSheet);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 4, 20, 16);
@@ -65,10 +68,10 @@ AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
     auto *header = new QHBoxLayout;
     auto *badge = new Pill(QStringLiteral("NEW DELIVERY"), QStringLiteral("warning"));
     header->addWidget(badge);
-    QLabel *number = styledLabel(QStringLiteral("#") + order_.displayOrderNumber(), AppTypography::headingSmall());
-    number->setObjectName(names::kAcceptNumber);
-    number->setTextFormat(Qt::PlainText);
-    header->addWidget(number);
+    number_ = styledLabel(QString(), AppTypography::headingSmall());
+    number_->setObjectName(names::kAcceptNumber);
+    number_->setTextFormat(Qt::PlainText);
+    header->addWidget(number_);
     header->addStretch(1);
     value_ = styledLabel(QString(), AppTypography::priceMedium());
     value_->setObjectName(names::kAcceptValue);
@@ -124,27 +127,22 @@ AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
     connect(customChip_, &QPushButton::clicked, this, [this] {
         custom_ = true;
         refreshEta();
-        typed_->setFocus();
+        typed_->field()->setFocus();
     });
     chips->addWidget(customChip_);
     layout->addWidget(chipBox);
 
-    typed_ = new QLineEdit;
-    typed_->setObjectName(names::kAcceptCustomEta);
-    typed_->setPlaceholderText(QStringLiteral("e.g. 40"));
-    typed_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), typed_));
-    typed_->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto *suffix = styledLabel(QStringLiteral("min"), AppTypography::bodyMedium());
-    auto *typedRow = new QHBoxLayout;
-    typedRow->addWidget(typed_, 1);
-    typedRow->addWidget(suffix);
-    auto *typedBox = new QWidget;
-    typedBox->setLayout(typedRow);
-    typedRow->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(typedBox);
-    connect(typed_, &QLineEdit::textChanged, this, [this] { refreshEta(); });
-    connect(customChip_, &QPushButton::toggled, typedBox, [typedBox, this] { typedBox->setVisible(custom_); });
-    typedBox->setVisible(false);
+    typed_ = new AppTextField(QString(), QStringLiteral("e.g. 40"));
+    typed_->setObjectName(names::kAcceptCustomBox);
+    typed_->field()->setObjectName(names::kAcceptCustomEta);
+    typed_->setInputFilter(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
+    typed_->setKeyboardType(Qt::ImhDigitsOnly);
+    QLabel *suffix = styledLabel(QStringLiteral("min"), AppTypography::bodyMedium());
+    suffix->setObjectName(names::kAcceptCustomSuffix);
+    typed_->setSuffix(suffix);
+    typed_->setVisible(false);
+    layout->addWidget(typed_);
+    connect(typed_, &AppTextField::textChanged, this, [this] { refreshEta(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -157,18 +155,19 @@ AcceptSheet::AcceptSheet(WaiterOrder order, state::ProviderContainer &container)
     buttons->addWidget(accept_, 2);
     layout->addLayout(buttons);
 
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
-    watcher_->listen(awaitingDeliveryAcceptanceProvider,
-                     state::Listener<state::AsyncValue<Orders>>(
-                         [this](const state::AsyncValue<Orders> *, const state::AsyncValue<Orders> &) {
-                             followWaitingList();
-                         }));
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
+    watcher_->listen(
+        awaitingDeliveryAcceptanceProvider,
+        state::Listener<state::AsyncValue<Orders>>(
+            [this](const state::AsyncValue<Orders> *, const state::AsyncValue<Orders> &) { followWaitingList(); }));
     watcher_->rebuild();
     refreshEta();
 }
 
 void AcceptSheet::refresh() {
     const auto settings = watcher_->watch(settingsProvider);
+    number_->setText(QStringLiteral("#") + order_.displayOrderNumber());
     value_->setText(RegionConfig::fromCountry(settings->country).money(deliveryOrderValue(order_, *settings)));
     placed_->setText(placedLine(order_, DateTime::now()));
 }
@@ -176,6 +175,8 @@ void AcceptSheet::refresh() {
 void AcceptSheet::refreshEta() {
     for (std::size_t i = 0; i < etaChips_.size(); ++i) etaChips_[i]->setChecked(!custom_ && minutes_ == kEtaChoices[i]);
     customChip_->setChecked(custom_);
+    // Shown from the state, not from the chip's toggle, which fires before custom is set.
+    typed_->setVisible(custom_);
     const std::optional<int> eta = effectiveEta(custom_, minutes_, typed_->text());
     accept_->setLabel(acceptLabel(eta));
     accept_->setEnabled(!busy_ && eta.has_value());
@@ -184,9 +185,15 @@ void AcceptSheet::refreshEta() {
 
 void AcceptSheet::followWaitingList() {
     const Orders *waiting = watcher_->read(awaitingDeliveryAcceptanceProvider).valueOrNull();
-    if (!waiting || busy_) return;
-    for (const WaiterOrder &order : *waiting)
-        if (order.id == order_.id) return;
+    if (!waiting) return;
+    for (const WaiterOrder &order : *waiting) {
+        if (order.id != order_.id) continue;
+        // The cloud fills the number in after the order lands: show it as it stands now.
+        order_ = order;
+        refresh();
+        return;
+    }
+    if (busy_) return;
     // Taken elsewhere: after this frame, close whatever is on top of this sheet's stack.
     QTimer::singleShot(0, this, [this] {
         Route *route = Route::of(this);
@@ -202,6 +209,10 @@ void AcceptSheet::accept() {
     refreshEta();
     const DeliveryOrderCalls calls = watcher_->read(deliveryOrderCallsProvider);
     widgets::start(this, kTag, [this, calls, minutes = *eta]() -> QCoro::Task<> {
+        // The ticket carries the order's number: give the cloud its usual moment to fill it in
+        // while the order still waits here, so no other till prints it meanwhile.
+        auto numbering = awaitNumber();
+        co_await widgets::bound(this, std::move(numbering));
         const auto accepted = co_await widgets::bound(this, calls.accept(order_.id, minutes));
         if (!accepted) {
             busy_ = false;
@@ -219,6 +230,18 @@ void AcceptSheet::accept() {
         }
         if (Route *route = Route::of(this)) route->close(true);
     });
+}
+
+QCoro::Task<> AcceptSheet::awaitNumber() {
+    const QPointer<AcceptSheet> alive(this);
+    const int64_t until = Clock::instance().elapsedMs() + waiter::WaiterOrderService::kNumberWaitMs;
+    while (order_.orderNumber.value_or(QString()).trimmed().isEmpty()) {
+        const int64_t left = until - Clock::instance().elapsedMs();
+        if (left <= 0) co_return;
+        auto next = state::nextValueWithin<Orders>(*container_, awaitingDeliveryAcceptanceProvider, left);
+        const state::NextValue outcome = co_await std::move(next);
+        if (!alive || outcome == state::NextValue::timedOut) co_return;
+    }
 }
 
 void AcceptSheet::reject() {

@@ -13,9 +13,9 @@
 #include <optional>
 
 class AppButton;
+class AppTextField;
 class Chip;
 class QLabel;
-class QLineEdit;
 
 namespace state {
 class ProviderContainer;
@@ -35,16 +35,20 @@ private:
     void followWaitingList();
     void accept();
     void reject();
+    // Completes once the order carries the cloud's number, or after the order number wait.
+    QCoro::Task<> awaitNumber();
 
     WaiterOrder order_;
     int minutes_;
+    state::ProviderContainer *container_;
     bool custom_ = false;
     bool busy_ = false;
+    QLabel *number_;
     QLabel *value_;
     QLabel *placed_;
     std::vector<Chip *> etaChips_;
     Chip *customChip_;
-    QLineEdit *typed_;
+    AppTextField *typed_;
     AppButton *reject_;
     AppButton *accept_;
     state::ProviderWatcher *watcher_;

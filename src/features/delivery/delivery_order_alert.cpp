@@ -6,9 +6,11 @@
 #include "core/utils/async.h"
 #include "core/widgets/snack_bar.h"
 #include "features/delivery/accept_sheet.h"
+#include "features/delivery/customer_cancel_alert.h"
 #include "features/delivery/delivery_log.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 namespace features::delivery {
 
@@ -16,7 +18,16 @@ DeliveryOrderAlert::DeliveryOrderAlert(Hooks hooks) : hooks_(std::move(hooks)) {
 
 DeliveryOrderAlert::~DeliveryOrderAlert() {
     stopNag();
+    if (numberTimer_) Clock::instance().cancel(numberTimer_);
 }
+
+namespace {
+
+bool hasNumber(const WaiterOrder &order) {
+    return !order.orderNumber.value_or(QString()).trimmed().isEmpty();
+}
+
+}  // namespace
 
 void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
     static const std::vector<WaiterOrder> none;
@@ -28,6 +39,7 @@ void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
         if (!orders->empty() && hooks_.deskRole()) hooks_.chime();
         return;
     }
+    announceWhenNumbered(*orders);
     const WaiterOrder *newest = nullptr;
     for (const WaiterOrder &order : *orders) {
         if (seen_.contains(order.id)) continue;
@@ -36,12 +48,51 @@ void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
     }
     if (!newest || !hooks_.deskRole()) return;
     hooks_.chime();
-    hooks_.snackBar(QStringLiteral("New delivery order · #%1").arg(newest->displayOrderNumber()));
-    if (*sheetOpen_) return;
+    // One held order at a time: a newer arrival announces the held one as it stands.
+    if (unnumbered_) {
+        const WaiterOrder held = *std::exchange(unnumbered_, std::nullopt);
+        Clock::instance().cancel(std::exchange(numberTimer_, 0));
+        announce(held, true);
+    }
+    if (hasNumber(*newest)) {
+        announce(*newest, true);
+        return;
+    }
+    unnumbered_ = *newest;
+    numberTimer_ = Clock::instance().schedule(waiter::WaiterOrderService::kNumberWaitMs, [this] {
+        numberTimer_ = 0;
+        if (!unnumbered_) return;
+        const WaiterOrder held = *std::exchange(unnumbered_, std::nullopt);
+        if (hooks_.deskRole()) announce(held, true);
+    });
+}
+
+void DeliveryOrderAlert::announceWhenNumbered(const std::vector<WaiterOrder> &orders) {
+    if (!unnumbered_) return;
+    for (const WaiterOrder &order : orders) {
+        if (order.id != unnumbered_->id) continue;
+        if (!hasNumber(order)) {
+            unnumbered_ = order;
+            return;
+        }
+        unnumbered_.reset();
+        Clock::instance().cancel(std::exchange(numberTimer_, 0));
+        if (hooks_.deskRole()) announce(order, true);
+        return;
+    }
+    // Accepted, rejected or cancelled before its number came: the counter has nothing to open.
+    const WaiterOrder gone = *std::exchange(unnumbered_, std::nullopt);
+    Clock::instance().cancel(std::exchange(numberTimer_, 0));
+    if (hooks_.deskRole()) announce(gone, false);
+}
+
+void DeliveryOrderAlert::announce(const WaiterOrder &order, bool stillWaiting) {
+    hooks_.snackBar(QStringLiteral("New delivery order · #%1").arg(order.displayOrderNumber()));
+    if (!stillWaiting || *sheetOpen_) return;
     *sheetOpen_ = true;
     std::optional<QCoro::Task<>> sheet;
     try {
-        sheet = hooks_.openSheet(*newest);
+        sheet = hooks_.openSheet(order);
     } catch (const std::exception &e) {
         deliveryDeskLog(QStringLiteral("accept sheet failed: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -95,6 +146,15 @@ void DeliveryOrderAlert::tick() {
     scheduleTick();
 }
 
+namespace {
+
+// Over whatever screen is open.
+void showOnRoot(SnackBarMessage message) {
+    if (Navigator *root = rootNavigator()) showSnackBar(root, std::move(message));
+}
+
+}  // namespace
+
 const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](state::Ref &ref) {
     using Live = state::AsyncValue<std::vector<WaiterOrder>>;
     state::ProviderContainer *c = &ref.container();
@@ -102,11 +162,9 @@ const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](
     hooks.deskRole = [c] { return roleShowsBills(c->read(deskSessionProvider)); };
     hooks.chime = [] { winChime(); };
     hooks.snackBar = [](QString text) {
-        Navigator *root = rootNavigator();
-        if (!root) return;
         SnackBarMessage message;
         message.text = std::move(text);
-        showSnackBar(root, std::move(message));
+        showOnRoot(std::move(message));
     };
     hooks.openSheet = [c](WaiterOrder order) -> std::optional<QCoro::Task<>> {
         Navigator *root = rootNavigator();
@@ -125,6 +183,31 @@ const state::Provider<void> deliveryOrderAlertProvider("deliveryOrderAlert", [](
             deliveryDeskLog(QStringLiteral("alert failed: %1").arg(QString::fromUtf8(e.what())));
         }
     });
+
+    // The desk also hears a customer's cancellation, so nobody cooks or rides for nothing.
+    CustomerCancelAlert::Hooks cancelHooks;
+    cancelHooks.deskRole = [c] { return roleShowsBills(c->read(deskSessionProvider)); };
+    cancelHooks.chime = [] { winChime(); };
+    cancelHooks.message = [](QString text) {
+        deliveryDeskLog(text);
+        SnackBarMessage message;
+        message.text = std::move(text);
+        message.durationMs = kCustomerCancelMessageMs;
+        message.tone = SnackBarMessage::Tone::error;
+        showOnRoot(std::move(message));
+    };
+    auto cancels = std::make_shared<CustomerCancelAlert>(std::move(cancelHooks));
+    using Book = state::AsyncValue<DeliveryBookView>;
+    ref.listen<Book>(
+        deliveryBookProvider,
+        [cancels](const Book *, const Book &next) {
+            try {
+                if (next.hasValue()) cancels->onBook(bookOf(next));
+            } catch (const std::exception &e) {
+                deliveryDeskLog(QStringLiteral("cancel alert failed: %1").arg(QString::fromUtf8(e.what())));
+            }
+        },
+        true);
 });
 ZERBANO_BUSINESS_SCOPED(deliveryOrderAlertProvider, state::ScopedSlot::deliveryOrderAlert);
 

@@ -4,7 +4,8 @@
 // cashier, manager; the role read at every event) it chimes, shows "New delivery order · #<n>"
 // and opens the accept sheet for the newest new order (one alert sheet at a time), and it chimes
 // again every 8 seconds, at most 7 times, while orders wait. Orders already waiting at the first
-// list only chime.
+// list only chime. A new order whose number the cloud has not filled in yet is announced when
+// the number arrives, or after the order number wait without it.
 
 #include "core/state/providers.h"
 #include "core/utils/clock.h"
@@ -44,6 +45,8 @@ public:
     bool nagRunning() const { return nagTimer_ != 0; }
 
 private:
+    void announceWhenNumbered(const std::vector<WaiterOrder> &orders);
+    void announce(const WaiterOrder &order, bool stillWaiting);
     void updateNag(const std::vector<WaiterOrder> &orders);
     void stopNag();
     void scheduleTick();
@@ -56,6 +59,9 @@ private:
     Clock::TimerId nagTimer_ = 0;
     int nagTicks_ = 0;
     QSet<QString> nagSet_;
+    // The new order held back for its number, with the time-out that announces it anyway.
+    std::optional<WaiterOrder> unnumbered_;
+    Clock::TimerId numberTimer_ = 0;
 };
 
 // Watched by the root for the whole run; never read for a value.

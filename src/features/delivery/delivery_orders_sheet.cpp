@@ -19,6 +19,7 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
 #include "features/delivery/object_names.h"
+#include "features/delivery/widgets/order_columns.h"
 #include "features/delivery/widgets/order_row.h"
 #include "features/settings/settings_notifier.h"
 
@@ -27,10 +28,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace features::delivery {
 
@@ -38,6 +42,9 @@ namespace {
 
 const QString kTag = QStringLiteral("deliveryDesk");
 constexpr int64_t kRefreshMs = 30'000;
+// From this width on (a till's) the heading, the switch, the search and the chips share a line.
+constexpr int kWideFrom = 1100;
+constexpr int kWideSwitchWidth = 360;
 
 QScrollArea *scrolling(QVBoxLayout *&column) {
     auto *inner = new QWidget;
@@ -48,6 +55,15 @@ QScrollArea *scrolling(QVBoxLayout *&column) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);
+    return scroll;
+}
+
+// The order cards' list: the cards in columns under a line for the empty text.
+QScrollArea *scrollingCards(OrderColumns *&cards, QVBoxLayout *&column) {
+    QScrollArea *scroll = scrolling(column);
+    cards = new OrderColumns;
+    column->addWidget(cards);
+    column->addStretch(1);
     return scroll;
 }
 
@@ -83,14 +99,14 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
 
     // Main view.
     auto *main = new QWidget;
-    auto *mainColumn = new QVBoxLayout(main);
-    mainColumn->setContentsMargins(0, 0, 0, 0);
-    mainColumn->setSpacing(8);
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
-    title->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 26));
-    title->addWidget(styledLabel(QStringLiteral("Delivery · today"), AppTypography::headingSmall()), 1);
-    mainColumn->addLayout(title);
+    mainColumn_ = new QVBoxLayout(main);
+    mainColumn_->setContentsMargins(0, 0, 0, 0);
+    mainColumn_->setSpacing(8);
+    titleRow_ = new QHBoxLayout;
+    titleRow_->setSpacing(8);
+    titleRow_->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 26));
+    titleRow_->addWidget(styledLabel(QStringLiteral("Delivery · today"), AppTypography::headingSmall()), 1);
+    mainColumn_->addLayout(titleRow_);
     toggle_ = new SegmentedSwitch({QStringLiteral("By delivery boy"), QStringLiteral("All orders")});
     toggle_->setObjectName(names::kOrdersToggle);
     toggle_->segment(0)->setObjectName(names::kOrdersByBoy);
@@ -99,7 +115,7 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
         view_ = index;
         refresh();
     });
-    mainColumn->addWidget(toggle_);
+    mainColumn_->addWidget(toggle_);
     auto *views = new QStackedWidget;
     views->setObjectName(QStringLiteral("deliveryOrders.views"));
     views->addWidget(scrolling(handlers_));
@@ -118,15 +134,19 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     handlers_->addStretch(1);
 
     auto *all = new QWidget;
-    auto *allColumn = new QVBoxLayout(all);
-    allColumn->setContentsMargins(0, 0, 0, 0);
-    allColumn->setSpacing(8);
+    allColumn_ = new QVBoxLayout(all);
+    allColumn_->setContentsMargins(0, 0, 0, 0);
+    allColumn_->setSpacing(8);
+    allHead_ = new QWidget;
+    auto *head = new QBoxLayout(QBoxLayout::TopToBottom, allHead_);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(8);
     search_ = new QLineEdit;
     search_->setObjectName(names::kOrdersSearch);
     search_->setPlaceholderText(QStringLiteral("Order # / name / phone…"));
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    allColumn->addWidget(search_);
+    head->addWidget(search_);
     chips_ = new ChipRow;
     for (std::size_t i = 0; i < kChipOrder.size(); ++i) {
         Chip *chip = chips_->addChip(filterLabel(kChipOrder[i]), 0);
@@ -136,10 +156,16 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
         filter_ = kChipOrder[std::size_t(index)];
         refresh();
     });
-    allColumn->addWidget(chips_);
-    allColumn->addWidget(scrolling(orderRows_), 1);
+    head->addWidget(chips_);
+    allColumn_->addWidget(allHead_);
+    QVBoxLayout *allList = nullptr;
+    allColumn_->addWidget(scrollingCards(orderRows_, allList), 1);
+    empty_ = centred(QString());
+    empty_->setObjectName(names::kOrdersEmpty);
+    allList->insertWidget(0, empty_);
+    empty_->hide();
     views->addWidget(all);
-    mainColumn->addWidget(views, 1);
+    mainColumn_->addWidget(views, 1);
     pages_->addWidget(main);
 
     // A handler's detail.
@@ -147,20 +173,20 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     auto *detailColumn = new QVBoxLayout(detail);
     detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->setSpacing(8);
-    auto *head = new QHBoxLayout;
+    auto *detailHead = new QHBoxLayout;
     auto *back = new IconButton(Icon::arrowBack, QStringLiteral("Back"), [this] {
         opened_.reset();
         refresh();
     });
     back->setObjectName(names::kOrdersBack);
-    head->addWidget(back);
-    head->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 24));
+    detailHead->addWidget(back);
+    detailHead->addWidget(Icon::label(Icon::deliveryDining, AppColors::neonGreen(), 24));
     detailName_ = styledLabel(QString(), AppTypography::headingSmall());
     detailName_->setTextFormat(Qt::PlainText);
-    head->addWidget(detailName_, 1);
+    detailHead->addWidget(detailName_, 1);
     detailCount_ = styledLabel(QString(), AppTypography::bodyMedium());
-    head->addWidget(detailCount_);
-    detailColumn->addLayout(head);
+    detailHead->addWidget(detailCount_);
+    detailColumn->addLayout(detailHead);
     auto *stats = new QHBoxLayout;
     stats->addWidget(stat(QStringLiteral("Cash"), cash_, AppColors::veg()), 1);
     stats->addWidget(stat(QStringLiteral("Card"), card_, AppColors::blue()), 1);
@@ -171,14 +197,13 @@ DeliveryOrdersSheet::DeliveryOrdersSheet(state::ProviderContainer &container) {
     verify_->setFillWidth();
     detailColumn->addWidget(verify_);
     detailColumn->addWidget(styledLabel(QStringLiteral("DELIVERIES"), AppTypography::label()));
-    detailColumn->addWidget(scrolling(detailRows_), 1);
+    QVBoxLayout *detailList = nullptr;
+    detailColumn->addWidget(scrollingCards(detailRows_, detailList), 1);
     pages_->addWidget(detail);
     layout->addWidget(pages_, 1);
 
-    empty_ = centred(QString());
-    empty_->setObjectName(names::kOrdersEmpty);
-
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
     timer_ = Clock::instance().schedule(kRefreshMs, [this] { tick(); });
 }
@@ -187,13 +212,58 @@ DeliveryOrdersSheet::~DeliveryOrdersSheet() {
     if (timer_) Clock::instance().cancel(timer_);
 }
 
+void DeliveryOrdersSheet::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    arrange(width());
+}
+
+void DeliveryOrdersSheet::arrange(int width) {
+    const bool wide = width >= kWideFrom;
+    if (wide == wide_) return;
+    wide_ = wide;
+    auto *head = static_cast<QBoxLayout *>(allHead_->layout());
+    mainColumn_->removeWidget(toggle_);
+    titleRow_->removeWidget(toggle_);
+    allColumn_->removeWidget(allHead_);
+    titleRow_->removeWidget(allHead_);
+    if (wide) {
+        // The title keeps its natural width; the search and the chips take what is left.
+        titleRow_->setStretch(1, 0);
+        toggle_->setFixedWidth(kWideSwitchWidth);
+        titleRow_->addWidget(toggle_);
+        head->setDirection(QBoxLayout::LeftToRight);
+        head->setStretch(0, 1);
+        head->setStretch(1, 2);
+        titleRow_->addWidget(allHead_, 1);
+    } else {
+        titleRow_->setStretch(1, 1);
+        toggle_->setMinimumWidth(0);
+        toggle_->setMaximumWidth(QWIDGETSIZE_MAX);
+        mainColumn_->insertWidget(1, toggle_);
+        head->setDirection(QBoxLayout::TopToBottom);
+        head->setStretch(0, 0);
+        head->setStretch(1, 0);
+        allColumn_->insertWidget(0, allHead_);
+    }
+    refresh();
+}
+
 void DeliveryOrdersSheet::tick() {
     timer_ = Clock::instance().schedule(kRefreshMs, [this] { tick(); });
     for (OrderRow *row : std::as_const(rows_)) row->refreshTime();
 }
 
 void DeliveryOrdersSheet::refresh() {
-    const Orders &today = watcher_->watch(todaysDeliveryOrdersProvider);
+    const Orders &open = watcher_->watch(todaysDeliveryOrdersProvider);
+    const Orders &cancelled = watcher_->watch(todaysCancelledDeliveriesProvider);
+    // "All orders" also finds the day's cancelled orders, newest first among the rest.
+    Orders today = open;
+    if (!cancelled.empty()) {
+        today.insert(today.end(), cancelled.begin(), cancelled.end());
+        std::stable_sort(today.begin(), today.end(), [](const WaiterOrder &a, const WaiterOrder &b) {
+            return a.createdAt.microsecondsSinceEpoch() > b.createdAt.microsecondsSinceEpoch();
+        });
+    }
     const std::vector<DeliveryBoyToday> &handlers = watcher_->watch(deliveryBoysTodayProvider);
     // Rows of orders no longer in any list go; the others follow their order.
     QHash<QString, const WaiterOrder *> known;
@@ -220,6 +290,7 @@ void DeliveryOrdersSheet::refresh() {
     if (toggle_->currentIndex() != view_) toggle_->setCurrentIndex(view_);
     auto *views = findChild<QStackedWidget *>(QStringLiteral("deliveryOrders.views"));
     views->setCurrentIndex(view_);
+    allHead_->setVisible(!wide_ || view_ == 1);
     if (view_ == 0)
         showHandlers(handlers);
     else
@@ -313,32 +384,24 @@ void DeliveryOrdersSheet::showOrders(const Orders &today) {
     for (const WaiterOrder &order : today)
         if (matchesFilter(order, filter_) && matchesSearch(order, search_->text())) shown.push_back(order);
     placeRows(orderRows_, shown);
-    if (shown.empty()) {
-        empty_->setText(emptyText(filter_));
-        orderRows_->insertWidget(0, empty_);
-        empty_->show();
-    }
+    empty_->setText(emptyText(filter_));
+    empty_->setVisible(shown.empty());
 }
 
-void DeliveryOrdersSheet::placeRows(QVBoxLayout *into, const Orders &orders) {
+void DeliveryOrdersSheet::placeRows(OrderColumns *into, const Orders &orders) {
     // A row placed again is not hidden on the way, so a focused one keeps its focus; only the
     // rows left out are hidden.
-    QList<QWidget *> out;
-    for (QVBoxLayout *layout : {orderRows_, detailRows_}) {
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            if (QWidget *w = item->widget()) out.append(w);
-            delete item;
-        }
-    }
+    QList<QWidget *> cards;
     for (const WaiterOrder &order : orders) {
         OrderRow *&row = rows_[order.id];
         if (!row) row = new OrderRow(order, watcher_->container());
-        into->addWidget(row);
-        out.removeAll(row);
-        row->show();
+        cards.append(row);
     }
-    for (QWidget *w : out) w->hide();
-    into->addStretch(1);
+    OrderColumns *other = into == orderRows_ ? detailRows_ : orderRows_;
+    QList<QWidget *> out = other->setCards({});
+    out += into->setCards(cards);
+    for (QWidget *w : std::as_const(out))
+        if (!cards.contains(w)) w->hide();
 }
 
 void DeliveryOrdersSheet::verify(const DeliveryBoyToday &row) {
@@ -367,7 +430,8 @@ void DeliveryOrdersSheet::verify(const DeliveryBoyToday &row) {
 QCoro::Task<> showDeliveryOrdersSheet(QWidget *from, state::ProviderContainer &container) {
     if (!from) co_return;
     auto *sheet = new DeliveryOrdersSheet(container);
-    BottomSheet *route = openBottomSheet(from, sheet, SheetOptions{0.78, true});
+    // A till gives the desk its whole width, so the cards stand side by side.
+    BottomSheet *route = openBottomSheet(from, sheet, SheetOptions{0.78, true, 0});
     co_await route->result();
 }
 

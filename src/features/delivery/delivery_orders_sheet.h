@@ -22,6 +22,7 @@ class QPushButton;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class QHBoxLayout;
 class QVBoxLayout;
 class SegmentedSwitch;
 
@@ -32,6 +33,7 @@ class ProviderWatcher;
 
 namespace features::delivery {
 
+class OrderColumns;
 class OrderRow;
 
 // A handler's row on "By delivery boy": the handler's day in the restaurant's money.
@@ -47,6 +49,9 @@ public:
     explicit DeliveryOrdersSheet(state::ProviderContainer &container);
     ~DeliveryOrdersSheet() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void showHandlers(const std::vector<DeliveryBoyToday> &rows);
@@ -55,7 +60,9 @@ private:
     void showDetail(const DeliveryBoyToday &row);
     void showOrders(const Orders &today);
     // Places one row per order in `into`, reusing this sheet's rows.
-    void placeRows(QVBoxLayout *into, const Orders &orders);
+    void placeRows(OrderColumns *into, const Orders &orders);
+    // On a till's width the header, the switch, the search and the chips share one line.
+    void arrange(int width);
     void verify(const DeliveryBoyToday &row);
     void tick();
 
@@ -74,10 +81,15 @@ private:
     QLabel *card_;
     QLabel *total_;
     AppButton *verify_;
-    QVBoxLayout *detailRows_;
+    OrderColumns *detailRows_;
     QLineEdit *search_;
     ChipRow *chips_;
-    QVBoxLayout *orderRows_;
+    OrderColumns *orderRows_;
+    QHBoxLayout *titleRow_;
+    QVBoxLayout *mainColumn_;
+    QVBoxLayout *allColumn_;
+    QWidget *allHead_;
+    bool wide_ = false;
     QLabel *empty_;
     QHash<QString, OrderRow *> rows_;
     uint64_t timer_ = 0;

@@ -48,8 +48,9 @@ BusinessDay businessDay() {
 
 }  // namespace
 
-const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider(
-    "awaitingDeliveryAcceptance", [](state::Ref &) { return WaiterOrderService::streamAwaitingDeliveryAcceptance(); });
+const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider("awaitingDeliveryAcceptance", [](state::Ref &) {
+    return WaiterOrderService::streamAwaitingDeliveryAcceptance();
+});
 ZERBANO_BUSINESS_SCOPED(awaitingDeliveryAcceptanceProvider, state::ScopedSlot::awaitingDeliveryAcceptance);
 
 const state::StreamProvider<DeliveryBookView> deliveryBookProvider("deliveryBook", [](state::Ref &) {
@@ -64,15 +65,27 @@ const state::Provider<state::AsyncValue<Orders>> recentDeliveriesProvider("recen
     return state::AsyncValue<Orders>::data(bookOf(book).all());
 });
 
-const state::Provider<Orders> todaysDeliveryOrdersProvider("todaysDeliveryOrders", [](state::Ref &ref) {
+namespace {
+
+// The day's orders that are cancelled, or that are not.
+Orders todaysOrders(state::Ref &ref, bool cancelled) {
     const DeliveryBook &book = bookOf(ref.watch(deliveryBookProvider));
     ref.watch(dayclose::businessDayStartProvider);  // a day close starts a new day
     const BusinessDay day = businessDay();
     Orders today = book.createdWithin(day.from, day.to);
     std::erase_if(today, [&](const WaiterOrder &order) {
-        return order.status == OrderStatus::cancelled || !day.contains(order.createdAt);
+        return (order.status == OrderStatus::cancelled) != cancelled || !day.contains(order.createdAt);
     });
     return today;
+}
+
+}  // namespace
+
+const state::Provider<Orders> todaysDeliveryOrdersProvider("todaysDeliveryOrders",
+                                                           [](state::Ref &ref) { return todaysOrders(ref, false); });
+
+const state::Provider<Orders> todaysCancelledDeliveriesProvider("todaysCancelledDeliveries", [](state::Ref &ref) {
+    return todaysOrders(ref, true);
 });
 
 const state::Provider<std::vector<DeliveryBoyToday>> deliveryBoysTodayProvider(

@@ -21,6 +21,9 @@ extern const state::Provider<state::AsyncValue<Orders>> recentDeliveriesProvider
 
 // The business day's delivery and pickup orders that are not cancelled, newest first.
 extern const state::Provider<Orders> todaysDeliveryOrdersProvider;
+// The business day's delivery and pickup orders that were cancelled, newest first: the desk
+// keeps them findable under "All orders".
+extern const state::Provider<Orders> todaysCancelledDeliveriesProvider;
 // One row per handler of the business day's delivered orders, most collected first.
 extern const state::Provider<std::vector<DeliveryBoyToday>> deliveryBoysTodayProvider;
 

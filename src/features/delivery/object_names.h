@@ -12,6 +12,8 @@ inline const QString kAcceptValue = QStringLiteral("acceptSheet.value");
 inline const QString kAcceptPlaced = QStringLiteral("acceptSheet.placed");
 inline const QString kAcceptItems = QStringLiteral("acceptSheet.items");
 inline const QString kAcceptCustomEta = QStringLiteral("acceptSheet.customEta");
+inline const QString kAcceptCustomBox = QStringLiteral("acceptSheet.customEtaBox");
+inline const QString kAcceptCustomSuffix = QStringLiteral("acceptSheet.customEtaSuffix");
 inline const QString kAcceptReject = QStringLiteral("acceptSheet.reject");
 inline const QString kAcceptAccept = QStringLiteral("acceptSheet.accept");
 inline QString acceptEta(int minutes) { return QStringLiteral("acceptSheet.eta%1").arg(minutes); }
@@ -49,6 +51,7 @@ inline const QString kRowVerify = QStringLiteral("deliveryRow.verify");
 inline const QString kRowPrint = QStringLiteral("deliveryRow.print");
 inline const QString kRowTime = QStringLiteral("deliveryRow.time");
 inline const QString kRowStatus = QStringLiteral("deliveryRow.status");
+inline const QString kRowValue = QStringLiteral("deliveryRow.value");
 
 inline const QString kOrdersSheet = QStringLiteral("deliveryOrders");
 inline const QString kOrdersToggle = QStringLiteral("deliveryOrders.view");

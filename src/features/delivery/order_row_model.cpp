@@ -1,5 +1,7 @@
 #include "features/delivery/order_row_model.h"
 
+#include "features/delivery/customer_cancel_alert.h"
+
 #include "core/printer/ticket_dates.h"
 #include "features/delivery/delivery_figures.h"
 
@@ -23,18 +25,30 @@ bool among(OrderStatus status, std::initializer_list<OrderStatus> statuses) {
 
 QString statusLabel(OrderStatus status) {
     switch (status) {
-        case OrderStatus::pending: return QStringLiteral("Pending");
-        case OrderStatus::awaitingPayment: return QStringLiteral("Awaiting Payment");
-        case OrderStatus::awaitingAcceptance: return QStringLiteral("New Order");
-        case OrderStatus::placed: return QStringLiteral("Placed");
-        case OrderStatus::preparing: return QStringLiteral("Preparing");
-        case OrderStatus::ready: return QStringLiteral("Ready");
-        case OrderStatus::served: return QStringLiteral("Served");
-        case OrderStatus::outForDelivery: return QStringLiteral("Out for delivery");
-        case OrderStatus::delivered: return QStringLiteral("Delivered");
-        case OrderStatus::billed: return QStringLiteral("Billed");
-        case OrderStatus::completed: return QStringLiteral("Completed");
-        case OrderStatus::cancelled: return QStringLiteral("Cancelled");
+        case OrderStatus::pending:
+            return QStringLiteral("Pending");
+        case OrderStatus::awaitingPayment:
+            return QStringLiteral("Awaiting Payment");
+        case OrderStatus::awaitingAcceptance:
+            return QStringLiteral("New Order");
+        case OrderStatus::placed:
+            return QStringLiteral("Placed");
+        case OrderStatus::preparing:
+            return QStringLiteral("Preparing");
+        case OrderStatus::ready:
+            return QStringLiteral("Ready");
+        case OrderStatus::served:
+            return QStringLiteral("Served");
+        case OrderStatus::outForDelivery:
+            return QStringLiteral("Out for delivery");
+        case OrderStatus::delivered:
+            return QStringLiteral("Delivered");
+        case OrderStatus::billed:
+            return QStringLiteral("Billed");
+        case OrderStatus::completed:
+            return QStringLiteral("Completed");
+        case OrderStatus::cancelled:
+            return QStringLiteral("Cancelled");
     }
     return QString();
 }
@@ -74,8 +88,9 @@ OrderRowView orderRowView(const WaiterOrder &order, const RowContext &context) {
     v.phone = trimmed(order.customerPhone);
     for (const WaiterOrderItem &item : order.items) {
         const QString variation = item.variationName.value_or(QString());
-        v.items << QStringLiteral("%1× %2").arg(item.quantity).arg(variation.isEmpty() ? item.name
-                                                                                       : item.name + " - " + variation);
+        v.items << QStringLiteral("%1× %2")
+                       .arg(item.quantity)
+                       .arg(variation.isEmpty() ? item.name : item.name + " - " + variation);
     }
 
     v.acceptReject = s == OrderStatus::awaitingAcceptance;
@@ -116,6 +131,9 @@ OrderRowView orderRowView(const WaiterOrder &order, const RowContext &context) {
         v.verified = order.collectionVerified;
         v.collected = order.collectedAmount.value_or(v.value);
         v.method = order.paymentMethod.value_or(QStringLiteral("Cash"));
+    } else if (s == OrderStatus::cancelled) {
+        // A cancelled order stays on the day's list with the reason, for whoever asks after it.
+        v.footer = cancelledLine(order);
     } else if (order.isPickup) {
         if (s == OrderStatus::awaitingAcceptance)
             v.footer = QStringLiteral("New order — accept to start cooking");

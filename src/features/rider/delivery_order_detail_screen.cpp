@@ -12,6 +12,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/delivery/customer_cancel_alert.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/widgets/icon_line.h"
@@ -217,6 +218,12 @@ void DeliveryOrderDetailScreen::refresh() {
         banner->setText(QStringLiteral("Order cancelled"));
         banner->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::error().name()));
         stageBox_->addWidget(banner);
+        // Who called it off and why, so the rider knows what to tell the customer or the counter.
+        QLabel *reason = plain(AppTypography::bodyMedium());
+        reason->setObjectName(names::kOrderCancelReason);
+        reason->setWordWrap(true);
+        reason->setText(delivery::cancelledLine(order));
+        stageBox_->addWidget(reason);
         return;
     }
     if (stage == DeliveryStage::delivered) {

@@ -37,6 +37,7 @@ inline const QString kOrderStage = QStringLiteral("riderOrder.stage");
 inline const QString kOrderAmount = QStringLiteral("riderOrder.amount");
 inline const QString kOrderSwipe = QStringLiteral("riderOrder.swipe");
 inline const QString kOrderBanner = QStringLiteral("riderOrder.banner");
+inline const QString kOrderCancelReason = QStringLiteral("riderOrder.cancelReason");
 inline const QString kOrderMap = QStringLiteral("riderOrder.map");
 
 inline const QString kPickupPin = QStringLiteral("pickupPin");

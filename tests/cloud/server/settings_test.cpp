@@ -45,6 +45,11 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
     proxies.insert("ZERBANO_CLOUD_TRUSTED_PROXIES", "10.0.0.2/32, fd00::/64");
     EXPECT_EQ(parse({}, proxies).trustedProxies, balancers);
     EXPECT_EQ(parse({"--trusted-proxy", "10.0.0.9"}, proxies).trustedProxies.size(), 1) << "the option wins";
+    // The ordering host of the printed links: none by default, the option over the variable.
+    EXPECT_EQ(parse({}).orderingHost, QString());
+    env.insert("ZERBANO_CLOUD_ORDERING_HOST", "order.env.test");
+    EXPECT_EQ(parse({}, env).orderingHost, "order.env.test");
+    EXPECT_EQ(parse({"--ordering-host", " order.spice-route.test:8443 "}, env).orderingHost, "order.spice-route.test:8443");
 
     const std::vector<std::pair<QStringList, QString>> refused = {
         {{"--listen", "localhost"}, "--listen"},
@@ -57,6 +62,8 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
         {{"--max-unsent", "8MB"}, "--max-unsent"},
         {{"--trusted-proxy", "balancer.local"}, "--trusted-proxy"},
         {{"--trusted-proxy", "10.0.0.0/40"}, "--trusted-proxy"},
+        {{"--ordering-host", "https://order.example.test/"}, "--ordering-host"},
+        {{"--ordering-host", "order example"}, "--ordering-host"},
     };
     for (const auto &[args, words] : refused) {
         try {

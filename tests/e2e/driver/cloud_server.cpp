@@ -37,7 +37,8 @@ void CloudServer::start() {
     process_.setStandardOutputFile(console);
     // The first start takes a free port; later starts come back on it, as a restarted server would.
     QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_), QStringLiteral("--data"),
-                     QDir(options_.folder).filePath(QStringLiteral("data"))};
+                     QDir(options_.folder).filePath(QStringLiteral("data")), QStringLiteral("--ordering-host"),
+                     kOrderingHost};
     if (!options_.postgres.isEmpty()) args << QStringLiteral("--storage") << options_.postgres;
     process_.start(QStringLiteral(ZERBANO_CLOUD_EXECUTABLE), args);
     if (!process_.waitForStarted(10000))

@@ -10,6 +10,9 @@ namespace e2e {
 // on the private PostgreSQL server that scripts/test starts. Started again on the same port.
 class CloudServer {
 public:
+    // The restaurant's own ordering site: the server names it, so every printed link carries it.
+    static inline const QString kOrderingHost = QStringLiteral("order.spice-route.test");
+
     struct Options {
         QString folder;      // data folder and console logs
         QString postgres;    // empty: SQLite; else "postgresql://...?schema=..."

@@ -167,8 +167,9 @@ void stampCardDay(DayRun &run) {
                                            .arg(run.day().bills.last().number,
                                                 bill.value(QStringLiteral("loyaltyPhone")).toString(), kRegularKey));
              });
-    run.step(QStringLiteral("till: a bill without a number prints the join QR, which decodes to its join link; the "
-                            "customer claims it on the site and the bill carries their number"),
+    run.step(QStringLiteral("till: a bill without a number prints the join QR, which decodes to its join link on the "
+                            "ordering host the server names; the customer's phone hands that link to the site, and "
+                            "the bill carries their number"),
              [&] {
                  lassiByCard(run, QStringLiteral("a lassi for a new customer"), QString());
                  const QString number = run.day().bills.last().number;
@@ -178,18 +179,18 @@ void stampCardDay(DayRun &run) {
                  const QString billId = cloudBill(run, number, [](const QVariantMap &) { return true; })
                                             .value(QStringLiteral("id"))
                                             .toString();
-                 const QString link = QStringLiteral("/o/%1/j/%2").arg(ownerUid(run), billId);
+                 const QString link = QStringLiteral("https://%1/o/%2/j/%3").arg(CloudServer::kOrderingHost, ownerUid(run), billId);
                  QStringList decoded;
                  for (const BandRun &qr : readBandRuns(receipt)) decoded << zbarDecode(qr.image).trimmed();
                  const auto joins = std::find_if(decoded.cbegin(), decoded.cend(), [&](const QString &d) {
-                     return d.startsWith(QLatin1String("https://")) && d.endsWith(link);
+                     return d == link;
                  });
                  if (billId.isEmpty() || joins == decoded.cend())
-                     throw DriverError(QStringLiteral("bill %1's QR codes read \"%2\", none the join link ...%3")
+                     throw DriverError(QStringLiteral("bill %1's QR codes read \"%2\", none the join link %3")
                                            .arg(number, decoded.join(QStringLiteral("\", \"")), link));
                  QElapsedTimer claimed;
                  claimed.start();
-                 customerSite(run, QStringLiteral("claim"), {QStringLiteral("--bill"), billId, QStringLiteral("--phone"), kJoiner});
+                 customerSite(run, QStringLiteral("claim"), {QStringLiteral("--link"), *joins, QStringLiteral("--phone"), kJoiner});
                  const QVariantMap bill = cloudBill(run, number, [](const QVariantMap &b) {
                      return !b.value(QStringLiteral("loyaltyPhone")).toString().isEmpty();
                  });

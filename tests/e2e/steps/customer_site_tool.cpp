@@ -12,6 +12,8 @@ QString customerSite(DayRun &run, const QString &command, const QStringList &opt
     QProcess site;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZERBANO_CLOUD_SECRET"), QString::fromLatin1(run.cloud().secret()));
+    // A hosted site runs on UTC whatever the restaurant's zone; the order times must not care.
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     site.setProcessEnvironment(env);
     QStringList args;
     if (!command.isEmpty()) args << command;

@@ -212,7 +212,8 @@ TEST_F(DeliveryBillsTest, ACustomersCallOffOnTheSiteVoidsTheUnpaidBillInTheirNam
     EXPECT_ANY_THROW(run(customer_site::cancelWebOrder(till.db, root, QStringLiteral("WEB-NONE"), {}, {})));
     EXPECT_FALSE(stored(root + "/waiter_orders/WEB-NONE").has_value());
     EXPECT_THROW(run(customer_site::cancelWebOrder(till.db, root, QStringLiteral("a/b"), {}, {})), std::invalid_argument);
-    const QVariantMap blank = customer_site::cancellationFields(QStringLiteral("  "), QString(), DateTime::now());
+    const QVariantMap blank = customer_site::cancellationFields(QStringLiteral("  "), QString(), DateTime::now(),
+                                                                     customer_site::restaurantZone({}));
     EXPECT_EQ(blank.value(QStringLiteral("cancelledBy")).toString(), QStringLiteral("Customer"));
     EXPECT_EQ(blank.value(QStringLiteral("cancelReason")).toString(), QStringLiteral("Cancelled by the customer"));
 }

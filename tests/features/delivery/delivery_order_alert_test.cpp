@@ -3,6 +3,7 @@
 #include "features/delivery/delivery_order_alert.h"
 
 #include "core/utils/clock.h"
+#include "features/waiter/order/waiter_order_service.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,46 @@ TEST_F(AlertTest, NotADeskDeviceStillSeedsButShowsNothing) {
     list({waiting("a"), waiting("b")});
     EXPECT_TRUE(sheets.isEmpty());
     EXPECT_TRUE(alert.nagRunning());
+}
+
+// A web order lands before the cloud numbers it: the chime sounds at once, the snack bar and the
+// sheet wait for the number (or the order number wait), so the counter never sees two numbers.
+TEST_F(AlertTest, AnUnnumberedOrderIsAnnouncedWithTheNumberItGetsNext) {
+    constexpr int64_t kWait = features::waiter::WaiterOrderService::kNumberWaitMs;
+    const auto unnumbered = [](const char *id) {
+        WaiterOrder o = waiting(id);
+        o.orderNumber.reset();
+        return o;
+    };
+    list({});
+    list({unnumbered("WO-1766812345678")});
+    EXPECT_EQ(chimes, 1);
+    EXPECT_TRUE(snacks.isEmpty());
+    EXPECT_TRUE(sheets.isEmpty());
+    WaiterOrder numbered = unnumbered("WO-1766812345678");
+    numbered.orderNumber = QStringLiteral("0001");
+    list({numbered});
+    EXPECT_EQ(snacks, QStringList{QStringLiteral("New delivery order · #0001")});
+    EXPECT_EQ(sheets, QStringList{QStringLiteral("WO-1766812345678")});
+    sheetGate.release();
+    testing_support::drainEvents();
+
+    // No number within the wait: announced as it stands.
+    list({numbered, unnumbered("WO-1766812349999")});
+    advance(kWait - 1);
+    EXPECT_EQ(snacks.size(), 1);
+    advance(1);
+    EXPECT_EQ(snacks.last(), QStringLiteral("New delivery order · #9999"));
+    EXPECT_EQ(sheets.last(), QStringLiteral("WO-1766812349999"));
+    sheetGate.release();
+    testing_support::drainEvents();
+
+    // Taken at another till before its number came: the snack bar, but no sheet to open.
+    const int shown = sheets.size();
+    list({numbered, unnumbered("WO-1766812347777")});
+    list({numbered});
+    EXPECT_EQ(snacks.last(), QStringLiteral("New delivery order · #7777"));
+    EXPECT_EQ(sheets.size(), shown);
+    advance(kWait);
+    EXPECT_EQ(snacks.size(), 3);
 }

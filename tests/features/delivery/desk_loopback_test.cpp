@@ -9,6 +9,7 @@
 
 #include "core/firebase/firebase_service.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/customer_cancel_alert.h"
 #include "features/delivery/delivery_order_alert.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
@@ -48,6 +49,9 @@ protected:
         // With sheets: the device's screen, and the kitchen tickets it started.
         std::unique_ptr<QWidget> window;
         int tickets = 0;
+        // What its desk heard of a customer's cancellation.
+        std::unique_ptr<CustomerCancelAlert> cancels;
+        QStringList cancelMessages;
     };
 
     // `sheets`: the alert opens the real accept sheet on the device's own window, whose writes
@@ -97,6 +101,15 @@ protected:
             awaitingDeliveryAcceptanceProvider,
             state::Listener<state::AsyncValue<Orders>>([t](auto, const auto &next) { t->alert->onList(next.valueOrNull()); }),
             true));
+        CustomerCancelAlert::Hooks cancelHooks{[] { return true; }, [&till] { ++till.chimes; },
+                                               [&till](QString text) { till.cancelMessages << text; }};
+        till.cancels = std::make_unique<CustomerCancelAlert>(cancelHooks);
+        till.keep.push_back(till.container->listen(
+            deliveryBookProvider,
+            state::Listener<state::AsyncValue<DeliveryBookView>>([t](auto, const auto &next) {
+                if (next.hasValue()) t->cancels->onBook(bookOf(next));
+            }),
+            true));
         till.keep.push_back(till.container->listen(deliveryBoysTodayProvider,
                                                    state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
         cloud::Firestore::setInstance(first.db);
@@ -142,7 +155,8 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(id) && waitingIds(till2).contains(id); }));
     EXPECT_EQ(till1.chimes, 1);
     EXPECT_EQ(till2.chimes, 1);
-    ASSERT_EQ(till1.snacks.size(), 1);
+    // The snack bar waits a moment for a number from the cloud (this server gives none).
+    ASSERT_TRUE(waitUntil([&] { return till1.snacks.size() == 1 && till2.snacks.size() == 1; }));
     EXPECT_TRUE(till1.snacks[0].startsWith(QStringLiteral("New delivery order · #"))) << till1.snacks[0].toStdString();
     EXPECT_EQ(till2.snacks, till1.snacks) << "the server's number, the same on both";
 
@@ -288,6 +302,58 @@ TEST_F(DeskLoopbackTest, TwoTillsAndTheOwnersPhoneEachOpenTheSheetAndOneAnswerWi
     EXPECT_EQ(till2.tickets, accepted ? 1 : 0) << "a ticket only for an accepted order";
     EXPECT_EQ(world.stored("restaurants/u1/waiter_orders/" + next)->value("rejectReason").isValid(), !accepted);
     cloud::Firestore::setInstance(first.db);
+}
+
+// The customer calls off an order that a rider has already taken out: the desk chimes and says
+// so with the reason, the order stays findable under "All orders" with it, and nothing else
+// on the desk mistakes it for an open order.
+TEST_F(DeskLoopbackTest, ACustomerCancelsAnOrderOutWithARiderAndTheDeskHearsIt) {
+    open(till1, first);
+    const QString id = placeWebOrder();
+    ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(id); }));
+    cloud::Firestore::setInstance(first.db);
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(WaiterOrderService::acceptDeliveryOrder(id, 30))));
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(
+        WaiterOrderService::assignDeliveryBoy(id, QStringLiteral("r1"), QStringLiteral("Arjun")))));
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(WaiterOrderService::markPickedUp(id))));
+    const auto statusOnTill = [&]() -> std::optional<OrderStatus> {
+        for (const WaiterOrder &o : ordersOf(till1.container->read(recentDeliveriesProvider)))
+            if (o.id == id) return o.status;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return statusOnTill() == OrderStatus::outForDelivery; }));
+    const int chimesBefore = till1.chimes;
+    EXPECT_TRUE(till1.cancelMessages.isEmpty());
+
+    // The customer, on the ordering site.
+    testing_support::runTask(customer_site::cancelWebOrder(second.db, QStringLiteral("restaurants/u1"), id,
+                                                           QStringLiteral("Asha"), QStringLiteral("Ordered twice")));
+    ASSERT_TRUE(waitUntil([&] { return !till1.cancelMessages.isEmpty(); }));
+    WaiterOrder shownOrder;
+    for (const WaiterOrder &o : ordersOf(till1.container->read(recentDeliveriesProvider)))
+        if (o.id == id) shownOrder = o;
+    EXPECT_EQ(till1.cancelMessages,
+              QStringList{QStringLiteral("Order #%1 cancelled by the customer: Ordered twice").arg(shownOrder.displayOrderNumber())});
+    EXPECT_EQ(till1.chimes, chimesBefore + 1);
+
+    // Still on the day's lists: out of the open ones, into the cancelled ones, and its card says why.
+    const auto has = [&](const Orders &orders) {
+        return std::any_of(orders.begin(), orders.end(), [&](const WaiterOrder &o) { return o.id == id; });
+    };
+    EXPECT_FALSE(has(till1.container->read(todaysDeliveryOrdersProvider)));
+    EXPECT_TRUE(has(till1.container->read(todaysCancelledDeliveriesProvider)));
+    DeliveryOrdersSheet sheet(*till1.container);
+    sheet.resize(1366, 700);
+    sheet.show();
+    sheet.findChild<QAbstractButton *>(names::kOrdersAll)->click();
+    QTest::keyClicks(sheet.findChild<QLineEdit *>(names::kOrdersSearch), shownOrder.displayOrderNumber());
+    QWidget *row = sheet.findChild<QWidget *>(names::deliveryRow(id));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isVisible());
+    QStringList texts;
+    for (QLabel *label : row->findChildren<QLabel *>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cancelled by the customer: Ordered twice"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("CANCELLED"))) << texts.join('|').toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "features/delivery/widgets/order_row.h"
 #include "features/staff/staff_providers.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "core/utils/clock.h"
 
 #include "core/state/provider_container.h"
 #include "core/widgets/route.h"
@@ -21,6 +23,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,7 +127,10 @@ protected:
             deliveryOrderCallsProvider.overrideWith([this](state::Ref &) { return recording(&calls); }),
             deliveryDeskServicesProvider.overrideWith([this](state::Ref &) {
                 DeliveryDeskServices s;
-                s.printKitchenTicket = [this](WaiterOrder o) { tickets << o.id; };
+                s.printKitchenTicket = [this](WaiterOrder o) {
+                    tickets << o.id;
+                    ticketNumbers << o.displayOrderNumber();
+                };
                 return s;
             }),
         });
@@ -162,6 +170,7 @@ protected:
     std::unique_ptr<state::ProviderContainer> container;
     Calls calls;
     QStringList tickets;
+    QStringList ticketNumbers;
 };
 
 }  // namespace
@@ -383,5 +392,175 @@ TEST_F(DeskScreens, OrderRowsOfEachKindShowTheirNumber) {
         EXPECT_TRUE(textsUnder(row->objectName()).contains(QStringLiteral("#") + o.displayOrderNumber()))
             << o.id.toStdString() << ": " << textsUnder(row->objectName()).join('|').toStdString();
         delete row;
+    }
+}
+
+// The custom time is typed key by key: the field shows at once with its hint and unit, holds the
+// focus, takes only digits, and the button follows every key.
+TEST_F(DeskScreens, AcceptSheetCustomMinutesAreTypedKeyByKey) {
+    const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
+    start({web});
+    setWaiting({web});
+    auto answer = openSheet(showDeliveryAcceptSheet(from(), *container, web));
+    QApplication::setActiveWindow(&harness.window());
+    EXPECT_FALSE(shown(names::kAcceptCustomEta));
+    auto *accept = harness.find<QAbstractButton>(names::kAcceptAccept);
+    ASSERT_NE(accept, nullptr);
+
+    harness.click(names::kAcceptCustom);
+    auto *field = harness.find<QLineEdit>(names::kAcceptCustomEta);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("e.g. 40"));
+    EXPECT_TRUE(shown(names::kAcceptCustomSuffix));
+    EXPECT_EQ(harness.text(names::kAcceptCustomSuffix), QStringLiteral("min"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(accept->text(), QStringLiteral("ACCEPT"));
+    EXPECT_FALSE(accept->isEnabled()) << "nothing typed yet";
+
+    struct Key {
+        char key;
+        QString field;
+        QString button;
+        bool enabled;
+    } keys[] = {
+        {'4', "4", "ACCEPT · 4 MIN", true},     {'x', "4", "ACCEPT · 4 MIN", true},
+        {'0', "40", "ACCEPT · 40 MIN", true},   {'.', "40", "ACCEPT · 40 MIN", true},
+        {'\b', "4", "ACCEPT · 4 MIN", true},    {'\b', "", "ACCEPT", false},
+        {'0', "0", "ACCEPT", false},            {'\b', "", "ACCEPT", false},
+        {'6', "6", "ACCEPT · 6 MIN", true},     {'0', "60", "ACCEPT · 60 MIN", true},
+        {'1', "601", "ACCEPT", false},          {'\b', "60", "ACCEPT · 60 MIN", true},
+        {'0', "600", "ACCEPT · 600 MIN", true},
+    };
+    for (const Key &k : keys) {
+        if (k.key == '\b')
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), QString(QLatin1Char(k.key)));
+        ScreenHarness::settle();
+        EXPECT_EQ(field->text(), k.field) << k.key;
+        EXPECT_EQ(accept->text(), k.button) << k.key;
+        EXPECT_EQ(accept->isEnabled(), k.enabled) << k.key;
+    }
+
+    // A minute chip turns custom off: the typed text no longer counts and the field goes.
+    harness.click(names::acceptEta(45));
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(accept->text(), QStringLiteral("ACCEPT · 45 MIN"));
+    harness.click(names::kAcceptCustom);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(accept->text(), QStringLiteral("ACCEPT · 600 MIN"));
+    harness.click(names::kAcceptAccept);
+    ASSERT_TRUE(answer->done);
+    EXPECT_EQ(calls.log.last(), QStringLiteral("accept w1 600"));
+}
+
+// A web order lands before the cloud numbers it. The sheet shows the number as it stands, and an
+// accept tapped before the number comes waits for it, so the ticket carries the number the rider,
+// the board and the customer see.
+TEST_F(DeskScreens, AcceptSheetShowsAndPrintsTheNumberAsItStands) {
+    ScopedManualClock clock(DateTime::now().microsecondsSinceEpoch());
+    WaiterOrder first = order("WO-1766812345678", "", OrderStatus::awaitingAcceptance, 2);
+    first.orderNumber.reset();
+    WaiterOrder second = order("WO-1766812349999", "", OrderStatus::awaitingAcceptance, 1);
+    second.orderNumber.reset();
+    WaiterOrder third = order("WO-1766812347777", "", OrderStatus::awaitingAcceptance, 1);
+    third.orderNumber.reset();
+    const auto numbered = [](WaiterOrder o, const char *number) {
+        o.orderNumber = QString::fromLatin1(number);
+        return o;
+    };
+    start({first, second, third});
+    setWaiting({first, second, third});
+
+    // Accepted after its number arrived.
+    auto one = openSheet(showDeliveryAcceptSheet(from(), *container, first));
+    EXPECT_EQ(harness.text(names::kAcceptNumber), QStringLiteral("#5678"));
+    setWaiting({numbered(first, "0001"), second, third});
+    EXPECT_EQ(harness.text(names::kAcceptNumber), QStringLiteral("#0001"));
+    harness.click(names::kAcceptAccept);
+    ASSERT_TRUE(one->done);
+    EXPECT_EQ(ticketNumbers, QStringList{QStringLiteral("0001")});
+
+    // Accepted before: the accept waits for the number, then goes with it.
+    setWaiting({second, third});
+    auto two = openSheet(showDeliveryAcceptSheet(from(), *container, second));
+    harness.click(names::kAcceptAccept);
+    EXPECT_FALSE(two->done);
+    EXPECT_EQ(calls.log.size(), 1) << "the order still waits here until it has its number";
+    setWaiting({numbered(second, "0002"), third});
+    ASSERT_TRUE(two->done);
+    EXPECT_EQ(calls.log.last(), QStringLiteral("accept WO-1766812349999 30"));
+    EXPECT_EQ(ticketNumbers.last(), QStringLiteral("0002"));
+
+    // No number within the order number wait: accepted as it stands.
+    setWaiting({third});
+    auto three = openSheet(showDeliveryAcceptSheet(from(), *container, third));
+    harness.click(names::kAcceptAccept);
+    clock->advance(features::waiter::WaiterOrderService::kNumberWaitMs - 1);
+    ScreenHarness::settle();
+    EXPECT_FALSE(three->done);
+    clock->advance(1);
+    ScreenHarness::settle();
+    ASSERT_TRUE(three->done);
+    EXPECT_EQ(ticketNumbers.last(), QStringLiteral("7777"));
+}
+
+// A rush of seven orders on "All orders": on a till the cards stand side by side, four or more
+// of them whole with every button; on a phone each card's amount and buttons are whole and
+// nothing scrolls sideways.
+TEST_F(DeskScreens, ARushOfOrdersFitsATillAndAPhone) {
+    Orders rush;
+    for (int i = 0; i < 7; ++i) {
+        WaiterOrder o = order(QStringLiteral("r%1").arg(i).toLatin1().constData(),
+                              QStringLiteral("00%1").arg(40 + i).toLatin1().constData(),
+                              i < 2 ? OrderStatus::awaitingAcceptance : OrderStatus::placed, 10 - i);
+        o.deliveryCharge = 40;
+        if (i == 3) o.deliveryOtp = QStringLiteral("4821");
+        if (i == 4) o.selfHandled = true;
+        rush.push_back(o);
+    }
+    struct Size {
+        QSize window;
+        int wholeCards;
+    } sizes[] = {{{1366, 768}, 4}, {{393, 851}, 1}};
+    for (const Size &size : sizes) {
+        harness.window().resize(size.window);
+        start(rush);
+        auto closed = openSheet(showDeliveryOrdersSheet(from(), *container));
+        harness.click(names::kOrdersAll);
+        QWidget *first = harness.find(names::deliveryRow(QStringLiteral("r0")));
+        ASSERT_NE(first, nullptr);
+        QScrollArea *scroll = nullptr;
+        for (QWidget *p = first->parentWidget(); p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea *>(p);
+        ASSERT_NE(scroll, nullptr);
+        QWidget *viewport = scroll->viewport();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible() &&
+                     scroll->horizontalScrollBar()->maximum() > 0)
+            << size.window.width() << ": scrolls sideways";
+        const QRect view = viewport->rect();
+        int whole = 0;
+        for (const WaiterOrder &o : rush) {
+            QWidget *row = harness.find(names::deliveryRow(o.id));
+            ASSERT_NE(row, nullptr);
+            const QRect card(row->mapTo(viewport, QPoint(0, 0)), row->size());
+            EXPECT_LE(card.right(), view.right()) << o.id.toStdString() << " is wider than " << size.window.width();
+            auto *value = row->findChild<QLabel *>(names::kRowValue);
+            ASSERT_NE(value, nullptr);
+            EXPECT_GE(value->width(), value->sizeHint().width()) << o.id.toStdString() << ": " << value->text().toStdString();
+            EXPECT_LE(value->mapTo(row, QPoint(value->width(), 0)).x(), row->width());
+            bool buttonsWhole = view.contains(card);
+            for (QAbstractButton *b : row->findChildren<QAbstractButton *>()) {
+                if (!b->isVisibleTo(row)) continue;
+                const QRect at(b->mapTo(row, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(row->rect().contains(at)) << o.id.toStdString() << " " << b->objectName().toStdString();
+                EXPECT_GE(b->width(), b->sizeHint().width() - 1) << b->objectName().toStdString();
+            }
+            if (buttonsWhole) ++whole;
+        }
+        EXPECT_GE(whole, size.wholeCards) << size.window.width() << "x" << size.window.height();
+        harness.window().findChild<Route *>()->close(QVariant());
+        ScreenHarness::settle();
+        EXPECT_TRUE(closed->done);
     }
 }

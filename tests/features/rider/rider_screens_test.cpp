@@ -439,3 +439,23 @@ TEST(OnlineHaloTest, GrowsFromHalfAndFadesOverEachCycle) {
         EXPECT_NEAR(halo.opacity, c.opacity, 0.001) << c.ms;
     }
 }
+
+// The customer calls the order off while the rider is on the way: the screen says so, with why.
+TEST_F(RiderScreens, AnOrderCancelledByTheCustomerShowsTheReason) {
+    start(true);
+    WaiterOrder order = sample("m2", "39", OrderStatus::outForDelivery, true);
+    order.waiterId = QStringLiteral("web_customer");
+    order.customerName = QStringLiteral("Asha");
+    order.pickedUpAt = DateTime::now();
+    setActive({order});
+    harness.show(new DeliveryOrderDetailScreen(order.id, order, QStringLiteral("rider-a"), QStringLiteral("Arjun"), *container));
+    ASSERT_TRUE(shown(names::kOrderSwipe));
+    order.status = OrderStatus::cancelled;
+    order.cancelledBy = QStringLiteral("Asha");
+    order.cancelReason = QStringLiteral("Ordered twice by mistake");
+    setActive({order});
+    EXPECT_FALSE(shown(names::kOrderSwipe));
+    EXPECT_EQ(harness.text(names::kOrderBanner), QStringLiteral("Order cancelled"));
+    EXPECT_EQ(harness.text(names::kOrderCancelReason),
+              QStringLiteral("Cancelled by the customer: Ordered twice by mistake"));
+}

@@ -308,12 +308,6 @@ const Exception kExceptions[] = {
     // A layer that covers the page on purpose.
     {"businesses.myRestaurants.busy", "myBusinesses.*", "covered",
      "my restaurants' busy layer dims the list while a switch or an addition runs"},
-
-    // Not yet at touch size or fitting; each line goes when its screen is fixed.
-    {"deliveryOrders.all", "deliveryOrders.views/QScrollArea", "sideways",
-     "a delivery row's number, badges and amount stand on one line wider than a phone"},
-    {"deliveryRow.*", "pageStack/QScrollArea", "sideways",
-     "a delivery row's number, badges and amount stand on one line wider than a phone"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.

@@ -1,6 +1,7 @@
 #include "tools/screens/render/screen_renderer.h"
 
 #include "core/router/navigator.h"
+#include "core/sound/win_chime.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/spinner.h"
@@ -150,6 +151,8 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
     g_previous = qInstallMessageHandler(collect);
     Navigator::setAnimationsEnabled(false);
     Spinner::setTurning(false);
+    // Pictures make no sound: an alert on screen would start the desktop's audio.
+    setChimePlayer([] {});
     // A steady text cursor: a blinking one would show or not by how long a picture took.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 
@@ -174,6 +177,7 @@ RenderResult renderAll(const Registry &registry, const RenderOptions &options) {
     }
     qInstallMessageHandler(g_previous);
     g_warnings = nullptr;
+    setChimePlayer({});
     return result;
 }
 

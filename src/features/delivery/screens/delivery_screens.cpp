@@ -10,6 +10,7 @@
 #include "features/delivery/assign_sheet.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
+#include "features/delivery/delivery_services.h"
 #include "features/delivery/object_names.h"
 #include "features/delivery/pickup_pay_sheet.h"
 #include "features/delivery/pickup_settle.h"
@@ -96,6 +97,25 @@ Orders dayOrders(const QString &country) {
     return {web, placed, pickup, self, out, done, split};
 }
 
+// Rush hour: seven open orders at once, two of them still waiting for the counter.
+Orders rushOrders(const QString &country) {
+    Orders day = dayOrders(country);
+    Orders rush(day.begin(), day.begin() + 5);
+    WaiterOrder second = day[0];
+    second.id = QStringLiteral("web-2");
+    second.orderNumber = QStringLiteral("0042");
+    second.customerName = country == QLatin1String("AE") ? QStringLiteral("Omar Haddad") : QStringLiteral("Priya Nair");
+    second.createdAt = second.createdAt.addSeconds(60);
+    WaiterOrder preparing = day[1];
+    preparing.id = QStringLiteral("own-2");
+    preparing.orderNumber = QStringLiteral("0039");
+    preparing.status = OrderStatus::preparing;
+    preparing.deliveryOtp.reset();
+    rush.insert(rush.begin(), second);
+    rush.insert(rush.begin() + 3, preparing);
+    return rush;
+}
+
 std::vector<StaffMember> riders() {
     std::vector<StaffMember> staff;
     for (const auto &[id, name] : {std::pair{"rider-a", "Arjun"}, std::pair{"rider-b", "Bilal"}}) {
@@ -108,9 +128,11 @@ std::vector<StaffMember> riders() {
     return staff;
 }
 
-// The desk's lists over the day's orders (none when `empty`), the riders and no kitchen display.
-std::vector<state::Override> deskLists(const QString &country, bool empty) {
-    const Orders all = empty ? Orders() : dayOrders(country);
+enum class Day { usual, empty, rush };
+
+// The desk's lists over the day's orders, the riders and no kitchen display.
+std::vector<state::Override> deskLists(const QString &country, Day day) {
+    const Orders all = day == Day::empty ? Orders() : day == Day::rush ? rushOrders(country) : dayOrders(country);
     Orders waiting;
     for (const WaiterOrder &o : all)
         if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
@@ -122,14 +144,32 @@ std::vector<state::Override> deskLists(const QString &country, bool empty) {
                 [all](state::Ref &) { return state::Stream<Orders>::value(all); }),
             features::dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
-            features::kitchen::kitchenDisplayGateProvider.overrideWith(
-                [](state::Ref &) { return features::kitchen::KitchenGate{false, std::nullopt}; }),
+            features::kitchen::kitchenDisplayGateProvider.overrideWith([](state::Ref &) {
+                return features::kitchen::KitchenGate{false, std::nullopt};
+            }),
             features::staff::staffListProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::vector<StaffMember>>::value(riders()); })};
 }
 
-std::function<void(FixtureRestaurant &)> signedIn(bool empty = false) {
-    return [empty](FixtureRestaurant &r) { r.signIn(r.ownerSession(), deskLists(r.country(), empty)); };
+// The counter's item and customer editors are there, so the rows show their buttons as on a till.
+state::Override deskEditors() {
+    return deliveryDeskServicesProvider.overrideWith([](state::Ref &) {
+        DeliveryDeskServices services;
+        services.editItems = [](QWidget *, WaiterOrder) {};
+        services.askDeliveryDetails = [](QWidget *,
+                                         std::array<QString, 3>) -> QCoro::Task<std::optional<std::array<QString, 3>>> {
+            co_return std::nullopt;
+        };
+        return services;
+    });
+}
+
+std::function<void(FixtureRestaurant &)> signedIn(Day day = Day::usual) {
+    return [day](FixtureRestaurant &r) {
+        std::vector<state::Override> overrides = deskLists(r.country(), day);
+        overrides.push_back(deskEditors());
+        r.signIn(r.ownerSession(), std::move(overrides));
+    };
 }
 
 QWidget *blankPage(screens::Context &) {
@@ -147,10 +187,11 @@ void click(QWidget *screen, const QString &name) {
     settle();
 }
 
-screens::Entry entry(const QString &name, std::function<void(screens::Context &, QWidget *)> state, bool empty = false) {
+screens::Entry entry(const QString &name, std::function<void(screens::Context &, QWidget *)> state,
+                     Day day = Day::usual) {
     screens::Entry e;
     e.name = name;
-    e.signIn = signedIn(empty);
+    e.signIn = signedIn(day);
     e.build = blankPage;
     e.state = std::move(state);
     return e;
@@ -167,13 +208,23 @@ void openSheet(screens::Context &c, QWidget *screen) {
     settle();
 }
 
+void openAllOrders(screens::Context &c, QWidget *screen) {
+    openSheet(c, screen);
+    click(screen, names::kOrdersAll);
+}
+
 // One row alone on the page, as the orders sheet draws it.
 void showRow(screens::Context &c, QWidget *screen, const char *id) {
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(16, 16, 16, 16);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
-    scroll->setWidget(new OrderRow(pick(c, id), c.restaurant.container()));
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new OrderRow(pick(c, id), c.restaurant.container()));
+    column->addStretch(1);
+    scroll->setWidget(inner);
     layout->addWidget(scroll);
     settle();
 }
@@ -187,7 +238,7 @@ void registerDeliveryScreens(screens::Registry &registry) {
     pill.forms = screens::desktop;
     pill.signIn = [](FixtureRestaurant &r) {
         std::vector<state::Override> overrides = r.openShift();
-        for (state::Override &o : deskLists(r.country(), false)) overrides.push_back(std::move(o));
+        for (state::Override &o : deskLists(r.country(), Day::usual)) overrides.push_back(std::move(o));
         r.signIn(r.staffSession(QStringLiteral("cashier")), std::move(overrides));
         r.connectCloud();
     };
@@ -196,31 +247,25 @@ void registerDeliveryScreens(screens::Registry &registry) {
         return nullptr;
     };
     registry.add(pill);
-    registry.add(entry(QStringLiteral("deliveryOrders.byBoy"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }));
+    registry.add(
+        entry(QStringLiteral("deliveryOrders.byBoy"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }));
     registry.add(entry(QStringLiteral("deliveryOrders.handler"), [](screens::Context &c, QWidget *s) {
         openSheet(c, s);
         click(s, names::handlerRow(QStringLiteral("rider-a")));
     }));
-    registry.add(entry(QStringLiteral("deliveryOrders.all"), [](screens::Context &c, QWidget *s) {
-        openSheet(c, s);
-        if (auto *toggle = s->window()->findChild<QWidget *>(names::kOrdersToggle))
-            if (auto *second = toggle->findChildren<QAbstractButton *>().value(1)) second->click();
-        settle();
-    }));
-    registry.add(entry(QStringLiteral("deliveryOrders.empty"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }, true));
-    registry.add(entry(QStringLiteral("deliveryOrders.emptyAll"), [](screens::Context &c, QWidget *s) {
-        openSheet(c, s);
-        if (auto *toggle = s->window()->findChild<QWidget *>(names::kOrdersToggle))
-            if (auto *second = toggle->findChildren<QAbstractButton *>().value(1)) second->click();
-        settle();
-    }, true));
-    for (const auto &[name, id] : {std::pair{"deliveryRow.new", "web-1"}, std::pair{"deliveryRow.placed", "own-1"},
-                                   std::pair{"deliveryRow.pickup", "pick-1"}, std::pair{"deliveryRow.weDeliver", "self-1"},
-                                   std::pair{"deliveryRow.rider", "rider-1"}, std::pair{"deliveryRow.delivered", "rider-2"},
-                                   std::pair{"deliveryRow.verified", "rider-3"}}) {
+    // "All orders" at rush hour: seven open orders at once.
+    registry.add(entry(QStringLiteral("deliveryOrders.all"), openAllOrders, Day::rush));
+    registry.add(entry(
+        QStringLiteral("deliveryOrders.empty"), [](screens::Context &c, QWidget *s) { openSheet(c, s); }, Day::empty));
+    registry.add(entry(QStringLiteral("deliveryOrders.emptyAll"), openAllOrders, Day::empty));
+    for (const auto &[name, id] :
+         {std::pair{"deliveryRow.new", "web-1"}, std::pair{"deliveryRow.placed", "own-1"},
+          std::pair{"deliveryRow.pickup", "pick-1"}, std::pair{"deliveryRow.weDeliver", "self-1"},
+          std::pair{"deliveryRow.rider", "rider-1"}, std::pair{"deliveryRow.delivered", "rider-2"},
+          std::pair{"deliveryRow.verified", "rider-3"}}) {
         const char *orderId = id;
-        registry.add(entry(QString::fromLatin1(name),
-                           [orderId](screens::Context &c, QWidget *s) { showRow(c, s, orderId); }));
+        registry.add(
+            entry(QString::fromLatin1(name), [orderId](screens::Context &c, QWidget *s) { showRow(c, s, orderId); }));
     }
     registry.add(entry(QStringLiteral("acceptSheet.new"), [](screens::Context &c, QWidget *s) {
         async::fireAndForget(showDeliveryAcceptSheet(s, c.restaurant.container(), pick(c, "web-1")),
@@ -232,7 +277,8 @@ void registerDeliveryScreens(screens::Registry &registry) {
                              QStringLiteral("screens"));
         settle();
         click(s, names::kAcceptCustom);
-        if (auto *field = s->window()->findChild<QLineEdit *>(names::kAcceptCustomEta)) field->setText(QStringLiteral("40"));
+        if (auto *field = s->window()->findChild<QLineEdit *>(names::kAcceptCustomEta))
+            field->setText(QStringLiteral("40"));
         settle();
     }));
     registry.add(entry(QStringLiteral("rejectDialog.other"), [](screens::Context &, QWidget *s) {
@@ -256,7 +302,8 @@ void registerDeliveryScreens(screens::Registry &registry) {
         async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
         settle();
         click(s, names::kPickupPaySplit);
-        if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPayCash)) field->setText(QStringLiteral("200"));
+        if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPayCash))
+            field->setText(QStringLiteral("200"));
         settle();
     }));
     registry.add(entry(QStringLiteral("pickupPay.billedElsewhere"), [](screens::Context &, QWidget *s) {

@@ -4,13 +4,14 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/utils/async.h"
+#include "core/utils/log.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
-#include "core/utils/async.h"
-#include "core/utils/log.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/shift_gate.h"
 #include "features/delivery/accept_sheet.h"
@@ -39,6 +40,7 @@ namespace features::delivery {
 namespace {
 
 const QString kTag = QStringLiteral("deliveryDesk");
+constexpr int kButtonHeight = 44;  // a whole touch target, no taller
 
 QLabel *text(const TextStyle &style = AppTypography::bodyMedium()) {
     QLabel *label = styledLabel(QString(), style);
@@ -49,10 +51,14 @@ QLabel *text(const TextStyle &style = AppTypography::bodyMedium()) {
 
 QString toneColor(TimeTone tone) {
     switch (tone) {
-        case TimeTone::delivered: return AppColors::veg().name();
-        case TimeTone::due: return AppColors::neonGreen().name();
-        case TimeTone::late: return AppColors::error().name();
-        case TimeTone::plain: break;
+        case TimeTone::delivered:
+            return AppColors::veg().name();
+        case TimeTone::due:
+            return AppColors::neonGreen().name();
+        case TimeTone::late:
+            return AppColors::error().name();
+        case TimeTone::plain:
+            break;
     }
     return AppColors::textSecondary().name();
 }
@@ -64,24 +70,32 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
     setObjectName(names::deliveryRow(order_.id));
     setProperty("card", true);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(6);
+    // Tight enough that a till shows a row of four whole cards under the sheet's head.
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(4);
 
+    // The number and its badges wrap under each other on a narrow card; the value keeps the
+    // right end whole.
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
+    auto *tags = new QWidget;
+    auto *flow = new FlowLayout(tags, 6, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
     number_ = styledLabel(QString(), AppTypography::headingSmall());
     number_->setTextFormat(Qt::PlainText);
-    header->addWidget(number_);
+    flow->addWidget(number_);
     weDeliver_ = new Pill(QStringLiteral("WE DELIVER"));
-    header->addWidget(weDeliver_);
+    flow->addWidget(weDeliver_);
     pickup_ = new Pill(QStringLiteral("PICKUP"), QStringLiteral("warning"));
-    header->addWidget(pickup_);
+    flow->addWidget(pickup_);
     status_ = new Pill(QString());
     status_->setObjectName(names::kRowStatus);
-    header->addWidget(status_);
-    header->addStretch(1);
+    flow->addWidget(status_);
+    header->addWidget(tags, 1);
     value_ = styledLabel(QString(), AppTypography::priceMedium());
-    header->addWidget(value_);
+    value_->setObjectName(names::kRowValue);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    header->addWidget(value_, 0, Qt::AlignTop);
     layout->addLayout(header);
 
     time_ = new IconLine(Icon::schedule, AppTypography::bodySmall());
@@ -98,22 +112,30 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
     layout->addWidget(items_);
 
     const auto button = [&](const QString &label, const QString &name, std::function<void()> action, bool primary) {
-        AppButton *b = primary ? AppButton::primary(label, std::move(action)) : AppButton::outlined(label, std::move(action));
+        AppButton *b =
+            primary ? AppButton::primary(label, std::move(action)) : AppButton::outlined(label, std::move(action));
         b->setObjectName(name);
         b->setFillWidth();
+        b->setFixedHeight(kButtonHeight);
         layout->addWidget(b);
         return b;
     };
-    accept_ = button(QStringLiteral("ACCEPT / REJECT"), names::kRowAccept, [this] { acceptOrReject(); }, true);
-    markReady_ = button(QStringLiteral("MARK FOOD READY"), names::kRowMarkReady, [this] { markReady(); }, false);
-    settle_ = button(QString(), names::kRowSettle, [this] { settle(); }, true);
+    accept_ = button(
+        QStringLiteral("ACCEPT / REJECT"), names::kRowAccept, [this] { acceptOrReject(); }, true);
+    markReady_ = button(
+        QStringLiteral("MARK FOOD READY"), names::kRowMarkReady, [this] { markReady(); }, false);
+    settle_ = button(
+        QString(), names::kRowSettle, [this] { settle(); }, true);
     settle_->setColor(AppColors::veg());
-    editItems_ = button(QStringLiteral("EDIT ITEMS"), names::kRowEditItems, [this] {
-        const DeliveryDeskServices services = watcher_->read(deliveryDeskServicesProvider);
-        if (services.editItems) services.editItems(this, order_);
-    }, false);
-    editCustomer_ = button(QStringLiteral("EDIT CUSTOMER DETAILS"), names::kRowEditCustomer, [this] { editCustomer(); },
-                           false);
+    editItems_ = button(
+        QStringLiteral("EDIT ITEMS"), names::kRowEditItems,
+        [this] {
+            const DeliveryDeskServices services = watcher_->read(deliveryDeskServicesProvider);
+            if (services.editItems) services.editItems(this, order_);
+        },
+        false);
+    editCustomer_ = button(
+        QStringLiteral("EDIT CUSTOMER DETAILS"), names::kRowEditCustomer, [this] { editCustomer(); }, false);
 
     charge_ = text(AppTypography::bodySmall());
     layout->addWidget(charge_);
@@ -151,10 +173,12 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
     print->addStretch(1);
     auto *printButton = AppButton::outlined(QStringLiteral("Print receipt"), [this] { printReceipt(); });
     printButton->setObjectName(names::kRowPrint);
+    printButton->setFixedHeight(kButtonHeight);
     print->addWidget(printButton);
     layout->addLayout(print);
 
-    watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
+    watcher_ = new state::ProviderWatcher(
+        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 
@@ -169,7 +193,8 @@ void OrderRow::refresh() {
     const QSet<QString> &inFlight = watcher_->watch(deliverySettleInFlightProvider);
     const kitchen::KitchenGate &gate = watcher_->watch(kitchen::kitchenDisplayGateProvider);
     const DateTime now = DateTime::now();
-    RowContext context{settings.get(), inFlight.contains(order_.id), kitchen::kitchenBoardShows(order_, gate, now), now};
+    RowContext context{settings.get(), inFlight.contains(order_.id), kitchen::kitchenBoardShows(order_, gate, now),
+                       now};
     view_ = orderRowView(order_, context);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
 
@@ -200,10 +225,12 @@ void OrderRow::refresh() {
     settle_->setVisible(view_.settle);
     settle_->setLabel(view_.settling ? QStringLiteral("SAVING…") : view_.settleLabel);
     settle_->setButtonIcon(view_.settling ? QIcon()
-                                          : Icon::icon(view_.pickup ? Icon::shoppingBasket : Icon::storefront, AppColors::background(), 20));
+                                          : Icon::icon(view_.pickup ? Icon::shoppingBasket : Icon::storefront,
+                                                       AppColors::background(), 20));
     settle_->setEnabled(!view_.settling);
     editItems_->setVisible(view_.editItems && bool(watcher_->read(deliveryDeskServicesProvider).editItems));
-    editCustomer_->setVisible(view_.editCustomer && bool(watcher_->read(deliveryDeskServicesProvider).askDeliveryDetails));
+    editCustomer_->setVisible(view_.editCustomer &&
+                              bool(watcher_->read(deliveryDeskServicesProvider).askDeliveryDetails));
     charge_->setText(QStringLiteral("Delivery charge: ") + region.money(view_.deliveryCharge));
     charge_->setVisible(view_.deliveryCharge > 0);
     code_->setText(view_.code);
@@ -297,7 +324,8 @@ void OrderRow::editCustomer() {
     widgets::start(this, kTag, [this, services, current]() -> QCoro::Task<> {
         const auto answer = co_await widgets::bound(this, services.askDeliveryDetails(this, current));
         if (!answer) co_return;
-        const QString said = co_await widgets::bound(this, saveDeliveryCustomer(watcher_->container(), order_, *answer));
+        const QString said =
+            co_await widgets::bound(this, saveDeliveryCustomer(watcher_->container(), order_, *answer));
         message(said, 6'000);
     });
 }

@@ -1,4 +1,5 @@
 #include "features/waiter/order/live_query.h"
+#include "features/waiter/order/order_clock.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -35,7 +36,9 @@ public:
             }
             try {
                 if (!change.doc.exists() || change.doc.data().isEmpty()) throw MapReadError("the document has no data");
-                byId_.insert(id, WaiterOrder::fromMap(change.doc.data()));
+                WaiterOrder order = WaiterOrder::fromMap(change.doc.data());
+                trustServerClock(order, change.doc.createTime(), change.doc.updateTime());
+                byId_.insert(id, std::move(order));
             } catch (const std::exception &e) {
                 byId_.remove(id);
                 skipped_(id, utils::errorText(std::current_exception()));
@@ -292,7 +295,9 @@ state::Stream<WaiterOrderService::OrderChanges> WaiterOrderService::streamRecent
                 try {
                     if (!change.doc.exists() || change.doc.data().isEmpty())
                         throw MapReadError("the document has no data");
-                    changes.changed.emplace_back(id, WaiterOrder::fromMap(change.doc.data()));
+                    WaiterOrder order = WaiterOrder::fromMap(change.doc.data());
+                    trustServerClock(order, change.doc.createTime(), change.doc.updateTime());
+                    changes.changed.emplace_back(id, std::move(order));
                 } catch (const std::exception &e) {
                     changes.removed << id;
                     skipped(id, utils::errorText(std::current_exception()));
