@@ -1,5 +1,6 @@
 #include "cloud/engine/access_rules.h"
 
+#include "cloud/engine/order_access.h"
 #include "cloud/value/path.h"
 #include "cloud/value/value.h"
 
@@ -37,9 +38,14 @@ std::vector<Grant> staffListGrants() {
             {Audience::Staff, ops::update, Guard::OwnPresenceOnly}};
 }
 
-// Bills and orders: every staff member works on them, only the owner, an admin or a manager deletes one.
+// Orders: every staff member works on them, only the owner, an admin or a manager deletes one;
+// the floor changes only what its role does to an order (a rider the stage of its delivery).
 std::vector<Grant> salesGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
+            {Audience::FloorStaff, ops::read},
+            {Audience::FloorStaff, ops::edit, Guard::FloorOrderChange}};
 }
 
 // The floor plan: every staff member reads it, only the owner, an admin or a manager changes it.
@@ -177,10 +183,7 @@ QString claim(const Caller &c, const char *name) {
 }
 
 bool isManaging(const Caller &c) {
-    const QString role = claim(c, "role");
-    for (const auto &r : kStaffRoles)
-        if (role == r) return true;
-    return false;
+    return isManagingRole(claim(c, "role"));
 }
 
 bool isManager(const Caller &c) {
@@ -403,11 +406,18 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
             if (!(g.operations & wanted) || !inAudience(g.audience, caller, *scope)) continue;
             if (g.guard == Guard::KeepsSettingsKeys && !keepsSettingsKeys(request)) continue;
             if (g.guard == Guard::OwnPresenceOnly && !ownPresenceOnly(caller, request)) continue;
+            if (g.guard == Guard::FloorOrderChange && !floorMayChangeOrder(caller, request)) continue;
             return std::nullopt;
         }
         return refused;
     }
     return refused;
+}
+
+bool isManagingRole(const QString &role) {
+    for (const auto &r : kStaffRoles)
+        if (role == r) return true;
+    return false;
 }
 
 AccessRule restaurantAccessRule() {

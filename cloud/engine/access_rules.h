@@ -40,6 +40,7 @@ enum class Guard {
     None,
     KeepsSettingsKeys,  // the write leaves every shared settings key of the document as it was
     OwnPresenceOnly,    // an update of the caller's own staff document ("staffId" claim) that changes "isOnline" only
+    FloorOrderChange,   // a change of an order that a floor role may make (see floorMayChangeOrder)
 };
 
 struct Grant {
@@ -67,6 +68,9 @@ const QSet<QString> &settingsKeys();
 // unauthenticated for a caller who is not signed in).
 std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Caller &caller,
                                  const AccessRequest &request);
+
+// "admin", "manager" and "cashier": the roles that work the counter and the back office.
+bool isManagingRole(const QString &role);
 
 // The engine's access rule over accessRuleTable().
 AccessRule restaurantAccessRule();

@@ -311,7 +311,8 @@ TEST(AccessRules, RolesPerCollection) {
         {"menu_items", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"categories", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"bills", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
-        {"waiter_orders", "rwd", "rwd", "rwd", "rw", "rw", "rw", "rw"},
+        // A rider writes only the stage of a delivery it carries (its own tests).
+        {"waiter_orders", "rwd", "rwd", "rwd", "rw", "rw", "rw", "r"},
     };
     const QVariantMap doc{{"billNumber", "ZB0001"}, {"status", "placed"}, {"items", QVariantList{}}, {"name", "x"}};
     const auto allowed = [](const Caller &c, Access a, const QString &path, const QVariantMap &d) {
