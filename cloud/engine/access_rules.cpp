@@ -1,6 +1,7 @@
 #include "cloud/engine/access_rules.h"
 
 #include "cloud/engine/order_access.h"
+#include "cloud/engine/sale_amounts.h"
 #include "cloud/value/path.h"
 #include "cloud/value/value.h"
 
@@ -407,6 +408,9 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
             if (g.guard == Guard::KeepsSettingsKeys && !keepsSettingsKeys(request)) continue;
             if (g.guard == Guard::OwnPresenceOnly && !ownPresenceOnly(caller, request)) continue;
             if (g.guard == Guard::FloorOrderChange && !floorMayChangeOrder(caller, request)) continue;
+            // A sale whose numbers are not numbers is refused whoever may write it: nothing reads it back wrong.
+            if ((request.access == Access::Create || request.access == Access::Update) && request.after)
+                return saleAmountsProblem(request.path, *request.after);
             return std::nullopt;
         }
         return refused;

@@ -1,6 +1,7 @@
 #include "tools/customer_site/web_order.h"
 
 #include "models/waiter_order.h"
+#include "tools/customer_site/amount_checks.h"
 #include "tools/customer_site/join_link.h"
 
 #include <QUuid>
@@ -16,6 +17,7 @@ std::optional<QString> problemWith(const WebOrder &order) {
         if (line.quantity < 1) return QStringLiteral("\"%1\": the quantity must be 1 or more").arg(line.name);
         if (line.price < 0) return QStringLiteral("\"%1\": the price cannot be negative").arg(line.name);
     }
+    if (auto wrong = amountProblem(order)) return wrong;
     if (order.customerPhone.trimmed().isEmpty()) return QStringLiteral("the customer's phone is missing");
     if (!order.pickup && order.address.trimmed().isEmpty()) return QStringLiteral("a delivery needs an address");
     if (order.latitude.has_value() != order.longitude.has_value())
