@@ -85,9 +85,14 @@ std::vector<Grant> dayCloseGrants() {
     return grants;
 }
 
-// Stock requests: the kitchen asks, the desk fulfils or rejects.
+// Stock requests: the kitchen asks and follows its requests, the admin shell (the owner, managers
+// and the counter, who reach Inventory from the settings) answers them; the rest of the floor has
+// no business with stock.
 std::vector<Grant> stockRequestGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
+            {Audience::Kitchen, ops::read | ops::create}};
 }
 
 // The menu: everyone reads it, the counter edits it, only the owner or a manager deletes from it.
@@ -211,6 +216,8 @@ bool inAudience(Audience a, const Caller &c, const Segment &scope) {
             return isStaffOf(c, scope) && isManager(c);
         case Audience::Admin:
             return isStaffOf(c, scope) && claim(c, "role") == QLatin1String("admin");
+        case Audience::Kitchen:
+            return isStaffOf(c, scope) && claim(c, "role") == QLatin1String("kitchen");
         case Audience::SignedIn:
             return true;
         case Audience::Superadmin: {
@@ -245,6 +252,21 @@ bool ownPresenceOnly(const Caller &caller, const AccessRequest &r) {
         if (r.before->contains(key) && !valuesEqual(r.before->value(key), r.after->value(key))) return false;
     }
     return true;
+}
+
+// A staff member reaches the business its entry is under ("businessId" claim; none: the main
+// business) and no other of the owner's, nor the main business's books; the restaurant's root
+// document, which names the restaurant, every member reads.
+bool inOwnBusiness(const Caller &c, const std::vector<std::optional<QString>> &path) {
+    const QString restaurant = claim(c, "restaurantUid");
+    if (restaurant.isEmpty() || restaurant == c.uid || path.size() < 2 || path[0] != QStringLiteral("restaurants") ||
+        path[1] != restaurant)
+        return true;
+    if (path.size() == 2) return true;
+    const bool underBusiness = path.size() >= 4 && path[2] == QStringLiteral("businesses");
+    const QString business = underBusiness && path[3] ? *path[3] : QString();
+    if (underBusiness && !path[3]) return false;  // the list of the owner's businesses
+    return business == claim(c, "businessId").trimmed();
 }
 
 QString describe(Access a) {
@@ -389,6 +411,7 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
     } catch (const Error &) {
         return refused;
     }
+    if (!inOwnBusiness(caller, path)) return refused;
     if (request.access == Access::List) path.emplace_back(std::nullopt);
     if (request.access == Access::Create || request.access == Access::Update) {
         for (const QString &key : shapeKeysOf(path)) {

@@ -18,6 +18,7 @@ enum class Audience {
     FloorStaff,     // any other staff role: waiters, kitchen, riders
     Manager,        // a staff token with role "admin" or "manager"
     Admin,          // a staff token with role "admin"
+    Kitchen,        // a staff token with role "kitchen"
     Self,           // the account whose uid names the document
     SignedIn,       // any signed-in account
     Superadmin,     // an account with the claim "superadmin" true

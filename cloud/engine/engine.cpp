@@ -660,10 +660,12 @@ struct Opening {
 }  // namespace
 
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
-    if (view_ && !caller.privileged)
-        sink = [this, caller, sink = std::move(sink)](const TargetChange &change) { sink(shownChange(caller, change)); };
     auto opening = std::make_shared<Opening>();
-    TargetSink told = [opening, sink](const TargetChange &change) {
+    // What the caller is shown is worked out where the change is told, inside the engine (a view
+    // may read the store).
+    const bool viewed = view_ && !caller.privileged;
+    TargetSink told = [this, viewed, caller, opening, sink](const TargetChange &heard) {
+        const TargetChange change = viewed ? shownChange(caller, heard) : heard;
         {
             std::lock_guard hold(opening->mutex);
             if (!opening->open) {
@@ -678,6 +680,7 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
     {
         std::lock_guard hold(mutex_);
         std::tie(id, first) = startListening(caller, target, std::move(told));
+        if (viewed) first = shownChange(caller, first);
     }
     // The first change is sent once what it shows is durable, outside the engine.
     try {

@@ -174,16 +174,27 @@ bool floorMayChangeOrder(const Caller &caller, const AccessRequest &request) {
     return waiterMayChange(request);
 }
 
-ReadView restaurantReadView() {
-    return [](const Caller &caller, const QString &path, QVariantMap &data, QString &view) {
+ReadView restaurantReadView(const Storage &storage) {
+    return [&storage](const Caller &caller, const QString &path, QVariantMap &data, QString &view) {
         const QString restaurant = claim(caller, "restaurantUid");
         if (restaurant.isEmpty() || restaurant == caller.uid || isManagingRole(claim(caller, "role"))) return true;
         const auto sales = salesPathOf(path);
         if (!sales || sales->restaurant != restaurant) return true;
         const bool order = sales->collection == QLatin1String("waiter_orders");
         if (!order && sales->collection != QLatin1String("bills")) return true;
-        if (order && claim(caller, "role") == kRiderRole && text(&data, QStringLiteral("orderType")) != kDelivery)
-            return false;
+        if (claim(caller, "role") == kRiderRole) {
+            if (order && text(&data, QStringLiteral("orderType")) != kDelivery) return false;
+            // A bill with a customer's phone and address is the rider's only for its own delivery.
+            if (!order) {
+                const QString kitchenOrder = text(&data, QStringLiteral("kitchenOrderId"));
+                if (kitchenOrder.isEmpty() || kitchenOrder.contains(QLatin1Char('/'))) return false;
+                const QString orderPath = path.section(QLatin1Char('/'), 0, -3) + QStringLiteral("/waiter_orders/") + kitchenOrder;
+                const auto delivery = storage.get(orderPath);
+                if (!delivery || !delivery->exists ||
+                    text(&delivery->data, kRiderId).trimmed() != claim(caller, "staffId") || claim(caller, "staffId").isEmpty())
+                    return false;
+            }
+        }
         if (hideCodes(data)) view = QStringLiteral("codes-hidden");
         return true;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/engine/access.h"
+#include "cloud/engine/storage.h"
 
 #include <QString>
 
@@ -37,7 +38,8 @@ inline const QString kHiddenCode = QStringLiteral("****");
 bool floorMayChangeOrder(const Caller &caller, const AccessRequest &request);
 
 // The restaurant's read view: the floor sees orders and bills with their codes hidden; a rider
-// sees delivery orders only, and only the bills of the deliveries it carries.
-ReadView restaurantReadView();
+// sees delivery orders only, and only the bills of the deliveries it carries (read from `storage`,
+// the engine's own, inside the engine's calls).
+ReadView restaurantReadView(const Storage &storage);
 
 }  // namespace cloud::engine

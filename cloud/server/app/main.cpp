@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
         auto engine = std::make_shared<engine::Engine>(server::openStorage(settings));
         auto standing = std::make_shared<engine::StaffStanding>(engine->storage());
         engine->setAccessRule(engine::withStaffStanding(engine::restaurantAccessRule(), standing));
-        engine->setReadView(engine::restaurantReadView());
+        engine->setReadView(engine::restaurantReadView(engine->storage()));
         engine->setStaffStanding(standing);
         server::ServerOptions options;
         options.staffStandingCheckMs = int(engine::StaffStanding::kRecheckMs);

@@ -95,7 +95,7 @@ protected:
         engine = std::make_shared<cloud::engine::Engine>(std::move(storage));
         standing = std::make_shared<cloud::engine::StaffStanding>(engine->storage(), [this] { return nowMs; });
         engine->setAccessRule(cloud::engine::withStaffStanding(cloud::engine::restaurantAccessRule(), standing));
-        engine->setReadView(cloud::engine::restaurantReadView());
+        engine->setReadView(cloud::engine::restaurantReadView(engine->storage()));
         engine->setStaffStanding(standing);
         cloud::functions::ServicesSettings settings;
         settings.storageFolder = dir.filePath("files");
