@@ -71,7 +71,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       auth_(engine, senderFor(settings_, std::move(sender)),
             auth::AuthSettings{
                 std::move(signingSecret), {}, auth::PhoneVerificationSettings{settings_.testPhoneNumbers}}),
-      files_(engine, settings_.storageFolder, settings_.publicBaseUrl),
+      files_(engine, settings_.storageFolder, settings_.publicBaseUrl, settings_.storageQuotaBytes),
       context_{engine, auth_, files_, settings_, pins_},
       staff_(context_),
       pairing_(context_),

@@ -227,6 +227,11 @@ public:
     static QCoro::Task<QString> checkDeliveryCode(QString orderId, std::optional<QString> code);
     // The logo's download link, or none.
     static QCoro::Task<std::optional<QString>> uploadReceiptLogo(QString localPath);
+    // The server's words when the last upload of a logo or a menu picture was refused because
+    // the restaurant's storage is full ("Storage is full. Ask the owner."); "" otherwise.
+    static QString lastStorageRefusal();
+    // The server's words when `error` is its refusal of a full storage; "" otherwise.
+    static QString storageRefusalOf(std::exception_ptr error);
     static QCoro::Task<> deleteReceiptLogo();
     // The video's download link, or none without a file; an upload failure reaches the caller.
     static QCoro::Task<std::optional<QString>> uploadDemoVideo(QString key, QString localPath);

@@ -83,6 +83,9 @@ struct Client {
 
 class AccessWorld : public ::testing::TestWithParam<Way> {
 protected:
+    // What one restaurant's files may take here.
+    static constexpr qint64 kQuotaBytes = 12 * 1024 * 1024;
+
     AccessWorld() {
         if (GetParam().backend == Backend::Postgres && !server_testing::postgresUrl()) return;
         std::unique_ptr<cloud::engine::Storage> storage;
@@ -100,6 +103,7 @@ protected:
         cloud::functions::ServicesSettings settings;
         settings.storageFolder = dir.filePath("files");
         settings.publicBaseUrl = "http://127.0.0.1:9";
+        settings.storageQuotaBytes = kQuotaBytes;
         services = std::make_unique<cloud::functions::CloudServices>(*engine, QByteArray(40, 'k'), settings,
                                                                       std::make_shared<NoSms>());
         if (!GetParam().wire) return;

@@ -77,7 +77,9 @@ TEST_P(DeliveryHandover, OnlyTheCounterReadsTheCodes) {
         EXPECT_EQ(read.get("deliveryOtp").toString(), otp) << who.toStdString();
         const auto listed = runTask(device.db.collection("restaurants/r1/waiter_orders").get(cloud::Source::Server));
         for (const auto &doc : listed.docs())
-            if (doc.id() == "d1") EXPECT_EQ(doc.get("pickupPin").toString(), pin) << who.toStdString() << " query";
+            if (doc.id() == "d1") {
+                EXPECT_EQ(doc.get("pickupPin").toString(), pin) << who.toStdString() << " query";
+            }
         // A live list hears the codes as it reads them, after a change too.
         QStringList heard;
         auto stop = device.db.doc(kOrders + "d1").listen(
@@ -229,7 +231,9 @@ TEST_P(DeliveryHandover, ARiderChangesOnlyTheStageOfTheDeliveryItCarries) {
         const QString refusal = refusalOf(one.db.doc(kOrders + id).update(c.change));
         EXPECT_EQ(refusal, c.allowed ? "" : "permission-denied") << c.what;
         for (auto it = c.change.begin(); it != c.change.end(); ++it)
-            if (!c.allowed) EXPECT_NE(stored(kOrders + id)->value(it.key()), it.value()) << c.what << " " << it.key().toStdString();
+            if (!c.allowed) {
+                EXPECT_NE(stored(kOrders + id)->value(it.key()), it.value()) << c.what << " " << it.key().toStdString();
+            }
     }
     // The delivered mark follows the server's check of the code, or the recorded override.
     put(kOrders + "door", mine);

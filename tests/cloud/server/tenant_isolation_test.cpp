@@ -287,7 +287,9 @@ TEST_P(Tenants, AStaffMemberReachesOnlyTheBusinessItsEntryIsUnder) {
         EXPECT_EQ(read, c.reaches ? std::nullopt : std::optional(ErrorCode::PermissionDenied)) << c.path.toStdString();
         if (c.path == "restaurants/r1") continue;
         const auto write = refusalOf(commit(c.token, {{setDoc(c.path, billDoc(9))}, {}, 0}));
-        if (!c.reaches) EXPECT_EQ(write, std::optional(ErrorCode::PermissionDenied)) << c.path.toStdString();
+        if (!c.reaches) {
+            EXPECT_EQ(write, std::optional(ErrorCode::PermissionDenied)) << c.path.toStdString();
+        }
     }
     EXPECT_EQ(world->stored("restaurants/r1/businesses/b2/bills/x")->value("total").toInt(), 2);
 }
