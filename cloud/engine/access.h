@@ -26,4 +26,10 @@ struct AccessRequest {
 // (permission-denied, unauthenticated). The engine allows everything until a rule is set.
 using AccessRule = std::function<std::optional<Error>(const Caller &caller, const AccessRequest &request)>;
 
+// What of a document the access rule let a caller reach it is shown: `data` is narrowed in place
+// (fields it may not read masked or taken out). False: the document is not the caller's to see
+// at all (a query answers without it). Tells in `view` which narrowed form it made ("" for the
+// whole document), so equal forms can share one encoding.
+using ReadView = std::function<bool(const Caller &caller, const QString &path, QVariantMap &data, QString &view)>;
+
 }  // namespace cloud::engine

@@ -1,5 +1,7 @@
 #include "cloud/engine/access_rules.h"
 
+#include "cloud/engine/order_access.h"
+#include "cloud/engine/sale_amounts.h"
 #include "cloud/value/path.h"
 #include "cloud/value/value.h"
 
@@ -37,9 +39,14 @@ std::vector<Grant> staffListGrants() {
             {Audience::Staff, ops::update, Guard::OwnPresenceOnly}};
 }
 
-// Bills and orders: every staff member works on them, only the owner, an admin or a manager deletes one.
+// Orders: every staff member works on them, only the owner, an admin or a manager deletes one;
+// the floor changes only what its role does to an order (a rider the stage of its delivery).
 std::vector<Grant> salesGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
+            {Audience::FloorStaff, ops::read},
+            {Audience::FloorStaff, ops::edit, Guard::FloorOrderChange}};
 }
 
 // The floor plan: every staff member reads it, only the owner, an admin or a manager changes it.
@@ -78,9 +85,14 @@ std::vector<Grant> dayCloseGrants() {
     return grants;
 }
 
-// Stock requests: the kitchen asks, the desk fulfils or rejects.
+// Stock requests: the kitchen asks and follows its requests, the admin shell (the owner, managers
+// and the counter, who reach Inventory from the settings) answers them; the rest of the floor has
+// no business with stock.
 std::vector<Grant> stockRequestGrants() {
-    return {{Audience::Owner, ops::all}, {Audience::Manager, ops::all}, {Audience::Staff, ops::read | ops::edit}};
+    return {{Audience::Owner, ops::all},
+            {Audience::Manager, ops::all},
+            {Audience::ManagingStaff, ops::read | ops::edit},
+            {Audience::Kitchen, ops::read | ops::create}};
 }
 
 // The menu: everyone reads it, the counter edits it, only the owner or a manager deletes from it.
@@ -177,10 +189,7 @@ QString claim(const Caller &c, const char *name) {
 }
 
 bool isManaging(const Caller &c) {
-    const QString role = claim(c, "role");
-    for (const auto &r : kStaffRoles)
-        if (role == r) return true;
-    return false;
+    return isManagingRole(claim(c, "role"));
 }
 
 bool isManager(const Caller &c) {
@@ -207,6 +216,8 @@ bool inAudience(Audience a, const Caller &c, const Segment &scope) {
             return isStaffOf(c, scope) && isManager(c);
         case Audience::Admin:
             return isStaffOf(c, scope) && claim(c, "role") == QLatin1String("admin");
+        case Audience::Kitchen:
+            return isStaffOf(c, scope) && claim(c, "role") == QLatin1String("kitchen");
         case Audience::SignedIn:
             return true;
         case Audience::Superadmin: {
@@ -241,6 +252,21 @@ bool ownPresenceOnly(const Caller &caller, const AccessRequest &r) {
         if (r.before->contains(key) && !valuesEqual(r.before->value(key), r.after->value(key))) return false;
     }
     return true;
+}
+
+// A staff member reaches the business its entry is under ("businessId" claim; none: the main
+// business) and no other of the owner's, nor the main business's books; the restaurant's root
+// document, which names the restaurant, every member reads.
+bool inOwnBusiness(const Caller &c, const std::vector<std::optional<QString>> &path) {
+    const QString restaurant = claim(c, "restaurantUid");
+    if (restaurant.isEmpty() || restaurant == c.uid || path.size() < 2 || path[0] != QStringLiteral("restaurants") ||
+        path[1] != restaurant)
+        return true;
+    if (path.size() == 2) return true;
+    const bool underBusiness = path.size() >= 4 && path[2] == QStringLiteral("businesses");
+    const QString business = underBusiness && path[3] ? *path[3] : QString();
+    if (underBusiness && !path[3]) return false;  // the list of the owner's businesses
+    return business == claim(c, "businessId").trimmed();
 }
 
 QString describe(Access a) {
@@ -385,6 +411,7 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
     } catch (const Error &) {
         return refused;
     }
+    if (!inOwnBusiness(caller, path)) return refused;
     if (request.access == Access::List) path.emplace_back(std::nullopt);
     if (request.access == Access::Create || request.access == Access::Update) {
         for (const QString &key : shapeKeysOf(path)) {
@@ -403,11 +430,21 @@ std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Calle
             if (!(g.operations & wanted) || !inAudience(g.audience, caller, *scope)) continue;
             if (g.guard == Guard::KeepsSettingsKeys && !keepsSettingsKeys(request)) continue;
             if (g.guard == Guard::OwnPresenceOnly && !ownPresenceOnly(caller, request)) continue;
+            if (g.guard == Guard::FloorOrderChange && !floorMayChangeOrder(caller, request)) continue;
+            // A sale whose numbers are not numbers is refused whoever may write it: nothing reads it back wrong.
+            if ((request.access == Access::Create || request.access == Access::Update) && request.after)
+                return saleAmountsProblem(request.path, *request.after);
             return std::nullopt;
         }
         return refused;
     }
     return refused;
+}
+
+bool isManagingRole(const QString &role) {
+    for (const auto &r : kStaffRoles)
+        if (role == r) return true;
+    return false;
 }
 
 AccessRule restaurantAccessRule() {

@@ -18,6 +18,7 @@ enum class Audience {
     FloorStaff,     // any other staff role: waiters, kitchen, riders
     Manager,        // a staff token with role "admin" or "manager"
     Admin,          // a staff token with role "admin"
+    Kitchen,        // a staff token with role "kitchen"
     Self,           // the account whose uid names the document
     SignedIn,       // any signed-in account
     Superadmin,     // an account with the claim "superadmin" true
@@ -40,6 +41,7 @@ enum class Guard {
     None,
     KeepsSettingsKeys,  // the write leaves every shared settings key of the document as it was
     OwnPresenceOnly,    // an update of the caller's own staff document ("staffId" claim) that changes "isOnline" only
+    FloorOrderChange,   // a change of an order that a floor role may make (see floorMayChangeOrder)
 };
 
 struct Grant {
@@ -67,6 +69,9 @@ const QSet<QString> &settingsKeys();
 // unauthenticated for a caller who is not signed in).
 std::optional<Error> checkAccess(const std::vector<PathRule> &rules, const Caller &caller,
                                  const AccessRequest &request);
+
+// "admin", "manager" and "cashier": the roles that work the counter and the back office.
+bool isManagingRole(const QString &role);
 
 // The engine's access rule over accessRuleTable().
 AccessRule restaurantAccessRule();

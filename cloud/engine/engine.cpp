@@ -2,6 +2,7 @@
 
 #include "cloud/engine/query_runner.h"
 #include "cloud/engine/resume_point.h"
+#include "cloud/engine/staff_standing.h"
 #include "cloud/model/write.h"
 #include "cloud/value/document_limits.h"
 #include "cloud/value/path.h"
@@ -49,6 +50,39 @@ qint64 Engine::version() const {
 void Engine::check(const Caller &caller, const AccessRequest &request) const {
     if (!rule_ || caller.privileged) return;
     if (auto refusal = rule_(caller, request)) throw *refusal;
+}
+
+bool Engine::shown(const Caller &caller, RemoteDocument &doc, QString *view) const {
+    if (!view_ || caller.privileged || !doc.exists) return true;
+    QString form;
+    const bool may = view_(caller, doc.path, doc.data, form);
+    if (view && !form.isEmpty() && !view->contains(form)) view->append(form).append(QLatin1Char(';'));
+    return may;
+}
+
+void Engine::showAnswer(const Caller &caller, std::vector<RemoteDocument> &documents) const {
+    if (!view_ || caller.privileged) return;
+    std::erase_if(documents, [&](RemoteDocument &d) { return !shown(caller, d); });
+}
+
+TargetChange Engine::shownChange(const Caller &caller, const TargetChange &change) const {
+    TargetChange out;
+    out.reset = change.reset;
+    out.version = change.version;
+    out.view = change.view;
+    for (RemoteDocument d : change.members) {
+        if (shown(caller, d, &out.view)) {
+            out.members.push_back(std::move(d));
+        } else if (!change.reset) {
+            // No longer the caller's to see (or never): gone from its result.
+            out.departed.push_back(RemoteDocument{d.path, false, {}, d.version, {}, {}});
+        }
+    }
+    for (RemoteDocument d : change.departed) {
+        if (!shown(caller, d, &out.view)) d = RemoteDocument{d.path, false, {}, d.version, {}, {}};
+        out.departed.push_back(std::move(d));
+    }
+    return out;
 }
 
 namespace {
@@ -129,6 +163,8 @@ RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
         check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
         seen = storage_->lastVersion();
         out = doc ? *doc : RemoteDocument{p, false, {}, seen, {}, {}};
+        if (!shown(caller, out))
+            throw Error(ErrorCode::PermissionDenied, QStringLiteral("%1 may not read %2").arg(caller.uid, p));
     }
     awaitDurable(std::max(seen, out.version));
     return out;
@@ -141,6 +177,7 @@ QueryResult Engine::runQuery(const Caller &caller, const QuerySpec &query) {
         checkQuery(query);
         check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
         out = QueryResult{engine::runQuery(*storage_, query), storage_->lastVersion()};
+        showAnswer(caller, out.documents);
     }
     awaitDurable(newest(out.version, out.documents));
     return out;
@@ -170,6 +207,7 @@ CommitResult Engine::replay(const Caller &caller, const AppliedBatch &batch, con
             continue;
         r.documents.push_back(doc ? *doc : RemoteDocument{path, false, {}, storage_->lastVersion(), {}, {}});
     }
+    showAnswer(caller, r.documents);
     return r;
 }
 
@@ -249,7 +287,9 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
     if (storage_->stagesCommits()) {
         auto out = commitStaged({CommitCall{caller, checkedRequest(request), nullptr}});
         if (const Error *e = std::get_if<Error>(&out.front())) throw *e;
-        return std::get<CommitResult>(std::move(out.front()));
+        CommitResult result = std::get<CommitResult>(std::move(out.front()));
+        showAnswer(caller, result.documents);
+        return result;
     }
     std::vector<RemoteDocument> retired;  // freed once the engine is let go
     std::lock_guard hold(mutex_);
@@ -260,6 +300,7 @@ CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) 
         tell(result);
     }
     retired.swap(retired_);
+    showAnswer(caller, result.documents);
     return result;
 }
 
@@ -293,6 +334,11 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitGroup(const std::ve
         // Freed in a turn of its own, not on the only lane of a storage that commits one at a time.
         if (!retired.empty())
             runInTurn(QString(), [gone = std::make_shared<std::vector<RemoteDocument>>(std::move(retired))] {});
+    }
+    for (size_t i = 0, next = 0; i < calls.size(); ++i) {
+        if (refused[i]) continue;
+        if (auto *result = std::get_if<CommitResult>(&fitOut[next])) showAnswer(calls[i].caller, result->documents);
+        ++next;
     }
     if (fit.size() == calls.size()) return fitOut;
     std::vector<std::variant<CommitResult, Error>> out;
@@ -615,7 +661,11 @@ struct Opening {
 
 ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, TargetSink sink) {
     auto opening = std::make_shared<Opening>();
-    TargetSink told = [opening, sink](const TargetChange &change) {
+    // What the caller is shown is worked out where the change is told, inside the engine (a view
+    // may read the store).
+    const bool viewed = view_ && !caller.privileged;
+    TargetSink told = [this, viewed, caller, opening, sink](const TargetChange &heard) {
+        const TargetChange change = viewed ? shownChange(caller, heard) : heard;
         {
             std::lock_guard hold(opening->mutex);
             if (!opening->open) {
@@ -630,6 +680,7 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
     {
         std::lock_guard hold(mutex_);
         std::tie(id, first) = startListening(caller, target, std::move(told));
+        if (viewed) first = shownChange(caller, first);
     }
     // The first change is sent once what it shows is durable, outside the engine.
     try {
@@ -700,6 +751,8 @@ QCoro::Task<QVariant> Engine::callFunction(const Caller &caller, const QString &
     auto it = functions_.constFind(name);
     if (it == functions_.constEnd()) throw Error(ErrorCode::NotFound, QStringLiteral("no function \"%1\"").arg(name));
     const CloudFunction fn = *it;
+    if (standing_ && !standing_->allows(caller))
+        throw Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended"));
     auto answer = fn(caller, data);
     co_return co_await answer;
 }

@@ -18,6 +18,8 @@
 
 namespace cloud::engine {
 
+class StaffStanding;
+
 // A server function: gets its caller and its data, answers with data or throws cloud::Error.
 using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, const QVariant &data)>;
 
@@ -71,6 +73,11 @@ public:
     std::size_t listenerCount() const;
 
     void setAccessRule(AccessRule rule) { rule_ = std::move(rule); }
+    // Narrows what every read, query, listener and commit answer shows a caller (none: whole).
+    void setReadView(ReadView view) { view_ = std::move(view); }
+    // Whose staff entry must still stand for a staff token to call a function (none: anyone's).
+    void setStaffStanding(std::shared_ptr<StaffStanding> standing) { standing_ = std::move(standing); }
+    const std::shared_ptr<StaffStanding> &staffStanding() const { return standing_; }
     void registerFunction(const QString &name, CloudFunction fn) { functions_.insert(name, std::move(fn)); }
     // Told of every commit made through this engine (not those of other engines on a shared
     // storage), with the documents it changed; runs inside commit(), so it must not commit.
@@ -99,6 +106,10 @@ public:
 
 private:
     void check(const Caller &caller, const AccessRequest &request) const;
+    // The documents as `caller` is shown them (see setReadView); false: not its to see.
+    bool shown(const Caller &caller, RemoteDocument &doc, QString *view = nullptr) const;
+    void showAnswer(const Caller &caller, std::vector<RemoteDocument> &documents) const;
+    TargetChange shownChange(const Caller &caller, const TargetChange &change) const;
     // The answer to a batch applied before: its version and time, and those of its documents
     // the caller may read.
     CommitResult replay(const Caller &caller, const AppliedBatch &batch, const std::vector<QString> &paths) const;
@@ -143,6 +154,8 @@ private:
     std::unique_ptr<Storage> storage_;
     ListenerHub hub_;
     AccessRule rule_;
+    ReadView view_;
+    std::shared_ptr<StaffStanding> standing_;
     QHash<QString, CloudFunction> functions_;
     std::vector<CommitObserver> observers_;
     // Wide documents as last read, by path, and the fields they hold together.

@@ -49,26 +49,24 @@ bool StaffStanding::stands(const QVariantMap &claims) const {
     return !(active.typeId() == QMetaType::Bool && !active.toBool());
 }
 
-Caller StaffStanding::effective(const Caller &caller) {
-    if (caller.privileged || caller.uid.isEmpty()) return caller;
+bool StaffStanding::allows(const Caller &caller) {
+    if (caller.privileged || caller.uid.isEmpty()) return true;
     const QString path = staffEntryPath(caller.claims);
-    if (path.isEmpty()) return caller;
+    if (path.isEmpty()) return true;
     // The restaurant's own owner is never staff of it.
-    if (text(caller.claims, "restaurantUid") == caller.uid) return caller;
+    if (text(caller.claims, "restaurantUid") == caller.uid) return true;
     const qint64 now = nowMs_();
-    bool standsNow = true;
-    {
-        QMutexLocker lock(&mutex_);
-        auto it = seen_.constFind(path);
-        if (it != seen_.constEnd() && now - it->atMs >= 0 && now - it->atMs < kRecheckMs) {
-            standsNow = it->stands;
-        } else {
-            if (seen_.size() > 50'000) seen_.clear();
-            standsNow = stands(caller.claims);
-            seen_.insert(path, {standsNow, now});
-        }
-    }
-    if (standsNow) return caller;
+    QMutexLocker lock(&mutex_);
+    auto it = seen_.constFind(path);
+    if (it != seen_.constEnd() && now - it->atMs >= 0 && now - it->atMs < kRecheckMs) return it->stands;
+    if (seen_.size() > 50'000) seen_.clear();
+    const bool standsNow = stands(caller.claims);
+    seen_.insert(path, {standsNow, now});
+    return standsNow;
+}
+
+Caller StaffStanding::effective(const Caller &caller) {
+    if (allows(caller)) return caller;
     Caller out = caller;
     for (const QString &key : kStaffClaims) out.claims.remove(key);
     return out;

@@ -22,6 +22,9 @@ public:
 
     // The caller as its staff entry stands now.
     Caller effective(const Caller &caller);
+    // Whether a staff token's entry stands now (true for a caller that names no staff entry):
+    // what a server function or a file operation asks before it serves a staff member.
+    bool allows(const Caller &caller);
     // Whether the entry the claims name exists and is active, read afresh.
     bool stands(const QVariantMap &claims) const;
 

@@ -1,6 +1,7 @@
 #include "cloud/functions/cloud_services.h"
 
 #include "cloud/auth/auth_failure.h"
+#include "cloud/engine/staff_standing.h"
 #include "core/utils/log.h"
 
 #include <QJsonDocument>
@@ -70,7 +71,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       auth_(engine, senderFor(settings_, std::move(sender)),
             auth::AuthSettings{
                 std::move(signingSecret), {}, auth::PhoneVerificationSettings{settings_.testPhoneNumbers}}),
-      files_(engine, settings_.storageFolder, settings_.publicBaseUrl),
+      files_(engine, settings_.storageFolder, settings_.publicBaseUrl, settings_.storageQuotaBytes),
       context_{engine, auth_, files_, settings_, pins_},
       staff_(context_),
       pairing_(context_),
@@ -80,6 +81,7 @@ CloudServices::CloudServices(engine::Engine &engine, QByteArray signingSecret, S
       shop_(context_),
       payments_(context_),
       staleOrders_(context_),
+      deliveryCodes_(engine),
       chat_(context_, chatModelFrom(settings_)),
       orderNumbers_(engine),
       voiceNotes_(engine, files_) {
@@ -117,6 +119,10 @@ void CloudServices::registerFunctions() {
                              });
     add(QStringLiteral("clearStaleKitchenOrders"),
         [this](const Caller &c, const QVariant &d) { return staleOrders_.clear(c, d); });
+    add(QStringLiteral("claimDelivery"),
+        [this](const Caller &c, const QVariant &d) { return deliveryCodes_.claim(c, d); });
+    add(QStringLiteral("checkDeliveryCode"),
+        [this](const Caller &c, const QVariant &d) { return deliveryCodes_.checkDeliveryCode(c, d); });
     add(QStringLiteral("setDemoVideo"), [this](const Caller &c, const QVariant &d) { return demoVideos_.set(c, d); });
     add(QStringLiteral("removeDemoVideo"),
         [this](const Caller &c, const QVariant &d) { return demoVideos_.remove(c, d); });
@@ -146,7 +152,12 @@ web::Handler CloudServices::handler() {
 Caller CloudServices::callerOf(const web::Request &request) const {
     const QString token = request.bearerToken();
     if (token.isEmpty()) return {};
-    return auth_.tokens().verifyIdToken(token);
+    Caller caller = auth_.tokens().verifyIdToken(token);
+    // A staff token outlives its entry by up to an hour: once the entry is removed or
+    // deactivated, files and endpoints refuse it as the documents do.
+    if (const auto &standing = engine_.staffStanding(); standing && !standing->allows(caller))
+        throw Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended"));
+    return caller;
 }
 
 QCoro::Task<web::Response> CloudServices::handle(web::Request request) {

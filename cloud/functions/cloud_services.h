@@ -2,6 +2,7 @@
 
 #include "cloud/auth/auth_service.h"
 #include "cloud/functions/account_functions.h"
+#include "cloud/functions/delivery_codes.h"
 #include "cloud/functions/demo_videos.h"
 #include "cloud/functions/desktop_pairing.h"
 #include "cloud/functions/driver_presence.h"
@@ -72,6 +73,7 @@ private:
     PrinterShop shop_;
     PaymentPage payments_;
     StaleKitchenOrders staleOrders_;
+    DeliveryCodes deliveryCodes_;
     PosChat chat_;
     OrderNumberTrigger orderNumbers_;
     VoiceNoteCleanup voiceNotes_;

@@ -32,8 +32,33 @@ void requireMaker(const Caller &caller) {
     if (!isMaker(caller)) throw Error(ErrorCode::PermissionDenied, QStringLiteral("only the maker may do this"));
 }
 
-QString requiredText(const QVariantMap &data, const QString &key) {
+// The roles of the admin shell, where the printer store is: the owner, an admin, a manager, the counter.
+void requireAdminShell(const Caller &caller) {
+    requireSignedIn(caller);
+    const QString restaurant = textClaim(caller, QStringLiteral("restaurantUid"));
+    if (restaurant.isEmpty() || restaurant == caller.uid) return;
+    const QString role = textClaim(caller, QStringLiteral("role"));
+    if (role != QLatin1String("admin") && role != QLatin1String("manager") && role != QLatin1String("cashier"))
+        throw Error(ErrorCode::PermissionDenied, QStringLiteral("the printer store is the admin's, the manager's and the counter's"));
+}
+
+// The longest text each field of an order takes: an address, a name, a phone number, a tracking note.
+constexpr qsizetype kMaxAddress = 500;
+constexpr qsizetype kMaxName = 120;
+constexpr qsizetype kMaxPhone = 32;
+constexpr qsizetype kMaxTracking = 200;
+
+// The text under `key`, trimmed; invalid-argument past `longest` characters.
+QString boundedText(const QVariantMap &data, const QString &key, qsizetype longest) {
     const QString text = data.value(key).toString().trimmed();
+    if (text.size() > longest)
+        throw Error(ErrorCode::InvalidArgument,
+                    QStringLiteral("\"%1\" takes at most %2 characters").arg(key).arg(longest));
+    return text;
+}
+
+QString requiredText(const QVariantMap &data, const QString &key, qsizetype longest = 200) {
+    const QString text = boundedText(data, key, longest);
     if (text.isEmpty()) throw Error(ErrorCode::InvalidArgument, QStringLiteral("\"%1\" is required").arg(key));
     return text;
 }
@@ -102,10 +127,12 @@ QVariant PrinterShop::removeProduct(const Caller &caller, const QVariant &data) 
 }
 
 QVariant PrinterShop::createPrinterOrder(const Caller &caller, const QVariant &input) {
-    requireSignedIn(caller);
+    requireAdminShell(caller);
     const QVariantMap data = input.toMap();
     const QString productId = plainIdOf(data, QStringLiteral("productId"));
-    const QString address = requiredText(data, QStringLiteral("deliveryAddress"));
+    const QString address = requiredText(data, QStringLiteral("deliveryAddress"), kMaxAddress);
+    const QString name = boundedText(data, QStringLiteral("name"), kMaxName);
+    const QString phone = boundedText(data, QStringLiteral("phone"), kMaxPhone);
     bool whole = false;
     const qlonglong qty = data.value(QStringLiteral("qty")).toLongLong(&whole);
     if (!whole || qty < 1 || qty > 100)
@@ -126,8 +153,8 @@ QVariant PrinterShop::createPrinterOrder(const Caller &caller, const QVariant &i
                             {QStringLiteral("amount"), amount},
                             {QStringLiteral("status"), QStringLiteral("pending")},
                             {QStringLiteral("tracking"), QString()},
-                            {QStringLiteral("customerName"), data.value(QStringLiteral("name")).toString()},
-                            {QStringLiteral("customerPhone"), data.value(QStringLiteral("phone")).toString()},
+                            {QStringLiteral("customerName"), name},
+                            {QStringLiteral("customerPhone"), phone},
                             {QStringLiteral("deliveryAddress"), address},
                             {QStringLiteral("createdAtMs"), qint64(Clock::instance().nowMicros() / 1000)}};
     server_docs::commit(context_.engine,
@@ -169,7 +196,7 @@ QVariantList PrinterShop::orders(const std::optional<QString> &buyerUid) {
 }
 
 QVariant PrinterShop::myPrinterOrders(const Caller &caller) {
-    requireSignedIn(caller);
+    requireAdminShell(caller);
     return QVariantMap{{QStringLiteral("orders"), orders(caller.uid)}};
 }
 
@@ -193,7 +220,7 @@ QVariant PrinterShop::updatePrinterOrder(const Caller &caller, const QVariant &i
                     QStringLiteral("an order that is \"%1\" cannot become \"%2\"").arg(from, status));
     QVariantMap fields{{QStringLiteral("status"), status}};
     if (data.contains(QStringLiteral("tracking")))
-        fields.insert(QStringLiteral("tracking"), data.value(QStringLiteral("tracking")).toString());
+        fields.insert(QStringLiteral("tracking"), boundedText(data, QStringLiteral("tracking"), kMaxTracking));
     // Written only over the status just checked: a payment or another change in between fails the write.
     server_docs::commit(context_.engine, {server_docs::updateWrite(paths::join(kOrders, orderId), fields,
                                                                    Precondition::atVersion(stored->version))});

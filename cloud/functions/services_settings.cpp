@@ -37,6 +37,9 @@ ServicesSettings ServicesSettings::fromEnvironment(const QProcessEnvironment &en
         QFile file(keyFile);
         if (file.open(QIODevice::ReadOnly)) s.chatModelKey = file.readAll().trimmed();
     }
+    bool whole = false;
+    const qint64 quotaMib = env.value(QStringLiteral("ZERBANO_STORAGE_QUOTA_MB")).trimmed().toLongLong(&whole);
+    if (whole && quotaMib > 0) s.storageQuotaBytes = quotaMib * 1024 * 1024;
     return s;
 }
 

@@ -27,12 +27,15 @@ struct ServicesSettings {
     QString chatModelUrl;
     QString chatModelName;
     QByteArray chatModelKey;
+    // What one restaurant's files may take in all.
+    qint64 storageQuotaBytes = qint64(2) * 1024 * 1024 * 1024;
 
     // ZERBANO_STORAGE_DIR (default "<dataDir>/files"), ZERBANO_PUBLIC_URL (default `defaultBaseUrl`),
     // ZERBANO_SMS_PROGRAM, ZERBANO_TEST_PHONE_NUMBERS ("+911234567890=123456,..."),
     // ZERBANO_MAKER_UIDS and ZERBANO_MAKER_PHONES (comma-separated), ZERBANO_PAYMENT_PAGE_URL,
     // ZERBANO_CHAT_MODEL_URL, ZERBANO_CHAT_MODEL and ZERBANO_CHAT_MODEL_KEY_FILE (the key is read
-    // from that file, never from the environment or the log).
+    // from that file, never from the environment or the log), ZERBANO_STORAGE_QUOTA_MB (each
+    // restaurant's files, 2048 unless set to a whole number of MiB above 0).
     static ServicesSettings fromEnvironment(const QProcessEnvironment &env, const QString &dataDir,
                                             const QString &defaultBaseUrl);
 };

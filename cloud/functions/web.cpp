@@ -66,6 +66,8 @@ int statusOf(ErrorCode code) {
             return 412;
         case ErrorCode::Aborted:
             return 409;
+        case ErrorCode::ResourceExhausted:
+            return 429;
         case ErrorCode::Unavailable:
             return 503;
         case ErrorCode::DeadlineExceeded:

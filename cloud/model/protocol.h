@@ -64,6 +64,9 @@ struct TargetChange {
     std::vector<RemoteDocument> members;
     std::vector<RemoteDocument> departed;
     qint64 version = 0;
+    // The form its documents are in for this listener's caller: "" whole, else the name of the
+    // narrowed form (two changes of one version and form encode alike).
+    QString view;
 };
 
 }  // namespace cloud

@@ -2,6 +2,8 @@
 
 #include "cloud/value/error.h"
 
+#include <algorithm>
+
 namespace cloud::storage {
 
 namespace {
@@ -18,16 +20,25 @@ bool isPicture(const QByteArray &b) {
 
 UploadLimit uploadLimitFor(const QString &path) {
     if (path.startsWith(QLatin1String("app_config/demo_videos/"))) return {{QStringLiteral("video/mp4")}, 200 * kMiB};
-    if (path.startsWith(QLatin1String("app_config/products/images/"))) return {kPictures, 10 * kMiB};
+    if (path.startsWith(QLatin1String("app_config/products/images/"))) return {kPictures, kMostPictureBytes};
     if (path.contains(QLatin1String("/branding/")) || path.contains(QLatin1String("/menu_images/")))
-        return {kPictures, 10 * kMiB};
+        return {kPictures, kMostPictureBytes};
     if (path.contains(QLatin1String("/voice_orders/")))
         return {{QStringLiteral("audio/mp4"), QStringLiteral("audio/m4a"), QStringLiteral("audio/x-m4a"),
                  QStringLiteral("audio/aac"), QStringLiteral("audio/mpeg")},
-                20 * kMiB};
+                kMostVoiceNoteBytes};
     return {kPictures + QStringList{QStringLiteral("application/pdf"), QStringLiteral("audio/mp4"),
                                     QStringLiteral("video/mp4")},
             10 * kMiB};
+}
+
+qint64 largestUploadOf(const QString &path, const QString &contentType) {
+    const QString type = normalisedContentType(contentType);
+    const qint64 folder = uploadLimitFor(path).maxBytes;
+    // A picture or a recording is never larger than its kind takes, in whatever folder.
+    if (type.startsWith(QLatin1String("image/"))) return std::min(folder, kMostPictureBytes);
+    if (type.startsWith(QLatin1String("audio/"))) return std::min(folder, kMostVoiceNoteBytes);
+    return folder;
 }
 
 QString normalisedContentType(const QString &contentType) {
@@ -40,11 +51,12 @@ void checkUpload(const QString &path, const QString &contentType, const QByteArr
     if (!limit.contentTypes.contains(type))
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("%1 does not take \"%2\" (takes %3)")
                                                     .arg(path, type, limit.contentTypes.join(QStringLiteral(", "))));
-    if (bytes.size() > limit.maxBytes)
+    const qint64 largest = largestUploadOf(path, contentType);
+    if (bytes.size() > largest)
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("the file is %1 bytes; %2 takes at most %3")
                                                     .arg(bytes.size())
                                                     .arg(path)
-                                                    .arg(limit.maxBytes));
+                                                    .arg(largest));
     if (type.startsWith(QLatin1String("image/")) && !isPicture(bytes))
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("the file declared as %1 is no picture").arg(type));
 }

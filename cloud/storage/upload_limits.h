@@ -13,9 +13,16 @@ struct UploadLimit {
     qint64 maxBytes = 0;
 };
 
+// A picture and a voice note take at most 5 MiB each.
+constexpr qint64 kMostPictureBytes = 5 * 1024 * 1024;
+constexpr qint64 kMostVoiceNoteBytes = 5 * 1024 * 1024;
+
 // The limit of the folder an object path lies in (menu images, logos, product pictures,
 // voice notes, demo videos, anything else).
 UploadLimit uploadLimitFor(const QString &path);
+// The largest file of that type the folder takes: its limit, and for a picture or a recording
+// no more than its kind takes.
+qint64 largestUploadOf(const QString &path, const QString &contentType);
 
 // The declared type in lower case without parameters ("image/png; q=1" -> "image/png").
 QString normalisedContentType(const QString &contentType);

@@ -22,6 +22,8 @@ QString errorCodeName(ErrorCode code) {
             return QStringLiteral("failed-precondition");
         case ErrorCode::Aborted:
             return QStringLiteral("aborted");
+        case ErrorCode::ResourceExhausted:
+            return QStringLiteral("resource-exhausted");
         case ErrorCode::Internal:
             return QStringLiteral("internal");
     }

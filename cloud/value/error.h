@@ -18,6 +18,7 @@ enum class ErrorCode {
     InvalidArgument,
     FailedPrecondition,
     Aborted,
+    ResourceExhausted,  // a bound of the restaurant's own is reached (its file storage)
     Internal,
 };
 

@@ -163,6 +163,7 @@ QByteArray changeMark(const TargetChange &c) {
     QByteArray mark;
     mark.reserve(32 + 48 * qsizetype(c.members.size() + c.departed.size()));
     mark.append(c.reset ? 'R' : 'C').append(QByteArray::number(c.version));
+    if (!c.view.isEmpty()) mark.append('v').append(c.view.toUtf8()).append('\0');
     auto add = [&](char list, const RemoteDocument &d) {
         mark.append(list).append(d.exists ? '+' : '-').append(QByteArray::number(d.version)).append(' ');
         mark.append(d.path.toUtf8()).append('\0');

@@ -54,6 +54,8 @@ std::optional<double> MapReader::optionalAmount(const QString &key) const {
     const QVariant *v = find(key);
     if (!v) return std::nullopt;
     if (!isNumber(*v)) fail(key, "a number");
+    // NaN and the infinities pass every comparison wrong: no bill, ticket or total may hold one.
+    if (!std::isfinite(v->toDouble())) fail(key, "a finite number");
     return v->toDouble();
 }
 

@@ -100,11 +100,7 @@ protected:
     // Starts a task without waiting; the value is there once it ended.
     template <typename T>
     std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
-        auto result = std::make_shared<std::optional<T>>();
-        [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
-            *out = co_await std::move(t);
-        }(std::move(task), result);
-        return result;
+        return testing_support::startTask(std::move(task));
     }
 
     std::shared_ptr<cloud::engine::Engine> engine;

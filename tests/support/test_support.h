@@ -10,6 +10,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -45,6 +46,15 @@ T runTask(QCoro::Task<T> task) {
     if (!state.done) state.loop.exec();
     if (state.error) std::rethrow_exception(state.error);
     return std::move(*result);
+}
+
+// Starts `task` without waiting; its value is there once it ended.
+template <typename T>
+std::shared_ptr<std::optional<T>> startTask(QCoro::Task<T> task) {
+    auto out = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> { *o = co_await std::move(t); }(
+        std::move(task), out);
+    return out;
 }
 
 // Whether a service edge's write was done, for tests that race two writes.

@@ -2,6 +2,7 @@
 
 #include "core/region/region_config.h"
 #include "models/waiter_order.h"
+#include "tools/customer_site/amount_checks.h"
 #include "tools/customer_site/join_link.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@ std::optional<QString> problemWith(const WebOrder &order) {
         if (line.quantity < 1) return QStringLiteral("\"%1\": the quantity must be 1 or more").arg(line.name);
         if (line.price < 0) return QStringLiteral("\"%1\": the price cannot be negative").arg(line.name);
     }
+    if (auto wrong = amountProblem(order)) return wrong;
     if (order.tableNumber < 0) return QStringLiteral("the table number cannot be negative");
     if (order.tableNumber > 0) return std::nullopt;  // at the table: no phone or address needed
     if (order.customerPhone.trimmed().isEmpty()) return QStringLiteral("the customer's phone is missing");

@@ -2,8 +2,9 @@
 #include "register_services.h"
 
 #include "cloud/engine/access_rules.h"
-#include "cloud/engine/postgres_storage.h"
+#include "cloud/engine/order_access.h"
 #include "cloud/engine/staff_standing.h"
+#include "cloud/engine/postgres_storage.h"
 #include "cloud/server/cloud_server.h"
 #include "cloud/server/server_settings.h"
 #include "cloud/server/store_guard.h"
@@ -63,8 +64,10 @@ int main(int argc, char **argv) {
             PinHash::setPepper(pepper);
         quitOnSignals(app);
         auto engine = std::make_shared<engine::Engine>(server::openStorage(settings));
-        engine->setAccessRule(engine::withStaffStanding(engine::restaurantAccessRule(),
-                                                        std::make_shared<engine::StaffStanding>(engine->storage())));
+        auto standing = std::make_shared<engine::StaffStanding>(engine->storage());
+        engine->setAccessRule(engine::withStaffStanding(engine::restaurantAccessRule(), standing));
+        engine->setReadView(engine::restaurantReadView(engine->storage()));
+        engine->setStaffStanding(standing);
         server::ServerOptions options;
         options.staffStandingCheckMs = int(engine::StaffStanding::kRecheckMs);
         options.address = settings.address;

@@ -48,7 +48,31 @@ ImageKind imageKindOf(const QString &localPath) {
     return {QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
 }
 
+void noteUploadRefusal(std::exception_ptr error) {
+    storageRefusal() = FirebaseService::storageRefusalOf(error);
+}
+
+QString &storageRefusal() {
+    static QString refusal;
+    return refusal;
+}
+
 }  // namespace firebase::detail
+
+QString FirebaseService::lastStorageRefusal() {
+    return firebase::detail::storageRefusal();
+}
+
+QString FirebaseService::storageRefusalOf(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const cloud::Error &e) {
+        if (e.code() == cloud::ErrorCode::ResourceExhausted) return e.message();
+    } catch (...) {
+        return {};  // any other failure is no refusal of a full storage
+    }
+    return {};
+}
 
 QCoro::Task<std::optional<QString>> FirebaseService::uploadReceiptLogo(QString localPath) {
     const std::optional<QString> base = storageBase();
@@ -56,10 +80,12 @@ QCoro::Task<std::optional<QString>> FirebaseService::uploadReceiptLogo(QString l
     if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
     const firebase::detail::ImageKind kind = firebase::detail::imageKindOf(localPath);
     try {
+        firebase::detail::storageRefusal().clear();
         auto uploading =
             firebase::detail::requireFileStorage().upload(logoPath(*base, kind.extension), localPath, kind.contentType);
         co_return co_await uploading;
     } catch (const std::exception &e) {
+        firebase::detail::noteUploadRefusal(std::current_exception());
         firebase::detail::logFailure(QStringLiteral("uploadReceiptLogo"), e);
     }
     co_return std::nullopt;

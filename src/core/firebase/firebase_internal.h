@@ -150,6 +150,9 @@ bool isTrue(const QVariantMap &answer, const QString &key);
 QCoro::Task<> refreshIdToken();
 // The file storage, or cloud::Error(unavailable).
 FileStorage &requireFileStorage();
+// What lastStorageRefusal() answers, and keeping it from a failed upload.
+QString &storageRefusal();
+void noteUploadRefusal(std::exception_ptr error);
 
 // The stored picture's extension and content type, by the local file's name.
 struct ImageKind {

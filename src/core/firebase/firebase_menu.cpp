@@ -35,12 +35,14 @@ QCoro::Task<std::optional<QString>> FirebaseService::uploadMenuItemImage(QString
     if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
     const firebase::detail::ImageKind kind = firebase::detail::imageKindOf(localPath);
     try {
+        firebase::detail::storageRefusal().clear();
         firebase::FileStorage *storage = fileStorage();
         if (!storage) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("no file storage"));
         const QString object =
             firebase::detail::documentPath(*base, QStringLiteral("menu_images"), itemId + kind.extension);
         co_return co_await storage->upload(object, localPath, kind.contentType);
     } catch (const std::exception &e) {
+        firebase::detail::noteUploadRefusal(std::current_exception());
         firebase::detail::logFailure(QStringLiteral("uploadMenuItemImage"), e);
     } catch (...) {
         firebase::detail::logUnknownFailure(QStringLiteral("uploadMenuItemImage"));

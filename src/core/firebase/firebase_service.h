@@ -219,8 +219,19 @@ public:
     // failure's text stays in lastClearStaleError until the next call.
     static QCoro::Task<std::optional<QVariantMap>> clearStaleKitchenOrders(bool apply = false);
     static QString lastClearStaleError();
+    // The rider's claim of a delivery, judged by the server with the pickup PIN (none: the order
+    // has no PIN): "ok", "taken", "wrong_pin", "locked" or "gone" (also when it was not reached).
+    static QCoro::Task<QString> claimDeliveryOrder(QString orderId, QString riderName, std::optional<QString> pin);
+    // The customer's code given at the door (none: delivered without it, recorded by the
+    // server): "ok", "wrong", "locked", "gone", or "unreachable" when the server did not answer.
+    static QCoro::Task<QString> checkDeliveryCode(QString orderId, std::optional<QString> code);
     // The logo's download link, or none.
     static QCoro::Task<std::optional<QString>> uploadReceiptLogo(QString localPath);
+    // The server's words when the last upload of a logo or a menu picture was refused because
+    // the restaurant's storage is full ("Storage is full. Ask the owner."); "" otherwise.
+    static QString lastStorageRefusal();
+    // The server's words when `error` is its refusal of a full storage; "" otherwise.
+    static QString storageRefusalOf(std::exception_ptr error);
     static QCoro::Task<> deleteReceiptLogo();
     // The video's download link, or none without a file; an upload failure reaches the caller.
     static QCoro::Task<std::optional<QString>> uploadDemoVideo(QString key, QString localPath);

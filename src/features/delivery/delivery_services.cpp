@@ -11,6 +11,7 @@ const state::Provider<DeliveryOrderCalls> deliveryOrderCallsProvider("deliveryOr
     calls.accept = &WaiterOrderService::acceptDeliveryOrder;
     calls.reject = &WaiterOrderService::rejectDeliveryOrder;
     calls.claim = &WaiterOrderService::claimDelivery;
+    calls.checkDeliveryCode = &WaiterOrderService::checkDeliveryCode;
     calls.assignRider = &WaiterOrderService::assignDeliveryBoy;
     calls.setSelfHandled = &WaiterOrderService::setSelfHandled;
     calls.updateStatus = &WaiterOrderService::updateStatus;

@@ -26,9 +26,12 @@ namespace features::delivery {
 struct DeliveryOrderCalls {
     std::function<QCoro::Task<utils::Result<>>(QString orderId, int64_t etaMinutes)> accept;
     std::function<QCoro::Task<utils::Result<>>(QString orderId, QString rejectedBy, QString reason)> reject;
-    // "ok", "wrong_pin", "taken" or "gone".
+    // "ok", "wrong_pin", "taken", "locked" or "gone".
     std::function<QCoro::Task<QString>(QString orderId, QString riderId, QString riderName, std::optional<QString> pin)>
         claim;
+    // The customer's code at the door, or none to deliver without it: "ok", "wrong", "locked",
+    // "gone" or "unreachable".
+    std::function<QCoro::Task<QString>(QString orderId, std::optional<QString> code)> checkDeliveryCode;
     std::function<QCoro::Task<utils::Result<>>(QString orderId, std::optional<QString> riderId, std::optional<QString> riderName)>
         assignRider;
     std::function<QCoro::Task<waiter::SelfHandledResult>(QString orderId, bool selfHandled)> setSelfHandled;

@@ -43,6 +43,7 @@ std::optional<QString> pinClaimError(const QString &answer) {
     if (answer == QLatin1String("ok")) return std::nullopt;
     if (answer == QLatin1String("taken")) return QStringLiteral("Another rider already took this order.");
     if (answer == QLatin1String("wrong_pin")) return QStringLiteral("That PIN does not match this order. Check the slip.");
+    if (answer == QLatin1String("locked")) return QStringLiteral("Too many wrong codes. Ask the counter.");
     return QStringLiteral("Could not claim it — check your connection and try again.");
 }
 
@@ -142,7 +143,14 @@ void PickupPinSheet::submit() {
     });
 }
 
-OtpSheet::OtpSheet(QString code) : code_(code.trimmed()) {
+std::optional<QString> doorCodeError(const QString &answer) {
+    if (answer == QLatin1String("ok")) return std::nullopt;
+    if (answer == QLatin1String("wrong")) return QStringLiteral("Wrong OTP — try again");
+    if (answer == QLatin1String("locked")) return QStringLiteral("Too many wrong codes. Ask the counter.");
+    return QStringLiteral("Could not check the code — check your connection and try again.");
+}
+
+OtpSheet::OtpSheet(DoorCodeCheck check) : check_(std::move(check)) {
     setObjectName(names::kOtp);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 20, 22, 24);
@@ -180,9 +188,7 @@ OtpSheet::OtpSheet(QString code) : code_(code.trimmed()) {
                                           "delivered without OTP verification.");
             text.confirmLabel = QStringLiteral("Deliver");
             const bool deliver = co_await widgets::bound(this, showConfirmDialog(this, text));
-            if (!deliver) co_return;
-            haptics::mediumImpact();
-            if (Route *route = Route::of(this)) route->close(true);
+            if (deliver) ask(std::nullopt);
         });
     });
     layout->addWidget(override_);
@@ -196,17 +202,32 @@ OtpSheet::OtpSheet(QString code) : code_(code.trimmed()) {
 }
 
 void OtpSheet::verify() {
-    if (boxes_->code() == code_) {
-        haptics::mediumImpact();
-        if (Route *route = Route::of(this)) route->close(true);
-        return;
-    }
-    haptics::heavyImpact();
-    setWrong(true);
-    const QSignalBlocker quiet(boxes_);
-    boxes_->clear();
-    verify_->setEnabled(false);
-    boxes_->focusFirstEmpty();
+    if (boxes_->code().size() == 4) ask(boxes_->code());
+}
+
+void OtpSheet::ask(std::optional<QString> code) {
+    if (checking_) return;
+    checking_ = true;
+    verify_->setLoading(true);
+    widgets::start(this, kTag, [this, code]() -> QCoro::Task<> {
+        QString answer = QStringLiteral("unreachable");
+        if (check_) answer = co_await widgets::bound(this, check_(code));
+        checking_ = false;
+        verify_->setLoading(false);
+        const std::optional<QString> error = doorCodeError(answer);
+        if (!error) {
+            haptics::mediumImpact();
+            if (Route *route = Route::of(this)) route->close(true);
+            co_return;
+        }
+        haptics::heavyImpact();
+        wrong_->setText(*error);
+        setWrong(true);
+        const QSignalBlocker quiet(boxes_);
+        boxes_->clear();
+        verify_->setEnabled(false);
+        boxes_->focusFirstEmpty();
+    });
 }
 
 void OtpSheet::setWrong(bool wrong) {
@@ -237,9 +258,9 @@ QCoro::Task<bool> showPickupPinSheet(QWidget *from, state::ProviderContainer &co
     co_return answer.toBool();
 }
 
-QCoro::Task<std::optional<bool>> showOtpVerifySheet(QWidget *from, QString code) {
+QCoro::Task<std::optional<bool>> showOtpVerifySheet(QWidget *from, DoorCodeCheck check) {
     if (!from) co_return std::nullopt;
-    BottomSheet *route = openBottomSheet(from, new OtpSheet(std::move(code)), SheetOptions{0.55, true});
+    BottomSheet *route = openBottomSheet(from, new OtpSheet(std::move(check)), SheetOptions{0.55, true});
     const QVariant answer = co_await route->result();
     if (!answer.isValid()) co_return std::nullopt;
     co_return answer.toBool();

@@ -1,14 +1,15 @@
 #pragma once
 
 // The two sheets that check a four-digit code of a delivery: the pickup PIN (the rider claims a
-// ready order with the PIN printed on its kitchen ticket; the order document decides) and the
-// customer's delivery code at the door (compared here; an override after a warning).
+// ready order with the PIN printed on its kitchen ticket) and the customer's delivery code at the
+// door (an override after a warning). The server judges both; the rider's phone never holds them.
 
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class AppButton;
@@ -46,17 +47,26 @@ private:
     bool busy_ = false;
 };
 
+// Asks the server about the code typed at the door (none: delivering without it): "ok",
+// "wrong", "locked" or anything else for a failure.
+using DoorCodeCheck = std::function<QCoro::Task<QString>(std::optional<QString> code)>;
+
+// The line under the code boxes for the server's answer; none for "ok".
+std::optional<QString> doorCodeError(const QString &answer);
+
 class OtpSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit OtpSheet(QString code);
+    explicit OtpSheet(DoorCodeCheck check);
 
 private:
     void verify();
+    void ask(std::optional<QString> code);
     void setWrong(bool wrong);
     void shake();
 
-    QString code_;
+    DoorCodeCheck check_;
+    bool checking_ = false;
     PinBoxes *boxes_;
     QLabel *wrong_;
     AppButton *verify_;
@@ -66,6 +76,6 @@ private:
 // True after a successful claim; false otherwise.
 QCoro::Task<bool> showPickupPinSheet(QWidget *from, state::ProviderContainer &container, WaiterOrder order);
 // True when the code matched or the rider delivered without it; none when dismissed.
-QCoro::Task<std::optional<bool>> showOtpVerifySheet(QWidget *from, QString code);
+QCoro::Task<std::optional<bool>> showOtpVerifySheet(QWidget *from, DoorCodeCheck check);
 
 }  // namespace features::rider

@@ -279,9 +279,13 @@ QCoro::Task<> DeliveryOrderDetailScreen::deliver(WaiterOrder order, RestaurantSe
                                : QStringLiteral("This order is delivered by its own partner."));
         co_return;
     }
-    const QString code = order.deliveryOtp.value_or(QString()).trimmed();
-    if (!code.isEmpty()) {
-        auto asking = showOtpVerifySheet(this, code);
+    const delivery::DeliveryOrderCalls calls = watcher_->read(delivery::deliveryOrderCallsProvider);
+    // The order shows that it has a code, never the code: the server checks what is typed.
+    if (!order.deliveryOtp.value_or(QString()).trimmed().isEmpty()) {
+        DoorCodeCheck check = [checkCode = calls.checkDeliveryCode, id = order.id](std::optional<QString> code) {
+            return checkCode(id, std::move(code));
+        };
+        auto asking = showOtpVerifySheet(this, std::move(check));
         const std::optional<bool> passed = co_await asking;
         if (!self || passed != true) co_return;
     }
@@ -292,7 +296,6 @@ QCoro::Task<> DeliveryOrderDetailScreen::deliver(WaiterOrder order, RestaurantSe
     const bool split = choice->method == QLatin1String("Split");
     const double cash = split ? choice->cash : 0;
     const double card = split ? amount - choice->cash : 0;
-    const delivery::DeliveryOrderCalls calls = watcher_->read(delivery::deliveryOrderCallsProvider);
     auto marking = calls.markDelivered(order.id, choice->method, amount, card, cash, riderId_, riderName_);
     const auto marked = co_await marking;
     if (!self) co_return;

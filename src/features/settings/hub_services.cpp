@@ -27,6 +27,9 @@ QCoro::Task<utils::Result<QString>> uploadLogo(QString path) {
     auto uploading = FirebaseService::uploadReceiptLogo(std::move(path));
     const std::optional<QString> link = co_await std::move(uploading);
     if (link) co_return *link;
+    // A full storage is the owner's to free: trying again does not help.
+    const QString full = FirebaseService::lastStorageRefusal();
+    if (!full.isEmpty()) co_return utils::Failure{full, QStringLiteral("the restaurant's storage is full")};
     co_return utils::Failure{QStringLiteral("Could not upload logo — please try again"),
                              QStringLiteral("no download address")};
 }

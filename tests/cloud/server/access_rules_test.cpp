@@ -13,8 +13,11 @@ namespace {
 Caller owner(const QString &uid) {
     return Caller{uid, {}, false};
 }
-Caller staff(const QString &restaurant, const QString &role) {
-    return Caller{"staff-" + role, {{"restaurantUid", restaurant}, {"staffId", "s-" + role}, {"role", role}}, false};
+// A staff member of the restaurant's main business, or of `business` under it.
+Caller staff(const QString &restaurant, const QString &role, const QString &business = {}) {
+    Caller c{"staff-" + role, {{"restaurantUid", restaurant}, {"staffId", "s-" + role}, {"role", role}}, false};
+    if (!business.isEmpty()) c.claims.insert("businessId", business);
+    return c;
 }
 
 struct Case {
@@ -178,7 +181,7 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
          "restaurants/r1/private/security", {{"voidPinHash", "a"}}, {}, std::nullopt},
         {"waiter deletes a root without settings", staff("r1", "waiter"), Access::Delete, "restaurants/r1",
          {{"activeMealPeriod", "lunch"}}, {}, denied},
-        {"manager deletes a business", staff("r1", "manager"), Access::Delete, "restaurants/r1/businesses/b2", root,
+        {"manager deletes a business", staff("r1", "manager", "b2"), Access::Delete, "restaurants/r1/businesses/b2", root,
          {}, std::nullopt},
         {"manager of another deletes a bill", staff("r2", "manager"), Access::Delete, "restaurants/r1/bills/b1",
          {{"total", 1}}, {}, denied},
@@ -194,7 +197,7 @@ TEST(AccessRules, TableOfAllowedAndRefusedCases) {
          {{"mobile", "9876543210"}}, std::nullopt},
         {"rider goes online", staff("r1", "delivery"), Access::Update, "restaurants/r1/staff/s-delivery",
          {{"role", "delivery"}}, {{"role", "delivery"}, {"isOnline", true}}, std::nullopt},
-        {"rider goes offline in a business", staff("r1", "delivery"), Access::Update,
+        {"rider goes offline in a business", staff("r1", "delivery", "b2"), Access::Update,
          "restaurants/r1/businesses/b2/staff/s-delivery", {{"role", "delivery"}, {"isOnline", true}},
          {{"role", "delivery"}}, std::nullopt},
         {"waiter rewrites its own role", staff("r1", "waiter"), Access::Update, "restaurants/r1/staff/s-waiter",
@@ -222,7 +225,7 @@ TEST(AccessRules, SecurityDocumentIsReadByTheRolesThatVoid) {
         {"admin reads", staff("r1", "admin"), Access::Get, top, {}, {}, std::nullopt},
         {"manager reads", staff("r1", "manager"), Access::Get, top, {}, {}, std::nullopt},
         {"cashier reads", staff("r1", "cashier"), Access::Get, top, {}, {}, std::nullopt},
-        {"cashier reads a business's", staff("r1", "cashier"), Access::Get, business, {}, {}, std::nullopt},
+        {"cashier reads a business's", staff("r1", "cashier", "b2"), Access::Get, business, {}, {}, std::nullopt},
         {"waiter reads", staff("r1", "waiter"), Access::Get, top, {}, {}, denied},
         {"kitchen reads", staff("r1", "kitchen"), Access::Get, top, {}, {}, denied},
         {"rider reads", staff("r1", "delivery"), Access::Get, top, {}, {}, denied},
@@ -307,11 +310,13 @@ TEST(AccessRules, RolesPerCollection) {
         // Whatever has no row of its own: the counter writes, the floor reads.
         {"notes_of_the_day", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"inventory", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
-        {"inventory_requests", "rwd", "rwd", "rwd", "rw", "rw", "rw", "rw"},
+        // The kitchen asks for stock, the admin shell answers; the rest of the floor has no part in it.
+        {"inventory_requests", "rwd", "rwd", "rwd", "rw", "", "rc", ""},
         {"menu_items", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"categories", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
         {"bills", "rwd", "rwd", "rwd", "rw", "r", "r", "r"},
-        {"waiter_orders", "rwd", "rwd", "rwd", "rw", "rw", "rw", "rw"},
+        // A rider writes only the stage of a delivery it carries (its own tests).
+        {"waiter_orders", "rwd", "rwd", "rwd", "rw", "rw", "rw", "r"},
     };
     const QVariantMap doc{{"billNumber", "ZB0001"}, {"status", "placed"}, {"items", QVariantList{}}, {"name", "x"}};
     const auto allowed = [](const Caller &c, Access a, const QString &path, const QVariantMap &d) {
@@ -319,18 +324,21 @@ TEST(AccessRules, RolesPerCollection) {
         return !checkAccess(accessRuleTable(), c, r);
     };
     for (const auto &row : rows) {
-        const std::vector<std::pair<Caller, const char *>> roles = {
-            {owner("r1"), row.owner},
-            {staff("r1", "admin"), row.admin},
-            {staff("r1", "manager"), row.manager},
-            {staff("r1", "cashier"), row.cashier},
-            {staff("r1", "waiter"), row.waiter},
-            {staff("r1", "kitchen"), row.kitchen},
-            {staff("r1", "delivery"), row.rider},
-            {owner("r2"), ""},
-            {staff("r2", "manager"), ""},
-        };
-        for (const QString root : {"restaurants/r1", "restaurants/r1/businesses/b2"}) {
+        for (const QString business : {"", "b2"}) {
+            // Each business's own staff: its entry is under that business.
+            const std::vector<std::pair<Caller, const char *>> roles = {
+                {owner("r1"), row.owner},
+                {staff("r1", "admin", business), row.admin},
+                {staff("r1", "manager", business), row.manager},
+                {staff("r1", "cashier", business), row.cashier},
+                {staff("r1", "waiter", business), row.waiter},
+                {staff("r1", "kitchen", business), row.kitchen},
+                {staff("r1", "delivery", business), row.rider},
+                {owner("r2"), ""},
+                {staff("r2", "manager"), ""},
+                {staff("r1", "manager", business.isEmpty() ? "b3" : ""), ""},  // another business's
+            };
+            const QString root = business.isEmpty() ? QString("restaurants/r1") : "restaurants/r1/businesses/" + business;
             const QString collection = root + "/" + row.collection;
             const QString path = collection + "/d1";
             for (const auto &[caller, may] : roles) {

@@ -203,9 +203,13 @@ TEST_P(Tenants, StaffAccessEndsWithTheStaffEntry) {
 }
 
 TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
-    const QString cashier1 = world->tokens->issue("c1", {{"restaurantUid", "r1"}, {"role", "cashier"}});
-    const QString kitchen1 = world->tokens->issue("k1", {{"restaurantUid", "r1"}, {"role", "kitchen"}});
     const QString manager2 = world->tokens->issue("m2", {{"restaurantUid", "r2"}, {"role", "manager"}});
+    // The staff of the business the documents are under.
+    const auto member = [&](const char *uid, const char *role, const QString &business) {
+        QVariantMap claims{{"restaurantUid", "r1"}, {"role", role}};
+        if (!business.isEmpty()) claims.insert("businessId", business);
+        return world->tokens->issue(QString::fromLatin1(uid) + business, claims);
+    };
     struct Row {
         const char *collection;
         bool manager, cashier, waiter, kitchen;  // who may write a document there
@@ -214,7 +218,8 @@ TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
         {"salary_payments", true, false, false, false}, {"attendance", true, false, false, false},
         {"money_accounts", true, false, false, false},  {"fund_transfers", true, false, false, false},
         {"expenses", true, true, false, false},         {"parties", true, true, false, false},
-        {"purchase_bills", true, true, false, false},   {"inventory_requests", true, true, true, true},
+        // The kitchen only makes its stock requests (d1 is there by its turn); waiters have no part in them.
+        {"purchase_bills", true, true, false, false},   {"inventory_requests", true, true, false, false},
         {"menu_items", true, true, false, false},       {"bills", true, true, false, false},
         {"counter_claims", true, true, false, false},   {"delivery_bill_claims", true, true, false, false},
         {"customers", true, true, false, false},        {"day_closes", true, true, false, false},
@@ -222,12 +227,14 @@ TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
         {"unlisted_notes", true, true, false, false},
     };
     for (const auto &row : rows) {
-        for (const QString root : {"restaurants/r1", "restaurants/r1/businesses/b2"}) {
+        for (const QString business : {"", "b2"}) {
+            const QString root = business.isEmpty() ? QString("restaurants/r1") : "restaurants/r1/businesses/" + business;
             const QString path = root + "/" + row.collection + "/d1";
             const QVariantMap data = QString(row.collection) == "bills" ? billDoc(10) : QVariantMap{{"amount", 10}};
-            const std::vector<std::pair<QString, bool>> who = {{manager1, row.manager}, {cashier1, row.cashier},
-                                                               {waiter1, row.waiter},   {kitchen1, row.kitchen},
-                                                               {owner2, false},         {manager2, false}};
+            const std::vector<std::pair<QString, bool>> who = {
+                {member("m1", "manager", business), row.manager}, {member("c1", "cashier", business), row.cashier},
+                {member("w1", "waiter", business), row.waiter},   {member("k1", "kitchen", business), row.kitchen},
+                {owner2, false},                                  {manager2, false}};
             for (const auto &[token, may] : who) {
                 const auto refusal = refusalOf(commit(token, {{setDoc(path, data)}, {}, 0}));
                 EXPECT_EQ(refusal, may ? std::nullopt : std::optional(ErrorCode::PermissionDenied))
@@ -235,6 +242,56 @@ TEST_P(Tenants, TheBackOfficeIsTheManagersAndTheBooksTheCounters) {
             }
         }
     }
+}
+
+TEST_P(Tenants, AStaffMemberReachesOnlyTheBusinessItsEntryIsUnder) {
+    world->engine->commit(kServer, {{setDoc("restaurants/r1/businesses/b1/bills/x", billDoc(1)),
+                                     setDoc("restaurants/r1/businesses/b2/bills/x", billDoc(2)),
+                                     setDoc("restaurants/r1/businesses/b2/expenses/x", {{"amount", 5}})},
+                                    {},
+                                    0});
+    const QString cashierB1 =
+        world->tokens->issue("cb1", {{"restaurantUid", "r1"}, {"businessId", "b1"}, {"role", "cashier"}});
+    const QString waiterB1 = world->tokens->issue("wb1", {{"restaurantUid", "r1"}, {"businessId", "b1"}, {"role", "waiter"}});
+    struct Case {
+        QString token;
+        QString path;
+        bool reaches;
+    };
+    const std::vector<Case> cases = {
+        {cashierB1, "restaurants/r1/businesses/b1/bills/x", true},
+        {cashierB1, "restaurants/r1/businesses/b2/bills/x", false},
+        {cashierB1, "restaurants/r1/businesses/b2/expenses/x", false},
+        {cashierB1, "restaurants/r1/bills/b1", false},
+        {waiterB1, "restaurants/r1/businesses/b2/bills/x", false},
+        {waiterB1, "restaurants/r1/bills/b1", false},
+        {manager1, "restaurants/r1/businesses/b2/bills/x", false},  // a main-business manager
+        {manager1, "restaurants/r1/bills/b1", true},
+        {cashierB1, "restaurants/r1", true},  // the restaurant's name, which every member reads
+    };
+    const auto readOf = [&](const QString &token, const QString &path) -> std::optional<ErrorCode> {
+        try {
+            if (std::get<1>(GetParam()) == Route::Wire) {
+                NetDevice device = world->device(token);
+                testing_support::runTask(device.db.doc(path).get(cloud::Source::Server));
+            } else {
+                world->engine->getDocument(world->tokens->verify(token), path);
+            }
+        } catch (const Error &e) {
+            return e.code();
+        }
+        return std::nullopt;
+    };
+    for (const auto &c : cases) {
+        const auto read = readOf(c.token, c.path);
+        EXPECT_EQ(read, c.reaches ? std::nullopt : std::optional(ErrorCode::PermissionDenied)) << c.path.toStdString();
+        if (c.path == "restaurants/r1") continue;
+        const auto write = refusalOf(commit(c.token, {{setDoc(c.path, billDoc(9))}, {}, 0}));
+        if (!c.reaches) {
+            EXPECT_EQ(write, std::optional(ErrorCode::PermissionDenied)) << c.path.toStdString();
+        }
+    }
+    EXPECT_EQ(world->stored("restaurants/r1/businesses/b2/bills/x")->value("total").toInt(), 2);
 }
 
 TEST_P(Tenants, OnlyOwnersAndManagersDeleteBillsOrdersAndSettings) {

@@ -135,10 +135,7 @@ struct FlowWorld {
 // Starts `task` and keeps its value once it ends.
 template <typename T>
 std::shared_ptr<std::optional<T>> started(QCoro::Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> { *o = co_await std::move(t); }(
-                                                                  std::move(task), out);
-    return out;
+    return testing_support::startTask(std::move(task));
 }
 
 inline void PrintTo(const SignInOutcome &o, std::ostream *os) {

@@ -11,6 +11,9 @@
 #include "features/delivery/pickup_settle.h"
 #include "tools/customer_site/web_order.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace billing_testing;
@@ -142,6 +145,38 @@ TEST_F(DeliveryBillsTest, ABillMadeNowKeepsTheMintAwayAndAFailedMintGivesTheClai
     mint(order);
     EXPECT_TRUE(liveBills().empty());
     EXPECT_TRUE(log.contains("[customerDeliveryBill] skipped " + order.id));
+}
+
+TEST_F(DeliveryBillsTest, AnOrderWhosePriceIsNotANumberMakesNoBillAndIsLogged) {
+    WaiterOrder order = deliveredWebOrder();
+    QVariantMap doc = order.toMap();
+    QVariantList lines = doc.value("items").toList();
+    QVariantMap first = lines.front().toMap();
+    first.insert("price", std::nan(""));
+    lines.front() = first;
+    doc.insert("items", lines);
+    put("restaurants/u1/waiter_orders/" + order.id, doc);
+
+    // The desk's list reads the document and leaves it out, saying why.
+    std::vector<std::vector<WaiterOrder>> heard;
+    auto subscription = features::waiter::WaiterOrderService::streamRecentDeliveries().listen(
+        [&](const std::vector<WaiterOrder> &orders) { heard.push_back(orders); }, [](std::exception_ptr) {});
+    settle();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard.back().empty());
+    EXPECT_TRUE(log.contains("streamRecentDeliveries: skipping malformed order " + order.id))
+        << log.lines().join("\n").toStdString();
+
+    // An order that holds one anyway is refused by billing, logged, and never billed.
+    for (double wrong : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        WaiterOrder held = order;
+        held.items.front().price = wrong;
+        mint(held);
+        EXPECT_TRUE(liveBills().empty());
+        EXPECT_TRUE(log.contains("[billing] refused to bill order " + order.id + ": items[0].price is not a number"));
+        EXPECT_FALSE(stored("restaurants/u1/delivery_bill_claims/" + order.id).has_value())
+            << "the claim is given back";
+    }
 }
 
 TEST_F(DeliveryBillsTest, ADeliveredOrdersPaymentReachesItsBillOnce) {

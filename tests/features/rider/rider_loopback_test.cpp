@@ -9,7 +9,10 @@
 // by stage, moves the order in the cloud up to the customer's code.
 #include "support/loopback_world.h"
 
+#include "cloud/client/services/functions_client.h"
+#include "cloud/functions/delivery_codes.h"
 #include "core/database/repositories/bill_repository.h"
+#include "core/firebase/services/client_services.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/state/provider_watcher.h"
 #include "features/auth/current_staff_providers.h"
@@ -160,7 +163,16 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     ASSERT_TRUE(waitUntil(waitingOnPhone));
     ASSERT_TRUE(waitUntil([&] { return onTill(cod.id).has_value(); }));
 
-    // The PIN from the ticket: a wrong one changes nothing, the printed one makes it the rider's.
+    // The PIN from the ticket, judged by the server for the rider's phone: a wrong one changes
+    // nothing, the printed one makes it the rider's.
+    cloud::functions::DeliveryCodes codes(*world.engine);
+    world.engine->registerFunction("claimDelivery", [&codes](const cloud::Caller &c, const QVariant &d) -> QCoro::Task<QVariant> {
+        co_return codes.claim(c, d);
+    });
+    server_testing::NetDevice riderPhone =
+        world.device(world.tokens->issue("p-rider", {{"restaurantUid", "u1"}, {"staffId", "rider-a"}, {"role", "delivery"}}));
+    firebase::connectCloudServices(std::make_shared<cloud::FunctionsClient>(riderPhone.link, nullptr), nullptr, nullptr);
+    testing_support::runTask(first.db.doc("restaurants/u1/staff/rider-a").set({{"name", "Arjun"}, {"role", "delivery"}}));
     EXPECT_EQ(asRider(WaiterOrderService::claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("1111"))),
               QStringLiteral("wrong_pin"));
     EXPECT_EQ(asRider(WaiterOrderService::claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("7310"))),
@@ -193,6 +205,7 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
     EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::cashToDepositProvider).count == 0; }));
     EXPECT_TRUE(waitUntil([&] { return tillRow()->cashToVerify == 0; }));
     FirebaseService::setStore(nullptr);
+    firebase::connectCloudServices(nullptr, nullptr, nullptr);
 }
 
 // An RMC sentence at 10:15:<second> of a drive north along 77.5946 E, with its checksum.

@@ -121,6 +121,10 @@ protected:
             if (holdClaim) co_await claimGate.wait();
             co_return claimAnswer;
         };
+        c.checkDeliveryCode = [this](QString id, std::optional<QString> code) -> QCoro::Task<QString> {
+            log << QStringLiteral("code %1 %2").arg(id, code.value_or("-"));
+            co_return code == QStringLiteral("4821") ? QStringLiteral("ok") : QStringLiteral("wrong");
+        };
         c.markPickedUp = [this](QString id) -> QCoro::Task<utils::Result<>> {
             log << QStringLiteral("pickedUp ") + id;
             co_return utils::Result<>();
@@ -295,6 +299,7 @@ TEST_F(RiderScreens, TheOrderScreenWalksTheStagesAndDelivers) {
     swipe();
     ASSERT_TRUE(shown(names::kOtpBoxes));
     typeOtp(QStringLiteral("4821"));
+    EXPECT_EQ(log.last(), QStringLiteral("code m1 4821")) << "the server judges the code";
     ASSERT_TRUE(shown(names::kCollectCash));
     harness.click(names::kCollectCash);
     // 500 of food and 5 % tax on top.
@@ -328,6 +333,7 @@ TEST_F(RiderScreens, ThePinSheetAnswersEachClaimAndIsBusyMeanwhile) {
         {"taken", "Another rider already took this order.", false},
         {"wrong_pin", "That PIN does not match this order. Check the slip.", true},
         {"gone", "Could not claim it — check your connection and try again.", false},
+        {"locked", "Too many wrong codes. Ask the counter.", false},
     };
     for (const Case &c : cases) {
         claimAnswer = QString::fromLatin1(c.answer);
@@ -356,28 +362,49 @@ TEST_F(RiderScreens, ThePinSheetAnswersEachClaimAndIsBusyMeanwhile) {
     EXPECT_TRUE(answer->value);
 }
 
-TEST_F(RiderScreens, TheCodeSheetRefusesAWrongCodeAndTakesTheOverride) {
+TEST_F(RiderScreens, TheCodeSheetAsksTheServerAndTakesTheOverride) {
     start(true);
-    auto wrong = openSheet(showOtpVerifySheet(from(), QStringLiteral(" 4821 ")));
+    // The server's answers, by what was typed ("" for the override).
+    QStringList asked;
+    QHash<QString, QString> answers{{"1111", "wrong"}, {"4821", "ok"}, {"", "ok"}, {"2222", "locked"}, {"3333", "offline"}};
+    DoorCodeCheck check = [&](std::optional<QString> code) -> QCoro::Task<QString> {
+        asked << code.value_or(QString());
+        co_return answers.value(code.value_or(QString()));
+    };
+    auto wrong = openSheet(showOtpVerifySheet(from(), check));
     typeOtp(QStringLiteral("1111"));
     EXPECT_TRUE(shown(names::kOtpWrong));
+    EXPECT_EQ(harness.text(names::kOtpWrong), QStringLiteral("Wrong OTP — try again"));
     for (QLineEdit *box : harness.find(names::kOtpBoxes)->findChildren<QLineEdit *>()) EXPECT_TRUE(box->text().isEmpty());
     EXPECT_FALSE(wrong->done);
+    struct Case {
+        const char *typed, *message;
+    } refusals[] = {{"2222", "Too many wrong codes. Ask the counter."},
+                    {"3333", "Could not check the code — check your connection and try again."}};
+    for (const auto &c : refusals) {
+        typeOtp(QString::fromLatin1(c.typed));
+        EXPECT_EQ(harness.text(names::kOtpWrong), QString::fromUtf8(c.message)) << c.typed;
+        EXPECT_FALSE(wrong->done) << c.typed;
+    }
     typeOtp(QStringLiteral("4821"));
     ASSERT_TRUE(wrong->done);
     EXPECT_EQ(wrong->value, std::optional<bool>(true));
+    EXPECT_EQ(asked, (QStringList{"1111", "2222", "3333", "4821"}));
 
-    auto overridden = openSheet(showOtpVerifySheet(from(), QStringLiteral("4821")));
+    asked.clear();
+    auto overridden = openSheet(showOtpVerifySheet(from(), check));
     harness.click(names::kOtpOverride);
     EXPECT_EQ(harness.text(QStringLiteral("confirmDialog.message")),
               QStringLiteral("Use only when the customer cannot share the code. The order will be marked delivered "
                              "without OTP verification."));
     harness.click(QStringLiteral("confirmDialog.cancel"));
     EXPECT_FALSE(overridden->done);
+    EXPECT_TRUE(asked.isEmpty());
     harness.click(names::kOtpOverride);
     harness.click(QStringLiteral("confirmDialog.confirm"));
     ASSERT_TRUE(overridden->done);
     EXPECT_EQ(overridden->value, std::optional<bool>(true));
+    EXPECT_EQ(asked, QStringList{QString()});  // the override is the server's to record
 }
 
 TEST_F(RiderScreens, TheCollectionSheetSplitsWithTheCardTakingTheRest) {

@@ -36,6 +36,19 @@ namespace {
 using namespace features;
 using testing_support::runTask;
 
+// The server's claim as this phone makes it (the gateway's functions are the last phone's).
+QCoro::Task<QString> claimOn(std::shared_ptr<cloud::FunctionsClient> functions, QString orderId, QString riderName,
+                             std::optional<QString> pin) {
+    QVariantMap request{{"orderId", orderId}, {"riderName", riderName}};
+    if (pin) request.insert("pin", *pin);
+    try {
+        const QVariantMap answer = co_await functions->call("claimDelivery", request, 20'000);
+        co_return answer.value("result").toString();
+    } catch (const std::exception &) {
+        co_return QStringLiteral("gone");  // as the gateway answers a claim that did not reach the server
+    }
+}
+
 class RiderSignInLoopback : public LoopbackWorld {
 protected:
     ~RiderSignInLoopback() override {
@@ -95,11 +108,10 @@ protected:
             return s;
         }));
         // Each phone's order writes start on its own cloud client.
-        overrides.push_back(delivery::deliveryOrderCallsProvider.overrideWith([db = phone.db](state::Ref &) {
+        overrides.push_back(delivery::deliveryOrderCallsProvider.overrideWith([functions = phone.functions](state::Ref &) {
             delivery::DeliveryOrderCalls calls;
-            calls.claim = [db](QString id, QString riderId, QString riderName, std::optional<QString> pin) {
-                cloud::Firestore::setInstance(db);
-                return waiter::WaiterOrderService::claimDelivery(id, riderId, riderName, pin);
+            calls.claim = [functions](QString id, QString, QString riderName, std::optional<QString> pin) {
+                return claimOn(functions, id, riderName, pin);
             };
             return calls;
         }));

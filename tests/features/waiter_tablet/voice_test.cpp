@@ -4,6 +4,7 @@
 #include "features/waiter_tablet/voice/voice_tab_model.h"
 #include "features/waiter_tablet/voice/voice_upload.h"
 #include "features/waiter_tablet/order/cart_confirm.h"
+#include "cloud/value/error.h"
 #include "core/utils/clock.h"
 #include "support/test_support.h"
 
@@ -278,4 +279,29 @@ TEST(VoiceUploadRetry, KeepsTheFileUntilAttachedOrTheLastTry) {
         EXPECT_EQ(uploads, c.uploads) << c.name;
         EXPECT_EQ(deleted, std::vector<QString>{"/tmp/x.m4a"}) << c.name << ": deleted once, at the end";
     }
+}
+
+TEST(VoiceUploadRetry, AFullStorageEndsTheUploadWithTheServersWords) {
+    ScopedManualClock clock;
+    int uploads = 0;
+    VoiceUploadSteps steps;
+    steps.upload = [&](const VoiceUpload &) -> QCoro::Task<QString> {
+        ++uploads;
+        throw cloud::Error(cloud::ErrorCode::ResourceExhausted, QStringLiteral("Storage is full. Ask the owner."));
+        co_return QString();
+    };
+    steps.attach = [](QString, std::optional<int64_t>, QString) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
+    steps.deleteFile = [](const QString &) {};
+    std::optional<utils::Result<>> result;
+    [](VoiceUploadSteps steps, std::optional<utils::Result<>> *out) -> QCoro::Task<> {
+        auto uploading = uploadVoiceNote(VoiceUpload{"WO-1", "u1", "/tmp/x.m4a", 900, 2, 1}, steps);
+        *out = co_await uploading;
+    }(steps, &result);
+    for (int i = 0; i < 10 && !result; ++i) {
+        drainEvents();
+        clock->advance(kVoiceRetryPauseMs * 4);
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message(), QStringLiteral("Storage is full. Ask the owner."));
+    EXPECT_EQ(uploads, 1) << "trying again does not free the storage";
 }

@@ -5,6 +5,7 @@
 #include "features/cashier/billing/billing_log.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/billing_steps.h"
+#include "features/cashier/billing/order_amounts.h"
 #include "features/cashier/order/cashier_side_state.h"
 #include "features/cashier/order/current_order.h"
 #include "models/order_status.h"
@@ -44,6 +45,7 @@ QString orderNumbersOf(const std::vector<WaiterOrder> &oldestFirst) {
 QCoro::Task<Bill> BillingService::generateBillFromClosedOrders(std::vector<WaiterOrder> orders,
                                                                std::optional<Zone> zone) const {
     if (orders.empty()) throw std::invalid_argument("a close batch without orders");
+    for (const WaiterOrder &round : orders) requireFiniteAmounts(round);
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
     auto numbering = nextBillNumber();
     const QString billNumber = co_await numbering;
@@ -93,6 +95,7 @@ QCoro::Task<Bill> BillingService::generateBillFromClosedOrders(std::vector<Waite
 }
 
 QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder order, DeliveryBillOptions options) const {
+    requireFiniteAmounts(order);
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
     auto numbering = nextBillNumber();
     const QString billNumber = co_await numbering;

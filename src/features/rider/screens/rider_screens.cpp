@@ -33,6 +33,15 @@ namespace {
 
 constexpr int64_t kNoAnswerMs = 60'000;
 
+QCoro::Task<QString> judgeDoorCode(QString right, std::optional<QString> code) {
+    co_return !code || *code == right ? QStringLiteral("ok") : QStringLiteral("wrong");
+}
+
+// The server's judgement of the customer's code, as the fixture order has it.
+DoorCodeCheck doorCode(QString right) {
+    return [right](std::optional<QString> code) { return judgeDoorCode(right, std::move(code)); };
+}
+
 StaffMember rider() {
     StaffMember s;
     s.id = QStringLiteral("rider-a");
@@ -222,14 +231,14 @@ void registerRiderScreens(screens::Registry &registry) {
         }));
     }
     registry.add(shell(QStringLiteral("otpSheet.wrong"), signedIn(true), [](screens::Context &, QWidget *s) {
-        async::fireAndForget(showOtpVerifySheet(s, QStringLiteral("4821")), QStringLiteral("screens"));
+        async::fireAndForget(showOtpVerifySheet(s, doorCode(QStringLiteral("4821"))), QStringLiteral("screens"));
         settle();
         // Typed as the rider types: the sheet checks the fourth digit at once.
         if (auto *boxes = s->window()->findChild<PinBoxes *>(names::kOtpBoxes)) boxes->setCode(QStringLiteral("1111"));
         settle();
     }));
     registry.add(shell(QStringLiteral("otpSheet.override"), signedIn(true), [](screens::Context &, QWidget *s) {
-        async::fireAndForget(showOtpVerifySheet(s, QStringLiteral("4821")), QStringLiteral("screens"));
+        async::fireAndForget(showOtpVerifySheet(s, doorCode(QStringLiteral("4821"))), QStringLiteral("screens"));
         settle();
         click(s, names::kOtpOverride);
     }));

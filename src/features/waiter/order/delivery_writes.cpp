@@ -127,40 +127,21 @@ QCoro::Task<utils::Result<>> WaiterOrderService::rejectDeliveryOrder(QString ord
 
 QCoro::Task<QString> WaiterOrderService::claimDelivery(QString orderId, QString riderId, QString riderName,
                                                        std::optional<QString> pin) {
-    const QString gone = QStringLiteral("gone");
-    const auto ref = orderRef(orderId);
-    if (!ref) co_return gone;
+    // The rider is the signed-in staff member: the server takes it from the token, not from here.
+    (void)riderId;
+    if (!orderRef(orderId)) co_return QStringLiteral("gone");
     if (pin) {
         pin = pin->trimmed();
         if (pin->isEmpty()) co_return QStringLiteral("wrong_pin");
     }
-    auto answer = std::make_shared<QString>(gone);
-    try {
-        auto run = judgeInTransaction(*ref, [ref = *ref, riderId, riderName, pin, answer](
-                                                cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
-            *answer = QStringLiteral("gone");
-            if (!snap.exists()) return;
-            const WaiterOrder order = WaiterOrder::fromMap(snap.data());
-            if (!order.isRiderDelivery() || finished(order.status)) return;
-            const QString holder = trimmedText(order.assignedDeliveryBoyId);
-            if (!holder.isEmpty() && holder != riderId) {
-                *answer = QStringLiteral("taken");
-                return;
-            }
-            const QString stored = trimmedText(order.pickupPin);
-            if (pin && (stored.isEmpty() || stored != *pin)) {
-                *answer = QStringLiteral("wrong_pin");
-                return;
-            }
-            t.update(ref, {{kRiderId, riderId}, {kRiderName, riderName}, {kUpdatedAt, localNow()}});
-            *answer = QStringLiteral("ok");
-        });
-        co_await run;
-        co_return *answer;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("claimDelivery failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
-    }
-    co_return gone;
+    auto claiming = FirebaseService::claimDeliveryOrder(orderId, riderName, pin);
+    co_return co_await claiming;
+}
+
+QCoro::Task<QString> WaiterOrderService::checkDeliveryCode(QString orderId, std::optional<QString> code) {
+    if (!orderRef(orderId)) co_return QStringLiteral("gone");
+    auto checking = FirebaseService::checkDeliveryCode(orderId, code);
+    co_return co_await checking;
 }
 
 QCoro::Task<utils::Result<>> WaiterOrderService::assignDeliveryBoy(QString orderId, std::optional<QString> riderId,

@@ -157,9 +157,13 @@ public:
     // ---- delivery writes -------------------------------------------------------------------
     static QCoro::Task<utils::Result<>> acceptDeliveryOrder(QString orderId, int64_t etaMinutes);
     static QCoro::Task<utils::Result<>> rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason);
-    // "ok", "wrong_pin", "taken" or "gone".
+    // "ok", "wrong_pin", "taken", "locked" (too many wrong PINs) or "gone". The server judges the
+    // PIN and takes the order for the signed-in rider in one step.
     static QCoro::Task<QString> claimDelivery(QString orderId, QString riderId, QString riderName,
                                               std::optional<QString> pin = std::nullopt);
+    // The customer's code at the door, judged by the server (none: delivered without it):
+    // "ok", "wrong", "locked", "gone" or "unreachable".
+    static QCoro::Task<QString> checkDeliveryCode(QString orderId, std::optional<QString> code);
     static QCoro::Task<utils::Result<>> assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
                                                std::optional<QString> riderName);
     static QCoro::Task<SelfHandledResult> setSelfHandled(QString orderId, bool selfHandled);

@@ -30,6 +30,13 @@ QCoro::Task<utils::Result<>> uploadVoiceNote(VoiceUpload upload, VoiceUploadStep
                 auto uploading = steps.upload(upload);
                 link = co_await uploading;
             } catch (...) {
+                const QString full = FirebaseService::storageRefusalOf(std::current_exception());
+                if (!full.isEmpty()) {
+                    // Trying again does not free the restaurant's storage.
+                    attached = utils::Failure{full, QStringLiteral("the restaurant's storage is full")};
+                    logLine(QStringLiteral("[Waiter] Voice upload refused for %1: %2").arg(upload.orderId, full));
+                    break;
+                }
                 attached = notSent(utils::currentCause());
                 logLine(QStringLiteral("[Waiter] Voice upload failed for %1 (try %2 of %3): %4")
                             .arg(upload.orderId)

@@ -41,11 +41,13 @@ protected:
         engine->setAccessRule(cloud::engine::restaurantAccessRule());
         server.start();
         qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111");
+        qputenv("ZERBANO_STORAGE_QUOTA_MB", "1");  // a restaurant's files take 1 MiB here
         settings.port = server.port();
         settings.dataDir = dir.path();
         cloud::server::ServiceContext context{server, *engine, settings, QByteArray(40, 'z')};
         cloud::server::registerServices(context);
         qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
+        qunsetenv("ZERBANO_STORAGE_QUOTA_MB");
 
         cloud::NetworkOptions options;
         options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
@@ -145,6 +147,23 @@ TEST_F(GatewayLoopback, OwnerRestoresSyncsAndCallsTheServer) {
     EXPECT_EQ(runTask(FirebaseService::clearBillsEverywhere()), 1);
     auto read = db.doc("restaurants/" + uid + "/bills/b1").get(cloud::Source::Server);
     EXPECT_FALSE(runTask(std::move(read)).exists());
+}
+
+TEST_F(GatewayLoopback, AFullStorageIsSaidInTheServersWords) {
+    signInOwner();
+    const auto logoOf = [&](const QString &name, qint64 size) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(size - 8, 'p'));
+        f.close();
+        return path;
+    };
+    EXPECT_TRUE(runTask(FirebaseService::uploadReceiptLogo(logoOf("small.png", 512 * 1024))));
+    EXPECT_EQ(FirebaseService::lastStorageRefusal(), "");
+    EXPECT_FALSE(runTask(FirebaseService::uploadReceiptLogo(logoOf("large.png", 2 * 1024 * 1024))));
+    EXPECT_EQ(FirebaseService::lastStorageRefusal(), "Storage is full. Ask the owner.");
+    EXPECT_EQ(FirebaseService::storageRefusalOf(std::make_exception_ptr(std::runtime_error("offline"))), "");
 }
 
 }  // namespace

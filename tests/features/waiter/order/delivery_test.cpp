@@ -1,5 +1,9 @@
 #include "order_world.h"
 
+#include "cloud/value/error.h"
+#include "core/firebase/cloud_calls.h"
+#include "core/firebase/firebase_service.h"
+
 using namespace order_testing;
 
 namespace {
@@ -45,60 +49,57 @@ TEST_F(DeliveryTest, AcceptingAndRejectingOnlyWhileAwaitingAcceptance) {
     EXPECT_EQ(doc.value("updatedAt"), doc.value("cancelledAt"));
 }
 
-TEST_F(DeliveryTest, ARiderClaimIsJudgedOnTheStoredOrder) {
-    WaiterOrder plain = delivery("plain");
-    WaiterOrder pinned = delivery("pinned");
-    pinned.pickupPin = " 4321 ";
-    WaiterOrder held = delivery("held");
-    held.assignedDeliveryBoyId = "r2";
-    WaiterOrder pickup = delivery("pickup");
-    pickup.isPickup = true;
-    WaiterOrder partner = delivery("partner");
-    partner.channel = "swiggy";
-    WaiterOrder self = delivery("self");
-    self.selfHandled = true;
-    for (const auto &o : {plain, pinned, held, pickup, partner, self, delivery("done", OrderStatus::delivered)}) put(o);
+// The server's functions as a rider's phone reaches them.
+class CodeFunctions final : public firebase::CloudFunctions {
+public:
+    QCoro::Task<QVariantMap> call(QString name, QVariantMap data, std::optional<int64_t>) override {
+        QStringList fields;
+        for (auto it = data.cbegin(); it != data.cend(); ++it) fields << it.key() + "=" + it.value().toString();
+        calls << name + " " + fields.join(' ');
+        if (!reachable) throw cloud::Error(cloud::ErrorCode::Unavailable, "offline");
+        co_return answer.isEmpty() ? QVariantMap{} : QVariantMap{{"result", answer}};
+    }
+    QStringList calls;
+    QString answer;
+    bool reachable = true;
+};
 
-    struct Case {
-        QString id;
-        QString rider;
-        std::optional<QString> pin;
-        QString expected;
-    };
-    const std::vector<Case> cases = {
-        {"missing", "r1", "   ", "wrong_pin"},  // a blank PIN is refused before any read
-        {"missing", "r1", {}, "gone"},
-        {"plain", "r1", "1234", "wrong_pin"},
-        {"pinned", "r1", "0000", "wrong_pin"},
-        {"pinned", "r1", " 4321", "ok"},
-        {"plain", "r1", {}, "ok"},
-        {"plain", "r1", {}, "ok"},  // the holder claims again
-        {"held", "r1", {}, "taken"},
-        {"held", "r2", {}, "ok"},
-        {"pickup", "r1", {}, "gone"},
-        {"partner", "r1", {}, "gone"},
-        {"self", "r1", {}, "gone"},
-        {"done", "r1", {}, "gone"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(run(WaiterOrderService::claimDelivery(c.id, c.rider, "Rider " + c.rider, c.pin)), c.expected)
-            << c.id.toStdString() << " " << c.rider.toStdString();
-    EXPECT_EQ(storedOrder("plain").value("assignedDeliveryBoyName"), QVariant("Rider r1"));
-    EXPECT_FALSE(stored(kOrders + "/missing"));
+// The PIN and the customer's code are judged by the server (its own tests hold the judgement);
+// the phone asks and shows the answer.
+TEST_F(DeliveryTest, TheClaimAndTheDoorCodeAreTheServersAnswers) {
+    CodeFunctions functions;
+    FirebaseService::setFunctions(&functions);
+    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil", QString("   "))), "wrong_pin");
+    EXPECT_TRUE(functions.calls.isEmpty()) << "a blank PIN is refused before the server is asked";
+    for (const QString answer : {"ok", "taken", "wrong_pin", "locked", "gone"}) {
+        functions.answer = answer;
+        EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil", QString(" 4321 "))), answer);
+    }
+    EXPECT_EQ(functions.calls.first(), "claimDelivery orderId=o1 pin=4321 riderName=Anil");
+    functions.calls.clear();
+    functions.answer = "ok";
+    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil")), "ok");
+    EXPECT_EQ(functions.calls, QStringList{"claimDelivery orderId=o1 riderName=Anil"});
+    functions.answer.clear();
+    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil")), "gone");
+    EXPECT_TRUE(log.contains("claimDelivery failed for o1: the answer has no result"));
+
+    functions.calls.clear();
+    functions.answer = "wrong";
+    EXPECT_EQ(run(WaiterOrderService::checkDeliveryCode("o1", QString("1234"))), "wrong");
+    functions.answer = "ok";
+    EXPECT_EQ(run(WaiterOrderService::checkDeliveryCode("o1", std::nullopt)), "ok");
+    EXPECT_EQ(functions.calls,
+              (QStringList{"checkDeliveryCode code=1234 orderId=o1", "checkDeliveryCode orderId=o1 withoutCode=true"}));
+    functions.reachable = false;
+    EXPECT_EQ(run(WaiterOrderService::checkDeliveryCode("o1", QString("4821"))), "unreachable");
+    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil")), "gone");
+    EXPECT_TRUE(log.contains("claimDelivery failed for o1: ")) << log.lines().join("\n").toStdString();
+    FirebaseService::setFunctions(nullptr);
 }
 
 TEST_F(DeliveryTest, TwoDevicesRacingEachAtomicWriteLeaveOneWinner) {
-    put(delivery("claim"));
-    use(till);
-    auto a = start(WaiterOrderService::claimDelivery("claim", "r1", "Anil"));
-    use(tablet);
-    auto b = start(WaiterOrderService::claimDelivery("claim", "r2", "Bala"));
-    settle();
-    ASSERT_TRUE(a->has_value() && b->has_value());
-    EXPECT_EQ(QStringList({**a, **b}).count("ok"), 1);
-    EXPECT_EQ(QStringList({**a, **b}).count("taken"), 1);
-    EXPECT_EQ(storedOrder("claim").value("assignedDeliveryBoyId"), QVariant(**a == "ok" ? "r1" : "r2"));
-
+    // Two riders' claims race on the server (its own tests).
     put(delivery("choice", OrderStatus::awaitingAcceptance));
     use(till);
     auto accept = start(WaiterOrderService::acceptDeliveryOrder("choice", 30));

@@ -17,13 +17,7 @@ protected:
 };
 
 TEST_F(LoopbackRaceTest, ExactlyOneDeviceWinsEachAtomicWrite) {
-    put("rider", {{"id", "rider"}, {"orderType", "Delivery"}, {"status", "placed"}});
-    const auto [claimA, claimB] = race<QString>([](int device) {
-        return WaiterOrderService::claimDelivery("rider", QString("r%1").arg(device), "Rider");
-    });
-    EXPECT_EQ(QStringList({claimA, claimB}).count("ok"), 1);
-    EXPECT_EQ(QStringList({claimA, claimB}).count("taken"), 1);
-
+    // Two riders' claims race in the server's claimDelivery (tests/cloud/functions).
     put("choice", {{"id", "choice"}, {"orderType", "Delivery"}, {"status", "awaitingAcceptance"}});
     const auto [accepted, rejected] = race<bool>([](int device) {
         return succeeded(device == 0 ? WaiterOrderService::acceptDeliveryOrder("choice", 30)
