@@ -1,6 +1,7 @@
 #include "features/dayclose/gate_card.h"
 
 #include "core/widgets/app_card.h"
+#include "core/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -31,6 +32,8 @@ AppCard *gateCard(QWidget *owner) {
     column->addLayout(row);
     column->addStretch(1);
     scroll->setWidget(page);
+    // A message that stays (a settled bill's) never covers the gate's buttons.
+    SnackBarHost::keepClear(card);
     return card;
 }
 

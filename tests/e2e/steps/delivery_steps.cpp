@@ -155,8 +155,9 @@ void ridersRaceForTheOrder(DayRun &run) {
 }
 
 void riderDelivers(DayRun &run) {
-    run.step(QStringLiteral("the rider picks up, then with the server away delivers with the customer's code and "
-                            "collects cash; the marks land in order once it is back and the order is billed once"),
+    run.step(QStringLiteral("the rider picks up and gives the customer's code, which the server checks, then with "
+                            "the server away collects cash; the marks land in order once it is back and the order is "
+                            "billed once"),
              [&] {
                  Device &phone = run.device(road().winner);
                  // The order's alert shows first on the phone that got it.
@@ -170,9 +171,8 @@ void riderDelivers(DayRun &run) {
                  webOrder(run, [](const QVariantMap &o) { return o.contains(QStringLiteral("pickedUpAt")) &&
                                                                  !o.value(QStringLiteral("pickedUpAt")).isNull(); });
                  run.figure(QStringLiteral("rider: swipe to picked up in the cloud %1 ms").arg(swipe.elapsed()));
-                 // On the road the phone loses the cloud (here the server goes): on the way, then
-                 // delivered with the customer's code and the cash, marked while it is away.
-                 run.cloud().stop();
+                 // The customer's code is the server's to check; at the door the phone then loses the
+                 // cloud (here the server goes), and the cash and the delivered mark are made while it is away.
                  for (int swipes = 0; swipes < 4 && !phone.isShown(rider::kOtp); ++swipes) {
                      phone.swipe(rider::kOrderSwipe, 340);
                      waitUntil([&] { return phone.isShown(rider::kOtp); }, 1'500);
@@ -180,6 +180,8 @@ void riderDelivers(DayRun &run) {
                  phone.waitFor(rider::kOtpBoxes);
                  phone.type(rider::kOtpBoxes, kDeliveryCode);
                  if (phone.isShown(rider::kOtpVerify)) phone.click(rider::kOtpVerify);
+                 phone.waitFor(rider::kCollectCash);
+                 run.cloud().stop();
                  phone.click(rider::kCollectCash);
                  phone.waitForText(rider::kOrderBanner, QStringLiteral("Delivered"));
                  QElapsedTimer back;

@@ -25,6 +25,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace features::waiter_tablet {
 
 // 22 red bars sized by the input level, with a little randomness per redraw.
@@ -48,8 +50,10 @@ protected:
         constexpr int bars = 22, width = 3, gap = 2;
         const int total = bars * width + (bars - 1) * gap;
         int x = (this->width() - total) / 2;
+        // The bars' jitter follows the level, so one level always draws the same bars.
+        QRandomGenerator jitter(quint32(std::lround(level * 1'000'000)));
         for (int i = 0; i < bars; ++i) {
-            const double u = QRandomGenerator::global()->generateDouble();
+            const double u = jitter.generateDouble();
             const double h = barHeight(u, level);
             painter.drawRoundedRect(QRectF(x, (height() - h) / 2, width, h), 1.5, 1.5);
             x += width + gap;
