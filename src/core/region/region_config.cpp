@@ -5,6 +5,8 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 
+#include <cmath>
+
 const RegionConfig &RegionConfig::india() {
     static const RegionConfig *r = [] {
         auto *c = new RegionConfig;
@@ -76,6 +78,22 @@ QString RegionConfig::moneyWithPaise(double amount) const {
 
 QString RegionConfig::wholeMoney(double amount) const {
     return fmt::currency(amount, currencySymbol, 0, groupingOf(numberLocale)).trimmed();
+}
+
+QString RegionConfig::moneyWithDecimals(double amount) const {
+    return fmt::currency(amount, currencySymbol, 2, groupingOf(numberLocale)).trimmed();
+}
+
+QString RegionConfig::compactMoney(double amount) const {
+    return fmt::currency(amount, currencySymbol, std::trunc(amount) == amount ? 0 : 2, groupingOf(numberLocale));
+}
+
+QString RegionConfig::messageMoney(double amount) const {
+    return fmt::currency(amount, currencySymbol, std::trunc(amount) == amount ? 0 : 2, fmt::Grouping::None);
+}
+
+QString RegionConfig::messageWholeMoney(double amount) const {
+    return fmt::currency(amount, currencySymbol, 0, fmt::Grouping::None);
 }
 
 QString RegionConfig::reportMoney(double amount) const {

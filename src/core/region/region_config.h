@@ -35,6 +35,16 @@ public:
     // As money(), rounded to whole units in both regions, for the places that show no decimals
     // beside grouped amounts: "₹1,302", "AED 1,302".
     QString wholeMoney(double amount) const;
+    // As money(), with two decimals in both regions, for the rates and round-offs shown to the
+    // paisa: "₹46.67", "₹1,23,456.00", "-AED 0.40".
+    QString moneyWithDecimals(double amount) const;
+    // Grouped the region's way, no decimals when whole, else two: "₹2,500", "₹0.50", "AED 12.50".
+    QString compactMoney(double amount) const;
+    // The texts sent out as messages (a WhatsApp bill, a salary statement) keep their numbers
+    // ungrouped, the symbol straight before them: no decimals when whole, else two ("₹150",
+    // "₹149.50", "AED 1234.50"); or rounded to whole units ("₹3500", "-AED 5").
+    QString messageMoney(double amount) const;
+    QString messageWholeMoney(double amount) const;
     // The report PDFs' amounts: the symbol, a blank, the amount with at most three decimals and
     // no trailing zeros, after rounding to whole units where the region shows no decimals:
     // "₹ 1,23,457", "AED 1,234.5".

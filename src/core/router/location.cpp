@@ -1,5 +1,7 @@
 #include "core/router/location.h"
 
+#include "core/utils/number_format.h"
+
 #include <QUrl>
 
 Location Location::parse(const QString &address) {
@@ -49,6 +51,14 @@ OrderSuccessParams orderSuccessParams(const Location &location) {
         p.total = ok ? t : 0;
     }
     return p;
+}
+
+QString orderSuccessAddress(const OrderSuccessParams &params) {
+    // One pass of the placeholders: an id's percent escapes ("W%2F7") are not placeholders.
+    return QStringLiteral("/waiter/order/success?table=%1&seat=%2&id=%3&count=%4&total=%5")
+        .arg(QString::number(params.table), QString::number(params.seat),
+             QString::fromUtf8(QUrl::toPercentEncoding(params.id)), QString::number(params.count),
+             fmt::upToDecimals(params.total, 2, fmt::Grouping::None));
 }
 
 QString otpPhone(const Location &location) {

@@ -34,5 +34,7 @@ OrderParams orderParams(const Location &location);
 // "/waiter/order/success": as above, "id" unchanged ("0000" when absent), "count" 0 and
 // "total" 0 when absent or unreadable.
 OrderSuccessParams orderSuccessParams(const Location &location);
+// The address orderSuccessParams reads back: the total keeps its fils ("total=576.5").
+QString orderSuccessAddress(const OrderSuccessParams &params);
 // "/otp": "phone", the empty text when absent.
 QString otpPhone(const Location &location);

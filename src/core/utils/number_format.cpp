@@ -110,6 +110,10 @@ QString compactAmount(double value, Grouping grouping) {
     return number(value, std::trunc(value) == value ? 0 : 2, grouping);
 }
 
+QString recordAmount(double amount) {
+    return fixed(amount, 2);
+}
+
 QString counted(long long count, const QString &one, const QString &many) {
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }

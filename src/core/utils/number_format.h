@@ -35,6 +35,10 @@ QString upToDecimals(double value, int maxDecimals, Grouping grouping);
 // 99.999 -> "100.00" (not whole).
 QString compactAmount(double value, Grouping grouping = Grouping::None);
 
+// An amount inside a stored record's text, the same on every device whatever its region: two
+// decimals, no grouping, no symbol ("Order edited: total 315.00 → 262.50").
+QString recordAmount(double amount);
+
 // A count with its noun in the right number: counted(1, "order", "orders") == "1 order",
 // counted(3, "order", "orders") == "3 orders", counted(0, ...) == "0 orders".
 QString counted(long long count, const QString &one, const QString &many);

@@ -1,5 +1,6 @@
 #include "features/channels/channels_model.h"
 
+#include "core/region/region_config.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "models/order_status.h"
@@ -146,6 +147,19 @@ ChargeCheck checkCharge(const QString &channel, const QString &name, const QStri
     if (!(value > 0)) return {QStringLiteral("Enter an amount above zero"), std::nullopt};
     if (isPercentBasis(basis) && value > 100) return {QStringLiteral("A percentage cannot be over 100"), std::nullopt};
     return {QString(), ChannelCharge{channel, trimmed, basis, value}};
+}
+
+QString chargeDescription(const ChannelCharge &charge, const RegionConfig &region) {
+    switch (charge.basis) {
+        case ChargeBasis::perOrder:
+            return region.moneyWithPaise(charge.value) + QStringLiteral(" per order");
+        case ChargeBasis::flatPerWeek:
+            return region.moneyWithPaise(charge.value) + QStringLiteral(" per week");
+        case ChargeBasis::percentOfGross:
+        case ChargeBasis::percentOfCommission:
+            break;
+    }
+    return charge.describe(region.currencyCode);
 }
 
 QString noChargesText(const QString &partner) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class RegionConfig;
+
 namespace features::channels {
 
 // ---- online channels and one channel's settings ------------------------------------------
@@ -68,6 +70,9 @@ struct ChargeCheck {
     std::optional<ChannelCharge> charge;
 };
 ChargeCheck checkCharge(const QString &channel, const QString &name, const QString &valueText, ChargeBasis basis);
+// A charge's line in the list, its amount in the region's money beside the other amounts:
+// "3% of commission", "₹30 per order", "AED 150.00 per week".
+QString chargeDescription(const ChannelCharge &charge, const RegionConfig &region);
 // "None yet. Add the fees Talabat takes on top of commission — ..."
 QString noChargesText(const QString &partner);
 

@@ -121,7 +121,7 @@ void PartnerChargesEditor::showCharges() {
         rows_->addWidget(muted(noChargesText(channel_)));
         return;
     }
-    const QString code = region::current().currencyCode;
+    const RegionConfig &region = region::current();
     for (int i = 0; i < int(charges_.size()); ++i) {
         const ChannelCharge &charge = charges_[size_t(i)];
         auto *row = new QWidget;
@@ -132,7 +132,7 @@ void PartnerChargesEditor::showCharges() {
         QLabel *name = styledLabel(charge.name, AppTypography::bodyLarge());
         setBold(name);
         texts->addWidget(name);
-        texts->addWidget(muted(charge.describe(code)));
+        texts->addWidget(muted(chargeDescription(charge, region)));
         line->addLayout(texts, 1);
         auto *edit = new IconButton(Icon::edit, QStringLiteral("Edit"), [this, i] { editCharge(i); });
         edit->setObjectName(names::kEditCharge + QString::number(i));

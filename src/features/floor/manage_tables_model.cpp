@@ -42,10 +42,11 @@ EmptyTexts emptyTexts(bool zonePicked) {
     return {QStringLiteral("No Tables Yet"), QStringLiteral("Tap \"Add Table\" to configure your first one")};
 }
 
-QString chargeText(double charge) {
-    if (!(charge > 0)) return QString();
-    if (charge == std::floor(charge) && charge < 1e15) return QString::number(static_cast<int64_t>(charge));
-    return QString::number(charge, 'g', QLocale::FloatingPointShortest);
+QString chargeText(double chargeValue) {
+    if (!(chargeValue > 0)) return QString();
+    if (chargeValue == std::floor(chargeValue) && chargeValue < 1e15)
+        return QString::number(static_cast<int64_t>(chargeValue));
+    return QString::number(chargeValue, 'g', QLocale::FloatingPointShortest);
 }
 
 double parseCharge(const QString &text) {

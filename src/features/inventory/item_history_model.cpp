@@ -1,6 +1,5 @@
 #include "features/inventory/item_history_model.h"
 
-#include "core/utils/number_format.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/qty_sheet_model.h"
 
@@ -11,12 +10,13 @@ namespace features::inventory {
 
 namespace {
 
+// A rate to the paisa, a value in whole units, both grouped the region's way: ₹1,212.63, -₹600.
 QString rateText(double rate, const RegionConfig &region) {
-    return storedSymbol(region) + fmt::fixed(rate, 2);
+    return region.moneyWithDecimals(rate);
 }
 
 QString amountText(double amount, const RegionConfig &region) {
-    return storedSymbol(region) + fmt::fixed(amount, 0);
+    return region.wholeMoney(amount);
 }
 
 }  // namespace

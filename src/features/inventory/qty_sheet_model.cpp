@@ -2,17 +2,12 @@
 
 #include "core/database/repositories/inventory_repository.h"
 #include "core/region/figure_bounds.h"
-#include "core/utils/number_format.h"
 #include "features/inventory/inventory_constants.h"
 
 namespace features::inventory {
 
-QString storedSymbol(const RegionConfig &region) {
-    return region.currencySymbol;
-}
-
 QString plainSymbol(const RegionConfig &region) {
-    return storedSymbol(region).trimmed();
+    return region.currencySymbol.trimmed();
 }
 
 std::vector<PreviewRow> averagePreview(const InventoryItem &item, const QString &quantityText, const QString &rateText,
@@ -23,17 +18,16 @@ std::vector<PreviewRow> averagePreview(const InventoryItem &item, const QString 
     const double q = item.quantity;
     const double r = item.costRate;
     const double average = InventoryRepository::weightedAvgRate(q, r, added, paid);
-    const QString symbol = storedSymbol(region);
     const QString &unit = item.unit;
     std::vector<PreviewRow> rows;
     if (q > 0)
-        rows.push_back({QStringLiteral("Current: %1 %2 × %3%4").arg(qtyStr(q), unit, symbol, fmt::fixed(r, 0)),
-                        symbol + fmt::fixed(q * r, 0)});
-    rows.push_back({QStringLiteral("Adding: %1 %2 × %3%4").arg(qtyStr(added), unit, symbol, fmt::fixed(paid, 0)),
-                    symbol + fmt::fixed(added * paid, 0)});
+        rows.push_back({QStringLiteral("Current: %1 %2 × %3").arg(qtyStr(q), unit, region.wholeMoney(r)),
+                        region.wholeMoney(q * r)});
+    rows.push_back({QStringLiteral("Adding: %1 %2 × %3").arg(qtyStr(added), unit, region.wholeMoney(paid)),
+                    region.wholeMoney(added * paid)});
     const double after = q + added;
-    rows.push_back({QStringLiteral("New avg: %1 %2 @ %3%4/%2").arg(qtyStr(after), unit, symbol, fmt::fixed(average, 2)),
-                    symbol + fmt::fixed(after * average, 0), true});
+    rows.push_back({QStringLiteral("New avg: %1 %2 @ %3/%2").arg(qtyStr(after), unit, region.moneyWithDecimals(average)),
+                    region.wholeMoney(after * average), true});
     return rows;
 }
 

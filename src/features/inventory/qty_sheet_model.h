@@ -22,8 +22,6 @@ struct PreviewRow {
     bool operator==(const PreviewRow &) const = default;
 };
 
-// "₹" or "AED " as stored, for the preview's texts.
-QString storedSymbol(const RegionConfig &region);
 // "₹" or "AED": the symbol without its blanks, for labels.
 QString plainSymbol(const RegionConfig &region);
 

@@ -1,6 +1,7 @@
 #include "features/loyalty/loyalty_settings_model.h"
 
 #include "core/firebase/firebase_service.h"
+#include "core/region/region_config.h"
 #include "core/utils/number_format.h"
 #include "models/settings_rules.h"
 
@@ -66,22 +67,22 @@ QString rateFactorText(double stored, double chosen) {
     return loyaltyAmount(1 / ratio) + QStringLiteral("x FEWER points than");
 }
 
-QString moneyPerPointHelp(const LoyaltyDraft &draft, const QString &symbol) {
-    return QStringLiteral("A ") + symbol + loyaltyAmount(draft.moneyPerPoint * 100) +
+QString moneyPerPointHelp(const LoyaltyDraft &draft, const RegionConfig &region) {
+    return QStringLiteral("A ") + region.compactMoney(draft.moneyPerPoint * 100) +
            QStringLiteral(" bill earns 100 points. Part points are never given — the customer earns on whole units "
                           "only, so nothing is ever rounded up in their favour.");
 }
 
-QString rateChangeWarning(const RestaurantSettings &stored, const LoyaltyDraft &draft, const QString &symbol) {
-    return QStringLiteral("Changing this changes every customer's balance. At ") + symbol +
-           loyaltyAmount(draft.moneyPerPoint) + QStringLiteral(" a point they will hold ") +
+QString rateChangeWarning(const RestaurantSettings &stored, const LoyaltyDraft &draft, const RegionConfig &region) {
+    return QStringLiteral("Changing this changes every customer's balance. At ") +
+           region.compactMoney(draft.moneyPerPoint) + QStringLiteral(" a point they will hold ") +
            rateFactorText(stored.loyaltyMoneyPerPoint, draft.moneyPerPoint) + QStringLiteral(" they do today.");
 }
 
-QString pointsNeededHelp(const LoyaltyDraft &draft, const QString &symbol) {
+QString pointsNeededHelp(const LoyaltyDraft &draft, const RegionConfig &region) {
     return QStringLiteral("The customer collects this many points, then claims the reward. At ") +
-           loyaltyAmount(draft.moneyPerPoint) + QStringLiteral(" a point that is about ") + symbol +
-           loyaltyAmount(draft.moneyPerPoint * draft.pointsNeeded) + QStringLiteral(" of spending.");
+           loyaltyAmount(draft.moneyPerPoint) + QStringLiteral(" a point that is about ") +
+           region.compactMoney(draft.moneyPerPoint * draft.pointsNeeded) + QStringLiteral(" of spending.");
 }
 
 QString joiningBonusHelp(const LoyaltyDraft &draft) {
@@ -93,12 +94,12 @@ QString joiningBonusHelp(const LoyaltyDraft &draft) {
         .arg(draft.pointsNeeded);
 }
 
-RewardValueHelp rewardValueHelp(const LoyaltyDraft &draft, const QString &symbol) {
+RewardValueHelp rewardValueHelp(const LoyaltyDraft &draft, const RegionConfig &region) {
     const double spend = draft.moneyPerPoint * draft.pointsNeeded;
     const double share = spend > 0 ? draft.rewardValue / spend * 100 : 0;
     if (!(draft.rewardValue > 0)) return {QStringLiteral("Nothing selected — there is nothing to give."), true};
-    return {QStringLiteral("The customer spends about ") + symbol + loyaltyAmount(spend) + QStringLiteral(" to claim ") +
-                symbol + loyaltyAmount(draft.rewardValue) + QStringLiteral(". That is ") + fmt::fixed(share, 1) +
+    return {QStringLiteral("The customer spends about ") + region.compactMoney(spend) + QStringLiteral(" to claim ") +
+                region.compactMoney(draft.rewardValue) + QStringLiteral(". That is ") + fmt::fixed(share, 1) +
                 QStringLiteral("% of their spending back — most restaurants land between 2% and 5%."),
             share > 8};
 }
@@ -132,7 +133,7 @@ QString earnItemNames(const LoyaltyDraft &draft, const std::vector<MenuItem> &me
     return names.join(QStringLiteral(", "));
 }
 
-StampCost stampCost(const LoyaltyDraft &draft, const std::vector<MenuItem> &menu, const QString &symbol) {
+StampCost stampCost(const LoyaltyDraft &draft, const std::vector<MenuItem> &menu, const RegionConfig &region) {
     StampCost cost;
     if (draft.rewardItemId) {
         if (const MenuItem *reward = itemOf(menu, *draft.rewardItemId)) cost.rewardCost = reward->price;
@@ -145,12 +146,15 @@ StampCost stampCost(const LoyaltyDraft &draft, const std::vector<MenuItem> &menu
     cost.share = cost.earnValue > 0 ? cost.rewardCost / cost.earnValue * 100 : 0;
     cost.steep = cost.share > 15;
     cost.shareText = cost.earnValue > 0 ? fmt::fixed(cost.share, 1) + QStringLiteral("%") : QStringLiteral("—");
+    cost.rows = QStringLiteral("Customer spends (at least)   %1\nYou give away   %2\nDiscount on their spend   %3")
+                    .arg(region.moneyWithDecimals(cost.earnValue), region.moneyWithDecimals(cost.rewardCost),
+                         cost.shareText);
     if (cost.steep) {
         cost.footer = QStringLiteral("That is a steep giveaway. Most restaurants land near 8-12% — either ask for more "
                                      "purchases, or pick a cheaper reward.");
     } else if (cost.earnValue > 0) {
-        cost.footer = QStringLiteral("A customer finishing this card is worth ") + symbol +
-                      fmt::fixed(cost.earnValue - cost.rewardCost, 2) +
+        cost.footer = QStringLiteral("A customer finishing this card is worth ") +
+                      region.moneyWithDecimals(cost.earnValue - cost.rewardCost) +
                       QStringLiteral(" to you, and comes back %1 times to get there.").arg(draft.needed);
     }
     return cost;

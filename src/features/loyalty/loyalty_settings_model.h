@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <optional>
+
+class RegionConfig;
 #include <vector>
 
 namespace features::loyalty {
@@ -53,15 +55,15 @@ QString loyaltyAmount(double value);
 QString schemeSwitchWarning(const RestaurantSettings &stored, const LoyaltyDraft &draft, int fullCards);
 bool rateChanged(const RestaurantSettings &stored, const LoyaltyDraft &draft);
 QString rateFactorText(double stored, double chosen);
-QString moneyPerPointHelp(const LoyaltyDraft &draft, const QString &symbol);
-QString rateChangeWarning(const RestaurantSettings &stored, const LoyaltyDraft &draft, const QString &symbol);
-QString pointsNeededHelp(const LoyaltyDraft &draft, const QString &symbol);
+QString moneyPerPointHelp(const LoyaltyDraft &draft, const RegionConfig &region);
+QString rateChangeWarning(const RestaurantSettings &stored, const LoyaltyDraft &draft, const RegionConfig &region);
+QString pointsNeededHelp(const LoyaltyDraft &draft, const RegionConfig &region);
 QString joiningBonusHelp(const LoyaltyDraft &draft);
 struct RewardValueHelp {
     QString text;
     bool warning = false;
 };
-RewardValueHelp rewardValueHelp(const LoyaltyDraft &draft, const QString &symbol);
+RewardValueHelp rewardValueHelp(const LoyaltyDraft &draft, const RegionConfig &region);
 QString freeHeadStartHelp(const LoyaltyDraft &draft);
 QString expiryHelp(const LoyaltyDraft &draft);
 // The earning items by name ("?" for an id off the menu), empty when none is picked.
@@ -74,9 +76,10 @@ struct StampCost {
     double share = 0;
     bool steep = false;
     QString shareText;  // "12.5%" or "—"
+    QString rows;       // what the customer spends, what you give away and the share, one a line
     QString footer;     // empty when there is nothing to say
 };
-StampCost stampCost(const LoyaltyDraft &draft, const std::vector<MenuItem> &menu, const QString &symbol);
+StampCost stampCost(const LoyaltyDraft &draft, const std::vector<MenuItem> &menu, const RegionConfig &region);
 
 // The message that stops a save, or none.
 std::optional<QString> loyaltySaveError(const LoyaltyDraft &draft, const std::vector<MenuItem> &menu);

@@ -6,7 +6,6 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
-#include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chip_wrap.h"
@@ -56,7 +55,7 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     draft_ = draftOf(*stored);
     openedBusiness_ = activeBusinessNow();
-    symbol_ = RegionConfig::fromCountry(stored->country).currencySymbol;
+    region_ = &RegionConfig::fromCountry(stored->country);
 
     auto *page = new settings::SettingsPage(QString(), this);
     title_ = page->titleLabel();
@@ -131,7 +130,7 @@ QVBoxLayout *LoyaltySettingsScreen::valueChips(QVBoxLayout *into, const QString 
     QVBoxLayout *inner = card(into);
     inner->addWidget(styledLabel(text, AppTypography::bodyLarge()));
     QStringList labels;
-    for (double v : values) labels << symbol_ + loyaltyAmount(v);
+    for (double v : values) labels << region_->compactMoney(v);
     auto *chips = new widgets::ChipWrap(labels);
     chips->setObjectName(QStringLiteral("loyaltySettings.") + name);
     connect(chips, &widgets::ChipWrap::selected, this, [this, values, value](int index) {
@@ -273,13 +272,13 @@ void LoyaltySettingsScreen::refresh() {
     schemeWarning_->setVisible(!schemeWarning_->text().isEmpty());
     setTone(schemeWarning_, full >= 1 ? QStringLiteral("warning") : QStringLiteral("muted"));
 
-    moneyHelp_->setText(moneyPerPointHelp(draft_, symbol_));
-    rateWarning_->setText(rateChangeWarning(*stored, draft_, symbol_));
+    moneyHelp_->setText(moneyPerPointHelp(draft_, *region_));
+    rateWarning_->setText(rateChangeWarning(*stored, draft_, *region_));
     rateWarning_->setVisible(rateChanged(*stored, draft_));
     setTone(rateWarning_, QStringLiteral("warning"));
-    pointsHelp_->setText(pointsNeededHelp(draft_, symbol_));
+    pointsHelp_->setText(pointsNeededHelp(draft_, *region_));
     bonusHelp_->setText(joiningBonusHelp(draft_));
-    const RewardValueHelp reward = rewardValueHelp(draft_, symbol_);
+    const RewardValueHelp reward = rewardValueHelp(draft_, *region_);
     rewardHelp_->setText(reward.text);
     setTone(rewardHelp_, reward.warning ? QStringLiteral("warning") : QStringLiteral("muted"));
     headStartHelp_->setText(freeHeadStartHelp(draft_));
@@ -304,9 +303,8 @@ void LoyaltySettingsScreen::refresh() {
                                           "struggling.")
                          : QStringLiteral("Off — customers can only join by giving their number to the cashier."));
 
-    const StampCost cost = stampCost(draft_, menu, symbol_);
-    costRows_->setText(QStringLiteral("Customer spends (at least)   %1%2\nYou give away   %1%3\nDiscount on their spend   %4")
-                           .arg(symbol_, fmt::fixed(cost.earnValue, 2), fmt::fixed(cost.rewardCost, 2), cost.shareText));
+    const StampCost cost = stampCost(draft_, menu, *region_);
+    costRows_->setText(cost.rows);
     costFooter_->setText(cost.footer);
     costFooter_->setVisible(!cost.footer.isEmpty());
     setTone(costFooter_, cost.steep ? QStringLiteral("error") : QStringLiteral("accent"));

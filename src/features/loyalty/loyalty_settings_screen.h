@@ -50,7 +50,7 @@ private:
     state::ProviderWatcher *watcher_;
     LoyaltyDraft draft_;
     std::optional<QString> openedBusiness_;
-    QString symbol_;
+    const RegionConfig *region_ = nullptr;
     bool saving_ = false;
     QLabel *title_;
     QLabel *intro_;

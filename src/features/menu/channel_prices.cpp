@@ -16,9 +16,10 @@ double fallbackOf(const QString &priceText, const QString &parcelText) {
     return parcel > 0 ? parcel : num0(priceText);
 }
 
+// Of a channel's price fields: how many there are, and how many hold a price.
 struct Counted {
     int set = 0;
-    int total = 0;
+    int fields = 0;
 };
 
 }  // namespace
@@ -59,19 +60,19 @@ QString onlinePriceSummary(const ItemFormState &form) {
         Counted c;
         if (!form.variations.empty()) {
             for (const MenuVariation &v : form.variations) {
-                ++c.total;
+                ++c.fields;
                 if (num0(form.varChannelCtrls.value(chKey(v.id, channel))) > 0) ++c.set;
             }
         } else {
-            c.total = 1;
+            c.fields = 1;
             if (num0(form.channelCtrls.value(channel)) > 0) c.set = 1;
         }
         for (const AddOn &a : form.addOns) {
-            ++c.total;
+            ++c.fields;
             if (num0(form.addOnChannelCtrls.value(chKey(a.id, channel))) > 0) ++c.set;
         }
         if (c.set > 0) anySet = true;
-        parts << QStringLiteral("%1 %2/%3").arg(label).arg(c.set).arg(c.total);
+        parts << QStringLiteral("%1 %2/%3").arg(label).arg(c.set).arg(c.fields);
     }
     if (!anySet) return QStringLiteral("Not set — partners charge your counter price");
     return parts.join(QStringLiteral("  ·  "));

@@ -2,7 +2,6 @@
 
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
-#include "core/utils/number_format.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -18,12 +17,9 @@ QLocale english() {
     return QLocale(QLocale::English, QLocale::UnitedKingdom);
 }
 
-// The symbol straight before the whole units, grouped as the region's money is beside it:
-// "₹1,250", "AED 13".
+// The size of a balance in whole units, its side said by the words beside it: "₹1,250", "AED 13".
 QString wholeUnits(double amount, const RegionConfig &region) {
-    const fmt::Grouping grouping =
-        region.numberLocale == QLatin1String("en_IN") ? fmt::Grouping::Indian : fmt::Grouping::International;
-    return region.currencySymbol + fmt::number(std::abs(amount), 0, grouping);
+    return region.wholeMoney(std::abs(amount));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/money.h"
-#include "core/utils/number_format.h"
 #include "features/payroll/payroll_model.h"
 
 #include <QHash>
@@ -79,8 +78,9 @@ QString rangeText(const DayRange &range) {
            english(range.second, QStringLiteral("d MMM yyyy"));
 }
 
+// The statement is sent as a message: whole units, ungrouped ("₹3500").
 QString wholeUnits(const RegionConfig &region, double amount) {
-    return region.currencySymbol + fmt::fixed(amount, 0);
+    return region.messageWholeMoney(amount);
 }
 
 }  // namespace

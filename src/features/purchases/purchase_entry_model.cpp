@@ -1,6 +1,7 @@
 #include "features/purchases/purchase_entry_model.h"
 
 #include "core/region/figure_bounds.h"
+#include "core/region/region_config.h"
 #include "core/utils/number_format.h"
 #include "features/inventory/inventory_constants.h"
 
@@ -222,9 +223,9 @@ void applyNewItemName(EntryRow &row, const QString &text) {
     if (wasLinked) row.unitCost.clear();
 }
 
-QString savedMessage(const PurchaseBill &bill, bool editing, const QString &currencySymbol) {
+QString savedMessage(const PurchaseBill &bill, bool editing, const RegionConfig &region) {
     QString text = bill.number + (editing ? QStringLiteral(" updated") : QStringLiteral(" saved")) +
-                   QStringLiteral(" · ") + currencySymbol + fmt::fixed(bill.grandTotal, 2);
+                   QStringLiteral(" · ") + region.moneyWithDecimals(bill.grandTotal);
     if (bill.paymentType == QLatin1String("Credit")) text += QStringLiteral(" on credit");
     return text;
 }

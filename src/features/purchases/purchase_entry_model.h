@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+
+class RegionConfig;
 #include <optional>
 #include <vector>
 
@@ -102,7 +104,7 @@ void applyPickedItem(EntryRow &row, const InventoryItem &item, const PurchaseIte
 void applyNewItemName(EntryRow &row, const QString &text);
 
 // "PI-0042 saved · AED 1250.00 on credit".
-QString savedMessage(const PurchaseBill &bill, bool editing, const QString &currencySymbol);
+QString savedMessage(const PurchaseBill &bill, bool editing, const RegionConfig &region);
 // The date picker's first day: 365 days before now, or the bill's date when that is earlier.
 DateTime pickerFirstDay(const DateTime &now, const DateTime &billDate);
 

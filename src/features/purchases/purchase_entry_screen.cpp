@@ -469,8 +469,8 @@ void PurchaseEntryScreen::save() {
             showSnackBar(this, SnackBarMessage{QStringLiteral("Save failed — check your connection")});
             co_return;
         }
-        const QString symbol = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country).currencySymbol;
-        showSnackBar(window(), SnackBarMessage{savedMessage(*bill, existing_.has_value(), symbol)});
+        const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+        showSnackBar(window(), SnackBarMessage{savedMessage(*bill, existing_.has_value(), region)});
         settings::closePage(this);
     });
 }

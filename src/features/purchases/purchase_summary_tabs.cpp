@@ -214,8 +214,8 @@ private:
 
 namespace {
 
-QString amountKey(double amount) {
-    return QString::number(amount, 'g', 17);
+QString amountKey(double keyedValue) {
+    return QString::number(keyedValue, 'g', 17);
 }
 
 QWidget *dueTotal(double totalToPay) {

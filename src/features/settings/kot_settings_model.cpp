@@ -24,8 +24,8 @@ void addWhenAny(QStringList &parts, int64_t count, const QString &text) {
 
 StaleOrderCounts StaleOrderCounts::fromResult(const QVariantMap &result) {
     return {
-        .total = countOf(result, "total"),
-        .paid = countOf(result, "paid"),
+        .orders = countOf(result, "total"),
+        .billed = countOf(result, "paid"),
         .unbilled = countOf(result, "unbilled"),
         .unbilledValue = result.value(QStringLiteral("unbilledValue")).toDouble(),
         .scanned = countOf(result, "scanned"),
@@ -61,15 +61,15 @@ QString nothingToClearText(const StaleOrderCounts &c) {
 StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &c, const RegionConfig &region) {
     StaleClearConfirmation q;
     q.title = QStringLiteral("Clear old kitchen orders?");
-    q.lines << plural(c.total, QStringLiteral("order")) + QStringLiteral(" older than 24 hours will be closed out.");
-    if (c.paid >= 1) q.lines << QStringLiteral("• %1 already billed — their bills are NOT touched.").arg(c.paid);
+    q.lines << plural(c.orders, QStringLiteral("order")) + QStringLiteral(" older than 24 hours will be closed out.");
+    if (c.billed >= 1) q.lines << QStringLiteral("• %1 already billed — their bills are NOT touched.").arg(c.billed);
     if (c.unbilled > 0) {
-        const QString amount = region.wholeMoney(c.unbilledValue);
+        const QString unbilledText = region.wholeMoney(c.unbilledValue);
         q.lines << QStringLiteral(
                        "• %1 never billed (about %2) — closed with no bill, so this will not appear in any "
                        "report.")
                        .arg(c.unbilled)
-                       .arg(amount);
+                       .arg(unbilledText);
     }
     q.lines << QStringLiteral("Their tables will show free again.");
     QStringList kept;
@@ -82,7 +82,7 @@ StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &c, const R
         q.notCleared = QStringLiteral("Not cleared: ") + kept.join(QStringLiteral(", ")) + QLatin1Char('.');
     q.warning = QStringLiteral(
         "This cannot be undone. No bill is voided, no sale is erased, and reports and closed days do not change.");
-    q.confirmLabel = QStringLiteral("Clear %1").arg(c.total);
+    q.confirmLabel = QStringLiteral("Clear %1").arg(c.orders);
     return q;
 }
 
@@ -90,9 +90,9 @@ QString closingOrdersText(int64_t total) {
     return QStringLiteral("Closing %1…").arg(fmt::counted(total, QStringLiteral("order"), QStringLiteral("orders")));
 }
 
-QString clearedOrdersText(int64_t closed, int64_t dryRunTotal) {
-    if (closed < dryRunTotal)
-        return QStringLiteral("Closed %1 of %2. Tap again to finish the rest.").arg(closed).arg(dryRunTotal);
+QString clearedOrdersText(int64_t closed, int64_t dryRunOrders) {
+    if (closed < dryRunOrders)
+        return QStringLiteral("Closed %1 of %2. Tap again to finish the rest.").arg(closed).arg(dryRunOrders);
     return QStringLiteral("Closed ") + plural(closed, QStringLiteral("old order")) + QLatin1Char('.');
 }
 

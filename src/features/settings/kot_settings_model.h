@@ -15,8 +15,8 @@ namespace features::settings {
 
 // The counts of one "clearStaleKitchenOrders" answer; a missing key reads 0.
 struct StaleOrderCounts {
-    int64_t total = 0;
-    int64_t paid = 0;
+    int64_t orders = 0;
+    int64_t billed = 0;
     int64_t unbilled = 0;
     double unbilledValue = 0;
     int64_t scanned = 0;
@@ -49,7 +49,7 @@ StaleClearConfirmation staleClearConfirmation(const StaleOrderCounts &counts, co
 // The progress text while closing (always the plural form).
 QString closingOrdersText(int64_t total);
 // The result of the clearing against the dry run's total.
-QString clearedOrdersText(int64_t closed, int64_t dryRunTotal);
+QString clearedOrdersText(int64_t closed, int64_t dryRunOrders);
 // "Could not clear: <error>", "unknown error" for an empty one.
 QString couldNotClearText(const QString &error);
 

@@ -147,7 +147,7 @@ void KotSettingsScreen::clearStaleOrders() {
             co_return;
         }
         const StaleOrderCounts counts = StaleOrderCounts::fromResult(preview.value());
-        if (counts.total == 0) {
+        if (counts.orders == 0) {
             flowSnack(window, nothingToClearText(counts), 8'000);
             co_return;
         }
@@ -156,7 +156,7 @@ void KotSettingsScreen::clearStaleOrders() {
         auto asking = StaleOrdersDialog::ask(page, question);
         const bool confirmed = co_await std::move(asking);
         if (!confirmed || !page || !window) co_return;
-        const QPointer<ProgressDialog> closing(ProgressDialog::open(window, closingOrdersText(counts.total)));
+        const QPointer<ProgressDialog> closing(ProgressDialog::open(window, closingOrdersText(counts.orders)));
         auto applying = call.clear(true);
         const utils::Result<QVariantMap> done = co_await std::move(applying);
         closeProgress(closing);
@@ -164,7 +164,7 @@ void KotSettingsScreen::clearStaleOrders() {
             flowSnack(window, done.message(), 4'000);
             co_return;
         }
-        flowSnack(window, clearedOrdersText(StaleOrderCounts::fromResult(done.value()).total, counts.total), 4'000);
+        flowSnack(window, clearedOrdersText(StaleOrderCounts::fromResult(done.value()).orders, counts.orders), 4'000);
     });
 }
 

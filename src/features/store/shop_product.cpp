@@ -1,8 +1,7 @@
 #include "features/store/shop_product.h"
 
+#include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
-#include "core/utils/money.h"
-#include "core/utils/number_format.h"
 
 #include <QUrl>
 
@@ -24,7 +23,7 @@ QStringList imagesOf(const ShopProduct &product) {
 }
 
 QString shopMoney(double amount) {
-    return fmt::currency(double(money::roundBinary(amount)), QStringLiteral("₹"), 0, fmt::Grouping::None);
+    return RegionConfig::india().wholeMoney(amount);
 }
 
 double priceOf(const ShopProduct &product) {

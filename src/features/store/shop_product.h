@@ -18,7 +18,7 @@ using ShopProducts = std::vector<ShopProduct>;
 QStringList imagesOf(const ShopProduct &product);
 
 // The shop's price text: "₹" and the amount rounded to whole rupees, halves away from zero,
-// without grouping (1499.5 -> "₹1500").
+// grouped as India's other amounts are (1499.5 -> "₹1,500"). The shop sells in India only.
 QString shopMoney(double amount);
 
 // The product's "price", 0 when missing.

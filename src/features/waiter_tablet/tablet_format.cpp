@@ -1,7 +1,6 @@
 #include "features/waiter_tablet/tablet_format.h"
 
 #include "core/region/region_config.h"
-#include "core/utils/number_format.h"
 
 #include <QDate>
 #include <QLocale>
@@ -14,7 +13,7 @@ QString paddedTable(int64_t table) {
 }
 
 QString wholeAmount(const RegionConfig &region, double amount) {
-    return region.currencySymbol + fmt::fixed(amount, 0);
+    return region.wholeMoney(amount);
 }
 
 QString clockTime(const DateTime &time, bool lowerCase) {

@@ -28,12 +28,11 @@ bool above(double value) {
 // The region's symbol directly before the number: whole without decimals, else two.
 class Amounts {
 public:
-    explicit Amounts(const RegionConfig &region) : symbol_(region.currencySymbol) {}
-    QString operator()(double value) const { return symbol_ + fmt::compactAmount(value); }
-    const QString &symbol() const { return symbol_; }
+    explicit Amounts(const RegionConfig &region) : region_(region) {}
+    QString operator()(double value) const { return region_.messageMoney(value); }
 
 private:
-    QString symbol_;
+    const RegionConfig &region_;
 };
 
 // "5 Mar, 7:45 PM", in English whatever the system's language.
@@ -118,7 +117,7 @@ QString buildBillText(const Bill &bill, const RestaurantSettings &settings) {
         lines << QStringLiteral("%1 Charge: %2")
                      .arg(bill.zoneName.value_or(QStringLiteral("Zone")), amount(bill.zoneCharge));
     if (bill.deliveryCharge > 0) lines << QStringLiteral("Delivery Charge: ") + amount(bill.deliveryCharge);
-    if (bill.roundOff >= 0.005) lines << QStringLiteral("Round Off: ") + amount.symbol() + fmt::fixed(bill.roundOff, 2);
+    if (bill.roundOff >= 0.005) lines << QStringLiteral("Round Off: ") + amount(bill.roundOff);
     lines << QStringLiteral("TOTAL: ") + amount(bill.total);
     if (bill.tipAmount > 0) {
         lines << QStringLiteral("Tip: ") + amount(bill.tipAmount);

@@ -36,6 +36,27 @@ TEST(RegionConfigTest, MoneyTextsAndWording) {
     EXPECT_EQ(ae.wholeMoney(1234.5), QStringLiteral("AED 1,235"));
     EXPECT_EQ(ae.wholeMoney(-0.4), QStringLiteral("AED 0"));
     EXPECT_EQ(ae.wholeMoney(12.75), QStringLiteral("AED 13"));  // the kitchen's menu price
+    EXPECT_EQ(in.wholeMoney(-640), QStringLiteral("-₹640"));
+    // Two decimals in both regions, grouped, the minus before the symbol.
+    EXPECT_EQ(in.moneyWithDecimals(46.6667), QStringLiteral("₹46.67"));
+    EXPECT_EQ(in.moneyWithDecimals(123456), QStringLiteral("₹1,23,456.00"));
+    EXPECT_EQ(in.moneyWithDecimals(-0.4), QStringLiteral("-₹0.40"));
+    EXPECT_EQ(ae.moneyWithDecimals(1234567.125), QStringLiteral("AED 1,234,567.13"));
+    EXPECT_EQ(ae.moneyWithDecimals(-5), QStringLiteral("-AED 5.00"));
+    EXPECT_EQ(in.compactMoney(2500), QStringLiteral("₹2,500"));
+    EXPECT_EQ(in.compactMoney(0.5), QStringLiteral("₹0.50"));
+    EXPECT_EQ(in.compactMoney(-123456.5), QStringLiteral("-₹1,23,456.50"));
+    EXPECT_EQ(ae.compactMoney(1234567), QStringLiteral("AED 1,234,567"));
+    EXPECT_EQ(ae.compactMoney(12.5), QStringLiteral("AED 12.50"));
+    // Messages: ungrouped, whole amounts without decimals.
+    EXPECT_EQ(in.messageMoney(150), QStringLiteral("₹150"));
+    EXPECT_EQ(in.messageMoney(149.5), QStringLiteral("₹149.50"));
+    EXPECT_EQ(in.messageMoney(123456), QStringLiteral("₹123456"));
+    EXPECT_EQ(in.messageMoney(-640), QStringLiteral("-₹640"));
+    EXPECT_EQ(ae.messageMoney(1234.5), QStringLiteral("AED 1234.50"));
+    EXPECT_EQ(ae.messageMoney(99.999), QStringLiteral("AED 100.00"));  // not whole
+    EXPECT_EQ(in.messageWholeMoney(3500.4), QStringLiteral("₹3500"));
+    EXPECT_EQ(ae.messageWholeMoney(-4.5), QStringLiteral("-AED 5"));
     EXPECT_EQ(in.sessionNoun(), QStringLiteral("Day"));
     EXPECT_EQ(ae.sessionNoun(), QStringLiteral("Shift"));
     EXPECT_EQ(in.zReportTitle(), QStringLiteral("Z-REPORT / DAY CLOSE"));

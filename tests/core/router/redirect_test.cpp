@@ -125,6 +125,10 @@ TEST(Location, ParametersTakeTheirDefaults) {
         orderSuccessParams(Location::parse("/waiter/order/success?table=4&seat=2&id=A%2F9&count=x&total=249.5"));
     EXPECT_EQ(full, (OrderSuccessParams{4, 2, "A/9", 0, 249.5}));
     EXPECT_EQ(orderSuccessParams(Location::parse("/x?total=abc")).total, 0);
+    // The written address reads back whole: a total with fils keeps them, an id its slash.
+    for (const OrderSuccessParams &sent : {OrderSuccessParams{2, 1, "W/7", 3, 576.5}, OrderSuccessParams{1, 1, "A", 1, 577},
+                                           OrderSuccessParams{9, 4, "B", 2, 1234567.25}})
+        EXPECT_EQ(orderSuccessParams(Location::parse(orderSuccessAddress(sent))), sent) << orderSuccessAddress(sent).toStdString();
     EXPECT_EQ(otpPhone(Location::parse("/otp?phone=%2B919845012345")), QStringLiteral("+919845012345"));
     EXPECT_EQ(otpPhone(Location::parse("/otp")), QString());
     EXPECT_EQ(Location::parse("/otp?phone=98").path, QStringLiteral("/otp"));

@@ -104,6 +104,8 @@ TEST(NumberFormatTest, CurrencyTexts) {
     EXPECT_EQ(fmt::compactAmount(99.999), QStringLiteral("100.00"));
     EXPECT_EQ(fmt::compactAmount(0.1 + 0.2), QStringLiteral("0.30"));
     EXPECT_EQ(fmt::compactAmount(-25), QStringLiteral("-25"));
+    EXPECT_EQ(fmt::recordAmount(1234567.125), QStringLiteral("1234567.13"));
+    EXPECT_EQ(fmt::recordAmount(-52.5), QStringLiteral("-52.50"));
 }
 
 TEST(NumberFormatTest, UpToDecimalsDropsTrailingZeros) {

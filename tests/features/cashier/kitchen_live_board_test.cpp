@@ -50,7 +50,7 @@ TEST(KitchenLiveBoard, ColumnsFollowStatusRushFirstThenOldestAndTheGatesSince) {
     EXPECT_EQ(ids(columns.fresh), (QStringList{"rush-old", "late-rush", "before-gate", "pending", "early"}));
     EXPECT_EQ(ids(columns.cooking), QStringList{"cook"});
     EXPECT_EQ(ids(columns.ready), QStringList{"ready"});
-    EXPECT_EQ(columns.total(), 7);
+    EXPECT_EQ(columns.orderCount(), 7);
 
     const KitchenGate later{true, DateTime::local(2026, 3, 14, 10, 2)};
     EXPECT_EQ(ids(boardColumns(active, later).fresh), (QStringList{"rush-old", "late-rush", "early"}));

@@ -1,5 +1,7 @@
 #include "features/channels/channels_model.h"
 
+#include "core/region/region_config.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,28 @@ TEST(ChannelsModel, chargeDialogChecksAndOpeningValues) {
     EXPECT_EQ(chargeValueText(std::nullopt), "");
     EXPECT_FALSE(basisChangeClearsValue(ChargeBasis::percentOfGross, ChargeBasis::percentOfCommission));
     EXPECT_TRUE(basisChangeClearsValue(ChargeBasis::percentOfGross, ChargeBasis::perOrder));
+}
+
+// A charge's amount in the region's money beside the list's other amounts, never the currency code.
+TEST(ChannelsModel, chargeDescriptionWritesAmountsInTheRegionsMoney) {
+    struct Case {
+        const RegionConfig &region;
+        ChargeBasis basis;
+        double value;
+        const char *text;
+    } const cases[] = {
+        {RegionConfig::india(), ChargeBasis::perOrder, 30, "₹30 per order"},
+        {RegionConfig::india(), ChargeBasis::perOrder, 2.5, "₹2.50 per order"},
+        {RegionConfig::india(), ChargeBasis::flatPerWeek, 186071, "₹1,86,071 per week"},
+        {RegionConfig::india(), ChargeBasis::flatPerWeek, -640, "-₹640 per week"},
+        {RegionConfig::uae(), ChargeBasis::flatPerWeek, 150, "AED 150.00 per week"},
+        {RegionConfig::uae(), ChargeBasis::perOrder, 1234.5, "AED 1,234.50 per order"},
+        {RegionConfig::india(), ChargeBasis::percentOfGross, 2.5, "2.5% of sales"},
+        {RegionConfig::uae(), ChargeBasis::percentOfCommission, 3, "3% of commission"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chargeDescription(ChannelCharge{"talabat", "Fee", c.basis, c.value}, c.region), QString::fromUtf8(c.text))
+            << c.value;
 }
 
 TEST(ChannelsModel, rateFieldReadsBackAsTheStoredRate) {

@@ -49,6 +49,33 @@ TEST(QtySheetModel, AveragePreview) {
               QStringLiteral("Current: 5 kg × AED 40 | AED 200"));
 }
 
+// The preview's amounts in the region's money: grouped its way, whole amounts, the average to the paisa.
+TEST(QtySheetModel, AveragePreviewAmountsInTheRegionsMoney) {
+    struct Case {
+        const RegionConfig &region;
+        double quantity, rate;
+        const char *added, *paid;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {RegionConfig::india(), 1500, 1200, "500", "1250.5",
+         {"Current: 1500 kg × ₹1,200 | ₹18,00,000", "Adding: 500 kg × ₹1,251 | ₹6,25,250",
+          "New avg: 2000 kg @ ₹1,212.63/kg | ₹24,25,250"}},
+        {RegionConfig::uae(), 1500, 1200, "500", "1250.5",
+         {"Current: 1500 kg × AED 1,200 | AED 1,800,000", "Adding: 500 kg × AED 1,251 | AED 625,250",
+          "New avg: 2000 kg @ AED 1,212.63/kg | AED 2,425,250"}},
+        // An item's rate below nothing (the rate left empty) shows its minus before the symbol.
+        {RegionConfig::india(), 0, -3.5, "2", "", {"Adding: 2 kg × -₹4 | -₹7", "New avg: 2 kg @ -₹3.50/kg | -₹7"}},
+        {RegionConfig::uae(), 0.5, 0.25, "0.5", "0.75",
+         {"Current: 0.5 kg × AED 0 | AED 0", "Adding: 0.5 kg × AED 1 | AED 0", "New avg: 1 kg @ AED 0.50/kg | AED 1"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(texts(averagePreview(stock("Rice", c.quantity, c.rate), QString::fromUtf8(c.added),
+                                       QString::fromUtf8(c.paid), c.region)),
+                  c.rows)
+            << c.region.country.toStdString() << " " << c.added << " at " << c.paid;
+}
+
 TEST(QtySheetModel, SaveReadsQuantityRateAndNote) {
     const RegionConfig &india = RegionConfig::india();
     for (const QString &bad : {QString(), QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("1.2.3")}) {
@@ -175,7 +202,28 @@ TEST(ItemHistoryModel, Valuation) {
     const Valuation negative = valuationOf(stock("Paneer", -2, 300), RegionConfig::india());
     EXPECT_FALSE(negative.low);
     EXPECT_EQ(negative.inStock, QStringLiteral("-2 kg"));
-    EXPECT_EQ(negative.value, QStringLiteral("₹-600"));
+    EXPECT_EQ(negative.value, QStringLiteral("-₹600"));
+}
+
+// The valuation in the region's money: grouped its way, the minus before the symbol.
+TEST(ItemHistoryModel, ValuationInTheRegionsMoney) {
+    struct Case {
+        const RegionConfig &region;
+        double quantity, rate;
+        const char *avgCost, *value;
+    };
+    const Case cases[] = {
+        {RegionConfig::india(), 1500, 1212.625, "₹1,212.63/kg", "₹18,18,938"},
+        {RegionConfig::uae(), 1500, 1212.625, "AED 1,212.63/kg", "AED 1,818,938"},
+        {RegionConfig::india(), -2, 320, "₹320.00/kg", "-₹640"},
+        {RegionConfig::uae(), -2, 320, "AED 320.00/kg", "-AED 640"},
+        {RegionConfig::india(), 0.25, 0.5, "₹0.50/kg", "₹0"},
+    };
+    for (const Case &c : cases) {
+        const Valuation v = valuationOf(stock("Rice", c.quantity, c.rate), c.region);
+        EXPECT_EQ(v.avgCost, QString::fromUtf8(c.avgCost)) << c.quantity;
+        EXPECT_EQ(v.value, QString::fromUtf8(c.value)) << c.quantity;
+    }
 }
 
 TEST(StockReport, RowsByCategoryWithSubtotalsAndTotals) {

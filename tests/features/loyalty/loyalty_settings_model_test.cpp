@@ -1,5 +1,7 @@
 #include "features/loyalty/loyalty_settings_model.h"
 
+#include "core/region/region_config.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::loyalty;
@@ -115,7 +117,7 @@ TEST(LoyaltySettingsModel, rateChangeNamesTheFactorBothWays) {
     EXPECT_FALSE(rateChanged(stored, draft));
     draft.moneyPerPoint = 5;
     EXPECT_TRUE(rateChanged(stored, draft));
-    EXPECT_EQ(rateChangeWarning(stored, draft, QStringLiteral("AED ")),
+    EXPECT_EQ(rateChangeWarning(stored, draft, RegionConfig::uae()),
               QStringLiteral("Changing this changes every customer's balance. At AED 5 a point they will hold 2x the "
                              "points they do today."));
     EXPECT_EQ(rateFactorText(1, 25), QStringLiteral("25x FEWER points than"));
@@ -129,15 +131,22 @@ TEST(LoyaltySettingsModel, helpTextsShowAmountsWholeOrWithTwoDecimals) {
     draft.moneyPerPoint = 0.5;
     draft.pointsNeeded = 500;
     draft.rewardValue = 10;
-    EXPECT_TRUE(moneyPerPointHelp(draft, QStringLiteral("₹")).startsWith(QStringLiteral("A ₹50 bill earns 100 points.")));
-    EXPECT_TRUE(pointsNeededHelp(draft, QStringLiteral("₹")).endsWith(QStringLiteral("At 0.50 a point that is about ₹250 of spending.")));
-    const RewardValueHelp help = rewardValueHelp(draft, QStringLiteral("₹"));
+    EXPECT_TRUE(moneyPerPointHelp(draft, RegionConfig::india()).startsWith(QStringLiteral("A ₹50 bill earns 100 points.")));
+    EXPECT_TRUE(pointsNeededHelp(draft, RegionConfig::india()).endsWith(QStringLiteral("At 0.50 a point that is about ₹250 of spending.")));
+    const RewardValueHelp help = rewardValueHelp(draft, RegionConfig::india());
     EXPECT_TRUE(help.text.startsWith(QStringLiteral("The customer spends about ₹250 to claim ₹10. That is 4.0% ")));
     EXPECT_FALSE(help.warning);
     draft.rewardValue = 25;  // 10% back
-    EXPECT_TRUE(rewardValueHelp(draft, QStringLiteral("₹")).warning);
+    EXPECT_TRUE(rewardValueHelp(draft, RegionConfig::india()).warning);
     draft.rewardValue = 0;
-    EXPECT_EQ(rewardValueHelp(draft, QStringLiteral("₹")).text, QStringLiteral("Nothing selected — there is nothing to give."));
+    EXPECT_EQ(rewardValueHelp(draft, RegionConfig::india()).text, QStringLiteral("Nothing selected — there is nothing to give."));
+    // Large amounts grouped the region's way.
+    draft.moneyPerPoint = 25;
+    draft.rewardValue = 50;
+    EXPECT_TRUE(moneyPerPointHelp(draft, RegionConfig::india()).startsWith(QStringLiteral("A ₹2,500 bill earns")));
+    EXPECT_TRUE(pointsNeededHelp(draft, RegionConfig::uae()).endsWith(QStringLiteral("At 25 a point that is about AED 12,500 of spending.")));
+    EXPECT_TRUE(rewardValueHelp(draft, RegionConfig::india()).text.startsWith(QStringLiteral("The customer spends about ₹12,500 to claim ₹50.")));
+    draft.rewardValue = 0;
     EXPECT_EQ(joiningBonusHelp(draft), QStringLiteral("No bonus — the customer starts at zero."));
     draft.expiry = 0;
     EXPECT_EQ(expiryHelp(draft), QStringLiteral("Never expires."));
@@ -150,24 +159,56 @@ TEST(LoyaltySettingsModel, costCardTakesTheCheapestEarningItem) {
     draft.needed = 10;
     draft.earnIds = {QStringLiteral("coffee"), QStringLiteral("tea"), QStringLiteral("gone")};
     draft.rewardItemId = QStringLiteral("samosa");
-    StampCost cost = stampCost(draft, menu, QStringLiteral("AED "));
+    StampCost cost = stampCost(draft, menu, RegionConfig::uae());
     EXPECT_EQ(cost.earnValue, 20);
     EXPECT_EQ(cost.rewardCost, 3);
     EXPECT_EQ(cost.shareText, QStringLiteral("15.0%"));
     EXPECT_FALSE(cost.steep);
     EXPECT_EQ(cost.footer, QStringLiteral("A customer finishing this card is worth AED 17.00 to you, and comes back "
                                           "10 times to get there."));
+    EXPECT_EQ(cost.rows, QStringLiteral("Customer spends (at least)   AED 20.00\nYou give away   AED 3.00\n"
+                                        "Discount on their spend   15.0%"));
     EXPECT_EQ(earnItemNames(draft, menu), QStringLiteral("Coffee, Karak, ?"));
 
     draft.rewardItemId = QStringLiteral("biryani");
-    cost = stampCost(draft, menu, QStringLiteral("AED "));
+    cost = stampCost(draft, menu, RegionConfig::uae());
     EXPECT_TRUE(cost.steep);
     EXPECT_TRUE(cost.footer.startsWith(QStringLiteral("That is a steep giveaway.")));
 
     draft.earnIds = {QStringLiteral("gone")};
-    cost = stampCost(draft, menu, QStringLiteral("AED "));
+    cost = stampCost(draft, menu, RegionConfig::uae());
     EXPECT_EQ(cost.shareText, QStringLiteral("—"));
     EXPECT_EQ(cost.footer, QString());
+}
+
+// The cost card's amounts in the region's money: grouped its way, two decimals, the minus before the symbol.
+TEST(LoyaltySettingsModel, costCardAmountsInTheRegionsMoney) {
+    struct Case {
+        const RegionConfig &region;
+        double earnPrice, rewardPrice;
+        QString rows, footer;
+    };
+    const Case cases[] = {
+        {RegionConfig::india(), 12345.5, 1800,
+         "Customer spends (at least)   ₹1,23,455.00\nYou give away   ₹1,800.00\nDiscount on their spend   1.5%",
+         "A customer finishing this card is worth ₹1,21,655.00 to you, and comes back 10 times to get there."},
+        {RegionConfig::uae(), 12345.5, 1800,
+         "Customer spends (at least)   AED 123,455.00\nYou give away   AED 1,800.00\nDiscount on their spend   1.5%",
+         "A customer finishing this card is worth AED 121,655.00 to you, and comes back 10 times to get there."},
+        {RegionConfig::india(), 0.125, 0.005,
+         "Customer spends (at least)   ₹1.25\nYou give away   ₹0.01\nDiscount on their spend   0.4%",
+         "A customer finishing this card is worth ₹1.25 to you, and comes back 10 times to get there."},
+    };
+    for (const Case &c : cases) {
+        const std::vector<MenuItem> menu{item("tea", "Tea", c.earnPrice), item("cake", "Cake", c.rewardPrice)};
+        LoyaltyDraft draft;
+        draft.needed = 10;
+        draft.earnIds = {QStringLiteral("tea")};
+        draft.rewardItemId = QStringLiteral("cake");
+        const StampCost cost = stampCost(draft, menu, c.region);
+        EXPECT_EQ(cost.rows, c.rows) << c.region.country.toStdString() << " " << c.earnPrice;
+        EXPECT_EQ(cost.footer, c.footer) << c.region.country.toStdString() << " " << c.earnPrice;
+    }
 }
 
 TEST(LoyaltySettingsModel, pickerFiltersByNameAndSortsByName) {

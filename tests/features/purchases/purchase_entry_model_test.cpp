@@ -300,10 +300,14 @@ TEST(PurchaseEntryForm, Texts) {
     bill.number = QStringLiteral("PI-0042");
     bill.grandTotal = 1250;
     bill.paymentType = QStringLiteral("Credit");
-    EXPECT_EQ(savedMessage(bill, false, QStringLiteral("AED ")), QStringLiteral("PI-0042 saved · AED 1250.00 on credit"));
+    EXPECT_EQ(savedMessage(bill, false, RegionConfig::uae()), QStringLiteral("PI-0042 saved · AED 1,250.00 on credit"));
     bill.paymentType = QStringLiteral("Cash");
     bill.grandTotal = 10.125;
-    EXPECT_EQ(savedMessage(bill, true, QStringLiteral("₹")), QStringLiteral("PI-0042 updated · ₹10.13"));
+    EXPECT_EQ(savedMessage(bill, true, RegionConfig::india()), QStringLiteral("PI-0042 updated · ₹10.13"));
+    bill.grandTotal = 186071.5;
+    EXPECT_EQ(savedMessage(bill, false, RegionConfig::india()), QStringLiteral("PI-0042 saved · ₹1,86,071.50"));
+    bill.grandTotal = -640;
+    EXPECT_EQ(savedMessage(bill, false, RegionConfig::uae()), QStringLiteral("PI-0042 saved · -AED 640.00"));
     const DateTime now = DateTime::local(2026, 3, 14, 10);
     EXPECT_EQ(pickerFirstDay(now, now), now.addDays(-365));
     EXPECT_EQ(pickerFirstDay(now, DateTime::local(2024, 1, 2)), DateTime::local(2024, 1, 2));

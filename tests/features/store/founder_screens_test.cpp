@@ -141,7 +141,7 @@ TEST_F(FounderScreens, ProductsListHiddenOnesAndDeleteAfterTheQuestion) {
     catalogue_ = {{{"id", "p1"}, {"name", "RP3160"}, {"price", 1499.5}, {"imageUrl", ""}},
                   {{"id", "p2"}, {"name", "Old"}, {"price", 100}, {"active", false}}};
     ui().show(new FounderProductsScreen(gateway(), {}, *container_));
-    EXPECT_EQ(ui().text(names::founderProductPrefix + QString("p1.price")), "₹1500");
+    EXPECT_EQ(ui().text(names::founderProductPrefix + QString("p1.price")), "₹1,500");
     EXPECT_EQ(ui().text(names::founderProductPrefix + QString("p2.price")), "₹100  · hidden");
 
     ui().click(names::founderProductPrefix + QString("p2") + names::deleteSuffix);

@@ -93,7 +93,7 @@ TEST(ProductForm, NameAndPriceChecks) {
 }
 
 TEST(ProductForm, PriceLineOfTheMakersList) {
-    EXPECT_EQ(founderPriceLine({{"price", 2499.5}}), "₹2500");
+    EXPECT_EQ(founderPriceLine({{"price", 2499.5}}), "₹2,500");
     EXPECT_EQ(founderPriceLine({{"price", 100}, {"active", false}}), "₹100  · hidden");
     EXPECT_EQ(founderPriceLine({{"price", 100}, {"active", true}}), "₹100");
     EXPECT_FALSE(isHiddenProduct({{"active", "false"}})) << "only a real false hides";

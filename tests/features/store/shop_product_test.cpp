@@ -8,16 +8,17 @@ using namespace features::store;
 
 namespace {
 
-TEST(ShopMoney, RoundsToWholeRupeesHalvesAwayFromZero) {
+TEST(ShopMoney, RoundsToWholeRupeesHalvesAwayFromZeroGroupedTheIndianWay) {
     const std::vector<std::pair<double, QString>> cases{
-        {0, "₹0"},         {1499.5, "₹1500"}, {2499.5, "₹2500"}, {2999.5, "₹3000"},
-        {1499.49, "₹1499"}, {123456, "₹123456"}, {0.5, "₹1"},
+        {0, "₹0"},          {1499.5, "₹1,500"},     {2499.5, "₹2,500"}, {2999.5, "₹3,000"},
+        {1499.49, "₹1,499"}, {16999, "₹16,999"},     {186071, "₹1,86,071"}, {0.5, "₹1"},
+        {-640, "-₹640"},    {12345678.5, "₹1,23,45,679"},
     };
     for (const auto &[amount, text] : cases) EXPECT_EQ(shopMoney(amount), text) << amount;
 }
 
 TEST(ShopProduct, PricesAndPayLabel) {
-    EXPECT_EQ(payLabel({{"price", 1499.5}}, 2), "Pay ₹2999 & Order");
+    EXPECT_EQ(payLabel({{"price", 1499.5}}, 2), "Pay ₹2,999 & Order");
     EXPECT_EQ(payLabel({}, 3), "Pay ₹0 & Order") << "a product without a price costs nothing";
     EXPECT_EQ(payLabel({{"price", "abc"}}, 1), "Pay ₹0 & Order");
     EXPECT_EQ(steppedQuantity(1, -1), 1);

@@ -165,7 +165,7 @@ TEST_F(ShopScreens, TheSheetOrdersAndOpensTheServersPaymentPage) {
     for (int i = 0; i < 120; ++i) sheet->step(+1);
     EXPECT_EQ(sheet->quantity(), 99);
     for (int i = 0; i < 97; ++i) sheet->step(-1);
-    EXPECT_EQ(ui().find<QAbstractButton>(names::pay)->text().replace("&&", "&"), "Pay ₹2999 & Order");
+    EXPECT_EQ(ui().find<QAbstractButton>(names::pay)->text().replace("&&", "&"), "Pay ₹2,999 & Order");
 
     typeAddress("   ");
     ui().click(names::pay);

@@ -127,6 +127,19 @@ TEST(OrderScreenTexts, TitleSubtitleAndCartBar) {
     EXPECT_EQ(clockTime(DateTime::local(2026, 3, 5, 21, 5), true), "9:05 pm");
 }
 
+// The tablet's whole amounts, grouped the region's way beside its other amounts, the minus first.
+TEST(OrderScreenTexts, WholeAmountInTheRegionsMoney) {
+    const RegionConfig &in = RegionConfig::india();
+    const RegionConfig &ae = RegionConfig::uae();
+    EXPECT_EQ(wholeAmount(in, 1800), "₹1,800");
+    EXPECT_EQ(wholeAmount(in, 186071.4), "₹1,86,071");
+    EXPECT_EQ(wholeAmount(in, -640), "-₹640");
+    EXPECT_EQ(wholeAmount(in, 0.4), "₹0");
+    EXPECT_EQ(wholeAmount(ae, 1800), "AED 1,800");
+    EXPECT_EQ(wholeAmount(ae, 1234567.5), "AED 1,234,568");
+    EXPECT_EQ(wholeAmount(ae, -12.5), "-AED 13");
+}
+
 TEST(OrderDetails, BeforeAndAfterTheOrderIsRead) {
     RestaurantSettings india;
     india.gstPercentage = 5;

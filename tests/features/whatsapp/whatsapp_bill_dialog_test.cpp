@@ -45,6 +45,26 @@ TEST(WhatsAppBillModelTest, TextsFollowTheRegion) {
     EXPECT_EQ(uae.invalid, QStringLiteral("Enter a valid 9-digit number"));
 }
 
+// The prompt's total in whole units, grouped the region's way, the minus before the symbol.
+TEST(WhatsAppBillModelTest, PromptTotalInTheRegionsWholeMoney) {
+    struct Case {
+        const RegionConfig &region;
+        double total;
+        const char *prompt;
+    };
+    const Case cases[] = {
+        {RegionConfig::india(), 186071.4, "Bill W-0007 · ₹1,86,071 — customer number:"},
+        {RegionConfig::uae(), 186071.5, "Bill W-0007 · AED 186,072 — customer number:"},
+        {RegionConfig::india(), -640, "Bill W-0007 · -₹640 — customer number:"},
+        {RegionConfig::uae(), 0.25, "Bill W-0007 · AED 0 — customer number:"},
+    };
+    for (const Case &c : cases) {
+        Bill b = bill();
+        b.total = c.total;
+        EXPECT_EQ(whatsAppBillTexts(b, c.region).prompt, QString::fromUtf8(c.prompt)) << c.total;
+    }
+}
+
 struct BillDialogWorld {
     QWidget window;
     QStringList opened;

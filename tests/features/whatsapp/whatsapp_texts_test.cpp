@@ -137,6 +137,9 @@ TEST(WhatsAppTextsTest, BillLinesThatDependOnTheBill) {
         {"tiny round-off", [](Bill &b) { b.roundOff = 0.004; }, "GST (5.0%): ₹16.52\nTOTAL", "Round Off"},
         {"no tax", [](Bill &b) { b.cgst = 0, b.sgst = 0; }, "Subtotal: ₹330.50\nRound", "GST"},
         {"zone without name", [](Bill &b) { b.zoneCharge = 7.5; }, "Zone Charge: ₹7.50\n", "Delivery Charge"},
+        // Messages keep their numbers ungrouped, the minus before the symbol.
+        {"large total", [](Bill &b) { b.total = 186071; }, "₹186071", "₹1,86,071"},
+        {"negative subtotal", [](Bill &b) { b.subtotal = -640; }, "Subtotal: -₹640\n", "₹-640"},
     };
     for (const auto &c : cases) {
         Bill bill = dinner();

@@ -197,7 +197,7 @@ bool totalMoved(double oldTotal, double newTotal) {
 }
 
 QString revisionReason(double oldTotal, double newTotal) {
-    return QStringLiteral("Order edited: total %1 → %2").arg(fmt::fixed(oldTotal, 2), fmt::fixed(newTotal, 2));
+    return QStringLiteral("Order edited: total %1 → %2").arg(fmt::recordAmount(oldTotal), fmt::recordAmount(newTotal));
 }
 
 QString slipMessage(Slip slip) {

@@ -23,8 +23,8 @@ struct BoardColumns {
     Orders fresh;  // NEW: placed and pending
     Orders cooking;
     Orders ready;
-    int total() const { return int(fresh.size() + cooking.size() + ready.size()); }
-    bool empty() const { return total() == 0; }
+    int orderCount() const { return int(fresh.size() + cooking.size() + ready.size()); }
+    bool empty() const { return orderCount() == 0; }
 };
 // The gate's orders (no age limit) by column, each rush first, then oldest first. Served and
 // out-for-delivery orders stand on no column.

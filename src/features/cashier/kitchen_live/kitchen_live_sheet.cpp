@@ -271,7 +271,7 @@ void KitchenLiveSheet::refresh() {
     tabOrders_->setChecked(view_ == View::orders);
     if (shownView() == View::live) {
         const BoardColumns &columns = cache_.columnsFor(active, generation_, gate);
-        subtitle_->setText(QStringLiteral("%1 active").arg(columns.total()));
+        subtitle_->setText(QStringLiteral("%1 active").arg(columns.orderCount()));
         stack_->setCurrentIndex(0);
         showBoard(columns);
     } else {

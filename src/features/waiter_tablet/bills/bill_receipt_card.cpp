@@ -5,7 +5,6 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
-#include "core/utils/number_format.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/upi_qr_view.h"
 #include "features/settings/settings_notifier.h"
@@ -205,7 +204,7 @@ void BillReceiptCard::refresh() {
              charged ? money.money(totals.zoneCharge) : QString());
     const bool rounded = totals.roundOff >= 0.005;
     showPair(roundOff_, rounded ? QStringLiteral("Round Off") : QString(),
-             rounded ? money.currencySymbol + fmt::fixed(totals.roundOff, 2) : QString());
+             rounded ? money.moneyWithDecimals(totals.roundOff) : QString());
     showPair(total_, QStringLiteral("TOTAL"), money.money(totals.total));
 
     // The code is drawn again only for another payee, amount or bill number.

@@ -155,7 +155,7 @@ void MenuItemCard::refresh() {
     const OrderContext &context = watcher_->watch(orderContextProvider);
     const MenuCardLook look = menuCardLook(item_, quantity, context.orderType, region::current());
     quantity_ = quantity;
-    price_ = look.price;
+    priceText_ = look.price;
     static_cast<QuantityBadge *>(badge_)->setText(look.badge.value_or(QString()));
     highlighted_ = look.highlighted;
     stepper_ = look.stepper;
@@ -174,7 +174,7 @@ void MenuItemCard::refresh() {
         count_->setVisible(stepper_);
         count_->setText(QString::number(quantity_));
     }
-    setAccessibleName(QStringLiteral("%1, %2").arg(item_.name, price_) +
+    setAccessibleName(QStringLiteral("%1, %2").arg(item_.name, priceText_) +
                       (quantity_ > 0 ? QStringLiteral(", %1 in cart").arg(quantity_) : QString()));
     placeParts();
     update();
@@ -262,7 +262,7 @@ void MenuItemCard::paintEvent(QPaintEvent *) {
     painter.setFont(priceFont);
     painter.setPen(AppColors::textPrimary());
     painter.drawText(QRect(text.left(), y, text.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     price_);
+                     priceText_);
     y += priceMetrics.height() + 4;
     if (item_.isPopular) {
         const QFont small = AppTypography::bodySmall().font();

@@ -64,7 +64,7 @@ private:
     int refreshes_ = 0;
     bool highlighted_ = false;
     bool stepper_ = false;
-    QString price_;
+    QString priceText_;
     QWidget *badge_;
     QWidget *picture_ = nullptr;  // the item's photo; none: a painted placeholder
     MenuCardButton *add_;

@@ -1,10 +1,9 @@
 #include "features/waiter_tablet/order/order_draft.h"
 
-#include "core/utils/number_format.h"
+#include "core/router/location.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <QHash>
-#include <QUrl>
 
 namespace features::waiter_tablet {
 
@@ -116,12 +115,7 @@ WaiterOrder buildWaiterOrder(const OrderDraft &draft, const QString &restaurantU
 }
 
 QString orderSentAddress(int64_t table, int64_t seat, const QString &orderId, int64_t count, double total) {
-    return QStringLiteral("/waiter/order/success?table=%1&seat=%2&id=%3&count=%4&total=%5")
-        .arg(table)
-        .arg(seat)
-        .arg(QString::fromUtf8(QUrl::toPercentEncoding(orderId)))
-        .arg(count)
-        .arg(fmt::fixed(total, 0));
+    return orderSuccessAddress({.table = table, .seat = seat, .id = orderId, .count = count, .total = total});
 }
 
 QString orderScreenAddress(int64_t table, int64_t seat) {
