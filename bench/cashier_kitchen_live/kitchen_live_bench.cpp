@@ -51,7 +51,7 @@ void BM_NewListSortedInto3Columns(benchmark::State &state) {
     const KitchenGate gate{true, std::nullopt};
     BoardCache cache;
     uint64_t generation = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(cache.columnsFor(orders, ++generation, gate).total());
+    for (auto _ : state) benchmark::DoNotOptimize(cache.columnsFor(orders, ++generation, gate).orderCount());
     state.SetLabel("150 active orders");
 }
 BENCHMARK(BM_NewListSortedInto3Columns)->Unit(benchmark::kMicrosecond);

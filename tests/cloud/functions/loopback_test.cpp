@@ -486,16 +486,17 @@ TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnc
         ASSERT_EQ(tablet.db.unsentWriteCount(), 1);
     }  // killed with the round queued
 
+    // The server's workers write the store meanwhile: read it under the engine's lock.
+    const auto stored = [&] { return engine->withStorage([&](const auto &s) { return s.get(round); }); };
     KeptDevice tablet(folder, relay.port());
     waitUntil([] { return false; }, 1'000);  // started while the cloud is still away
     EXPECT_EQ(tablet.db.unsentWriteCount(), 1);
-    EXPECT_FALSE(engine->storage().get(round));
+    EXPECT_FALSE(stored());
     relay.setUp(true);
-    ASSERT_TRUE(waitUntil([&] { return engine->storage().get(round).has_value(); }, 20'000))
-        << "the kept round never reached the cloud";
+    ASSERT_TRUE(waitUntil([&] { return stored().has_value(); }, 20'000)) << "the kept round never reached the cloud";
     waitUntil([&] { return tablet.db.unsentWriteCount() == 0; }, 5'000);
     EXPECT_EQ(tablet.db.unsentWriteCount(), 0);
-    EXPECT_EQ(engine->storage().get(round)->data.value(QStringLiteral("rounds")).toLongLong(), 1) << "once";
+    EXPECT_EQ(stored()->data.value(QStringLiteral("rounds")).toLongLong(), 1) << "once";
 }
 
 }  // namespace
