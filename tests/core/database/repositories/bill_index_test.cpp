@@ -431,7 +431,9 @@ TEST_F(BillIndexTest, APreparationTakesTheBillsASlicePerTurn) {
         QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, perTurn);
         runTask(box().remove(box::Key("s30")));  // between two slices, or before the build lands
         runTask(std::move(preparing));
-        EXPECT_FALSE(BillIndex::isReadyFor(box()));
+        // Taken in one slice, the build may land before the write does (its worker can finish
+        // before the preparation waits for it): then the index is installed and follows the write.
+        if (perTurn < 60) EXPECT_FALSE(BillIndex::isReadyFor(box()));
         expectLookUpsAgreeWithAWalk(repo, int(perTurn) + 100);
         runTask(repo.save(randomBill("s30")));
     }
