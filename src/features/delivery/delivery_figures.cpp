@@ -1,8 +1,8 @@
 #include "features/delivery/delivery_figures.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/region/region_config.h"
 #include "models/order_status.h"
-#include "models/settings_rules.h"
 
 #include <QHash>
 
@@ -165,8 +165,8 @@ std::vector<DeliveryBoyToday> deliveryBoysToday(const Orders &orders,
 namespace {
 
 BillTotals totalsOf(const WaiterOrder &order, const RestaurantSettings &settings) {
-    return computeBillTotals(RegionConfig::fromCountry(settings.country), vatInclusiveFor(settings, order.channel),
-                             order.subtotal(), settings.gstPercentage, 0, 0, order.deliveryCharge);
+    return billing::billTotalsFor(settings, {.subtotal = order.subtotal(), .deliveryCharge = order.deliveryCharge,
+                                             .channel = order.channel});
 }
 
 bool ownChannel(const WaiterOrder &order) {

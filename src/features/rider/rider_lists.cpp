@@ -1,8 +1,8 @@
 #include "features/rider/rider_lists.h"
 
+#include "core/billing/bill_totals.h"
 #include "core/region/region_config.h"
 #include "models/order_status.h"
-#include "models/settings_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +74,8 @@ CashToDeposit cashToDeposit(const Orders &deliveries, const QString &riderId) {
 }
 
 double grandTotalOf(const WaiterOrder &order, const RestaurantSettings &settings) {
-    return computeBillTotals(RegionConfig::fromCountry(settings.country), vatInclusiveFor(settings, order.channel),
-                             order.subtotal(), settings.gstPercentage, 0, 0, order.deliveryCharge)
+    return billing::billTotalsFor(settings, {.subtotal = order.subtotal(), .deliveryCharge = order.deliveryCharge,
+                                             .channel = order.channel})
         .total;
 }
 
