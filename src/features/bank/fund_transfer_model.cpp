@@ -51,6 +51,10 @@ QString drawerNote(const MoneyAccount *from, const MoneyAccount *to) {
         "Cash arrives in the counter drawer — this shift's Cash In records it, so the close still balances.");
 }
 
+QString pickerBalanceText(const std::optional<double> &balance, const RegionConfig &region) {
+    return balance ? region.money(*balance) : QString();
+}
+
 QString amountError(const QString &text) {
     return amountOf(text) > 0 ? QString() : QStringLiteral("Enter an amount");
 }

@@ -2,6 +2,7 @@
 
 // What the fund transfer screen and its sheet show and decide, without widgets.
 
+#include "core/region/region_config.h"
 #include "core/widgets/snack_bar_message.h"
 #include "features/bank/fund_transfers.h"
 #include "models/auth_session.h"
@@ -24,6 +25,9 @@ QString transferByName(const std::optional<CashSession> &shift, const std::optio
 
 // The note under the fields when exactly one chosen side is the drawer; empty otherwise.
 QString drawerNote(const MoneyAccount *from, const MoneyAccount *to);
+
+// The balance under an account picker, in the region's money; empty when it is not known.
+QString pickerBalanceText(const std::optional<double> &balance, const RegionConfig &region);
 
 // The amount field's check: "Enter an amount" unless the trimmed text reads above 0.
 QString amountError(const QString &text);

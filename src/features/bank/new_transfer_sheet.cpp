@@ -7,7 +7,6 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/ids.h"
-#include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/field_bounds.h"
@@ -170,10 +169,9 @@ void NewTransferSheet::refresh() {
         if (account.id == chosenId(from_)) from = &account;
         if (account.id == chosenId(to_)) to = &account;
     }
-    auto balanceText = [&balances](const MoneyAccount *account) {
-        if (!account) return QString();
-        const auto balance = balanceOf(balances, account->id);
-        return balance ? fmt::fixed(*balance, 2) : QString();
+    const RegionConfig &region = region::of(*watcher_->read(::settingsProvider));
+    auto balanceText = [&balances, &region](const MoneyAccount *account) {
+        return account ? pickerBalanceText(balanceOf(balances, account->id), region) : QString();
     };
     fromBalance_->setText(balanceText(from));
     toBalance_->setText(balanceText(to));

@@ -83,10 +83,9 @@ CashSession newShift(const ShiftOpener &opener, double openingFloat, int64_t shi
     return s;
 }
 
-QString fieldAmountText(double amount) {
-    if (amount == std::floor(amount)) return fmt::fixed(amount, 0);
-    return fmt::fixed(amount, 2);
-}
+// Not the region's money text: an amount field takes only digits and the point, so what the
+// screen writes there must read back as typed.
+QString fieldAmountText(double amount) { return fmt::compactAmount(amount); }
 
 std::optional<QString> floatPrefill(std::optional<double> lastClosingFloat, bool alreadyPrefilled,
                                     const QString &fieldText) {

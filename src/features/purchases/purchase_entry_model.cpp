@@ -64,10 +64,10 @@ QString taxChipText(const EntryRow &row, double gstPercentage) {
     return row.noTax ? QStringLiteral("No VAT") : QStringLiteral("VAT ") + rateText(gstPercentage);
 }
 
-QString taxSplitText(const EntryForm &form, double rate) {
+QString taxSplitText(const EntryForm &form, double rate, const RegionConfig &region) {
     const TaxSplit split = taxSplit(linesOf(validRows(form), rate), form.pricesIncludeTax);
     return QStringLiteral("Taxable %1  ·  Zero-rated %2")
-        .arg(fmt::compactAmount(split.taxable), fmt::compactAmount(split.zeroRated));
+        .arg(region.compactMoney(split.taxable), region.compactMoney(split.zeroRated));
 }
 
 bool showsTillRow(const EntryForm &form, bool editing, const std::optional<QString> &tillNow) {

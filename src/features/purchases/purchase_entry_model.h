@@ -69,8 +69,8 @@ bool hasMixedRates(const EntryForm &form);
 QString rateText(double gstPercentage);
 // "No VAT" or "VAT 5%".
 QString taxChipText(const EntryRow &row, double gstPercentage);
-// "Taxable <a>  ·  Zero-rated <b>".
-QString taxSplitText(const EntryForm &form, double rate);
+// "Taxable <a>  ·  Zero-rated <b>", each in the region's compact money.
+QString taxSplitText(const EntryForm &form, double rate, const RegionConfig &region);
 // Whether the till row shows: a new "Cash" bill while this counter's shift is open and uncounted.
 bool showsTillRow(const EntryForm &form, bool editing, const std::optional<QString> &tillNow);
 

@@ -315,12 +315,13 @@ void PurchaseEntryScreen::showTotals() {
     afterDiscount_->setAmount(totals.afterDisc);
     tax_->setAmount(totals.tax);
     grand_->setAmount(totals.grand);
-    const QString taxWord = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country).taxName;
+    const RegionConfig &region = RegionConfig::fromCountry(watcher_->read(settingsProvider)->country);
+    const QString taxWord = region.taxName;
     const bool mixed = hasMixedRates(form_);
     taxLabel_->setText(mixed ? QStringLiteral("%1 (input)").arg(taxWord)
                              : QStringLiteral("%1 (%2)").arg(taxWord, rateText(gstPercentage_)));
     taxSplit_->setVisible(mixed);
-    if (mixed) taxSplit_->setText(taxSplitText(form_, rate));
+    if (mixed) taxSplit_->setText(taxSplitText(form_, rate, region));
 }
 
 void PurchaseEntryScreen::addRowCard(const EntryRow &row) {

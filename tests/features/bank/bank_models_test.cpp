@@ -145,6 +145,21 @@ TEST(FundTransferModelTest, TheSheetsChecksAndTheRecordItBuilds) {
     EXPECT_EQ(transferTimeText(now), QStringLiteral("10 Mar 2026 | 11:59:00 PM"));
 }
 
+TEST(FundTransferModelTest, PickerBalancesInTheRegionsMoney) {
+    struct Case {
+        const char *country;
+        std::optional<double> balance;
+        const char *text;
+    } cases[] = {
+        {"IN", 186071.0, "₹1,86,071"},       {"AE", 186071.0, "AED 186,071.00"},
+        {"IN", -1250.5, "-₹1,251"},          {"AE", -1250.5, "-AED 1,250.50"},
+        {"IN", 0.0, "₹0"},                   {"IN", std::nullopt, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pickerBalanceText(c.balance, RegionConfig::fromCountry(c.country)), QString::fromUtf8(c.text))
+            << c.country << " " << c.balance.value_or(-1);
+}
+
 TEST(FundTransferModelTest, OneMessagePerOutcome) {
     using Tone = SnackBarMessage::Tone;
     struct Case {

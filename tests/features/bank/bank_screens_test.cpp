@@ -153,7 +153,7 @@ TEST_F(BankScreensTest, ATransferIntoTheDrawerReachesTheOpenShift) {
     EXPECT_EQ(to->count(), 1) << "To leaves out the From account";
     to->setCurrentIndex(to->findData("drawer"));
     settle();
-    EXPECT_EQ(sheet->findChild<QLabel *>(names::newTransferFromBalance)->text(), QStringLiteral("5000.00"));
+    EXPECT_EQ(sheet->findChild<QLabel *>(names::newTransferFromBalance)->text(), QStringLiteral("₹5,000"));
     EXPECT_TRUE(sheet->findChild<QLabel *>(names::newTransferNote)->text().startsWith("Cash arrives"));
     auto *amount = sheet->findChild<AppTextField *>(names::newTransferAmount);
     sheet->confirm();

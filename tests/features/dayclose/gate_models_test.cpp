@@ -1,4 +1,5 @@
 #include "core/region/region_config.h"
+#include "core/widgets/money_input_formatter.h"
 #include "features/dayclose/cash_inout_model.h"
 #include "features/dayclose/close_history_model.h"
 #include "features/dayclose/counter_pick_model.h"
@@ -117,6 +118,24 @@ TEST(ShiftGateModel, TheFloatIsPrefilledOnceOverABlankFieldOnly) {
     EXPECT_EQ(parseOpeningFloat("0"), 0.0);
     EXPECT_EQ(parseOpeningFloat(" 12.5 "), 12.5);
     for (const char *bad : {"", ".", "-1", "1..2", "abc"}) EXPECT_EQ(parseOpeningFloat(bad), std::nullopt) << bad;
+}
+
+// A written amount stays one the amount field accepts and reads back: no grouping, no symbol.
+TEST(ShiftGateModel, AWrittenAmountIsOneTheFieldTakesAndReadsBack) {
+    struct Case {
+        double amount;
+        const char *text;
+        double readBack;
+    } cases[] = {{186071, "186071", 186071},
+                 {186071.5, "186071.50", 186071.5},
+                 {1234567.25, "1234567.25", 1234567.25},
+                 {99.999, "100.00", 100}};
+    for (const Case &c : cases) {
+        const QString text = fieldAmountText(c.amount);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.amount;
+        EXPECT_TRUE(MoneyInputFormatter::accepts(text)) << c.text;
+        EXPECT_DOUBLE_EQ(*parseOpeningFloat(text), c.readBack) << c.text;
+    }
 }
 
 TEST(ShiftGateModel, StartGateTextsFollowTheRegion) {

@@ -47,7 +47,7 @@ TEST(PurchaseEntryForm, OnlyValidRowsCountAndTheMixedRateSplitShows) {
     EXPECT_DOUBLE_EQ(totals.subtotal, 150);
     EXPECT_DOUBLE_EQ(totals.afterDisc, 140);
     EXPECT_TRUE(hasMixedRates(form));
-    EXPECT_EQ(taxSplitText(form, rate), QStringLiteral("Taxable 100  ·  Zero-rated 50"));
+    EXPECT_EQ(taxSplitText(form, rate, RegionConfig::india()), QStringLiteral("Taxable ₹100  ·  Zero-rated ₹50"));
 
     // The stored lines: the discount lowers only the tax; totals keep every decimal.
     const PurchaseDraft draft = draftOf(form, rate, std::nullopt);
@@ -67,6 +67,28 @@ TEST(PurchaseEntryForm, OnlyValidRowsCountAndTheMixedRateSplitShows) {
     form.billDiscount = QStringLiteral("900");
     EXPECT_DOUBLE_EQ(draftOf(form, rate, std::nullopt).billDiscount, formTotals(form, rate).subtotal)
         << "the discount as clamped";
+}
+
+TEST(PurchaseEntryForm, TheTaxSplitIsTheRegionsGroupedMoney) {
+    struct Case {
+        const RegionConfig &region;
+        const char *taxedCost;
+        const char *untaxedCost;
+        const char *taxable;
+        const char *zeroRated;
+    } cases[] = {
+        {RegionConfig::india(), "123456", "12.5", "₹1,23,456", "₹12.50"},
+        {RegionConfig::uae(), "123456", "12.5", "AED 123,456", "AED 12.50"},
+        {RegionConfig::india(), "1234567.25", "1000", "₹12,34,567.25", "₹1,000"},
+        {RegionConfig::uae(), "1234567.25", "1000", "AED 1,234,567.25", "AED 1,000"},
+    };
+    for (const Case &c : cases) {
+        EntryForm form;
+        form.rows = {typed("Paneer", "1", c.taxedCost), typed("Bread", "1", c.untaxedCost, true)};
+        const QString expected = QStringLiteral("Taxable %1  ·  Zero-rated %2")
+                                     .arg(QString::fromUtf8(c.taxable), QString::fromUtf8(c.zeroRated));
+        EXPECT_EQ(taxSplitText(form, settingsRate(5), c.region), expected) << c.region.currencySymbol.toStdString();
+    }
 }
 
 TEST(PurchaseEntryForm, ALineDiscountAboveItsAmountLeavesAValidRowWorthNothing) {

@@ -259,7 +259,7 @@ TEST_F(PurchasesScreens, TheEntryScreenChecksRowsAndShowsItsTotals) {
     EXPECT_EQ(find<QAbstractButton>(names::row(1, "taxChip"))->text(), QStringLiteral("No VAT"));
     EXPECT_EQ(find<QLabel>(names::taxLabel)->text(), QStringLiteral("GST (input)"));
     EXPECT_TRUE(shown(names::taxSplit));
-    EXPECT_EQ(find<QLabel>(names::taxSplit)->text(), QStringLiteral("Taxable 2.46  ·  Zero-rated 40"));
+    EXPECT_EQ(find<QLabel>(names::taxSplit)->text(), QStringLiteral("Taxable ₹2.46  ·  Zero-rated ₹40"));
 
     clock_->advance(5'000);  // the first message has had its time
     settle();
