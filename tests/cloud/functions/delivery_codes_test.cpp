@@ -89,7 +89,8 @@ TEST_P(DeliveryHandover, OnlyTheCounterReadsTheCodes) {
         EXPECT_TRUE(waitUntil([&] { return heard.size() >= 2; })) << who.toStdString();
         for (const QString &p : heard) EXPECT_EQ(p, pin) << who.toStdString() << " listening";
         stop.remove();
-        if (c.token != rider("r1")) {
+        // Tokens carry their time of issue, so the rider is known by its uid, not its token.
+        if (who != services->auth().tokens().verifyIdToken(rider("r1")).uid) {
             const auto bill = runTask(device.db.doc("restaurants/r1/bills/b1").get(cloud::Source::Server));
             EXPECT_EQ(bill.get("deliveryOtp").toString(), otp) << who.toStdString() << " bill";
         }
