@@ -17,6 +17,7 @@
 #include "cloud/functions/pos_chat.h"
 #include "core/security/pin_hash.h"
 #include "cloud/server/cloud_server.h"
+#include "cloud/server/function_reads.h"
 #include "cloud/wire/wire_protocol.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -125,13 +126,18 @@ int serve(const QString &postgres, bool plantBills) {
     });
     // The assistant's figure work, as its endpoint runs it for an owner (the bench's tokens are
     // staff tokens, so the endpoint's owner check is left out).
-    engine->registerFunction("askAssistant", [&engine](const Caller &caller, const QVariant &) -> QCoro::Task<QVariant> {
-        functions::ShopFigures figures(*engine, "restaurants/" + caller.claims.value("restaurantUid").toString(),
-                                       Clock::instance().nowMicros() / 1000);
+    // Paced and charged to its restaurant's read budget as the server's assistant is.
+    functions::FigurePace pace;
+    std::unique_ptr<server::FunctionReads> reads;  // once the server stands
+    engine->registerFunction("askAssistant", [&engine, &pace, &reads](const Caller &caller, const QVariant &) -> QCoro::Task<QVariant> {
+        const QString restaurant = caller.claims.value("restaurantUid").toString();
+        functions::ShopFigures figures(*engine, "restaurants/" + restaurant, Clock::instance().nowMicros() / 1000,
+                                       {restaurant, &pace, reads.get()});
         co_return figures.answer(functions::ChatIntent::monthProfit, QStringLiteral("this month's profit"));
     });
     if (plantBills) plantMonthOfBills(*engine, "restaurants/ra");
     server::CloudServer server(engine, std::make_shared<BenchTokens>());
+    reads = std::make_unique<server::FunctionReads>(server);
     server.start();
     std::printf("port %d\n", server.port());
     std::fflush(stdout);

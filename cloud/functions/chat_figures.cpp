@@ -3,10 +3,12 @@
 #include "cloud/auth/server_docs.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
+#include "cloud/value/document_limits.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -47,8 +49,32 @@ double salesOf(const std::vector<QVariantMap> &bills) {
     return sum;
 }
 
-ShopFigures::ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs)
-    : engine_(engine), root_(std::move(rootPath)), nowMs_(nowMs) {}
+ShopFigures::ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs, FigureReads reads)
+    : engine_(engine), root_(std::move(rootPath)), nowMs_(nowMs), reads_(std::move(reads)) {}
+
+std::vector<RemoteDocument> ShopFigures::read(const QuerySpec &query) {
+    if (reads_.meter) reads_.meter->waitForRoom(reads_.holder);
+    if (reads_.pace) reads_.pace->waitTurn(reads_.holder);
+    QElapsedTimer took;
+    took.start();
+    // The turn ends however the read ends.
+    const auto endTurn = qScopeGuard([&] {
+        if (reads_.pace) reads_.pace->done(reads_.holder, std::chrono::nanoseconds(took.nsecsElapsed()));
+    });
+    std::vector<RemoteDocument> found = server_docs::query(engine_, query);
+    // Unpaced, a full page still rests as long as it took before the next one.
+    if (!reads_.pace && query.limit && qint64(found.size()) >= *query.limit)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(took.nsecsElapsed()));
+    if (reads_.meter) {
+        qint64 bytes = 0, fields = 0;
+        for (const RemoteDocument &d : found) {
+            bytes += d.path.size() + limits::storedBytes(d.data);
+            fields += limits::fieldCount(d.data);
+        }
+        reads_.meter->charge(reads_.holder, bytes, fields);
+    }
+    return found;
+}
 
 std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QDate from, QDate to,
                                                    const QStringList &fields) {
@@ -70,13 +96,9 @@ std::vector<QVariantMap> ShopFigures::datedBetween(const QString &collection, QD
         q.filters.push_back(Filter{dateTime, Op::Less, dayStart(to)});
         if (after.isValid()) q.startAt = Cursor{{after, afterPath}, false};
         q.limit = kPage;
-        QElapsedTimer took;
-        took.start();
-        std::vector<RemoteDocument> page = server_docs::query(engine_, q);
+        // Each page waits its turn: the asking restaurant pays for its figures in waiting.
+        std::vector<RemoteDocument> page = read(q);
         const bool last = qint64(page.size()) < kPage;
-        // As long again without the store before the next page: the asking restaurant pays for its
-        // figures in waiting, and the others never find the store taken by them more than half the time.
-        if (!last) std::this_thread::sleep_for(std::chrono::nanoseconds(took.nsecsElapsed()));
         if (!page.empty()) {
             after = page.back().data.value(QStringLiteral("dateTime"));
             afterPath = page.back().path;
@@ -93,7 +115,7 @@ std::vector<QVariantMap> ShopFigures::salesBetween(QDate from, QDate to) {
 
 std::vector<QVariantMap> ShopFigures::all(const QString &collection) {
     std::vector<QVariantMap> out;
-    for (RemoteDocument &d : server_docs::query(engine_, server_docs::collectionQuery(root_ + QLatin1Char('/') + collection)))
+    for (RemoteDocument &d : read(server_docs::collectionQuery(root_ + QLatin1Char('/') + collection)))
         out.push_back(std::move(d.data));
     return out;
 }
@@ -103,7 +125,7 @@ QDate ShopFigures::today() {
         QuerySpec newest = server_docs::collectionQuery(root_ + QStringLiteral("/bills"));
         newest.orders.push_back(Order{FieldPath::parse(QStringLiteral("dateTime")), Desc});
         newest.limit = 1;
-        const auto found = server_docs::query(engine_, newest);
+        const auto found = read(newest);
         const QVariant offset = found.empty() ? QVariant() : found.front().data.value(QStringLiteral("tzOffsetMinutes"));
         // Without bills: the region's own offset (India +5:30, the Emirates +4:00).
         offsetMinutes_ = offset.isValid() && !offset.isNull() ? offset.toInt() : isEmirates() ? 240 : 330;
@@ -312,7 +334,7 @@ QString ShopFigures::billLookup(const QString &question) {
     QuerySpec q = server_docs::collectionQuery(root_ + QStringLiteral("/bills"));
     q.filters.push_back(Filter{FieldPath::parse(QStringLiteral("billNumber")), Op::Equal, *number});
     q.limit = 1;
-    const auto found = server_docs::query(engine_, q);
+    const auto found = read(q);
     if (found.empty()) return QStringLiteral("I could not find bill #%1.").arg(*number);
     const QVariantMap &b = found.front().data;
     const QString when = b.value(QStringLiteral("dateTime")).toString();

@@ -2,6 +2,7 @@
 
 #include "cloud/engine/engine.h"
 #include "cloud/functions/chat_intents.h"
+#include "cloud/functions/figure_reads.h"
 
 #include <QDate>
 #include <QString>
@@ -23,7 +24,8 @@ namespace cloud::functions {
 // Figures are in **bold**, amounts in the restaurant's currency (₹ or AED).
 class ShopFigures {
 public:
-    ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs);
+    // `reads` says who pays for the pages read and how they are paced.
+    ShopFigures(engine::Engine &engine, QString rootPath, qint64 nowMs, FigureReads reads = {});
 
     QString answer(ChatIntent intent, const QString &question);
 
@@ -50,12 +52,15 @@ private:
     std::vector<QVariantMap> datedBetween(const QString &collection, QDate from, QDate to,
                                           const QStringList &fields = {});
     std::vector<QVariantMap> all(const QString &collection);
+    // One read of the store, waited for, paced and charged as `reads_` says.
+    std::vector<RemoteDocument> read(const QuerySpec &query);
     QString money(double amount);
     bool isEmirates();
 
     engine::Engine &engine_;
     QString root_;
     qint64 nowMs_;
+    FigureReads reads_;
     std::optional<int> offsetMinutes_;
     std::optional<bool> emirates_;
 };

@@ -50,6 +50,8 @@ public:
     storage::ObjectStore &files() { return files_; }
     OrderNumberTrigger &orderNumbers() { return orderNumbers_; }
     const ServicesSettings &settings() const { return settings_; }
+    // Charges the assistant's reads to the asking restaurant's read budget.
+    void setReadMeter(std::shared_ptr<ReadMeter> meter) { chat_.setReadMeter(std::move(meter)); }
 
 private:
     QCoro::Task<web::Response> handleAuth(const web::Request &request);

@@ -80,13 +80,21 @@ QCoro::Task<web::Response> PosChat::ask(web::Request request, Caller caller) {
     if (question.size() > kLongestQuestion) co_return refuse(400, QStringLiteral("That question is too long."));
 
     ShopFigures figures(context_.engine, CallerScope{caller.uid, businessId}.rootPath(),
-                        Clock::instance().nowMicros() / 1000);
+                        Clock::instance().nowMicros() / 1000, FigureReads{caller.uid, &pace_, meter_.get()});
     const ChatIntent intent = intentOf(question);
-    if (intent != ChatIntent::unknown) co_return replied(figures.answer(intent, question));
-    if (!model_)
+    if (!model_ && intent == ChatIntent::unknown)
         co_return refuse(
             503, QStringLiteral("No AI model is set up on this server for other questions yet.\n\n") + helpReply());
-    const QString instructions = instructionsFor(figures);
+    QString figured;
+    try {
+        figured = intent != ChatIntent::unknown ? figures.answer(intent, question) : instructionsFor(figures);
+    } catch (const Error &e) {
+        // The restaurant has read past its read budget: the same answer as too many questions.
+        if (e.code() != ErrorCode::Unavailable) throw;
+        co_return refuse(429, QStringLiteral("Too many questions at once — wait a minute and ask again."));
+    }
+    if (intent != ChatIntent::unknown) co_return replied(figured);
+    const QString instructions = figured;
     try {
         // The model is asked over the network, from the event loop.
         auto answering = engine::onEventLoop<QString>(

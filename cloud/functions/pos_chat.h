@@ -2,6 +2,7 @@
 
 #include "cloud/auth/rate_limiter.h"
 #include "cloud/functions/chat_model.h"
+#include "cloud/functions/figure_reads.h"
 #include "cloud/functions/function_context.h"
 #include "cloud/functions/web.h"
 
@@ -25,12 +26,16 @@ public:
     PosChat(FunctionContext context, std::shared_ptr<ChatModel> model);
 
     QCoro::Task<web::Response> ask(web::Request request, Caller caller);
+    // Where the figures' reads are charged (the server's read budget); none in process.
+    void setReadMeter(std::shared_ptr<ReadMeter> meter) { meter_ = std::move(meter); }
 
 private:
     FunctionContext context_;
     std::shared_ptr<ChatModel> model_;
     auth::RateLimiter perOwner_;
     auth::RateLimiter perAddress_;
+    FigurePace pace_;
+    std::shared_ptr<ReadMeter> meter_;
 };
 
 }  // namespace cloud::functions

@@ -244,11 +244,19 @@ bool CloudServer::mayDecodeCommit(const Caller &caller, qint64 items) {
 }
 
 bool CloudServer::readInDebt(const Caller &caller) {
-    return !readBudget_.holds(budgetHolder(caller), 0);
+    return readInDebtOf(budgetHolder(caller));
 }
 
 void CloudServer::chargeRead(const Caller &caller, qint64 bytes, qint64 fields) {
-    readBudget_.charge(budgetHolder(caller), bytes + fields * options_.readBytesPerField);
+    chargeReadOf(budgetHolder(caller), bytes, fields);
+}
+
+bool CloudServer::readInDebtOf(const QString &holder) {
+    return !readBudget_.holds(holder, 0);
+}
+
+void CloudServer::chargeReadOf(const QString &holder, qint64 bytes, qint64 fields) {
+    readBudget_.charge(holder, bytes + fields * options_.readBytesPerField);
 }
 
 struct CloudServer::EncodedChange {

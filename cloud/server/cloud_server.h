@@ -163,6 +163,10 @@ public:
     bool mayDecodeCommit(const Caller &caller, qint64 items);
     // Whether the caller's restaurant has been sent more than its read budget for now.
     bool readInDebt(const Caller &caller);
+    // The same for a budget holder by name, for what a server function reads on its behalf
+    // (from any thread).
+    bool readInDebtOf(const QString &holder);
+    void chargeReadOf(const QString &holder, qint64 bytes, qint64 fields);
     // Who pays for a caller's work: its restaurant (its own uid when it has none).
     static QString budgetHolder(const Caller &caller);
 

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/server_docs.h"
 #include "cloud/functions/cloud_services.h"
+#include "cloud/server/function_reads.h"
 #include "core/utils/log.h"
 
 #include <QObject>
@@ -55,6 +56,7 @@ void registerServices(ServiceContext &context) {
         QProcessEnvironment::systemEnvironment(), context.settings.dataDir, defaultBaseUrl(context.settings));
     settings.ownPaymentPage = true;
     auto services = std::make_shared<functions::CloudServices>(context.engine, context.signingSecret, settings);
+    services->setReadMeter(std::make_shared<FunctionReads>(context.server));
     new ServicesHolder(&context.server, services);
     context.server.setTokenVerifier(std::make_shared<IdentityVerifier>(services));
     const web::Handler handler = services->handler();
