@@ -5,19 +5,25 @@
 
 namespace {
 
-constexpr std::array<std::pair<OrderStatus, const char *>, 12> kStatusNames{{
-    {OrderStatus::pending, "pending"},
-    {OrderStatus::awaitingPayment, "awaitingPayment"},
-    {OrderStatus::awaitingAcceptance, "awaitingAcceptance"},
-    {OrderStatus::placed, "placed"},
-    {OrderStatus::preparing, "preparing"},
-    {OrderStatus::ready, "ready"},
-    {OrderStatus::served, "served"},
-    {OrderStatus::outForDelivery, "outForDelivery"},
-    {OrderStatus::delivered, "delivered"},
-    {OrderStatus::billed, "billed"},
-    {OrderStatus::completed, "completed"},
-    {OrderStatus::cancelled, "cancelled"},
+struct StatusText {
+    OrderStatus status;
+    const char *name;   // stored
+    const char *label;  // shown
+};
+
+constexpr std::array<StatusText, 12> kStatusNames{{
+    {OrderStatus::pending, "pending", "Pending"},
+    {OrderStatus::awaitingPayment, "awaitingPayment", "Awaiting Payment"},
+    {OrderStatus::awaitingAcceptance, "awaitingAcceptance", "New Order"},
+    {OrderStatus::placed, "placed", "Placed"},
+    {OrderStatus::preparing, "preparing", "Preparing"},
+    {OrderStatus::ready, "ready", "Ready"},
+    {OrderStatus::served, "served", "Served"},
+    {OrderStatus::outForDelivery, "outForDelivery", "Out for delivery"},
+    {OrderStatus::delivered, "delivered", "Delivered"},
+    {OrderStatus::billed, "billed", "Billed"},
+    {OrderStatus::completed, "completed", "Completed"},
+    {OrderStatus::cancelled, "cancelled", "Cancelled"},
 }};
 
 const QString kSettlement = QStringLiteral("Settlement");
@@ -34,9 +40,15 @@ QString capitalised(const QString &channel) {
 namespace OrderStatusExt {
 
 QString name(OrderStatus status) {
-    for (const auto &[value, text] : kStatusNames)
-        if (value == status) return QString::fromLatin1(text);
+    for (const StatusText &t : kStatusNames)
+        if (t.status == status) return QString::fromLatin1(t.name);
     return QStringLiteral("pending");
+}
+
+QString label(OrderStatus status) {
+    for (const StatusText &t : kStatusNames)
+        if (t.status == status) return QString::fromLatin1(t.label);
+    return QString();
 }
 
 QString toString(OrderStatus status) {
@@ -44,8 +56,8 @@ QString toString(OrderStatus status) {
 }
 
 OrderStatus fromName(const QString &name) {
-    for (const auto &[value, text] : kStatusNames)
-        if (name == QLatin1String(text)) return value;
+    for (const StatusText &t : kStatusNames)
+        if (name == QLatin1String(t.name)) return t.status;
     return OrderStatus::pending;
 }
 

@@ -25,6 +25,8 @@ namespace OrderStatusExt {
 
 // The stored name, e.g. "awaitingPayment".
 QString name(OrderStatus status);
+// What screens show: "New Order", "Out for delivery", ...
+QString label(OrderStatus status);
 // "OrderStatus.<name>", the form log lines use.
 QString toString(OrderStatus status);
 // The status whose name equals `name` exactly; pending for anything else.

@@ -8,6 +8,7 @@ TEST(OrderStatusTest, NamesRoundTripAndUnknownNamesReadAsPending) {
     for (int i = 0; i <= static_cast<int>(OrderStatus::cancelled); ++i) {
         const auto status = static_cast<OrderStatus>(i);
         EXPECT_EQ(OrderStatusExt::fromName(OrderStatusExt::name(status)), status) << i;
+        EXPECT_FALSE(OrderStatusExt::label(status).isEmpty()) << "every status is shown by a name of its own: " << i;
     }
     EXPECT_EQ(OrderStatusExt::name(OrderStatus::awaitingPayment), "awaitingPayment");
     EXPECT_EQ(OrderStatusExt::name(OrderStatus::outForDelivery), "outForDelivery");

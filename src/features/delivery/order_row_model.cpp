@@ -23,36 +23,6 @@ bool among(OrderStatus status, std::initializer_list<OrderStatus> statuses) {
 
 }  // namespace
 
-QString statusLabel(OrderStatus status) {
-    switch (status) {
-        case OrderStatus::pending:
-            return QStringLiteral("Pending");
-        case OrderStatus::awaitingPayment:
-            return QStringLiteral("Awaiting Payment");
-        case OrderStatus::awaitingAcceptance:
-            return QStringLiteral("New Order");
-        case OrderStatus::placed:
-            return QStringLiteral("Placed");
-        case OrderStatus::preparing:
-            return QStringLiteral("Preparing");
-        case OrderStatus::ready:
-            return QStringLiteral("Ready");
-        case OrderStatus::served:
-            return QStringLiteral("Served");
-        case OrderStatus::outForDelivery:
-            return QStringLiteral("Out for delivery");
-        case OrderStatus::delivered:
-            return QStringLiteral("Delivered");
-        case OrderStatus::billed:
-            return QStringLiteral("Billed");
-        case OrderStatus::completed:
-            return QStringLiteral("Completed");
-        case OrderStatus::cancelled:
-            return QStringLiteral("Cancelled");
-    }
-    return QString();
-}
-
 OrderRowView orderRowView(const WaiterOrder &order, const RowContext &context) {
     OrderRowView v;
     const OrderStatus s = order.status;
@@ -61,7 +31,7 @@ OrderRowView orderRowView(const WaiterOrder &order, const RowContext &context) {
     v.number = QStringLiteral("#") + order.displayOrderNumber();
     v.weDeliver = order.selfHandled;
     v.pickup = order.isPickup;
-    v.status = statusLabel(s).toUpper();
+    v.status = OrderStatusExt::label(s).toUpper();
     v.delivered = s == OrderStatus::delivered;
     v.value = deliveryOrderValue(order, *context.settings);
 

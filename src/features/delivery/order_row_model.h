@@ -45,8 +45,6 @@ struct OrderRowView {
     bool verified = false;
 };
 
-// "New Order", "Out for delivery", ... (shown in capitals in the badge).
-QString statusLabel(OrderStatus status);
 
 struct RowContext {
     const RestaurantSettings *settings = nullptr;

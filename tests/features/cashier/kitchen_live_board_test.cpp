@@ -134,8 +134,8 @@ TEST(KitchenLiveCards, FlagsTellBilledAndCancelledApartFromCashOnDelivery) {
         EXPECT_EQ(flags.billed, c.billed) << c.type.toStdString() << c.bill.value_or("-").toStdString();
         EXPECT_EQ(flags.actions, c.actions) << c.type.toStdString();
     }
-    EXPECT_EQ(statusLabel(OrderStatus::awaitingAcceptance), QStringLiteral("New Order"));
-    EXPECT_EQ(statusLabel(OrderStatus::outForDelivery), QStringLiteral("Out for delivery"));
+    EXPECT_EQ(OrderStatusExt::label(OrderStatus::awaitingAcceptance), QStringLiteral("New Order"));
+    EXPECT_EQ(OrderStatusExt::label(OrderStatus::outForDelivery), QStringLiteral("Out for delivery"));
 }
 
 TEST(KitchenLiveCards, CancelTimesReadOnATwelveHourClock) {

@@ -116,37 +116,6 @@ CardFlags cardFlags(const WaiterOrder &order) {
     return flags;
 }
 
-QString statusLabel(OrderStatus status) {
-    switch (status) {
-        case OrderStatus::pending:
-            return QStringLiteral("Pending");
-        case OrderStatus::awaitingPayment:
-            return QStringLiteral("Awaiting Payment");
-        case OrderStatus::awaitingAcceptance:
-            return QStringLiteral("New Order");
-        case OrderStatus::placed:
-            return QStringLiteral("Placed");
-        case OrderStatus::preparing:
-            return QStringLiteral("Preparing");
-        case OrderStatus::ready:
-            return QStringLiteral("Ready");
-        case OrderStatus::served:
-            return QStringLiteral("Served");
-        case OrderStatus::outForDelivery:
-            return QStringLiteral("Out for delivery");
-        case OrderStatus::delivered:
-            return QStringLiteral("Delivered");
-        case OrderStatus::billed:
-            return QStringLiteral("Billed");
-        case OrderStatus::completed:
-            return QStringLiteral("Completed");
-        case OrderStatus::cancelled:
-            return QStringLiteral("Cancelled");
-        default:
-            return QString();
-    }
-}
-
 QString whereLine(const WaiterOrder &order) {
     const QString where = order.whereLabel().trimmed();
     if (where.isEmpty()) return QString();

@@ -76,7 +76,6 @@ struct CardFlags {
     bool actions = false;  // EDIT and CANCEL
 };
 CardFlags cardFlags(const WaiterOrder &order);
-QString statusLabel(OrderStatus status);
 // "<where> · <placed by>" unless the placer repeats the place; empty when there is no place.
 QString whereLine(const WaiterOrder &order);
 // "By <name>  ·  3:05 PM"; empty when neither is known.

@@ -397,7 +397,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     else if (flags.billed)
         state = coloured(QStringLiteral("Billed"), AppTypography::label(), AppColors::neonGreen());
     else
-        state = coloured(statusLabel(order.status), AppTypography::label(), AppColors::textMuted());
+        state = coloured(OrderStatusExt::label(order.status), AppTypography::label(), AppColors::textMuted());
     head->addWidget(state, 0, Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(head);
 
