@@ -5,13 +5,12 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
-#include "features/dayclose/widgets/history_page.h"
+#include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
 
 #include <QLabel>
@@ -22,10 +21,12 @@ namespace features::dayclose {
 DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    page_ = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
-    column->addWidget(page_);
-    rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
-        page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
+    auto *page = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
+    column->addWidget(page);
+    feed_ = std::make_unique<HistoryFeed<DayClose>>(
+        this, page, QStringLiteral("DayCloseHistory"), kNoDayClosesText, [] { return loadDayCloseHistory(); },
+        [](const DayClose &day) { return day.date + QLatin1Char('@') + day.closedAt.toIso8601String(); },
+        [this](const DayClose &day, bool compact) { return row(day, compact); });
     watcher_ = new state::ProviderWatcher(
         this, [this] { refresh(); }, container);
     watcher_->rebuild();
@@ -36,28 +37,7 @@ DayCloseHistoryScreen::~DayCloseHistoryScreen() = default;
 void DayCloseHistoryScreen::refresh() {
     const auto &purchases = watcher_->watch(purchaseBillsProvider);
     purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
-    const uint64_t fetch = ++fetch_;
-    // A list already shown stays while it loads again.
-    if (!page_->showingRows()) page_->showLoading();
-    widgets::start(this, QStringLiteral("DayCloseHistory"), [this, fetch]() -> QCoro::Task<> {
-        auto loading = loadDayCloseHistory();
-        const std::vector<DayClose> days = co_await widgets::bound(this, std::move(loading));
-        if (fetch == fetch_) show(days);
-    });
-}
-
-void DayCloseHistoryScreen::show(const std::vector<DayClose> &days) {
-    const bool compact = !ResponsiveLayout::isTablet(this);
-    std::vector<std::pair<QString, ShownRow>> shown;
-    QSet<QString> used;
-    for (const DayClose &day : days)
-        shown.push_back({historyKey(day.date + QLatin1Char('@') + day.closedAt.toIso8601String(), used),
-                         {day, compact}});
-    rows_->sync(shown);
-    if (days.empty())
-        page_->showEmpty(kNoDayClosesText);
-    else
-        page_->showRows();
+    feed_->reload();
 }
 
 QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {

@@ -6,13 +6,11 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
-#include "core/widgets/widget_task.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
-#include "features/dayclose/widgets/history_page.h"
+#include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
 
 #include <QHBoxLayout>
@@ -24,10 +22,12 @@ namespace features::dayclose {
 ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    page_ = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
-    column->addWidget(page_);
-    rows_ = std::make_unique<widgets::KeyedRows<QString, ShownRow>>(
-        page_->rows(), [this](const ShownRow &shown) { return row(shown.first, shown.second); });
+    auto *page = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
+    column->addWidget(page);
+    feed_ = std::make_unique<HistoryFeed<CashSession>>(
+        this, page, QStringLiteral("ZHistory"), kNoClosedShiftsText, [] { return loadZHistory(); },
+        [](const CashSession &shift) { return shift.sessionId; },
+        [this](const CashSession &shift, bool compact) { return row(shift, compact); });
     watcher_ = new state::ProviderWatcher(
         this, [this] { refresh(); }, container);
     watcher_->rebuild();
@@ -38,26 +38,7 @@ ZHistoryScreen::~ZHistoryScreen() = default;
 void ZHistoryScreen::refresh() {
     const auto &purchases = watcher_->watch(purchaseBillsProvider);
     purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
-    const uint64_t fetch = ++fetch_;
-    // A list already shown stays while it loads again.
-    if (!page_->showingRows()) page_->showLoading();
-    widgets::start(this, QStringLiteral("ZHistory"), [this, fetch]() -> QCoro::Task<> {
-        auto loading = loadZHistory();
-        const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(loading));
-        if (fetch == fetch_) show(shifts);
-    });
-}
-
-void ZHistoryScreen::show(const std::vector<CashSession> &shifts) {
-    const bool compact = !ResponsiveLayout::isTablet(this);
-    std::vector<std::pair<QString, ShownRow>> shown;
-    QSet<QString> used;
-    for (const CashSession &shift : shifts) shown.push_back({historyKey(shift.sessionId, used), {shift, compact}});
-    rows_->sync(shown);
-    if (shifts.empty())
-        page_->showEmpty(kNoClosedShiftsText);
-    else
-        page_->showRows();
+    feed_->reload();
 }
 
 QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {

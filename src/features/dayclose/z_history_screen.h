@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/widgets/keyed_rows.h"
 #include "models/purchase_bill.h"
 
 #include <QWidget>
 
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,7 +16,8 @@ class ProviderWatcher;
 
 namespace features::dayclose {
 
-class HistoryPage;
+template <typename Record>
+class HistoryFeed;
 
 // The past closed shifts of every counter; a tap opens that shift's Z report.
 class ZHistoryScreen : public QWidget {
@@ -29,17 +28,11 @@ public:
 
 private:
     void refresh();
-    void show(const std::vector<CashSession> &shifts);
-
-    // A row per shift with the width it was drawn for, kept while both stay as they were.
-    using ShownRow = std::pair<CashSession, bool>;
 
     QWidget *row(const CashSession &shift, bool compact);
 
-    HistoryPage *page_;
-    std::unique_ptr<widgets::KeyedRows<QString, ShownRow>> rows_;
+    std::unique_ptr<HistoryFeed<CashSession>> feed_;
     std::vector<PurchaseBill> purchases_;
-    uint64_t fetch_ = 0;
     state::ProviderWatcher *watcher_;
 };
 
