@@ -143,6 +143,23 @@ std::size_t TopItemsTally::add(const BillItem &line, int64_t qty, double revenue
     return at;
 }
 
+void TopItemsTally::addLater(const TopItemsTally &later) {
+    for (std::size_t i = 0; i < later.rows_.size(); ++i) {
+        const ItemSales &row = later.rows_[i];
+        auto it = at_.find(later.keys_[i]);
+        if (it == at_.end()) {
+            at_.emplace(later.keys_[i], rows_.size());
+            keys_.push_back(later.keys_[i]);
+            rows_.push_back(row);
+            continue;
+        }
+        ItemSales &mine = rows_[it->second];
+        mine.qty += row.qty;
+        mine.revenue += row.revenue;
+        mine.orders += row.orders;
+    }
+}
+
 std::vector<ItemSales> TopItemsTally::rows() && {
     std::stable_sort(rows_.begin(), rows_.end(), [](const ItemSales &a, const ItemSales &b) { return a.qty > b.qty; });
     return std::move(rows_);
@@ -171,6 +188,16 @@ void PaymentTally::add(const Bill &bill) {
     } else if (method.kind == Method::custom) {
         custom_.add(bill.paymentMethod, bill.total);
     }
+}
+
+void PaymentTally::addLater(const PaymentTally &later) {
+    cash_ += later.cash_;
+    upi_ += later.upi_;
+    card_ += later.card_;
+    credit_ += later.credit_;
+    pending_ += later.pending_;
+    for (const auto &[label, amount] : later.partners_.entries) partners_.add(label, amount);
+    for (const auto &[method, amount] : later.custom_.entries) custom_.add(method, amount);
 }
 
 const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
@@ -240,6 +267,10 @@ void TimeTally::add(const Bill &bill) {
     const int hour = calendar_->hourOf(bill.dateTime);
     hourly_[hour] += bill.total;
     ++counts_[hour];
+}
+
+int TimeTally::hourOf(const DateTime &at) {
+    return calendar_->hourOf(at);
 }
 
 std::vector<DaySales> TimeTally::daily() && {

@@ -77,6 +77,8 @@ public:
     // menu item went to (or kNoRow): when it is this line's row, its name is compared instead of
     // looked up. Gives the row the line went to.
     std::size_t add(const BillItem &line, int64_t qty, double revenue, std::size_t hint);
+    // Adds the rows of lines met after these: a row first met there goes last.
+    void addLater(const TopItemsTally &later);
     std::vector<ItemSales> rows() &&;
 
 private:
@@ -89,6 +91,8 @@ private:
 class PaymentTally {
 public:
     void add(const Bill &bill);
+    // Adds the amounts of bills met after these: a partner or method first met there goes last.
+    void addLater(const PaymentTally &later);
     KeyedAmounts<double> breakdown() const;
 
 private:
@@ -119,6 +123,8 @@ public:
     TimeTally &operator=(const TimeTally &) = delete;
     ~TimeTally();
     void add(const Bill &bill);
+    // The local hour of a bill time, 0 to 23.
+    int hourOf(const DateTime &at);
     std::vector<DaySales> daily() &&;
     const std::array<double, 24> &hourly() const { return hourly_; }
     const std::array<int64_t, 24> &hourlyCounts() const { return counts_; }

@@ -1,0 +1,77 @@
+#pragma once
+
+// What a run of live bills adds up to, folded a bill at a time: the totals by order type, tax
+// and discount, by payment method, by hour, veg and non-veg, the best sellers and the sales of
+// each menu item (the kitchen stations, the stock and the categories read these). The totals of
+// one business day are kept by `DayTotalsBook`; the totals of a period are its days added up,
+// newest first, which gives what one walk over the period's bills (newest first) gives.
+
+#include "core/database/repositories/bill_statistics.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// What the bills themselves add up to, by order type.
+struct OrderTypeSales {
+    double totalSales = 0;
+    double totalTax = 0;
+    double totalDiscount = 0;
+    double diningSales = 0;
+    double parcelSales = 0;
+    int64_t diningOrders = 0;
+    int64_t parcelOrders = 0;
+    double deliverySales = 0;  // the restaurant's own deliveries, not the partners'
+    double pickupSales = 0;
+    int64_t deliveryOrders = 0;
+    int64_t pickupOrders = 0;
+    bool operator==(const OrderTypeSales &) const = default;
+};
+
+// What one menu item's lines sold, quantity × parcel sets and total with add-ons.
+struct MenuItemSales {
+    QString menuItemId;
+    bill_stats::LineFigures all;   // every line of the bills passed in
+    bill_stats::LineFigures sold;  // lines of bills not cancelled
+    bool anySold = false;          // such a line was met
+    bool operator==(const MenuItemSales &) const = default;
+};
+
+class DayTotals {
+public:
+    // The bills in the order a walk meets them (newest first); a bill's lines in their order.
+    static DayTotals of(const std::vector<std::shared_ptr<Bill>> &bills);
+    void add(const Bill &bill);
+    // The same, with the calendar of the bills' hours at hand (bills come day by day).
+    void add(const Bill &bill, bill_stats::TimeTally &hours);
+    // Adds totals of bills met after these (older ones): rows first met there go last.
+    void addLater(const DayTotals &later);
+
+    int64_t bills() const { return bills_; }
+    const OrderTypeSales &sales() const { return sales_; }
+    KeyedAmounts<double> paymentBreakdown() const { return payments_.breakdown(); }
+    const bill_stats::VegNonVeg &vegNonVeg() const { return vegNonVeg_; }
+    // The best sellers, most sold first; rows of equal quantity in the order first met.
+    std::vector<bill_stats::ItemSales> topItems() const { return bill_stats::TopItemsTally(items_).rows(); }
+    const std::vector<MenuItemSales> &byMenuItem() const { return byMenuItem_; }
+    const std::array<double, 24> &hourlySales() const { return hourly_; }
+    const std::array<int64_t, 24> &hourlyCounts() const { return hourlyCounts_; }
+    // The hour with the most bills; the earliest on a tie, 0 with none.
+    int peakHour() const;
+
+private:
+    void addLine(const BillItem &line, bool sold);
+
+    int64_t bills_ = 0;
+    OrderTypeSales sales_;
+    bill_stats::PaymentTally payments_;
+    bill_stats::VegNonVeg vegNonVeg_;
+    bill_stats::TopItemsTally items_;
+    std::vector<MenuItemSales> byMenuItem_;  // in the order first met
+    utils::TextMap<std::size_t> menuItemAt_;
+    std::vector<std::size_t> topRowOf_;  // by menu item: the best sellers' row its last line went to
+    std::array<double, 24> hourly_{};
+    std::array<int64_t, 24> hourlyCounts_{};
+};
