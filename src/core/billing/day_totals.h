@@ -51,6 +51,7 @@ public:
 
     int64_t bills() const { return bills_; }
     const OrderTypeSales &sales() const { return sales_; }
+    const bill_stats::PaymentTally &payments() const { return payments_; }
     KeyedAmounts<double> paymentBreakdown() const { return payments_.breakdown(); }
     const bill_stats::VegNonVeg &vegNonVeg() const { return vegNonVeg_; }
     // The best sellers, most sold first; rows of equal quantity in the order first met.

@@ -28,6 +28,16 @@ void setAmount(KeyedAmounts<double> &amounts, const QString &key, double amount)
     amounts.entries.emplace_back(key, amount);
 }
 
+void addPart(PaymentTally::Part &part, double amount) {
+    part.amount += amount;
+    if (amount > 0) ++part.bills;
+}
+
+void addParts(PaymentTally::Part &part, const PaymentTally::Part &later) {
+    part.amount += later.amount;
+    part.bills += later.bills;
+}
+
 }  // namespace
 
 // The calendar day and hour of bill times. Reading the local calendar costs a time-zone lookup,
@@ -168,17 +178,20 @@ std::vector<ItemSales> TopItemsTally::rows() && {
 void PaymentTally::add(const Bill &bill) {
     const Method &method = methodOf(bill);
     switch (method.kind) {
-    case Method::cash: cash_ += bill.total; break;
-    case Method::card: card_ += bill.total; break;
-    case Method::credit: credit_ += bill.total; break;
+    case Method::cash: addPart(cash_, bill.total); break;
+    case Method::card: addPart(card_, bill.total); break;
+    case Method::credit: addPart(credit_, bill.total); break;
     case Method::split:
-        cash_ += bill.splitCash;
-        card_ += bill.splitCard;
-        credit_ += bill.splitCredit;
+        addPart(cash_, bill.splitCash);
+        addPart(card_, bill.splitCard);
+        addPart(credit_, bill.splitCredit);
         break;
-    case Method::upi: upi_ += bill.total; break;
-    case Method::pending: pending_ += bill.total; break;
-    case Method::partner:
+    case Method::upi: addPart(upi_, bill.total); break;
+    case Method::pending:
+        pending_.amount += bill.total;
+        ++pending_.bills;
+        break;
+    case Method::partner: addPart(partnerAll_, bill.total); break;
     case Method::custom:
     case Method::other: break;
     }
@@ -191,11 +204,12 @@ void PaymentTally::add(const Bill &bill) {
 }
 
 void PaymentTally::addLater(const PaymentTally &later) {
-    cash_ += later.cash_;
-    upi_ += later.upi_;
-    card_ += later.card_;
-    credit_ += later.credit_;
-    pending_ += later.pending_;
+    addParts(cash_, later.cash_);
+    addParts(upi_, later.upi_);
+    addParts(card_, later.card_);
+    addParts(credit_, later.credit_);
+    addParts(pending_, later.pending_);
+    addParts(partnerAll_, later.partnerAll_);
     for (const auto &[label, amount] : later.partners_.entries) partners_.add(label, amount);
     for (const auto &[method, amount] : later.custom_.entries) custom_.add(method, amount);
 }
@@ -220,10 +234,11 @@ const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
 }
 
 KeyedAmounts<double> PaymentTally::breakdown() const {
-    KeyedAmounts<double> breakdown{
-        {QStringLiteral("Cash"), cash_}, {QStringLiteral("UPI"), upi_}, {QStringLiteral("Card"), card_}};
-    if (credit_ > 0) breakdown.entries.emplace_back(QStringLiteral("Credit"), credit_);
-    if (pending_ > 0) breakdown.entries.emplace_back(QStringLiteral("Pending"), pending_);
+    KeyedAmounts<double> breakdown{{QStringLiteral("Cash"), cash_.amount},
+                                   {QStringLiteral("UPI"), upi_.amount},
+                                   {QStringLiteral("Card"), card_.amount}};
+    if (credit_.amount > 0) breakdown.entries.emplace_back(QStringLiteral("Credit"), credit_.amount);
+    if (pending_.amount > 0) breakdown.entries.emplace_back(QStringLiteral("Pending"), pending_.amount);
     for (const auto &[label, amount] : partners_.entries) setAmount(breakdown, label, amount);
     for (const auto &[method, amount] : custom_.entries) setAmount(breakdown, method, amount);
     return breakdown;

@@ -87,13 +87,32 @@ private:
     utils::TextMap<std::size_t> at_;
 };
 
-// The breakdown of `paymentBreakdownOf`.
+// The one fold of sales by payment method: the breakdown of `paymentBreakdownOf`, and the
+// takings of each kind with the bills that paid some of it.
 class PaymentTally {
 public:
+    struct Part {
+        double amount = 0;
+        int64_t bills = 0;  // the bills whose part is above 0
+        bool operator==(const Part &) const = default;
+    };
+
     void add(const Bill &bill);
     // Adds the amounts of bills met after these: a partner or method first met there goes last.
     void addLater(const PaymentTally &later);
     KeyedAmounts<double> breakdown() const;
+
+    // Cash, card and credit take their parts of split bills too.
+    Part cash() const { return cash_; }
+    Part upi() const { return upi_; }
+    Part card() const { return card_; }
+    Part credit() const { return credit_; }
+    // Every pending bill counts, whatever its total.
+    Part pending() const { return pending_; }
+    // Every partner-settled bill's total.
+    Part partners() const { return partnerAll_; }
+    // Custom methods' totals above 0, in the order first met.
+    const KeyedAmounts<double> &customMethods() const { return custom_; }
 
 private:
     // Where a method's amounts go; worked out once per method met.
@@ -103,7 +122,7 @@ private:
     };
     const Method &methodOf(const Bill &bill);
 
-    double cash_ = 0, upi_ = 0, card_ = 0, credit_ = 0, pending_ = 0;
+    Part cash_, upi_, card_, credit_, pending_, partnerAll_;
     KeyedAmounts<double> partners_, custom_;
     utils::TextMap<Method> methods_;
 };
