@@ -1,0 +1,337 @@
+// The figures the days' totals serve, over ZERBANO_BENCH_BILLS stored bills (200,000 unless
+// set; 274 a day, as a busy restaurant rings them, in shifts of 2,000 bills): each target
+// beside a floor of the same run. "cold" is the first question after the store was opened
+// again (no day's totals built yet); "warm" the same question asked afresh, as after a bill
+// write. The floors: "walk" reads the same period's bills through the repository and adds up
+// their totals only, the least a figure that reads them costs; "frame" is the same screen's
+// first frame over a day without bills.
+#include "bill_count.h"
+
+#include "core/billing/day_totals_book.h"
+#include "core/database/database_service.h"
+#include "core/database/repositories/bill_index.h"
+#include "core/database/repositories/bill_repository.h"
+#include "core/router/navigator.h"
+#include "core/state/provider_container.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "features/channels/channels_providers.h"
+#include "features/dashboard/dashboard_providers.h"
+#include "features/dashboard/dashboard_screen.h"
+#include "features/dashboard/dashboard_services.h"
+#include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/session_figures.h"
+#include "features/local_data/bill_freshness_notifier.h"
+#include "features/report_screens/reports_screen.h"
+#include "features/reports/reports_providers.h"
+#include "models/bill.h"
+#include "models/purchase_bill.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace rp = features::reports;
+
+namespace {
+
+constexpr int kPerDay = 274;
+constexpr int kPerShift = 2'000;
+const QStringList kMethods = {"Cash", "Card", "UPI", "Split", "TalabatSettlement", "Pending", "Voucher", "Credit"};
+
+int bills() {
+    static const int n = bench::billCount(200'000);
+    return n;
+}
+int days() {
+    return (bills() + kPerDay - 1) / kPerDay;
+}
+DateTime firstDay() {
+    return DateTime::local(2026, 12, 18).addDays(-(days() - 1));
+}
+// The evening of the last stored day.
+DateTime lastEvening() {
+    return DateTime::local(2026, 12, 18, 22);
+}
+DateTime today() {
+    return DateTime::local(2026, 12, 18);
+}
+
+Bill storedBill(int n) {
+    Bill b;
+    const int day = n / kPerDay;
+    b.id = QStringLiteral("B%1").arg(n, 8, 10, QLatin1Char('0'));
+    b.billNumber = QStringLiteral("ZRB%1").arg(n);
+    b.dateTime = firstDay().addDays(day).addSeconds(9 * 3600 + int64_t(n % kPerDay) * 180);
+    b.orderType = n % 3 == 0 ? "Parcel" : (n % 7 == 0 ? "Delivery" : "Dining");
+    b.tableNumber = n % 12;
+    b.paymentMethod = kMethods[n % kMethods.size()];
+    b.subtotal = 100 + n % 50;
+    b.cgst = 2.5;
+    b.sgst = 2.5;
+    b.total = b.subtotal + 5;
+    b.splitCash = b.total / 2;
+    b.splitCard = b.total / 2;
+    if (n % 8 == 4 && n % 2 == 0) b.commissionRate = 18;
+    // The last shift is the till's open one: 2,000 bills ending now.
+    b.sessionId = QStringLiteral("s%1").arg((bills() - 1 - n) / kPerShift);
+    b.staffName = n % 2 ? "Anita" : "Ravi";
+    b.isCancelled = n % 97 == 0;
+    for (int line = 0; line < 3; ++line) {
+        BillItem item;
+        item.menuItemId = QStringLiteral("item-%1").arg((n + line) % 40);
+        item.name = QStringLiteral("Dish %1").arg((n + line) % 40);
+        item.price = 30 + line;
+        item.quantity = 1 + line;
+        b.items.push_back(item);
+    }
+    return b;
+}
+
+class StoredBills {
+public:
+    StoredBills() {
+        QDir().mkpath(dir_.filePath("Local"));
+        open();
+        std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> all;
+        all.reserve(std::size_t(bills()));
+        for (int n = 0; n < bills(); ++n) {
+            auto b = std::make_shared<Bill>(storedBill(n));
+            all.emplace_back(b->id, b);
+        }
+        testing_support::runTask(DatabaseService::billsBox().putAll(std::move(all)));
+        BillIndex::of(DatabaseService::billsBox()).waitForFile();
+    }
+    // The store closed and opened again, as at a till's start.
+    void reopen() {
+        DatabaseService::shutdown();
+        open();
+    }
+
+private:
+    void open() {
+        testing_support::runTask(
+            DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
+    }
+    QTemporaryDir dir_;
+};
+
+StoredBills &stored() {
+    static StoredBills store;
+    return store;
+}
+
+std::vector<state::Override> quiet() {
+    features::dashboard::DashboardServices services;
+    services.syncFromCloud = []() -> QCoro::Task<utils::Result<>> {
+        co_return utils::Failure{QStringLiteral("Could not sync from the cloud."), QStringLiteral("offline")};
+    };
+    services.reportWinTillVersion = []() -> QCoro::Task<> { co_return; };
+    services.checkForUpdate = [](QWidget *) -> QCoro::Task<> { co_return; };
+    services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
+    features::local_data::BillSyncServices sync;
+    sync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
+    sync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
+    sync.onSynced = [] {};
+    return {features::dashboard::dashboardServicesProvider.overrideWithValue(services),
+            features::local_data::billSyncServicesProvider.overrideWithValue(sync),
+            features::dayclose::businessDayStartProvider.overrideWithValue(
+                state::AsyncValue<std::optional<DateTime>>::data(std::nullopt)),
+            features::dayclose::todaysShiftsProvider.overrideWithValue(state::AsyncValue<std::vector<CashSession>>::data({}))};
+}
+
+void drawFrame(QWidget &screen) {
+    QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    screen.render(&frame);
+    benchmark::DoNotOptimize(frame.bits());
+}
+
+void showDays(state::ProviderContainer &container, const DateTime &from, const DateTime &to) {
+    container.notifier(rp::reportCustomRangeProvider).setState(rp::DateRange{from, to});
+    container.notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::custom);
+}
+
+// The floor "walk": the period's bills read and their totals added.
+void walkTotals(const DateTime &from, const DateTime &to) {
+    double sum = 0;
+    for (const auto &bill : BillRepository().getByDateRange(from, to)) sum += bill->total;
+    benchmark::DoNotOptimize(sum);
+}
+
+// Each run on the store as the mode wants it: reopened (cold) or as it stands (warm).
+template <typename Setup, typename Work>
+void measure(benchmark::State &state, Setup setup, Work work) {
+    stored();
+    ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
+    const bool cold = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold) stored().reopen();
+        auto container = std::make_unique<state::ProviderContainer>(quiet());
+        setup(*container);
+        if (!cold) {
+            // The days' totals built by an earlier question, the providers computed afresh.
+            auto warmUp = std::make_unique<state::ProviderContainer>(quiet());
+            setup(*warmUp);
+            work(*warmUp);
+        }
+        state.ResumeTiming();
+        work(*container);
+        state.PauseTiming();
+        container.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["bills"] = bills();
+}
+
+// The sales data, billing counters, kitchen stations and stock of 30 days; the floor walks them.
+void BM_ThirtyDayReports(benchmark::State &state) {
+    const bool floor = state.range(1) == 1;
+    measure(
+        state, [](state::ProviderContainer &c) { showDays(c, today().addDays(-29), today()); },
+        [&](state::ProviderContainer &c) {
+            if (floor) return walkTotals(today().addDays(-29), today());
+            benchmark::DoNotOptimize(c.read(rp::reportDataProvider)->totalSales);
+            benchmark::DoNotOptimize(c.read(rp::billingCounterReportProvider).totalSales);
+            benchmark::DoNotOptimize(c.read(rp::counterReportProvider).totalRevenue);
+            benchmark::DoNotOptimize(c.read(rp::stockReportProvider).size());
+        });
+}
+
+// The kitchen-station report of 30 days alone.
+void BM_KitchenStations30Days(benchmark::State &state) {
+    measure(
+        state, [](state::ProviderContainer &c) { showDays(c, today().addDays(-29), today()); },
+        [](state::ProviderContainer &c) { benchmark::DoNotOptimize(c.read(rp::counterReportProvider).totalRevenue); });
+}
+
+// The category sales of six months; the floor walks them.
+void BM_CategorySalesSixMonths(benchmark::State &state) {
+    const bool floor = state.range(1) == 1;
+    measure(
+        state, [](state::ProviderContainer &c) { c.notifier(rp::reportPeriodProvider).setState(rp::ReportPeriod::sixMonths); },
+        [&](state::ProviderContainer &c) {
+            if (floor) return walkTotals(rp::rangeOf(rp::ReportPeriod::sixMonths, std::nullopt, DateTime::now()).from, today());
+            benchmark::DoNotOptimize(c.read(rp::categorySalesProvider).size());
+        });
+}
+
+// A week's expected partner settlement; the floor walks the week's bills.
+void BM_WeekSettlement(benchmark::State &state) {
+    const bool floor = state.range(1) == 1;
+    measure(
+        state, [](state::ProviderContainer &) {},
+        [&](state::ProviderContainer &c) {
+            if (floor) return walkTotals(today().addDays(-6), today());
+            benchmark::DoNotOptimize(c.read(features::channels::settlementExpectedProvider).size());
+        });
+}
+
+// A new Reports screen over 365 days: every figure it watches and its first frame. The floor
+// "frame" is the screen over one day without bills.
+void BM_ReportsScreenYear(benchmark::State &state) {
+    const bool floor = state.range(1) == 1;
+    const DateTime from = floor ? today().addDays(1) : today().addDays(-364);
+    const DateTime to = floor ? today().addDays(1) : today();
+    measure(
+        state, [&](state::ProviderContainer &c) { showDays(c, from, to); },
+        [](state::ProviderContainer &c) {
+            features::report_screens::ReportsScreen screen(c);
+            screen.resize(1366, 768);
+            drawFrame(screen);
+        });
+}
+
+// The dashboard's day figures and its first frame; the floor walks the day's bills.
+void BM_DashboardDay(benchmark::State &state) {
+    const bool floor = state.range(1) == 1;
+    measure(
+        state, [](state::ProviderContainer &) {},
+        [&](state::ProviderContainer &c) {
+            if (floor) return walkTotals(today(), today());
+            features::dashboard::DashboardScreen screen(c);
+            screen.resize(1366, 768);
+            drawFrame(screen);
+        });
+}
+
+// The Z report's data of the open shift of 2,000 bills; the floor adds up those bills' totals.
+void BM_ZReportOfAShift(benchmark::State &state) {
+    const bool floor = state.range(1) == 1;
+    CashSession shift;
+    shift.sessionId = "s0";
+    shift.openedAt = lastEvening().addDays(-8);
+    measure(
+        state, [](state::ProviderContainer &) {},
+        [&](state::ProviderContainer &) {
+            if (floor) {
+                double sum = 0;
+                for (const auto &bill : BillRepository().getBetween(shift.openedAt, lastEvening().addDays(1)))
+                    if (bill->sessionId == shift.sessionId) sum += bill->total;
+                benchmark::DoNotOptimize(sum);
+                return;
+            }
+            benchmark::DoNotOptimize(features::dayclose::computeZReportData({"s0"}, {}, {shift}).invoiceCount);
+        });
+}
+
+// A new bill while the 30-day summary is open: it adds itself to the period's totals.
+void BM_NewBillOnAnOpenReport(benchmark::State &state) {
+    stored();
+    ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
+    state::ProviderContainer container(quiet());
+    showDays(container, today().addDays(-29), today());
+    benchmark::DoNotOptimize(container.read(rp::reportDataProvider)->totalSales);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Bill bill = storedBill(bills() - 1);
+        bill.id = QStringLiteral("new-%1").arg(++n);
+        bill.dateTime = lastEvening().addSeconds(n);
+        bill.isCancelled = false;
+        testing_support::runTask(BillRepository().save(bill));
+        container.invalidate(rp::reportBillsProvider);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(container.read(rp::reportDataProvider)->totalSales);
+        benchmark::DoNotOptimize(container.read(rp::counterReportProvider).totalRevenue);
+    }
+}
+
+// Arg 0: warm (0) or cold (1); arg 1: the target (0) or its floor (1).
+void modes(benchmark::internal::Benchmark *b) {
+    b->ArgNames({"cold", "floor"});
+    for (int cold : {0, 1})
+        for (int floor : {0, 1}) b->Args({cold, floor});
+    b->Iterations(5)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ThirtyDayReports)->Apply(modes);
+BENCHMARK(BM_WeekSettlement)->Apply(modes);
+BENCHMARK(BM_ReportsScreenYear)->Apply(modes);
+BENCHMARK(BM_ZReportOfAShift)->Apply(modes);
+BENCHMARK(BM_DashboardDay)->Apply(modes);
+BENCHMARK(BM_KitchenStations30Days)->ArgNames({"cold"})->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategorySalesSixMonths)->Apply(modes);
+BENCHMARK(BM_NewBillOnAnOpenReport)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    QApplication app(argc, argv);
+    AppTheme::apply(app);
+    Navigator::setAnimationsEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stored();
+    DatabaseService::shutdown();
+    return 0;
+}
