@@ -1,12 +1,10 @@
-// The figures the days' totals serve, over ZERBANO_BENCH_BILLS stored bills (200,000 unless
-// set; 274 a day, as a busy restaurant rings them, in shifts of 2,000 bills): each target
-// beside a floor of the same run. "cold" is the first question after the store was opened
+// The figures the days' totals serve, over the reports' year of bills (200,000 unless
+// ZERBANO_BENCH_BILLS says otherwise, in shifts of 2,000 bills): each target beside a floor
+// of the same run. "cold" is the first question after the store was opened
 // again (no day's totals built yet); "warm" the same question asked afresh, as after a bill
 // write. The floors: "walk" reads the same period's bills through the repository and adds up
 // their totals only, the least a figure that reads them costs; "frame" is the same screen's
 // first frame over a day without bills.
-#include "bill_count.h"
-
 #include "core/billing/day_totals_book.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
@@ -27,11 +25,10 @@
 #include "models/bill.h"
 #include "models/purchase_bill.h"
 #include "support/test_support.h"
+#include "reports/year_of_bills.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -39,92 +36,17 @@ namespace rp = features::reports;
 
 namespace {
 
-constexpr int kPerDay = 274;
-constexpr int kPerShift = 2'000;
-const QStringList kMethods = {"Cash", "Card", "UPI", "Split", "TalabatSettlement", "Pending", "Voucher", "Credit"};
+using reports_bench::lastEvening;
+using reports_bench::stored;
 
 int bills() {
-    static const int n = bench::billCount(200'000);
-    return n;
-}
-int days() {
-    return (bills() + kPerDay - 1) / kPerDay;
-}
-DateTime firstDay() {
-    return DateTime::local(2026, 12, 18).addDays(-(days() - 1));
-}
-// The evening of the last stored day.
-DateTime lastEvening() {
-    return DateTime::local(2026, 12, 18, 22);
+    return reports_bench::kBills;
 }
 DateTime today() {
-    return DateTime::local(2026, 12, 18);
+    return lastEvening().startOfDay();
 }
 
-Bill storedBill(int n) {
-    Bill b;
-    const int day = n / kPerDay;
-    b.id = QStringLiteral("B%1").arg(n, 8, 10, QLatin1Char('0'));
-    b.billNumber = QStringLiteral("ZRB%1").arg(n);
-    b.dateTime = firstDay().addDays(day).addSeconds(9 * 3600 + int64_t(n % kPerDay) * 180);
-    b.orderType = n % 3 == 0 ? "Parcel" : (n % 7 == 0 ? "Delivery" : "Dining");
-    b.tableNumber = n % 12;
-    b.paymentMethod = kMethods[n % kMethods.size()];
-    b.subtotal = 100 + n % 50;
-    b.cgst = 2.5;
-    b.sgst = 2.5;
-    b.total = b.subtotal + 5;
-    b.splitCash = b.total / 2;
-    b.splitCard = b.total / 2;
-    if (n % 8 == 4 && n % 2 == 0) b.commissionRate = 18;
-    // The last shift is the till's open one: 2,000 bills ending now.
-    b.sessionId = QStringLiteral("s%1").arg((bills() - 1 - n) / kPerShift);
-    b.staffName = n % 2 ? "Anita" : "Ravi";
-    b.isCancelled = n % 97 == 0;
-    for (int line = 0; line < 3; ++line) {
-        BillItem item;
-        item.menuItemId = QStringLiteral("item-%1").arg((n + line) % 40);
-        item.name = QStringLiteral("Dish %1").arg((n + line) % 40);
-        item.price = 30 + line;
-        item.quantity = 1 + line;
-        b.items.push_back(item);
-    }
-    return b;
-}
-
-class StoredBills {
-public:
-    StoredBills() {
-        QDir().mkpath(dir_.filePath("Local"));
-        open();
-        std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> all;
-        all.reserve(std::size_t(bills()));
-        for (int n = 0; n < bills(); ++n) {
-            auto b = std::make_shared<Bill>(storedBill(n));
-            all.emplace_back(b->id, b);
-        }
-        testing_support::runTask(DatabaseService::billsBox().putAll(std::move(all)));
-        BillIndex::of(DatabaseService::billsBox()).waitForFile();
-    }
-    // The store closed and opened again, as at a till's start.
-    void reopen() {
-        DatabaseService::shutdown();
-        open();
-    }
-
-private:
-    void open() {
-        testing_support::runTask(
-            DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
-    }
-    QTemporaryDir dir_;
-};
-
-StoredBills &stored() {
-    static StoredBills store;
-    return store;
-}
-
+// The reports' quiet start (a day close this morning), and a dashboard that stays offline.
 std::vector<state::Override> quiet() {
     features::dashboard::DashboardServices services;
     services.syncFromCloud = []() -> QCoro::Task<utils::Result<>> {
@@ -133,15 +55,9 @@ std::vector<state::Override> quiet() {
     services.reportWinTillVersion = []() -> QCoro::Task<> { co_return; };
     services.checkForUpdate = [](QWidget *) -> QCoro::Task<> { co_return; };
     services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
-    features::local_data::BillSyncServices sync;
-    sync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
-    sync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
-    sync.onSynced = [] {};
-    return {features::dashboard::dashboardServicesProvider.overrideWithValue(services),
-            features::local_data::billSyncServicesProvider.overrideWithValue(sync),
-            features::dayclose::businessDayStartProvider.overrideWithValue(
-                state::AsyncValue<std::optional<DateTime>>::data(std::nullopt)),
-            features::dayclose::todaysShiftsProvider.overrideWithValue(state::AsyncValue<std::vector<CashSession>>::data({}))};
+    std::vector<state::Override> overrides = reports_bench::quiet();
+    overrides.push_back(features::dashboard::dashboardServicesProvider.overrideWithValue(services));
+    return overrides;
 }
 
 void drawFrame(QWidget &screen) {
@@ -290,7 +206,7 @@ void BM_NewBillOnAnOpenReport(benchmark::State &state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Bill bill = storedBill(bills() - 1);
+        Bill bill = reports_bench::storedBill(bills() - 1);
         bill.id = QStringLiteral("new-%1").arg(++n);
         bill.dateTime = lastEvening().addSeconds(n);
         bill.isCancelled = false;
@@ -322,16 +238,5 @@ BENCHMARK(BM_NewBillOnAnOpenReport)->Iterations(20)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char **argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("TZ", "Asia/Kolkata", 1);
-    tzset();
-    QApplication app(argc, argv);
-    AppTheme::apply(app);
-    Navigator::setAnimationsEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    stored();
-    DatabaseService::shutdown();
-    return 0;
+    return reports_bench::runBenchmarks(argc, argv);
 }
