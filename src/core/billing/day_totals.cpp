@@ -1,5 +1,6 @@
 #include "core/billing/day_totals.h"
 
+#include "core/utils/money.h"
 #include "models/order_status.h"
 
 namespace {
@@ -54,6 +55,23 @@ void addFigures(bill_stats::LineFigures &to, const bill_stats::LineFigures &from
 
 }  // namespace
 
+int64_t partnerCommissionFils(int64_t grossFils, double ratePercent) {
+    return money::roundBinary(static_cast<double>(grossFils) * ratePercent / 100);
+}
+
+int64_t PartnerSales::commissionFils(double currentRate) const {
+    int64_t fils = frozenCommissionFils;
+    for (const auto &[gross, bills] : unfrozenGross) fils += bills * partnerCommissionFils(gross, currentRate);
+    return fils;
+}
+
+PartnerSales &DayTotals::partner(const QString &channel) {
+    for (PartnerSales &p : partners_)
+        if (p.channel == channel) return p;
+    partners_.push_back(PartnerSales{channel, 0, 0, 0, {}});
+    return partners_.back();
+}
+
 DayTotals DayTotals::of(const std::vector<std::shared_ptr<Bill>> &bills) {
     DayTotals t;
     bill_stats::TimeTally hours;
@@ -84,6 +102,16 @@ void DayTotals::add(const Bill &bill, bill_stats::TimeTally &hours) {
     hourly_[std::size_t(hour)] += bill.total;
     ++hourlyCounts_[std::size_t(hour)];
     for (const BillItem &line : bill.items) addLine(line, !bill.isCancelled);
+    const std::optional<QString> channel = OrderChannel::channelOfSettlement(bill.paymentMethod);
+    if (!channel || bill.isCancelled) return;
+    PartnerSales &sales = partner(*channel);
+    const int64_t gross = money::hundredthsOf(bill.total);
+    ++sales.orders;
+    sales.grossFils += gross;
+    if (bill.commissionRate && *bill.commissionRate > 0)
+        sales.frozenCommissionFils += partnerCommissionFils(gross, *bill.commissionRate);
+    else
+        ++sales.unfrozenGross[gross];
 }
 
 void DayTotals::addLine(const BillItem &line, bool sold) {
@@ -126,6 +154,13 @@ void DayTotals::addLater(const DayTotals &later) {
         addFigures(item.all, sales.all);
         addFigures(item.sold, sales.sold);
         item.anySold = item.anySold || sales.anySold;
+    }
+    for (const PartnerSales &sales : later.partners_) {
+        PartnerSales &mine = partner(sales.channel);
+        mine.orders += sales.orders;
+        mine.grossFils += sales.grossFils;
+        mine.frozenCommissionFils += sales.frozenCommissionFils;
+        for (const auto &[gross, bills] : sales.unfrozenGross) mine.unfrozenGross[gross] += bills;
     }
     for (std::size_t h = 0; h < 24; ++h) {
         hourly_[h] += later.hourly_[h];

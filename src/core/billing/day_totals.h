@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // What the bills themselves add up to, by order type.
@@ -39,6 +40,19 @@ struct MenuItemSales {
     bool operator==(const MenuItemSales &) const = default;
 };
 
+// What one online partner's bills came to, in whole fils: a bill's gross is round(total × 100)
+// and its commission round(gross × rate / 100).
+struct PartnerSales {
+    QString channel;
+    int64_t orders = 0;
+    int64_t grossFils = 0;
+    int64_t frozenCommissionFils = 0;          // of the bills with a commission rate of their own
+    std::map<int64_t, int64_t> unfrozenGross;  // the others, at the partner's current rate: gross → bills
+    // The commission of all its bills, the others at `currentRate` percent.
+    int64_t commissionFils(double currentRate) const;
+};
+int64_t partnerCommissionFils(int64_t grossFils, double ratePercent);
+
 class DayTotals {
 public:
     // The bills in the order a walk meets them (newest first); a bill's lines in their order.
@@ -57,6 +71,8 @@ public:
     // The best sellers, most sold first; rows of equal quantity in the order first met.
     std::vector<bill_stats::ItemSales> topItems() const { return bill_stats::TopItemsTally(items_).rows(); }
     const std::vector<MenuItemSales> &byMenuItem() const { return byMenuItem_; }
+    // The partners settling these bills, in the order first met.
+    const std::vector<PartnerSales> &partners() const { return partners_; }
     const std::array<double, 24> &hourlySales() const { return hourly_; }
     const std::array<int64_t, 24> &hourlyCounts() const { return hourlyCounts_; }
     // The hour with the most bills; the earliest on a tie, 0 with none.
@@ -64,6 +80,7 @@ public:
 
 private:
     void addLine(const BillItem &line, bool sold);
+    PartnerSales &partner(const QString &channel);
 
     int64_t bills_ = 0;
     OrderTypeSales sales_;
@@ -73,6 +90,7 @@ private:
     std::vector<MenuItemSales> byMenuItem_;  // in the order first met
     utils::TextMap<std::size_t> menuItemAt_;
     std::vector<std::size_t> topRowOf_;  // by menu item: the best sellers' row its last line went to
+    std::vector<PartnerSales> partners_;
     std::array<double, 24> hourly_{};
     std::array<int64_t, 24> hourlyCounts_{};
 };
