@@ -163,6 +163,32 @@ void BM_ReportsScreenYear(benchmark::State &state) {
         });
 }
 
+// What the Reports screen over 365 days reads, one provider each, computed afresh on days'
+// totals already built: 0 the period's bills, 1 their history list, 2 the sales tally, 3 the
+// billing counters, 4 the card schemes, 5 the staff report, 6 the monthly compare, 7 the
+// business day's sales.
+void BM_YearReportParts(benchmark::State &state) {
+    stored();
+    ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
+    state::ProviderContainer c(quiet());
+    showDays(c, today().addDays(-364), today());
+    benchmark::DoNotOptimize(c.read(rp::reportSalesTallyProvider)->bills);
+    const int64_t part = state.range(0);
+    for (auto _ : state) {
+        switch (part) {
+        case 0: c.invalidate(rp::reportBillsProvider); benchmark::DoNotOptimize(c.read(rp::reportBillsProvider).live.size()); break;
+        case 1: c.invalidate(rp::reportBillHistoryProvider); benchmark::DoNotOptimize(c.read(rp::reportBillHistoryProvider).size()); break;
+        case 2: c.invalidate(rp::reportSalesTallyProvider); benchmark::DoNotOptimize(c.read(rp::reportSalesTallyProvider)->bills); break;
+        case 3: c.invalidate(rp::billingCounterReportProvider); benchmark::DoNotOptimize(c.read(rp::billingCounterReportProvider).totalSales); break;
+        case 4: c.invalidate(rp::cardBrandBreakdownProvider); benchmark::DoNotOptimize(c.read(rp::cardBrandBreakdownProvider).size()); break;
+        case 5: c.invalidate(rp::cashierReportProvider); benchmark::DoNotOptimize(c.read(rp::cashierReportProvider).get()); break;
+        case 6: c.invalidate(rp::monthlyCompareProvider); benchmark::DoNotOptimize(c.read(rp::monthlyCompareProvider).size()); break;
+        default: c.invalidate(rp::businessDaySalesProvider); benchmark::DoNotOptimize(c.read(rp::businessDaySalesProvider).has_value()); break;
+        }
+    }
+}
+BENCHMARK(BM_YearReportParts)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The dashboard's day figures and its first frame; the floor walks the day's bills.
 void BM_DashboardDay(benchmark::State &state) {
     const bool floor = state.range(1) == 1;
