@@ -1,19 +1,18 @@
 #pragma once
 
-// The bills of each shift (their session id), kept in step with the bills box: a shift's figures
-// read its own bills instead of every stored one. Built whole at the first question for a box,
-// then followed change by change (a settle moves a bill into the settling shift). It keeps keys,
-// never bills: they are read through the repository. UI thread only, like the box.
+// The bills of the shifts asked about lately (by their session id), kept in step with the bills
+// box: a shift's figures read its own bills instead of every stored one. A shift's bills are
+// found by one walk over the box at its first question, then followed change by change (a settle
+// moves a bill into the settling shift). It keeps keys, never bills: they are read through the
+// repository. UI thread only, like the box.
 
 #include "core/database/box/box.h"
 #include "models/bill.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <set>
 #include <vector>
 
 class BillsByShift {
@@ -23,7 +22,7 @@ public:
     static BillsByShift &of(box::TypedBox<Bill> &box);
 
     // The stored bills of these session ids (voided ones too), in the box's key order.
-    Bills bills(const QStringList &sessionIds) const;
+    Bills bills(const QStringList &sessionIds);
 
     // The box's changes (box::followChanges calls these).
     void put(const box::Key &key, const std::shared_ptr<Bill> &bill);
@@ -32,10 +31,17 @@ public:
     void followed(uint64_t revision) { revision_ = revision; }
 
 private:
+    struct Shift {
+        QString sessionId;
+        std::vector<box::Key> keys;  // ascending
+    };
+
     explicit BillsByShift(box::TypedBox<Bill> *box) : box_(box) {}
+    // Finds the bills of the shifts not kept yet in one walk over the box.
+    void find(const QStringList &sessionIds);
+    const Shift *kept(const QString &sessionId) const;
 
     box::TypedBox<Bill> *box_;
     uint64_t revision_ = 0;
-    QHash<QString, std::set<box::Key>> keysOf_;  // by session id
-    QHash<QString, QString> sessionOf_;          // by key, of the bills with a session
+    std::vector<Shift> shifts_;  // the latest asked last
 };
