@@ -102,9 +102,9 @@ void DayTotals::add(const Bill &bill, bill_stats::TimeTally &hours) {
     hourly_[std::size_t(hour)] += bill.total;
     ++hourlyCounts_[std::size_t(hour)];
     for (const BillItem &line : bill.items) addLine(line, !bill.isCancelled);
-    const std::optional<QString> channel = OrderChannel::channelOfSettlement(bill.paymentMethod);
-    if (!channel || bill.isCancelled) return;
-    PartnerSales &sales = partner(*channel);
+    const QString &channel = payments_.partnerOf(bill);
+    if (channel.isEmpty() || bill.isCancelled) return;
+    PartnerSales &sales = partner(channel);
     const int64_t gross = money::hundredthsOf(bill.total);
     ++sales.orders;
     sales.grossFils += gross;

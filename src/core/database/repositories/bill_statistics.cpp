@@ -227,6 +227,7 @@ const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
     if (method.kind == Method::other && OrderChannel::isSettlementMethod(bill.paymentMethod)) {
         method.kind = Method::partner;
         method.label = bill.paymentDisplay();  // a partner's label follows from the method alone
+        method.channel = OrderChannel::channelOfSettlement(bill.paymentMethod).value_or(QString());
     } else if (method.kind == Method::other && bill.isCustomMethod()) {
         method.kind = Method::custom;
     }

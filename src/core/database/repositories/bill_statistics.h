@@ -113,12 +113,16 @@ public:
     Part partners() const { return partnerAll_; }
     // Custom methods' totals above 0, in the order first met.
     const KeyedAmounts<double> &customMethods() const { return custom_; }
+    // The online partner a bill's method settles with ("talabat"), or "" for none; worked out
+    // once per method.
+    const QString &partnerOf(const Bill &bill) { return methodOf(bill).channel; }
 
 private:
     // Where a method's amounts go; worked out once per method met.
     struct Method {
         enum Kind { cash, card, credit, split, upi, pending, partner, custom, other } kind = other;
-        QString label;  // a partner's
+        QString label;    // a partner's
+        QString channel;  // a known partner's id
     };
     const Method &methodOf(const Bill &bill);
 
