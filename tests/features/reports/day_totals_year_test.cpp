@@ -1,6 +1,7 @@
 // A year of bills in India and in the UAE: the report figures added up from the days' totals
 // are, to the paisa, what walking the period's bills gives, before and after saves, voids,
 // settles, restores and bills that arrive out of order.
+#include "features/reports/category_pnl.h"
 #include "features/reports/sales_tally.h"
 
 #include "core/database/database_service.h"
@@ -175,6 +176,17 @@ void expectSameFigures(const SalesTally &walked, const SalesTally &added, const 
 }
 
 void expectDaysAddUpToTheBills(const std::string &after) {
+    for (const MonthlySalesRow &month : monthlyCompareOf(DateTime::now())) {
+        const DateTime last = DateTime::local(month.month.year(), month.month.month() + 1, 0);
+        double sales = 0;
+        int64_t orders = 0;
+        for (const auto &bill : BillRepository().getByDateRange(month.month, last)) {
+            sales += bill->total;
+            ++orders;
+        }
+        EXPECT_EQ(month.orders, orders) << after << ", " << month.month.toIso8601String().toStdString();
+        EXPECT_EQ(paisa(month.sales), paisa(sales)) << after << ", " << month.month.toIso8601String().toStdString();
+    }
     for (const DateRange &range : rangesToCompare()) {
         const auto live = ReportBillRepository().getByDateRange(range.from, range.to);
         expectSameFigures(salesTallyOf(live, range), salesTallyOfDays(range),
