@@ -65,6 +65,16 @@ int64_t PartnerSales::commissionFils(double currentRate) const {
     return fils;
 }
 
+void DayTotals::addCard(const Bill &bill) {
+    if (bill.isCancelled) return;
+    const bool card = bill.paymentMethod == QLatin1String("Card");
+    const bool split = bill.paymentMethod == QLatin1String("Split");
+    const double amount = (card ? bill.total : split ? bill.splitCard : 0) + (card || split ? bill.tipAmount : 0);
+    if (amount <= 0) return;
+    const QString brand = bill.cardBrand.value_or(QString()).trimmed();
+    cardBrands_.add(brand.isEmpty() ? QStringLiteral("Not recorded") : brand, amount);
+}
+
 PartnerSales &DayTotals::partner(const QString &channel) {
     for (PartnerSales &p : partners_)
         if (p.channel == channel) return p;
@@ -102,6 +112,7 @@ void DayTotals::add(const Bill &bill, bill_stats::TimeTally &hours) {
     hourly_[std::size_t(hour)] += bill.total;
     ++hourlyCounts_[std::size_t(hour)];
     for (const BillItem &line : bill.items) addLine(line, !bill.isCancelled);
+    addCard(bill);
     const QString &channel = payments_.partnerOf(bill);
     if (channel.isEmpty() || bill.isCancelled) return;
     PartnerSales &sales = partner(channel);
@@ -162,6 +173,7 @@ void DayTotals::addLater(const DayTotals &later) {
         mine.frozenCommissionFils += sales.frozenCommissionFils;
         for (const auto &[gross, bills] : sales.unfrozenGross) mine.unfrozenGross[gross] += bills;
     }
+    for (const auto &[brand, amount] : later.cardBrands_.entries) cardBrands_.add(brand, amount);
     for (std::size_t h = 0; h < 24; ++h) {
         hourly_[h] += later.hourly_[h];
         hourlyCounts_[h] += later.hourlyCounts_[h];

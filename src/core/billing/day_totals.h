@@ -71,6 +71,9 @@ public:
     // The best sellers, most sold first; rows of equal quantity in the order first met.
     std::vector<bill_stats::ItemSales> topItems() const { return bill_stats::TopItemsTally(items_).rows(); }
     const std::vector<MenuItemSales> &byMenuItem() const { return byMenuItem_; }
+    // Card takings by card scheme ("Not recorded" without one), tips of card and split bills
+    // included, in the order first met.
+    const KeyedAmounts<double> &cardBrands() const { return cardBrands_; }
     // The partners settling these bills, in the order first met.
     const std::vector<PartnerSales> &partners() const { return partners_; }
     const std::array<double, 24> &hourlySales() const { return hourly_; }
@@ -80,6 +83,7 @@ public:
 
 private:
     void addLine(const BillItem &line, bool sold);
+    void addCard(const Bill &bill);
     PartnerSales &partner(const QString &channel);
 
     int64_t bills_ = 0;
@@ -91,6 +95,7 @@ private:
     utils::TextMap<std::size_t> menuItemAt_;
     std::vector<std::size_t> topRowOf_;  // by menu item: the best sellers' row its last line went to
     std::vector<PartnerSales> partners_;
+    KeyedAmounts<double> cardBrands_;
     std::array<double, 24> hourly_{};
     std::array<int64_t, 24> hourlyCounts_{};
 };

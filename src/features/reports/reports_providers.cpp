@@ -122,7 +122,7 @@ const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider("rep
 });
 
 const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider("cardBrandBreakdown", [](state::Ref &ref) {
-    return cardBrandBreakdownOf(ref.watch(reportBillsProvider).live);
+    return ref.watch(reportSalesTallyProvider)->cardBrands;
 });
 
 const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider(

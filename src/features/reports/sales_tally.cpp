@@ -19,6 +19,7 @@ SalesTally tallyOf(const DayTotals &totals) {
     t.hourlySales = totals.hourlySales();
     t.peakHour = totals.peakHour();
     t.byMenuItem = totals.byMenuItem();
+    t.cardBrands = totals.cardBrands();
     return t;
 }
 

@@ -28,6 +28,7 @@ struct SalesTally {
     int peakHour = 0;
     std::vector<bill_stats::DaySales> dailySales;  // the range's days, then days outside it
     std::vector<MenuItemSales> byMenuItem;         // in the order first met
+    KeyedAmounts<double> cardBrands;               // card takings by scheme, in the order first met
 };
 
 // The figures of `live` (a period's or shift's live bills) for the days of `range`.

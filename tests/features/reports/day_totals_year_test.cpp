@@ -86,6 +86,10 @@ Bill billOf(const Region &region, int day, int n) {
         b.splitCash = money::roundToHundredths(b.total * 0.4);
         b.splitCard = money::roundToHundredths(b.total - b.splitCash);
     }
+    if (b.paymentMethod == QLatin1String("Card") || b.paymentMethod == QLatin1String("Split")) {
+        if (n % 3) b.cardBrand = n % 3 == 1 ? QStringLiteral("Visa") : QStringLiteral(" RuPay ");
+        if (n % 4 == 0) b.tipAmount = 12.5;
+    }
     b.isCancelled = (day + n) % 23 == 0;
     return b;
 }
@@ -164,6 +168,11 @@ void expectSameFigures(const SalesTally &walked, const SalesTally &added, const 
         EXPECT_EQ(y.sold.qty, x.sold.qty);
         EXPECT_EQ(paisa(y.sold.revenue), paisa(x.sold.revenue));
         EXPECT_EQ(y.anySold, x.anySold);
+    }
+    ASSERT_EQ(added.cardBrands.size(), walked.cardBrands.size());
+    for (std::size_t i = 0; i < walked.cardBrands.size(); ++i) {
+        EXPECT_EQ(added.cardBrands.entries[i].first, walked.cardBrands.entries[i].first);
+        EXPECT_EQ(paisa(added.cardBrands.entries[i].second), paisa(walked.cardBrands.entries[i].second));
     }
     for (std::size_t h = 0; h < 24; ++h) EXPECT_EQ(paisa(added.hourlySales[h]), paisa(walked.hourlySales[h])) << h;
     EXPECT_EQ(added.peakHour, walked.peakHour);
