@@ -2,9 +2,10 @@
 
 // What a run of live bills adds up to, folded a bill at a time: the totals by order type, tax
 // and discount, by payment method, by hour, veg and non-veg, the best sellers and the sales of
-// each menu item (the kitchen stations, the stock and the categories read these). The totals of
-// one business day are kept by `DayTotalsBook`; the totals of a period are its days added up,
-// newest first, which gives what one walk over the period's bills (newest first) gives.
+// each menu item (the kitchen stations, the stock and the categories read these), card schemes
+// and online partners. `DayTotalsBook` keeps the totals of each calendar day; a period's are its
+// days added up newest first, which gives what one walk over its bills (newest first) gives:
+// the same rows in the same order, the same amounts to the paisa.
 
 #include "core/database/repositories/bill_statistics.h"
 
