@@ -1,8 +1,10 @@
 #pragma once
 
-// A year of bills in the local store for the reports' benchmarks: 200,000 bills from 1 March 2025,
-// about 548 a day, of every payment method (online partners among them), a void in 97.
+// A year of bills in the local store for the reports' benchmarks: 200,000 bills (or
+// ZERBANO_BENCH_BILLS) from 1 March 2025, about 548 a day, of every payment method (online
+// partners among them), a void in 97, in shifts of 2,000 bills (the last one "s0").
 
+#include "../bill_count.h"
 #include "core/database/database_service.h"
 #include "core/router/navigator.h"
 #include "core/theme/app_theme.h"
@@ -26,7 +28,8 @@
 
 namespace reports_bench {
 
-constexpr int kBills = 200'000;
+inline const int kBills = bench::billCount(200'000);
+constexpr int kPerShift = 2'000;
 constexpr int kDays = 365;
 inline const QStringList kMethods = {"Cash", "Card", "UPI", "Split", "TalabatSettlement", "Pending", "Voucher", "Credit"};
 inline const DateTime kFirstDay = DateTime::local(2025, 3, 1);
@@ -46,7 +49,7 @@ inline Bill storedBill(int n) {
     b.total = b.subtotal + 5;
     b.splitCash = b.total / 2;
     b.splitCard = b.total / 2;
-    b.sessionId = QStringLiteral("s%1").arg(day);
+    b.sessionId = QStringLiteral("s%1").arg((kBills - 1 - n) / kPerShift);
     b.staffName = n % 2 ? "Anita" : "Ravi";
     b.isCancelled = n % 97 == 0;
     for (int line = 0; line < 3; ++line) {

@@ -1,6 +1,7 @@
 #include "features/channels/channels_providers.h"
 
-#include "core/database/repositories/bill_repository.h"
+#include "core/billing/day_totals_book.h"
+#include "core/database/database_service.h"
 #include "features/settings/settings_notifier.h"
 
 namespace features::channels {
@@ -18,9 +19,9 @@ const state::Provider<std::vector<ChannelSettlement>> settlementExpectedProvider
     [](state::Ref &ref) {
         const SettlementWeek week = settlementWeekOf(ref.watch(settlementWeekProvider));
         const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
-        // The week's days through the bills' date index, never a scan of every bill.
-        const BillRepository::Bills bills = BillRepository().getByDateRange(week.start, week.end);
-        return expectedSettlements(bills, settings ? *settings : RestaurantSettings{}, week);
+        // The week's days added up from their totals, never a walk over their bills.
+        const DayTotals days = DayTotalsBook::of(DatabaseService::billsBox()).days(week.start, week.end);
+        return expectedSettlements(days, settings ? *settings : RestaurantSettings{}, week);
     },
     state::Lifetime::autoDispose);
 ZERBANO_BUSINESS_SCOPED(settlementExpectedProvider);

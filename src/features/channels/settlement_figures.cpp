@@ -26,8 +26,7 @@ double commissionRateOf(const Bill &bill, const QString &partner, const Restaura
 PartnerBillFigures partnerBillFigures(const Bill &bill, const QString &partner, const RestaurantSettings &settings) {
     PartnerBillFigures figures;
     figures.grossFils = money::hundredthsOf(bill.total);
-    figures.commissionFils =
-        money::roundBinary(static_cast<double>(figures.grossFils) * commissionRateOf(bill, partner, settings) / 100);
+    figures.commissionFils = partnerCommissionFils(figures.grossFils, commissionRateOf(bill, partner, settings));
     return figures;
 }
 
@@ -88,14 +87,10 @@ QString weekRangeText(const SettlementWeek &week) {
     return dayText(week.start) + QStringLiteral(" – ") + dayText(week.end);
 }
 
-std::vector<ChannelSettlement> expectedSettlements(const std::vector<std::shared_ptr<Bill>> &bills,
-                                                   const RestaurantSettings &settings, const SettlementWeek &week) {
-    const int64_t from = week.start.microsecondsSinceEpoch();
-    const int64_t until = week.limit.microsecondsSinceEpoch();
-    const std::vector<PartnerTotals> totals = totalsWhere(bills, settings, [&](const Bill &bill) {
-        const int64_t at = bill.dateTime.microsecondsSinceEpoch();
-        return at >= from && at < until;
-    });
+namespace {
+
+std::vector<ChannelSettlement> rowsOf(const std::vector<PartnerTotals> &totals, const RestaurantSettings &settings,
+                                      const SettlementWeek &week) {
     std::vector<ChannelSettlement> rows;
     rows.reserve(totals.size());
     for (const PartnerTotals &partner : totals) {
@@ -112,6 +107,32 @@ std::vector<ChannelSettlement> expectedSettlements(const std::vector<std::shared
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+}  // namespace
+
+std::vector<ChannelSettlement> expectedSettlements(const std::vector<std::shared_ptr<Bill>> &bills,
+                                                   const RestaurantSettings &settings, const SettlementWeek &week) {
+    const int64_t from = week.start.microsecondsSinceEpoch();
+    const int64_t until = week.limit.microsecondsSinceEpoch();
+    return rowsOf(totalsWhere(bills, settings,
+                              [&](const Bill &bill) {
+                                  const int64_t at = bill.dateTime.microsecondsSinceEpoch();
+                                  return at >= from && at < until;
+                              }),
+                  settings, week);
+}
+
+std::vector<ChannelSettlement> expectedSettlements(const DayTotals &week, const RestaurantSettings &settings,
+                                                   const SettlementWeek &which) {
+    std::vector<PartnerTotals> totals;
+    for (const QString &partner : OrderChannel::aggregators()) {
+        for (const PartnerSales &sales : week.partners()) {
+            if (sales.channel != partner) continue;
+            totals.push_back({partner, sales.orders, sales.grossFils, sales.commissionFils(commissionFor(settings, partner))});
+        }
+    }
+    return rowsOf(totals, settings, which);
 }
 
 QString settlementKey(const ChannelSettlement &settlement) {

@@ -3,6 +3,7 @@
 // What the online partners owe the restaurant: the figures of partner bills and the weekly
 // settlement rows, computed without widgets or storage. All money in whole fils.
 
+#include "core/billing/day_totals.h"
 #include "models/bill.h"
 #include "models/channel_charge.h"
 #include "models/restaurant_settings.h"
@@ -64,6 +65,9 @@ QString weekRangeText(const SettlementWeek &week);
 // only those from the start up to the limit count), one per partner with a counted bill.
 std::vector<ChannelSettlement> expectedSettlements(const std::vector<std::shared_ptr<Bill>> &bills,
                                                    const RestaurantSettings &settings, const SettlementWeek &week);
+// The same from the totals of the week's days.
+std::vector<ChannelSettlement> expectedSettlements(const DayTotals &week, const RestaurantSettings &settings,
+                                                   const SettlementWeek &which);
 
 // The rows shown for a week: the expected rows merged with the saved settlements of every week
 // (a saved received amount freezes the row, only its orders and gross follow the bills; a saved

@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_figures.h"
 
+#include "core/billing/day_totals.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
 #include "models/order_status.h"
@@ -29,69 +30,43 @@ DayRange dayRange(const DateTime &day, const std::optional<DateTime> &floor, con
 
 namespace {
 
-void addPart(double part, double &total, int64_t &count) {
-    total += part;
-    if (part > 0) ++count;
-}
-
-void addCustom(std::vector<std::pair<QString, double>> &totals, const QString &method, double amount) {
-    for (auto &[name, sum] : totals) {
-        if (name == method) {
-            sum += amount;
-            return;
-        }
-    }
-    totals.emplace_back(method, amount);
-}
-
 // Latest first; equal times by bill number, descending.
 bool newerBill(const BillPtr &a, const BillPtr &b) {
     if (a->dateTime.isAtSameMomentAs(b->dateTime)) return a->billNumber > b->billNumber;
     return a->dateTime.isAfter(b->dateTime);
 }
 
-}  // namespace
+// The figures of the totals of a day's live bills.
+void addFigures(DashboardData &d, const DayTotals &totals) {
+    const OrderTypeSales &sales = totals.sales();
+    d.totalSales = sales.totalSales;
+    d.taxTotal = sales.totalTax;
+    d.discountTotal = sales.totalDiscount;
+    d.diningTotal = sales.diningSales;
+    d.diningCount = sales.diningOrders;
+    d.parcelTotal = sales.parcelSales;
+    d.parcelCount = sales.parcelOrders;
+    d.deliveryTotal = sales.deliverySales;
+    d.deliveryCount = sales.deliveryOrders;
+    d.pickupTotal = sales.pickupSales;
+    d.pickupCount = sales.pickupOrders;
+    const bill_stats::PaymentTally &paid = totals.payments();
+    const auto part = [](const bill_stats::PaymentTally::Part &p, double &total, int64_t &count) {
+        total = p.amount;
+        count = p.bills;
+    };
+    part(paid.cash(), d.cashTotal, d.cashCount);
+    part(paid.upi(), d.upiTotal, d.upiCount);
+    part(paid.card(), d.cardTotal, d.cardCount);
+    part(paid.credit(), d.creditTotal, d.creditCount);
+    part(paid.pending(), d.pendingTotal, d.pendingCount);
+    part(paid.partners(), d.onlineTotal, d.onlineCount);
+    d.customMethodTotals = paid.customMethods().entries;
+}
 
-DashboardData computeDashboardData(const Bills &live, const Bills &voided, bool businessDay) {
-    DashboardData d;
-    for (const BillPtr &bill : live) {
-        const Bill &b = *bill;
-        d.totalSales += b.total;
-        d.taxTotal += b.cgst + b.sgst;
-        d.discountTotal += b.discountAmount;
-        const QString &type = b.orderType;
-        if (type == QLatin1String("Dining")) {
-            d.diningTotal += b.total;
-            ++d.diningCount;
-        } else if (type == QLatin1String("Parcel")) {
-            d.parcelTotal += b.total;
-            ++d.parcelCount;
-        } else if (type == QLatin1String("Delivery")) {
-            if (b.isPickup) {
-                d.pickupTotal += b.total;
-                ++d.pickupCount;
-            } else if (!OrderChannel::isAggregator(b.channel)) {
-                d.deliveryTotal += b.total;
-                ++d.deliveryCount;
-            }
-        }
-        const QString &method = b.paymentMethod;
-        const bool split = method == QLatin1String("Split");
-        addPart(method == QLatin1String("Cash") ? b.total : split ? b.splitCash : 0, d.cashTotal, d.cashCount);
-        addPart(method == QLatin1String("UPI") ? b.total : 0, d.upiTotal, d.upiCount);
-        addPart(method == QLatin1String("Card") ? b.total : split ? b.splitCard : 0, d.cardTotal, d.cardCount);
-        addPart(method == QLatin1String("Credit") ? b.total : split ? b.splitCredit : 0, d.creditTotal, d.creditCount);
-        if (method == QLatin1String("Pending")) {
-            d.pendingTotal += b.total;
-            ++d.pendingCount;
-        }
-        if (OrderChannel::isSettlementMethod(method)) {
-            d.onlineTotal += b.total;
-            if (b.total > 0) ++d.onlineCount;
-        }
-        if (b.isCustomMethod() && b.total > 0) addCustom(d.customMethodTotals, method, b.total);
-    }
-    d.billCount = int64_t(live.size());
+// The lists of the day's bills: the voided ones by void time (by bill time in a business day),
+// every bill newest first.
+void addLists(DashboardData &d, const Bills &live, const Bills &voided, bool businessDay) {
     d.voidedBills = voided;
     if (businessDay) {
         std::stable_sort(d.voidedBills.begin(), d.voidedBills.end(),
@@ -104,6 +79,15 @@ DashboardData computeDashboardData(const Bills &live, const Bills &voided, bool 
     d.allBills = live;
     d.allBills.insert(d.allBills.end(), d.voidedBills.begin(), d.voidedBills.end());
     std::stable_sort(d.allBills.begin(), d.allBills.end(), newerBill);
+}
+
+}  // namespace
+
+DashboardData computeDashboardData(const Bills &live, const Bills &voided, bool businessDay) {
+    DashboardData d;
+    addFigures(d, DayTotals::of(live));
+    d.billCount = int64_t(live.size());
+    addLists(d, live, voided, businessDay);
     return d;
 }
 

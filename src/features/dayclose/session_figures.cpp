@@ -1,6 +1,8 @@
 #include "features/dayclose/session_figures.h"
 
+#include "core/billing/bills_by_shift.h"
 #include "core/database/database_service.h"
+#include "core/database/repositories/bill_repository.h"
 #include "models/bill.h"
 #include "models/expense.h"
 #include "models/money_account.h"
@@ -8,6 +10,7 @@
 #include "models/purchase_bill.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -34,6 +37,12 @@ std::optional<QString> settlementPartner(const QString &method) {
     const QString partner = trimmed.left(trimmed.size() - kSettlement.size()).toLower();
     if (!OrderChannel::aggregators().contains(partner)) return std::nullopt;
     return partner;
+}
+
+// The stored bills of the shifts, in the box's key order (the order every figure was first
+// summed in).
+BillsByShift::Bills billsOf(const QStringList &sessionIds) {
+    return BillsByShift::of(DatabaseService::billsBox()).bills(sessionIds);
 }
 
 bool isPartnerBill(const Bill &bill) {
@@ -65,9 +74,8 @@ double SessionSales::totalSales() const {
 SessionSales computeSessionSales(const QString &sessionId) {
     SessionSales s;
     if (sessionId.isEmpty()) return s;
-    for (const auto &stored : DatabaseService::billsBox().values()) {
+    for (const auto &stored : billsOf({sessionId})) {
         const Bill &bill = *stored;
-        if (!ofSession(bill, sessionId)) continue;
         if (bill.isCancelled) {
             ++s.voidCount;
             continue;
@@ -134,7 +142,7 @@ TillSpend tillSpendForSession(const QString &sessionId, const std::vector<Purcha
 
 BillTally billsAfterCount(const QString &sessionId, const DateTime &countedAt) {
     BillTally tally;
-    for (const auto &stored : DatabaseService::billsBox().values()) {
+    for (const auto &stored : billsOf({sessionId})) {
         const Bill &bill = *stored;
         if (!ofSession(bill, sessionId) || !counted(bill) || !bill.dateTime.isAfter(countedAt)) continue;
         tally.amount += bill.total;
@@ -148,10 +156,13 @@ BillTally unassignedBillsToday(const std::optional<DateTime> &businessDayStart) 
     const DateTime start =
         businessDayStart && businessDayStart->isBefore(now) ? *businessDayStart : now.startOfDay().addSeconds(-1);
     BillTally tally;
-    for (const auto &stored : DatabaseService::billsBox().values()) {
+    // The bills after the start, in the box's key order as every other figure here.
+    BillRepository::Bills bills = BillRepository().getBetween(start, DateTime::fromMicrosecondsSinceEpoch(INT64_MAX / 2));
+    std::sort(bills.begin(), bills.end(), [](const auto &a, const auto &b) { return box::Key(a->id) < box::Key(b->id); });
+    for (const auto &stored : bills) {
         const Bill &bill = *stored;
         if (bill.sessionId && !bill.sessionId->isEmpty()) continue;
-        if (!counted(bill) || !bill.dateTime.isAfter(start)) continue;
+        if (!counted(bill)) continue;
         tally.amount += bill.total;
         ++tally.count;
     }
@@ -159,14 +170,10 @@ BillTally unassignedBillsToday(const std::optional<DateTime> &businessDayStart) 
 }
 
 LiveSales liveSalesForSessions(const QStringList &sessionIds) {
-    QSet<QString> ids;
-    for (const QString &id : sessionIds)
-        if (!id.isEmpty()) ids.insert(id);
     LiveSales live;
-    if (ids.isEmpty()) return live;
-    for (const auto &stored : DatabaseService::billsBox().values()) {
+    for (const auto &stored : billsOf(sessionIds)) {
         const Bill &bill = *stored;
-        if (!bill.sessionId || !ids.contains(*bill.sessionId) || !counted(bill)) continue;
+        if (!counted(bill)) continue;
         ++live.count;
         live.total += bill.total;
     }
@@ -218,10 +225,8 @@ ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<
         const Bill *last = nullptr;
         double totals = 0;
         bool anyExclusive = false;
-        const auto bills = DatabaseService::billsBox().values();
-        for (const auto &stored : bills) {
+        for (const auto &stored : billsOf(sessionIds)) {
             const Bill &bill = *stored;
-            if (!bill.sessionId || !ids.contains(*bill.sessionId)) continue;
             if (bill.isCancelled) {
                 ++z.cancelledCount;
                 z.cancelledTotal += bill.total;

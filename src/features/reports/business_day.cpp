@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
+#include "core/database/repositories/bill_statistics.h"
 
 namespace features::reports {
 
@@ -30,22 +31,16 @@ std::optional<BusinessDayWindow> businessDayWindowOf(const std::optional<DateTim
 
 BusinessDaySales businessDaySalesOf(const BillRepository::Bills &bills, const BusinessDayWindow &window) {
     BusinessDaySales sales{window.from, window.to};
+    bill_stats::PaymentTally paid;
     for (const auto &bill : bills) {
         if (bill->isCancelled) continue;
-        double cash = 0;
-        double card = 0;
-        if (bill->paymentMethod == QLatin1String("Cash")) cash = bill->total;
-        else if (bill->paymentMethod == QLatin1String("Card")) card = bill->total;
-        else if (bill->paymentMethod == QLatin1String("Split")) {
-            cash = bill->splitCash;
-            card = bill->splitCard;
-        }
+        paid.add(*bill);
         sales.totalSales += bill->total;
         sales.billCount += 1;
-        sales.cash += cash;
-        sales.card += card;
-        sales.other += bill->total - cash - card;
     }
+    sales.cash = paid.cash().amount;
+    sales.card = paid.card().amount;
+    sales.other = sales.totalSales - sales.cash - sales.card;
     return sales;
 }
 

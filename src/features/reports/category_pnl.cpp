@@ -1,12 +1,11 @@
 #include "features/reports/category_pnl.h"
 
 #include "core/database/database_service.h"
-#include "core/database/repositories/bill_index.h"
+#include "core/billing/day_totals_book.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <array>
 
 namespace features::reports {
 
@@ -53,22 +52,16 @@ std::vector<MonthlySalesRow> monthlyCompareOf(const DateTime &now) {
     const DateTime afterLast = DateTime::local(local.year(), local.month() + 1, 1);
     std::vector<MonthlySalesRow> rows;
     for (int i = 0; i < 6; ++i) rows.push_back({DateTime::local(first.year(), first.month() + i, 1), 0, 0});
-    // Through the bills' time index: only the six months are read.
-    const auto bills = BillIndex::of(DatabaseService::billsBox())
-                           .between(first.microsecondsSinceEpoch(), afterLast.microsecondsSinceEpoch(), false);
-    // A bill's month by where its time falls between the months' first local midnights, which
-    // needs no time-zone lookup per bill.
-    std::array<int64_t, 7> starts{};
-    for (int i = 0; i < 6; ++i) starts[size_t(i)] = rows[size_t(i)].month.microsecondsSinceEpoch();
-    starts[6] = afterLast.microsecondsSinceEpoch();
-    for (const auto &bill : bills) {
-        if (bill->isCancelled) continue;
-        const int64_t t = bill->dateTime.microsecondsSinceEpoch();
-        const auto after = std::upper_bound(starts.begin(), starts.end(), t);
-        const auto slot = after - starts.begin() - 1;
-        if (slot < 0 || slot > 5) continue;
-        rows[size_t(slot)].sales += bill->total;
-        rows[size_t(slot)].orders += 1;
+    // Each month added up from its days' totals.
+    DayTotalsBook &book = DayTotalsBook::of(DatabaseService::billsBox());
+    for (int i = 0; i < 6; ++i) {
+        const DateTime next = i < 5 ? rows[size_t(i) + 1].month : afterLast;
+        for (DateTime day = rows[size_t(i)].month; day.isBefore(next);
+             day = DateTime::local(day.year(), day.month(), day.day() + 1)) {
+            const auto totals = book.day(day);
+            rows[size_t(i)].sales += totals->sales().totalSales;
+            rows[size_t(i)].orders += totals->bills();
+        }
     }
     return rows;
 }

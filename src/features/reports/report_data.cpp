@@ -57,18 +57,7 @@ ReportData reportDataOf(const SalesTally &tally, const DateRange &range, const E
 }
 
 KeyedAmounts<double> cardBrandBreakdownOf(const BillRepository::Bills &live) {
-    KeyedAmounts<double> brands;
-    for (const auto &bill : live) {
-        const Bill &b = *bill;
-        if (b.isCancelled) continue;
-        const bool card = b.paymentMethod == QLatin1String("Card");
-        const bool split = b.paymentMethod == QLatin1String("Split");
-        const double amount = (card ? b.total : split ? b.splitCard : 0) + (card || split ? b.tipAmount : 0);
-        if (amount <= 0) continue;
-        const QString brand = b.cardBrand.value_or(QString()).trimmed();
-        brands.add(brand.isEmpty() ? QStringLiteral("Not recorded") : brand, amount);
-    }
-    return brands;
+    return DayTotals::of(live).cardBrands();
 }
 
 }  // namespace features::reports

@@ -103,7 +103,10 @@ const state::StateProvider<bool> itemWiseShowAllProvider(
 
 const state::Provider<std::shared_ptr<const SalesTally>> reportSalesTallyProvider("reportSalesTally", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
-    return std::make_shared<const SalesTally>(salesTallyOf(bills.live, ref.watch(reportDateRangeProvider)));
+    const DateRange range = ref.watch(reportDateRangeProvider);
+    // A shift's bills are walked; the whole restaurant's days are added up from their totals.
+    if (ref.watch(reportShiftProvider)) return std::make_shared<const SalesTally>(salesTallyOf(bills.live, range));
+    return std::make_shared<const SalesTally>(salesTallyOfDays(range));
 });
 ZERBANO_BUSINESS_SCOPED(reportSalesTallyProvider);
 
@@ -119,7 +122,7 @@ const state::Provider<std::shared_ptr<const ReportData>> reportDataProvider("rep
 });
 
 const state::Provider<KeyedAmounts<double>> cardBrandBreakdownProvider("cardBrandBreakdown", [](state::Ref &ref) {
-    return cardBrandBreakdownOf(ref.watch(reportBillsProvider).live);
+    return ref.watch(reportSalesTallyProvider)->cardBrands;
 });
 
 const state::Provider<std::shared_ptr<const VoidReportData>> voidReportProvider(

@@ -1,90 +1,54 @@
 #include "features/reports/sales_tally.h"
 
-#include "core/utils/text_hash.h"
-#include "models/order_status.h"
+#include "core/billing/day_totals_book.h"
+#include "core/database/database_service.h"
+#include "core/database/repositories/bill_repository.h"
+#include "core/database/repositories/dated_queries.h"
 
 namespace features::reports {
 
 namespace {
 
-inline void prefetch(const void *address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
-void addBill(OrderTypeSales &t, const Bill &b) {
-    t.totalSales += b.total;
-    t.totalTax += b.cgst + b.sgst;
-    t.totalDiscount += b.discountAmount;
-    if (b.orderType == QLatin1String("Dining")) {
-        t.diningSales += b.total;
-        ++t.diningOrders;
-    } else if (b.orderType == QLatin1String("Parcel")) {
-        t.parcelSales += b.total;
-        ++t.parcelOrders;
-    } else if (b.orderType == QLatin1String("Delivery")) {
-        if (b.isPickup) {
-            t.pickupSales += b.total;
-            ++t.pickupOrders;
-        } else if (!OrderChannel::isAggregator(b.channel)) {
-            t.deliverySales += b.total;
-            ++t.deliveryOrders;
-        }
-    }
+SalesTally tallyOf(const DayTotals &totals) {
+    SalesTally t;
+    t.bills = totals.bills();
+    t.sales = totals.sales();
+    t.paymentBreakdown = totals.paymentBreakdown();
+    t.vegNonVeg = totals.vegNonVeg();
+    t.items = totals.topItems();
+    t.hourlySales = totals.hourlySales();
+    t.peakHour = totals.peakHour();
+    t.byMenuItem = totals.byMenuItem();
+    t.cardBrands = totals.cardBrands();
+    return t;
 }
 
 }  // namespace
 
 SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &range) {
-    SalesTally t;
-    bill_stats::TopItemsTally items;
-    bill_stats::PaymentTally payments;
-    bill_stats::TimeTally times(range.from, range.to);
-    utils::TextMap<std::size_t> itemAt;
-    std::vector<std::size_t> topRowOf;  // by menu item: the best sellers' row its last line went to
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        // The bills lie scattered in memory: ask for the ones a few steps ahead early.
-        if (i + 8 < live.size()) prefetch(live[i + 8].get());
-        if (i + 4 < live.size()) {
-            // A bill's lines are one block, a few cache lines each.
-            const auto &lines = live[i + 4]->items;
-            const char *end = reinterpret_cast<const char *>(lines.data() + lines.size());
-            for (const char *at = reinterpret_cast<const char *>(lines.data()); at < end; at += 64) prefetch(at);
-        }
-        const Bill &bill = *live[i];
-        addBill(t.sales, bill);
-        payments.add(bill);
-        times.add(bill);
-        for (const BillItem &line : bill.items) {
-            const int64_t qty = line.finalQty();
-            const double revenue = line.total();
-            auto at = itemAt.find(line.menuItemId);
-            if (at == itemAt.end()) {
-                at = itemAt.emplace(line.menuItemId, t.byMenuItem.size()).first;
-                t.byMenuItem.push_back({line.menuItemId, {}, {}, false});
-                topRowOf.push_back(bill_stats::TopItemsTally::kNoRow);
-            }
-            std::size_t &topRow = topRowOf[at->second];
-            topRow = items.add(line, qty, revenue, topRow);
-            bill_stats::addLine(t.vegNonVeg, line.isVeg, qty, revenue);
-            MenuItemSales &item = t.byMenuItem[at->second];
-            item.all.qty += qty;
-            item.all.revenue += revenue;
-            if (bill.isCancelled) continue;
-            item.sold.qty += qty;
-            item.sold.revenue += revenue;
-            item.anySold = true;
-        }
+    SalesTally t = tallyOf(DayTotals::of(live));
+    t.dailySales = bill_stats::dailySalesOf(live, range.from, range.to);
+    return t;
+}
+
+SalesTally salesTallyOfDays(const DateRange &range) {
+    DayTotalsBook &book = DayTotalsBook::of(DatabaseService::billsBox());
+    DayTotals totals = book.days(range.from, range.to);
+    // The report window also takes the last second before its first midnight; its bills are
+    // the oldest the walk meets.
+    const DateTime first = dated_queries::midnightOf(range.from);
+    BillRepository::Bills early = BillRepository().getBetween(first.addSeconds(-1), first);
+    std::erase_if(early, [&](const BillRepository::BillPtr &b) { return !b->dateTime.isBefore(first); });
+    if (!early.empty()) totals.addLater(DayTotals::of(early));
+    SalesTally t = tallyOf(totals);
+    const DateTime last = dated_queries::midnightOf(range.to);
+    for (DateTime day = first; !day.isAfter(last); day = DateTime::local(day.year(), day.month(), day.day() + 1))
+        t.dailySales.push_back({day, book.day(day)->sales().totalSales});
+    if (!early.empty()) {
+        double amount = 0;
+        for (const auto &bill : early) amount += bill->total;
+        t.dailySales.push_back({dated_queries::midnightOf(early.front()->dateTime), amount});
     }
-    t.bills = int64_t(live.size());
-    t.paymentBreakdown = payments.breakdown();
-    t.items = std::move(items).rows();
-    t.hourlySales = times.hourly();
-    t.peakHour = times.peakHour();
-    t.dailySales = std::move(times).daily();
     return t;
 }
 

@@ -28,6 +28,16 @@ void setAmount(KeyedAmounts<double> &amounts, const QString &key, double amount)
     amounts.entries.emplace_back(key, amount);
 }
 
+void addPart(PaymentTally::Part &part, double amount) {
+    part.amount += amount;
+    if (amount > 0) ++part.bills;
+}
+
+void addParts(PaymentTally::Part &part, const PaymentTally::Part &later) {
+    part.amount += later.amount;
+    part.bills += later.bills;
+}
+
 }  // namespace
 
 // The calendar day and hour of bill times. Reading the local calendar costs a time-zone lookup,
@@ -143,6 +153,23 @@ std::size_t TopItemsTally::add(const BillItem &line, int64_t qty, double revenue
     return at;
 }
 
+void TopItemsTally::addLater(const TopItemsTally &later) {
+    for (std::size_t i = 0; i < later.rows_.size(); ++i) {
+        const ItemSales &row = later.rows_[i];
+        auto it = at_.find(later.keys_[i]);
+        if (it == at_.end()) {
+            at_.emplace(later.keys_[i], rows_.size());
+            keys_.push_back(later.keys_[i]);
+            rows_.push_back(row);
+            continue;
+        }
+        ItemSales &mine = rows_[it->second];
+        mine.qty += row.qty;
+        mine.revenue += row.revenue;
+        mine.orders += row.orders;
+    }
+}
+
 std::vector<ItemSales> TopItemsTally::rows() && {
     std::stable_sort(rows_.begin(), rows_.end(), [](const ItemSales &a, const ItemSales &b) { return a.qty > b.qty; });
     return std::move(rows_);
@@ -151,17 +178,20 @@ std::vector<ItemSales> TopItemsTally::rows() && {
 void PaymentTally::add(const Bill &bill) {
     const Method &method = methodOf(bill);
     switch (method.kind) {
-    case Method::cash: cash_ += bill.total; break;
-    case Method::card: card_ += bill.total; break;
-    case Method::credit: credit_ += bill.total; break;
+    case Method::cash: addPart(cash_, bill.total); break;
+    case Method::card: addPart(card_, bill.total); break;
+    case Method::credit: addPart(credit_, bill.total); break;
     case Method::split:
-        cash_ += bill.splitCash;
-        card_ += bill.splitCard;
-        credit_ += bill.splitCredit;
+        addPart(cash_, bill.splitCash);
+        addPart(card_, bill.splitCard);
+        addPart(credit_, bill.splitCredit);
         break;
-    case Method::upi: upi_ += bill.total; break;
-    case Method::pending: pending_ += bill.total; break;
-    case Method::partner:
+    case Method::upi: addPart(upi_, bill.total); break;
+    case Method::pending:
+        pending_.amount += bill.total;
+        ++pending_.bills;
+        break;
+    case Method::partner: addPart(partnerAll_, bill.total); break;
     case Method::custom:
     case Method::other: break;
     }
@@ -171,6 +201,17 @@ void PaymentTally::add(const Bill &bill) {
     } else if (method.kind == Method::custom) {
         custom_.add(bill.paymentMethod, bill.total);
     }
+}
+
+void PaymentTally::addLater(const PaymentTally &later) {
+    addParts(cash_, later.cash_);
+    addParts(upi_, later.upi_);
+    addParts(card_, later.card_);
+    addParts(credit_, later.credit_);
+    addParts(pending_, later.pending_);
+    addParts(partnerAll_, later.partnerAll_);
+    for (const auto &[label, amount] : later.partners_.entries) partners_.add(label, amount);
+    for (const auto &[method, amount] : later.custom_.entries) custom_.add(method, amount);
 }
 
 const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
@@ -186,6 +227,7 @@ const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
     if (method.kind == Method::other && OrderChannel::isSettlementMethod(bill.paymentMethod)) {
         method.kind = Method::partner;
         method.label = bill.paymentDisplay();  // a partner's label follows from the method alone
+        method.channel = OrderChannel::channelOfSettlement(bill.paymentMethod).value_or(QString());
     } else if (method.kind == Method::other && bill.isCustomMethod()) {
         method.kind = Method::custom;
     }
@@ -193,10 +235,11 @@ const PaymentTally::Method &PaymentTally::methodOf(const Bill &bill) {
 }
 
 KeyedAmounts<double> PaymentTally::breakdown() const {
-    KeyedAmounts<double> breakdown{
-        {QStringLiteral("Cash"), cash_}, {QStringLiteral("UPI"), upi_}, {QStringLiteral("Card"), card_}};
-    if (credit_ > 0) breakdown.entries.emplace_back(QStringLiteral("Credit"), credit_);
-    if (pending_ > 0) breakdown.entries.emplace_back(QStringLiteral("Pending"), pending_);
+    KeyedAmounts<double> breakdown{{QStringLiteral("Cash"), cash_.amount},
+                                   {QStringLiteral("UPI"), upi_.amount},
+                                   {QStringLiteral("Card"), card_.amount}};
+    if (credit_.amount > 0) breakdown.entries.emplace_back(QStringLiteral("Credit"), credit_.amount);
+    if (pending_.amount > 0) breakdown.entries.emplace_back(QStringLiteral("Pending"), pending_.amount);
     for (const auto &[label, amount] : partners_.entries) setAmount(breakdown, label, amount);
     for (const auto &[method, amount] : custom_.entries) setAmount(breakdown, method, amount);
     return breakdown;
@@ -240,6 +283,10 @@ void TimeTally::add(const Bill &bill) {
     const int hour = calendar_->hourOf(bill.dateTime);
     hourly_[hour] += bill.total;
     ++counts_[hour];
+}
+
+int TimeTally::hourOf(const DateTime &at) {
+    return calendar_->hourOf(at);
 }
 
 std::vector<DaySales> TimeTally::daily() && {

@@ -77,6 +77,8 @@ public:
     // menu item went to (or kNoRow): when it is this line's row, its name is compared instead of
     // looked up. Gives the row the line went to.
     std::size_t add(const BillItem &line, int64_t qty, double revenue, std::size_t hint);
+    // Adds the rows of lines met after these: a row first met there goes last.
+    void addLater(const TopItemsTally &later);
     std::vector<ItemSales> rows() &&;
 
 private:
@@ -85,21 +87,46 @@ private:
     utils::TextMap<std::size_t> at_;
 };
 
-// The breakdown of `paymentBreakdownOf`.
+// The one fold of sales by payment method: the breakdown of `paymentBreakdownOf`, and the
+// takings of each kind with the bills that paid some of it.
 class PaymentTally {
 public:
+    struct Part {
+        double amount = 0;
+        int64_t bills = 0;  // the bills whose part is above 0
+        bool operator==(const Part &) const = default;
+    };
+
     void add(const Bill &bill);
+    // Adds the amounts of bills met after these: a partner or method first met there goes last.
+    void addLater(const PaymentTally &later);
     KeyedAmounts<double> breakdown() const;
+
+    // Cash, card and credit take their parts of split bills too.
+    Part cash() const { return cash_; }
+    Part upi() const { return upi_; }
+    Part card() const { return card_; }
+    Part credit() const { return credit_; }
+    // Every pending bill counts, whatever its total.
+    Part pending() const { return pending_; }
+    // Every partner-settled bill's total.
+    Part partners() const { return partnerAll_; }
+    // Custom methods' totals above 0, in the order first met.
+    const KeyedAmounts<double> &customMethods() const { return custom_; }
+    // The online partner a bill's method settles with ("talabat"), or "" for none; worked out
+    // once per method.
+    const QString &partnerOf(const Bill &bill) { return methodOf(bill).channel; }
 
 private:
     // Where a method's amounts go; worked out once per method met.
     struct Method {
         enum Kind { cash, card, credit, split, upi, pending, partner, custom, other } kind = other;
-        QString label;  // a partner's
+        QString label;    // a partner's
+        QString channel;  // a known partner's id
     };
     const Method &methodOf(const Bill &bill);
 
-    double cash_ = 0, upi_ = 0, card_ = 0, credit_ = 0, pending_ = 0;
+    Part cash_, upi_, card_, credit_, pending_, partnerAll_;
     KeyedAmounts<double> partners_, custom_;
     utils::TextMap<Method> methods_;
 };
@@ -119,6 +146,8 @@ public:
     TimeTally &operator=(const TimeTally &) = delete;
     ~TimeTally();
     void add(const Bill &bill);
+    // The local hour of a bill time, 0 to 23.
+    int hourOf(const DateTime &at);
     std::vector<DaySales> daily() &&;
     const std::array<double, 24> &hourly() const { return hourly_; }
     const std::array<int64_t, 24> &hourlyCounts() const { return counts_; }

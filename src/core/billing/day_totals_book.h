@@ -1,0 +1,58 @@
+#pragma once
+
+// The totals of the live bills of each calendar day (local midnight to the next), kept in step
+// with the bills box: a day's totals are built from its bills when first asked for, and from
+// then on follow every save, void and restore. A bill new to its day and newer than its bills
+// adds itself to the day (and to the periods last added up that end on it); any other change
+// to a day's bills leaves its totals stale, to be built again at the next question. Kept in
+// memory only, so nothing stale survives a restart. UI thread only, like the box.
+
+#include "core/billing/day_totals.h"
+#include "core/database/box/box.h"
+#include "core/utils/date_time.h"
+
+#include <QHash>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class DayTotalsBook {
+public:
+    // The book of `box`, following its changes from now on.
+    static DayTotalsBook &of(box::TypedBox<Bill> &box);
+
+    // The totals of the live bills of `day`'s calendar day.
+    std::shared_ptr<const DayTotals> day(const DateTime &day);
+    // The totals of the live bills of the days from `from`'s to `to`'s, added newest day first.
+    DayTotals days(const DateTime &from, const DateTime &to);
+
+    // The box's changes (box::followChanges calls these).
+    void put(const box::Key &key, const std::shared_ptr<Bill> &bill);
+    void remove(const box::Key &key);
+    void clear();
+    void followed(uint64_t revision) { revision_ = revision; }
+
+private:
+    struct Day {
+        std::shared_ptr<const DayTotals> totals;  // none: stale
+        int64_t newestMicros = INT64_MIN;         // the newest bill's time
+    };
+    // A period last added up, kept to take a new bill by adding it.
+    struct Period {
+        int64_t first = 0, last = 0;  // days' midnights
+        int64_t newestDay = INT64_MIN;  // the newest day with bills
+        DayTotals totals;
+    };
+
+    explicit DayTotalsBook(const box::TypedBox<Bill> *box) : box_(box) {}
+    const Day &built(int64_t midnight);
+    void stale(int64_t midnight);
+
+    const box::TypedBox<Bill> *box_;
+    uint64_t revision_ = 0;
+    std::unordered_map<int64_t, Day> days_;  // by local midnight in µs
+    QHash<QString, int64_t> dayOfBill_;      // the live bills of the days built, by key
+    std::vector<Period> periods_;            // the latest last
+};

@@ -1,0 +1,283 @@
+// A year of bills in India and in the UAE: the report figures added up from the days' totals
+// are, to the paisa, what walking the period's bills gives, before and after saves, voids,
+// settles, restores and bills that arrive out of order.
+#include "features/reports/category_pnl.h"
+#include "features/reports/sales_tally.h"
+
+#include "core/database/database_service.h"
+#include "core/database/repositories/bill_repository.h"
+#include "core/region/region_config.h"
+#include "core/utils/clock.h"
+#include "core/utils/money.h"
+#include "support/engine_world.h"
+#include "support/local_boxes.h"
+
+#include <gtest/gtest.h>
+
+using namespace features::reports;
+using testing_support::runTask;
+
+namespace {
+
+constexpr int kDays = 365;
+
+struct Region {
+    const char *name;
+    const char *zone;
+    const RegionConfig &(*config)();
+    bool vatInclusive;
+    QStringList methods;
+    QString partnerChannel;
+};
+
+const Region kRegions[] = {
+    {"India", "Asia/Kolkata", &RegionConfig::india, false,
+     {"Cash", "UPI", "Card", "Split", "Credit", "Pending", "SwiggySettlement", "Paytm Wallet"}, "swiggy"},
+    {"UAE", "Asia/Dubai", &RegionConfig::uae, true,
+     {"Cash", "Card", "Split", "Pending", "TalabatSettlement", "Credit", "Gift Voucher"}, "talabat"},
+};
+
+const char *const kDishes[] = {"Paneer Tikka", "Dal Makhani", "Butter Naan", "Chicken Biryani", "Masala Dosa",
+                               "Shawarma",     "Hummus",      "Mutton Mandi", "Falafel Wrap",   "Karak Chai"};
+
+// The year's last day, where the till stands now.
+DateTime lastDay() {
+    return DateTime::local(2026, 2, 28);
+}
+
+Bill billOf(const Region &region, int day, int n) {
+    Bill b;
+    b.id = QStringLiteral("d%1-%2").arg(day).arg(n);
+    b.billNumber = QStringLiteral("ZRB%1").arg(day * 100 + n);
+    // A bill in the last second of some days, as the clock of a slow till leaves it.
+    const int64_t micros = n == 0 && day % 11 == 0 ? 86'399'500'000 : (10 * 3600 + int64_t(n) * 2'531 + day % 7) * 1'000'000;
+    b.dateTime = lastDay().addDays(day - kDays + 1).addMicroseconds(micros);
+    const int kind = (day * 7 + n) % 9;
+    b.orderType = kind < 4 ? "Dining" : kind < 7 ? "Parcel" : "Delivery";
+    b.isPickup = kind == 7 && n % 2 == 0;
+    if (kind == 8) b.channel = region.partnerChannel;
+    b.paymentMethod = region.methods[(day + n * 3) % region.methods.size()];
+    if (kind == 8) b.paymentMethod = region.methods[region.partnerChannel == "swiggy" ? 6 : 4];
+    b.sessionId = QStringLiteral("s%1").arg(day);
+    b.staffName = n % 2 ? "Anita" : "Ravi";
+    for (int line = 0; line < 1 + (day + n) % 4; ++line) {
+        BillItem item;
+        const int dish = (day * 3 + n + line * 5) % 10;
+        item.menuItemId = QStringLiteral("m%1").arg(dish);
+        item.name = kDishes[dish];
+        item.price = 49.5 + dish * 12.25 + (n % 3) * 0.1;
+        item.quantity = 1 + (n + line) % 3;
+        item.isVeg = dish % 2 == 0;
+        if (dish == 3 && n % 2) item.variationName = QStringLiteral("Family");
+        if (b.orderType == QLatin1String("Parcel") && line == 0) item.parcelQty = 2;
+        if (dish == 1) item.addOns.push_back(AddOn{"butter", "Extra butter", 15.75});
+        b.items.push_back(item);
+        b.subtotal += item.total();
+    }
+    b.discountAmount = n % 5 == 0 ? money::roundToHundredths(b.subtotal * 0.1) : 0;
+    const BillTotals totals =
+        computeBillTotals(region.config(), region.vatInclusive, b.subtotal, 5, b.discountAmount);
+    b.cgst = totals.cgst;
+    b.sgst = totals.sgst;
+    b.roundOff = totals.roundOff;
+    b.total = totals.total;
+    b.vatInclusive = totals.vatInclusive;
+    if (b.paymentMethod == QLatin1String("Split")) {
+        b.splitCash = money::roundToHundredths(b.total * 0.4);
+        b.splitCard = money::roundToHundredths(b.total - b.splitCash);
+    }
+    if (b.paymentMethod == QLatin1String("Card") || b.paymentMethod == QLatin1String("Split")) {
+        if (n % 3) b.cardBrand = n % 3 == 1 ? QStringLiteral("Visa") : QStringLiteral(" RuPay ");
+        if (n % 4 == 0) b.tipAmount = 12.5;
+    }
+    b.isCancelled = (day + n) % 23 == 0;
+    return b;
+}
+
+void PrintTo(const Region &region, std::ostream *out) {
+    *out << region.name;
+}
+
+int billsOn(int day) {
+    return 6 + day % 5;
+}
+
+void save(const Bill &bill) {
+    runTask(BillRepository().save(bill));
+}
+
+std::vector<DateRange> rangesToCompare() {
+    const DateTime today = lastDay();
+    return {
+        {today.addDays(-kDays + 1), today},        // the year
+        {today.addDays(-29), today},               // 30 days
+        {today, today},                            // today
+        {today.addDays(-198), today.addDays(-170)},  // a month long past, after a day with a late bill
+    };
+}
+
+int64_t paisa(double amount) {
+    return money::hundredthsOf(amount);
+}
+
+void expectSameFigures(const SalesTally &walked, const SalesTally &added, const std::string &what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(added.bills, walked.bills);
+    const OrderTypeSales &w = walked.sales, &a = added.sales;
+    for (const auto &[name, x, y] : {std::tuple{"sales", w.totalSales, a.totalSales},
+                                     {"tax", w.totalTax, a.totalTax},
+                                     {"discount", w.totalDiscount, a.totalDiscount},
+                                     {"dining", w.diningSales, a.diningSales},
+                                     {"parcel", w.parcelSales, a.parcelSales},
+                                     {"delivery", w.deliverySales, a.deliverySales},
+                                     {"pickup", w.pickupSales, a.pickupSales}})
+        EXPECT_EQ(paisa(y), paisa(x)) << name;
+    EXPECT_EQ(a.diningOrders, w.diningOrders);
+    EXPECT_EQ(a.parcelOrders, w.parcelOrders);
+    EXPECT_EQ(a.deliveryOrders, w.deliveryOrders);
+    EXPECT_EQ(a.pickupOrders, w.pickupOrders);
+
+    ASSERT_EQ(added.paymentBreakdown.size(), walked.paymentBreakdown.size());
+    for (std::size_t i = 0; i < walked.paymentBreakdown.size(); ++i) {
+        EXPECT_EQ(added.paymentBreakdown.entries[i].first, walked.paymentBreakdown.entries[i].first);
+        EXPECT_EQ(paisa(added.paymentBreakdown.entries[i].second), paisa(walked.paymentBreakdown.entries[i].second))
+            << walked.paymentBreakdown.entries[i].first.toStdString();
+    }
+    for (const auto &[x, y] : {std::pair{walked.vegNonVeg.veg, added.vegNonVeg.veg},
+                               {walked.vegNonVeg.nonVeg, added.vegNonVeg.nonVeg}}) {
+        EXPECT_EQ(y.qty, x.qty);
+        EXPECT_EQ(paisa(y.revenue), paisa(x.revenue));
+    }
+
+    ASSERT_EQ(added.items.size(), walked.items.size());
+    for (std::size_t i = 0; i < walked.items.size(); ++i) {
+        const bill_stats::ItemSales &x = walked.items[i], &y = added.items[i];
+        EXPECT_EQ(y.name, x.name) << "best seller " << i;
+        EXPECT_EQ(y.qty, x.qty) << x.name.toStdString();
+        EXPECT_EQ(paisa(y.revenue), paisa(x.revenue)) << x.name.toStdString();
+        EXPECT_EQ(y.price, x.price) << x.name.toStdString();
+        EXPECT_EQ(y.isVeg, x.isVeg) << x.name.toStdString();
+        EXPECT_EQ(y.orders, x.orders) << x.name.toStdString();
+    }
+    ASSERT_EQ(added.byMenuItem.size(), walked.byMenuItem.size());
+    for (std::size_t i = 0; i < walked.byMenuItem.size(); ++i) {
+        const MenuItemSales &x = walked.byMenuItem[i], &y = added.byMenuItem[i];
+        EXPECT_EQ(y.menuItemId, x.menuItemId);
+        EXPECT_EQ(y.all.qty, x.all.qty);
+        EXPECT_EQ(paisa(y.all.revenue), paisa(x.all.revenue));
+        EXPECT_EQ(y.sold.qty, x.sold.qty);
+        EXPECT_EQ(paisa(y.sold.revenue), paisa(x.sold.revenue));
+        EXPECT_EQ(y.anySold, x.anySold);
+    }
+    ASSERT_EQ(added.cardBrands.size(), walked.cardBrands.size());
+    for (std::size_t i = 0; i < walked.cardBrands.size(); ++i) {
+        EXPECT_EQ(added.cardBrands.entries[i].first, walked.cardBrands.entries[i].first);
+        EXPECT_EQ(paisa(added.cardBrands.entries[i].second), paisa(walked.cardBrands.entries[i].second));
+    }
+    for (std::size_t h = 0; h < 24; ++h) EXPECT_EQ(paisa(added.hourlySales[h]), paisa(walked.hourlySales[h])) << h;
+    EXPECT_EQ(added.peakHour, walked.peakHour);
+    ASSERT_EQ(added.dailySales.size(), walked.dailySales.size());
+    for (std::size_t d = 0; d < walked.dailySales.size(); ++d) {
+        EXPECT_EQ(added.dailySales[d].day, walked.dailySales[d].day);
+        EXPECT_EQ(paisa(added.dailySales[d].amount), paisa(walked.dailySales[d].amount))
+            << walked.dailySales[d].day.toIso8601String().toStdString();
+    }
+}
+
+void expectDaysAddUpToTheBills(const std::string &after) {
+    for (const MonthlySalesRow &month : monthlyCompareOf(DateTime::now())) {
+        const DateTime last = DateTime::local(month.month.year(), month.month.month() + 1, 0);
+        double sales = 0;
+        int64_t orders = 0;
+        for (const auto &bill : BillRepository().getByDateRange(month.month, last)) {
+            sales += bill->total;
+            ++orders;
+        }
+        EXPECT_EQ(month.orders, orders) << after << ", " << month.month.toIso8601String().toStdString();
+        EXPECT_EQ(paisa(month.sales), paisa(sales)) << after << ", " << month.month.toIso8601String().toStdString();
+    }
+    for (const DateRange &range : rangesToCompare()) {
+        const auto live = ReportBillRepository().getByDateRange(range.from, range.to);
+        expectSameFigures(salesTallyOf(live, range), salesTallyOfDays(range),
+                          after + ", " + range.from.toIso8601String().toStdString() + " to " +
+                              range.to.toIso8601String().toStdString());
+    }
+}
+
+class DayTotalsYearTest : public ::testing::TestWithParam<Region> {};
+
+TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
+    const Region &region = GetParam();
+    testing_support::ZoneScope zone(region.zone);
+    testing_support::LocalBoxes boxes;
+    ScopedManualClock clock(lastDay().addSeconds(23 * 3600).microsecondsSinceEpoch());
+    // The year as a restore from the cloud writes it: in one go.
+    std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> year;
+    for (int day = 0; day < kDays; ++day) {
+        const int last = day == kDays - 1 ? billsOn(day) - 3 : billsOn(day);  // today's last three come later
+        for (int n = 0; n < last; ++n) {
+            auto bill = std::make_shared<Bill>(billOf(region, day, n));
+            year.emplace_back(bill->id, bill);
+        }
+    }
+    runTask(DatabaseService::billsBox().putAll(std::move(year)));
+    expectDaysAddUpToTheBills("the stored year");
+
+    // Today's next bills, each the newest of the day: they add themselves.
+    for (int n = billsOn(kDays - 1) - 3; n < billsOn(kDays - 1); ++n) {
+        Bill bill = billOf(region, kDays - 1, n);
+        bill.isCancelled = false;
+        save(bill);
+    }
+    expectDaysAddUpToTheBills("today's new bills");
+
+    // Another device's bill, older than today's newest, and one of a day long past.
+    Bill late = billOf(region, kDays - 1, 40);
+    late.dateTime = lastDay().addSeconds(9 * 3600);
+    late.isCancelled = false;
+    save(late);
+    Bill past = billOf(region, kDays - 190, 41);
+    past.isCancelled = false;
+    save(past);
+    expectDaysAddUpToTheBills("bills out of order");
+
+    // Voids: today's, yesterday's and one in the old month.
+    for (const char *id : {"d364-1", "d363-2", "d175-3"})
+        runTask(BillRepository().voidBill(id, "Ravi", "Wrong table", VoidOptions{.cascadeToOrder = false}));
+    expectDaysAddUpToTheBills("voids");
+
+    // Settles: pending bills paid later in cash or by card, into the settling shift.
+    int settled = 0;
+    for (const auto &pending : BillRepository().getPendingBills()) {
+        Bill bill = *pending;
+        bill.paymentMethod = settled % 2 ? "Card" : "Cash";
+        bill.sessionId = QStringLiteral("s-settle");
+        save(bill);
+        if (++settled == 40) break;
+    }
+    ASSERT_GT(settled, 10);
+    expectDaysAddUpToTheBills("settles");
+
+    // Restores: a voided bill put back live, one moved to another day, then the whole box
+    // cleared and restored as from the cloud.
+    Bill restored = *BillRepository().getById("d364-1");
+    restored.isCancelled = false;
+    restored.cancelledAt.reset();
+    save(restored);
+    Bill moved = *BillRepository().getById("d190-2");
+    moved.dateTime = moved.dateTime.addDays(-3);
+    save(moved);
+    expectDaysAddUpToTheBills("a restored and a moved bill");
+
+    std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> all;
+    for (const auto &bill : DatabaseService::billsBox().values()) all.emplace_back(bill->id, std::make_shared<Bill>(*bill));
+    runTask(BillRepository().clearAll());
+    expectDaysAddUpToTheBills("an empty box");
+    runTask(DatabaseService::billsBox().putAll(std::move(all)));
+    expectDaysAddUpToTheBills("a restore");
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, DayTotalsYearTest, ::testing::ValuesIn(kRegions),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
