@@ -68,7 +68,7 @@ void fillKitchenLiveEntries(CounterEntries &entries, state::ProviderContainer *c
         co_return std::array<QString, 3>{answer->address, answer->name, answer->phone};
     };
     entries.askCreditCustomer = [c](QWidget *from) -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
-        const std::optional<CreditInfo> current = c->read(cashierCreditInfoProvider);
+        const std::optional<CreditInfo> current = c->read(orderSideProvider).creditInfo;
         auto asking = showCreditCustomerDialog(from, *c, current);
         const std::optional<CreditInfo> answer = co_await std::move(asking);
         if (!answer) co_return std::nullopt;
