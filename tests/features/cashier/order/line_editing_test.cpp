@@ -266,4 +266,21 @@ TEST_F(CartTest, EachEndOfTheOrderKeepsOnlyWhatItNames) {
     }
 }
 
+// Another seat starts the next order with the same record as an order ended without a bill.
+TEST_F(CartTest, AnotherSeatKeepsTheCustomersAndTheDraftAndDropsTheOrdersLinks) {
+    cart().selectTableAndSeat(2, 1);
+    add(kTea);
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-1"});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"tea|||", 1}});
+    setSide(&OrderSide::cardBrand, std::optional<QString>("visa"));
+    setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "98"}));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
+    const OrderSide expected = side(orderSideProvider).keptForNextSeat();
+    cart().selectTableAndSeat(2, 2);
+    EXPECT_EQ(side(orderSideProvider), expected);
+    EXPECT_TRUE(side(orderSideProvider).creditInfo);
+    EXPECT_TRUE(side(orderSideProvider).parcelDraft);
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
+}
+
 }  // namespace
