@@ -8,12 +8,12 @@
 #include "features/cashier/order/kitchen_flags.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/menu/menu_card_column.h"
 #include "features/waiter_tablet/menu/menu_item_card.h"
 #include "features/waiter_tablet/menu/order_menu_tab.h"
 #include "features/waiter_tablet/menu/waiter_menu.h"
 #include "features/waiter_tablet/shell/tables_tab.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 #include "support/local_boxes.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "features/menu/menu_live_sync.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 
 // The providers declare themselves where they are defined; these are the steps that are not a
 // provider's reset.

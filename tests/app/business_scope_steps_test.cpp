@@ -39,7 +39,7 @@ TEST(BusinessScopeStepsTest, EveryNamedProviderAndStepRunsAtItsPlaceOnce) {
         &f::loyalty::loyaltyCardsProvider,        &f::dashboard::recentBillsShownProvider,
         &f::reports::reportBillsProvider,         &f::reports::counterReportProvider,
         &f::reports::billingCounterReportProvider, &f::reports::stockReportProvider,
-        &f::cashier::pendingBillsProvider,        &f::cashier::cashierSettlingPendingBillProvider,
+        &f::cashier::pendingBillsProvider,        &f::cashier::orderSideProvider,
         &f::cashier::firedUnbilledParcelsProvider, &f::waiter::closedAwaitingBillProvider,
         &kotAutoPrintProvider,                    &f::dayclose::purchaseBillsProvider,
         &f::accounts::moneyAccountsProvider,      &f::accounts::fundTransfersProvider,

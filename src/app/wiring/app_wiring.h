@@ -4,8 +4,6 @@
 
 #include "app/wiring/provider_overrides.h"
 
-#include <functional>
-
 class QWidget;
 
 namespace app_wiring {
@@ -24,20 +22,11 @@ void connectCloudGateway();
 // are looking at, where a file that no application opened was saved.
 void connectShareSheet(QWidget &window);
 
-// The cashier screen's entries: the bill panel, its overlay and dialogs, the sheets of the billing
-// flow, the table and seat selectors, the kitchen live sheet, the customer dialogs and the
-// delivery desk's orders sheet.
-state::Override counterEntriesOverride();
-// The counter's SEND KOT, PRINT BILL and QUICK BILL flows behind the bill panel's buttons.
-state::Override counterFlowsOverride();
-
 // What the delivery desk needs of the counter: the billing service, the kitchen ticket under this
 // device's claim, the order editors.
 state::Override deliveryDeskServicesOverride();
 // The kitchen ticket's rider banner opens the assignment sheet; "Request stock" the stock request page.
 state::Override kitchenHooksOverride();
-// The kitchen display's "Request stock": the kitchen's stock request page over it.
-std::function<void(QWidget *)> stockRequestHook();
 // A bill voided by a person cancels its kitchen order through the order service.
 state::Override kitchenOrderCancelOverride();
 // Bills stored from other devices, and the dashboard's void, drop the reports' bills, the pending
@@ -51,7 +40,5 @@ state::Override voidPinServerOverride();
 state::Override billJoinLinkOverride();
 // The code entry opens the businesses area's switcher over the dashboard.
 state::Override businessSwitcherOverride();
-// The rider's online flag reaches the session box, the staff record and the presence endpoint.
-state::Override presenceServicesOverride();
 
 }  // namespace app_wiring

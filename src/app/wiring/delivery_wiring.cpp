@@ -1,5 +1,4 @@
 #include "app/wiring/app_wiring.h"
-#include "app/wiring/counter_wiring.h"
 
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
@@ -9,11 +8,7 @@
 #include "features/cashier/billing/flows/counter_printer.h"
 #include "features/cashier/billing/flows/kitchen_send.h"
 #include "features/cashier/order_edit/edit_order_sheet.h"
-#include "features/delivery/assign_sheet.h"
-#include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_services.h"
-#include "features/help/demo_help_button.h"
-#include "features/kitchen/kitchen_providers.h"
 #include "features/settings/settings_notifier.h"
 
 namespace app_wiring {
@@ -49,29 +44,6 @@ state::Override deliveryDeskServicesOverride() {
             return ask(from, std::move(current));
         };
         return services;
-    });
-}
-
-void fillDeliveryDeskEntries(features::cashier::CounterEntries &entries, state::ProviderContainer &container) {
-    state::ProviderContainer *c = &container;
-    entries.openDeliveryOrders = [c](QWidget *from) {
-        async::fireAndForget(features::delivery::showDeliveryOrdersSheet(from, *c), QStringLiteral("deliveryDesk"));
-    };
-}
-
-state::Override kitchenHooksOverride() {
-    return features::kitchen::kitchenHooksProvider.overrideWith([](state::Ref &ref) {
-        state::ProviderContainer *c = &ref.container();
-        features::kitchen::KitchenHooks hooks;
-        hooks.assignRider = [c](QWidget *from, const WaiterOrder &order) {
-            async::fireAndForget(features::delivery::showDeliveryAssignSheet(from, *c, order),
-                                 QStringLiteral("deliveryDesk"));
-        };
-        hooks.requestStock = stockRequestHook();
-        hooks.helpButton = [c](QWidget *parent) -> QWidget * {
-            return new features::help::DemoHelpButton(QStringLiteral("kitchen"), *c, parent);
-        };
-        return hooks;
     });
 }
 

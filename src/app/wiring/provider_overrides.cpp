@@ -7,6 +7,7 @@
 #include "core/sync/back_office_mirrors.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/route_session_overrides.h"
+#include "features/cashier/cashier_overrides.h"
 #include "features/cashier/order/kitchen_flags.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -17,6 +18,7 @@
 #include "features/expenses/expenses_providers.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/reports/reports_providers.h"
+#include "features/rider/presence_gateway.h"
 #include "features/settings/counter_services.h"
 #include "features/settings/hub_services.h"
 #include "features/settings/open_counters.h"
@@ -107,11 +109,10 @@ std::vector<state::Override> providerOverrides() {
     };
     for (state::Override &o : dayCloseOverrides()) overrides.push_back(std::move(o));
     for (state::Override &o : routeSessionOverrides()) overrides.push_back(std::move(o));
-    overrides.push_back(counterEntriesOverride());
-    overrides.push_back(counterFlowsOverride());
+    for (state::Override &o : features::cashier::cashierOverrides()) overrides.push_back(std::move(o));
     overrides.push_back(deliveryDeskServicesOverride());
     overrides.push_back(kitchenHooksOverride());
-    overrides.push_back(presenceServicesOverride());
+    overrides.push_back(features::rider::presenceGatewayOverride());
     overrides.push_back(kitchenOrderCancelOverride());
     overrides.push_back(billListInvalidationsOverride());
     overrides.push_back(billFiguresOverride());

@@ -68,7 +68,7 @@ enum class ScopedSlot {
     billingCounterReport,
     stockReport,
     pendingBills,
-    cashierSettlingPendingBill,
+    cashierOrderSide,
     firedUnbilledParcels,
     closedAwaitingBill,
     recentDeliveries,

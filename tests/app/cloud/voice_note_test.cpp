@@ -9,8 +9,8 @@
 #include "features/kitchen/widgets/kitchen_order_ticket.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/voice_note_player.h"
-#include "features/waiter_tablet/order/cart_confirm.h"
-#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
+#include "features/waiter_tablet/taking/voice_audio_recorder.h"
 
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/storage_client.h"

@@ -116,14 +116,14 @@ TEST_F(CartTest, ABusinessSwitchEmptiesTheCashierAndReloadsItsLists) {
     add(menuItem("tea", "Tea", 20));
     cart().selectTableAndSeat(2, 2);
     add(menuItem("cake", "Cake", 50));
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{"WO-1"});
-    setSide(cashierKitchenSentProvider, KitchenSent{{"cake|||", 1}});
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(ParcelDraft{}));
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-1"});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"cake|||", 1}});
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
     setSide(cashierSearchProvider, QString("tea"));
     setSide(cashierCategoryProvider, std::optional<QString>("drinks"));
     setSide(cashierMealTimeProvider, std::optional<QString>("Lunch"));
-    setSide(cashierCreditInfoProvider, std::optional<CreditInfo>(CreditInfo{"Ravi", "98"}));
-    setSide(cashierSettlingPendingBillProvider, std::optional<QString>("b1"));
+    setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "98"}));
+    setSide(&OrderSide::settlingPendingBill, std::optional<QString>("b1"));
     ASSERT_FALSE(parked().state().empty());
 
     using namespace features::dayclose;
@@ -143,9 +143,9 @@ TEST_F(CartTest, ABusinessSwitchEmptiesTheCashierAndReloadsItsLists) {
     features::cashier::invalidateCashierBusinessScope(container);
     EXPECT_EQ(order(), CurrentOrder());
     EXPECT_TRUE(parked().state().empty());
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty());
-    EXPECT_TRUE(side(cashierKitchenSentProvider).isEmpty());
-    EXPECT_FALSE(side(cashierParcelDraftProvider));
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
+    EXPECT_TRUE(side(orderSideProvider).kitchenSent.isEmpty());
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);
     EXPECT_FALSE(container.read(counterPickSkippedProvider));
     // The lists start again, and the filters and customers stay.
     EXPECT_TRUE(container.read(pendingParcelPaymentsProvider).isLoading());
@@ -153,8 +153,8 @@ TEST_F(CartTest, ABusinessSwitchEmptiesTheCashierAndReloadsItsLists) {
     EXPECT_EQ(side(cashierSearchProvider), "tea");
     EXPECT_EQ(side(cashierCategoryProvider), "drinks");
     EXPECT_EQ(side(cashierMealTimeProvider), "Lunch");
-    EXPECT_TRUE(side(cashierCreditInfoProvider));
-    EXPECT_EQ(side(cashierSettlingPendingBillProvider), "b1");  // the wider re-scope resets it
+    EXPECT_TRUE(side(orderSideProvider).creditInfo);
+    EXPECT_FALSE(side(orderSideProvider).settlingPendingBill);  // a pending settle ends with the order
 }
 
 TEST(ActiveBillingCounter, NoneBelowTwoCountersElseThisDevicesCounter) {

@@ -180,8 +180,8 @@ TEST_F(Dialogs, CreditShowsTheBookBalanceFillsAnEmptyNameAndSavesOnlyWhenAllowed
 }
 
 TEST_F(Dialogs, TheCounterEntriesStoreAConfirmedCustomerAndKeepTheOldOneOnCancel) {
-    container->notifier(cashierCreditInfoProvider)
-        .setState(CreditInfo{QStringLiteral("Old"), QStringLiteral("11111111")});
+    setOrderSide(container->notifier(orderSideProvider), &OrderSide::creditInfo,
+                 CreditInfo{QStringLiteral("Old"), QStringLiteral("11111111")});
     auto stored = std::make_shared<std::optional<bool>>();
     [](QWidget *from, state::ProviderContainer *c, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
         auto asking = askCreditCustomer(from, *c);
@@ -198,7 +198,7 @@ TEST_F(Dialogs, TheCounterEntriesStoreAConfirmedCustomerAndKeepTheOldOneOnCancel
     drainEvents();
     ASSERT_TRUE(*stored);
     EXPECT_FALSE(**stored);
-    EXPECT_EQ(container->read(cashierCreditInfoProvider)->name, QStringLiteral("Old"));
+    EXPECT_EQ(container->read(orderSideProvider).creditInfo->name, QStringLiteral("Old"));
 
     auto delivered = std::make_shared<std::optional<bool>>();
     [](QWidget *from, state::ProviderContainer *c, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
@@ -216,7 +216,7 @@ TEST_F(Dialogs, TheCounterEntriesStoreAConfirmedCustomerAndKeepTheOldOneOnCancel
     drainEvents();
     ASSERT_TRUE(*delivered);
     EXPECT_TRUE(**delivered);
-    const auto info = container->read(cashierDeliveryInfoProvider);
+    const auto info = container->read(orderSideProvider).deliveryInfo;
     ASSERT_TRUE(info);
     EXPECT_EQ(info->address, QStringLiteral("4 Lake Road"));
     EXPECT_EQ(info->phone, QStringLiteral("98765432"));

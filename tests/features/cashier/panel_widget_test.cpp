@@ -143,7 +143,7 @@ TEST_F(PanelWidget, PlusAndMinusAndTheKitchenNotice) {
     EXPECT_EQ(lines()[0].quantity, 3);
     click(names::lineMinus(0));
     EXPECT_EQ(lines()[0].quantity, 2);
-    setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(lines()[0]), 1}});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{lineKeyOf(lines()[0]), 1}});
     drainEvents();
     click(names::lineMinus(0));
     EXPECT_EQ(lines()[0].quantity, 2);
@@ -298,12 +298,12 @@ TEST_F(PanelWidget, TipPercentAndClose) {
 
 TEST_F(PanelWidget, ClearKeepsTheCustomersAndSaysWhenAParcelComesBack) {
     add(kDosa, 2);
-    setSide(cashierB2bInfoProvider, Maybe<B2bInfo>(B2bInfo{"Addr", "Acme", "TRN1"}));
+    setSide(&OrderSide::b2bInfo, Maybe<B2bInfo>(B2bInfo{"Addr", "Acme", "TRN1"}));
     drainEvents();
     click(names::kClear);
     click(QStringLiteral("confirmDialog.confirm"));
     EXPECT_TRUE(order().isEmpty());
-    EXPECT_TRUE(side(cashierB2bInfoProvider).has_value());
+    EXPECT_TRUE(side(orderSideProvider).b2bInfo.has_value());
     EXPECT_TRUE(snack().isEmpty());
 
     // A parked parcel comes back when a dining seat is cleared.
@@ -481,7 +481,7 @@ TEST_F(PanelWidget, NoteEditOpensTheNoteDialogUnlessTheKitchenHasTheLine) {
     settle();
     EXPECT_EQ(lines()[0].note, QString("crispy"));
 
-    setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(lines()[0]), 1}});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{lineKeyOf(lines()[0]), 1}});
     drainEvents();
     QTest::mouseClick(find(names::lineName(0)), Qt::LeftButton);
     drainEvents();
@@ -596,12 +596,12 @@ TEST_F(PanelWidget, CardSchemeRowShowsKnownAcceptedSchemesAndTogglesThePick) {
 
     auto *visa = area.findChild<QWidget *>(names::cardBrandChip("Visa"));
     QTest::mouseClick(visa, Qt::LeftButton);
-    EXPECT_EQ(side(cashierCardBrandProvider), QString("Visa"));
+    EXPECT_EQ(side(orderSideProvider).cardBrand, QString("Visa"));
     data.pickedBrand = QString("Visa");
     area.render(data);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the row drawn before goes
     QTest::mouseClick(area.findChild<QWidget *>(names::cardBrandChip("Visa")), Qt::LeftButton);
-    EXPECT_FALSE(side(cashierCardBrandProvider).has_value());  // a tap on the picked one clears it
+    EXPECT_FALSE(side(orderSideProvider).cardBrand.has_value());  // a tap on the picked one clears it
 
     data.acceptedBrands = {"Visa"};  // one scheme: no row, the bill records it anyway
     area.render(data);

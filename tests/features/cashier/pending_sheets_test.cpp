@@ -261,7 +261,7 @@ TEST_F(PendingSheetsTest, ABillRowWaitsForAnEmptyCart) {
     sheets.window->findChild<SnackBarHost *>()->hideCurrent();
     sheets.click(names::kPendingBill);
     EXPECT_EQ(sheets.snack(), "ZRBW0007 loaded — add items if needed, then take payment.");
-    EXPECT_EQ(container.read(cashierSettlingPendingBillProvider), std::optional<QString>("b1"));
+    EXPECT_EQ(container.read(orderSideProvider).settlingPendingBill, std::optional<QString>("b1"));
     EXPECT_FALSE(sheets.find<PendingBillsSheet>(names::kPendingBills));
 }
 

@@ -133,7 +133,7 @@ TEST_F(SplitBillTest, ADiningSeatSplitByItemsMakesOneBillPerGroupAndSettlesItsOr
         EXPECT_EQ(orderDoc(id).value("billNumber"), progress->numbers[0]) << "the first number";
         EXPECT_DOUBLE_EQ(orderDoc(id).value("billedTotal").toDouble(), first->total + second->total) << "the sum";
     }
-    EXPECT_TRUE(container.read(cashierLinkedWaiterOrdersProvider).isEmpty());
+    EXPECT_TRUE(container.read(orderSideProvider).linkedWaiterOrders.isEmpty());
     EXPECT_EQ(container.read(currentOrderProvider).orderType, "Parcel") << "the cart is cleared";
 }
 
@@ -153,7 +153,7 @@ TEST_F(SplitBillTest, AFailedGroupKeepsTheSavedBillsAndARetryBillsOnlyTheRest) {
     EXPECT_EQ(progress->numbers, QStringList{"ZRBW9223372036854775807"});
     EXPECT_EQ(progress->billedLabels, QList<int>{1});
     EXPECT_EQ(orderDoc("wo-1").value("status"), "placed") << "the kitchen waits for every group";
-    EXPECT_FALSE(container.read(cashierLinkedWaiterOrdersProvider).isEmpty()) << "the cart stays";
+    EXPECT_FALSE(container.read(orderSideProvider).linkedWaiterOrders.isEmpty()) << "the cart stays";
 }
 
 TEST_F(SplitBillTest, ARetryClosesWithTheFirstRunsNumberAndEveryTotal) {

@@ -150,7 +150,7 @@ TEST_F(ParcelSheetTest, ATapLoadsAnUnbilledParcelIntoTheCart) {
     EXPECT_EQ(cart.orderType, "Parcel");
     ASSERT_EQ(cart.parcelSets.at(0).items.size(), 1u);
     EXPECT_EQ(cart.parcelSets.at(0).items[0].quantity, 3);
-    EXPECT_EQ(container.read(cashierParcelOrderIdProvider), std::optional<QString>("a"));
+    EXPECT_EQ(container.read(orderSideProvider).parcelOrderId, std::optional<QString>("a"));
     EXPECT_TRUE(releases.empty());
 }
 
@@ -162,7 +162,7 @@ TEST_F(ParcelSheetTest, ATapOnABilledParcelReleasesItAndLeavesTheCart) {
     EXPECT_EQ(releases, (std::vector<Release>{{"b", "W-0009", 80}}));
     EXPECT_EQ(snacks->bar()->textLabel()->text(), "Already billed — released to kitchen");
     EXPECT_TRUE(container.read(currentOrderProvider).isEmpty());
-    EXPECT_FALSE(container.read(cashierParcelOrderIdProvider));
+    EXPECT_FALSE(container.read(orderSideProvider).parcelOrderId);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "features/waiter_tablet/cart/cart.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/taking/cart.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // live list and the order's own stream see the cloud's number.
 
 #include "features/waiter/order/order_world.h"
-#include "features/waiter_tablet/order/cart_confirm.h"
 #include "features/waiter_tablet/shell/orders_model.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
 
 using namespace order_testing;
 using namespace features::waiter_tablet;

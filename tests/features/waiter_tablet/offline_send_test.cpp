@@ -13,13 +13,13 @@
 #include "features/auth/current_staff_providers.h"
 #include "features/cashier/order/kitchen_flags.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/kitchen_stage.h"
 #include "features/waiter_tablet/order/order_success_screen.h"
 #include "features/waiter_tablet/order/order_taking_screen.h"
-#include "features/waiter_tablet/voice/voice_audio_recorder.h"
-#include "features/waiter_tablet/voice/voice_services.h"
+#include "features/waiter_tablet/order/voice_services.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/kitchen_stage.h"
+#include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
-#include "features/waiter_tablet/cart/cart_providers.h"
-#include "features/waiter_tablet/order/cart_confirm.h"
-#include "features/waiter_tablet/order/order_draft.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "core/utils/clock.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/order_draft.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

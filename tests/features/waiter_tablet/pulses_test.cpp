@@ -1,18 +1,18 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
+#include "core/utils/clock.h"
+#include "features/waiter/live/live_order_providers.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/kitchen_stage.h"
 #include "features/waiter_tablet/order/order_bottom_nav.h"
+#include "features/waiter_tablet/shell/icon_circle_button.h"
 #include "features/waiter_tablet/shell/profile_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
-#include "features/waiter_tablet/shell/icon_circle_button.h"
 #include "features/waiter_tablet/shell/tables_header.h"
-#include "features/waiter/live/live_order_providers.h"
-#include "core/utils/clock.h"
-#include "support/test_support.h"
+#include "features/waiter_tablet/taking/kitchen_stage.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/shimmer_bar.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
+#include "support/test_support.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "features/waiter_tablet/history/seat_history_model.h"
-#include "features/waiter_tablet/order/kitchen_stage.h"
-#include "features/waiter_tablet/order/order_details_model.h"
-#include "features/waiter_tablet/order/order_screen_model.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
 #include "features/waiter_tablet/shell/tables_tab_model.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/kitchen_stage.h"
+#include "features/waiter_tablet/taking/order_details_model.h"
+#include "features/waiter_tablet/taking/order_screen_model.h"
+#include "features/waiter_tablet/taking/seat_history_model.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 #include "models/restaurant_settings.h"
 
 #include <gtest/gtest.h>

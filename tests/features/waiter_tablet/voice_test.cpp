@@ -1,11 +1,11 @@
-#include "features/waiter_tablet/cart/cart_providers.h"
-#include "features/waiter_tablet/voice/voice_audio_recorder.h"
-#include "features/waiter_tablet/voice/voice_tab_controller.h"
-#include "features/waiter_tablet/voice/voice_tab_model.h"
-#include "features/waiter_tablet/voice/voice_upload.h"
-#include "features/waiter_tablet/order/cart_confirm.h"
 #include "cloud/value/error.h"
 #include "core/utils/clock.h"
+#include "features/waiter_tablet/order/voice_tab_controller.h"
+#include "features/waiter_tablet/order/voice_tab_model.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/voice_audio_recorder.h"
+#include "features/waiter_tablet/taking/voice_upload.h"
 #include "support/test_support.h"
 
 #include <QFile>

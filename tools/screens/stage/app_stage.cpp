@@ -1,7 +1,7 @@
 #include "tools/screens/stage/app_stage.h"
 
 #include "app/application_pages.h"
-#include "app/wiring/app_wiring.h"
+#include "features/cashier/cashier_overrides.h"
 
 namespace screens {
 
@@ -15,7 +15,7 @@ void stageApplication() {
 }
 
 std::vector<state::Override> stagedOverrides() {
-    return {app_wiring::counterEntriesOverride(), app_wiring::counterFlowsOverride()};
+    return features::cashier::cashierOverrides();
 }
 
 }  // namespace screens

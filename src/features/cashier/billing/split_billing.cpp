@@ -75,11 +75,11 @@ QCoro::Task<> settleKitchen(QString number, KitchenLinks links, double total) {
 // After the bills: the cart cleared, the parcel draft dropped or brought back, the kitchen
 // settled once in the background, the figures refreshed.
 void closeSplit(state::ProviderContainer *c, const CurrentOrder &billed, const QString &number, double total) {
-    KitchenLinks links{c->read(cashierKotFiredProvider), c->read(cashierLinkedWaiterOrdersProvider),
-                       c->read(cashierParcelOrderIdProvider)};
+    KitchenLinks links{c->read(orderSideProvider).kotFired, c->read(orderSideProvider).linkedWaiterOrders,
+                       c->read(orderSideProvider).parcelOrderId};
     const bool held = links.heldParcel.has_value();
     CurrentOrderNotifier &cart = c->notifier(currentOrderProvider);
-    cart.clearActiveSeat();
+    cart.clearAfterBill();
     if (billed.orderType == QLatin1String("Parcel") && !held)
         cart.clearParcelDraft();
     else

@@ -12,18 +12,18 @@
 namespace features::cashier {
 
 QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container) {
-    const std::optional<DeliveryInfo> current = container.read(cashierDeliveryInfoProvider);
+    const std::optional<DeliveryInfo> current = container.read(orderSideProvider).deliveryInfo;
     auto asking = showDeliveryDetailsDialog(from, container, current);
     const std::optional<DeliveryInfo> answer = co_await std::move(asking);
-    if (answer) container.notifier(cashierDeliveryInfoProvider).setState(answer);
+    if (answer) setOrderSide(container.notifier(orderSideProvider), &OrderSide::deliveryInfo, answer);
     co_return answer;
 }
 
 QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::ProviderContainer &container) {
-    const std::optional<CreditInfo> current = container.read(cashierCreditInfoProvider);
+    const std::optional<CreditInfo> current = container.read(orderSideProvider).creditInfo;
     auto asking = showCreditCustomerDialog(from, container, current);
     const std::optional<CreditInfo> answer = co_await std::move(asking);
-    if (answer) container.notifier(cashierCreditInfoProvider).setState(answer);
+    if (answer) setOrderSide(container.notifier(orderSideProvider), &OrderSide::creditInfo, answer);
     co_return answer;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// The small pieces of state that belong to the order in progress but not to the cart record:
-// the kitchen orders it came from, the fired or held parcel being billed, the card scheme, the
-// customers, the menu grid's filters and the parked parcel draft. Each is a plain state
-// provider, kept for the life of the container and never stored.
+// The state that belongs to the order in progress but not to the cart record (the kitchen orders
+// it came from, the fired or held parcel being billed, the card scheme, the customers, the pending
+// bill being settled and the parked parcel draft) in one record, and the menu grid's filters.
 
 #include "core/state/business_scoped.h"
 #include "core/state/providers.h"
@@ -14,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 struct RestaurantSettings;
@@ -84,40 +84,55 @@ struct ParcelDraft {
 template <typename T>
 using Maybe = std::optional<T>;
 
-inline const auto cashierKitchenSentProvider =
-    state::StateProvider<KitchenSent>(QStringLiteral("cashierKitchenSent"), [](state::Ref &) { return KitchenSent(); });
-inline const auto cashierKotFiredProvider = state::StateProvider<Maybe<KotFired>>(
-    QStringLiteral("cashierKotFired"), [](state::Ref &) { return Maybe<KotFired>(); });
-inline const auto cashierLinkedWaiterOrdersProvider = state::StateProvider<QStringList>(
-    QStringLiteral("cashierLinkedWaiterOrders"), [](state::Ref &) { return QStringList(); });
-inline const auto cashierParcelOrderIdProvider = state::StateProvider<Maybe<QString>>(
-    QStringLiteral("cashierParcelOrderId"), [](state::Ref &) { return Maybe<QString>(); });
-inline const auto cashierCardBrandProvider = state::StateProvider<Maybe<QString>>(
-    QStringLiteral("cashierCardBrand"), [](state::Ref &) { return Maybe<QString>(); });
+// The pieces of the order in progress beside the cart record, in one record the current order
+// keeps beside its cart (CurrentOrderNotifier writes it when the order ends or moves seat; the
+// flows set single pieces with setOrderSide).
+struct OrderSide {
+    KitchenSent kitchenSent;         // what of each line the kitchen already has
+    Maybe<KotFired> kotFired;        // the fired parcel KOT whose lines the cart holds
+    QStringList linkedWaiterOrders;  // the seat's kitchen orders the cart came from
+    Maybe<QString> parcelOrderId;    // the held parcel being paid
+    Maybe<ParcelVoice> parcelVoice;
+    Maybe<ParcelInfo> parcelInfo;
+    Maybe<QString> cardBrand;            // the card scheme chosen for the bill
+    Maybe<QString> settlingPendingBill;  // the pending bill being settled
+    Maybe<CreditInfo> creditInfo;        // the customers of the bill
+    Maybe<DeliveryInfo> deliveryInfo;
+    Maybe<B2bInfo> b2bInfo;
+    Maybe<ParcelDraft> parcelDraft;  // the parked parcel cart, waiting for the counter
+    bool operator==(const OrderSide &) const = default;
+
+    // The next order's record when this one ends without a bill or the counter takes another seat:
+    // the customers and the parked parcel draft stay.
+    OrderSide keptForNextSeat() const;
+    // The next order's record after a bill: only the parked parcel draft stays.
+    OrderSide keptAfterBill() const;
+};
+
+// Kept for the life of the container and never stored; a business switch starts it afresh.
+inline const auto orderSideProvider =
+    state::StateProvider<OrderSide>(QStringLiteral("cashierOrderSide"), [](state::Ref &) { return OrderSide(); });
+ZERBANO_BUSINESS_SCOPED(orderSideProvider, state::ScopedSlot::cashierOrderSide);
+
+// Sets one piece of the order's side record.
+template <typename V>
+void setOrderSide(state::StateController<OrderSide> &side, V OrderSide::*piece, std::type_identity_t<V> value) {
+    OrderSide next = side.state();
+    next.*piece = std::move(value);
+    side.setState(std::move(next));
+}
+
+// The menu grid's filters, the screen's and not the order's.
 inline const auto cashierSearchProvider =
     state::StateProvider<QString>(QStringLiteral("cashierSearch"), [](state::Ref &) { return QString(); });
 inline const auto cashierCategoryProvider = state::StateProvider<Maybe<QString>>(
     QStringLiteral("cashierCategory"), [](state::Ref &) { return Maybe<QString>(); });
 inline const auto cashierMealTimeProvider = state::StateProvider<Maybe<QString>>(
     QStringLiteral("cashierMealTime"), [](state::Ref &) { return Maybe<QString>(); });
-inline const auto cashierCreditInfoProvider = state::StateProvider<Maybe<CreditInfo>>(
-    QStringLiteral("cashierCreditInfo"), [](state::Ref &) { return Maybe<CreditInfo>(); });
-inline const auto cashierDeliveryInfoProvider = state::StateProvider<Maybe<DeliveryInfo>>(
-    QStringLiteral("cashierDeliveryInfo"), [](state::Ref &) { return Maybe<DeliveryInfo>(); });
-inline const auto cashierB2bInfoProvider = state::StateProvider<Maybe<B2bInfo>>(
-    QStringLiteral("cashierB2bInfo"), [](state::Ref &) { return Maybe<B2bInfo>(); });
-inline const auto cashierSettlingPendingBillProvider = state::StateProvider<Maybe<QString>>(
-    QStringLiteral("cashierSettlingPendingBill"), [](state::Ref &) { return Maybe<QString>(); });
-ZERBANO_BUSINESS_SCOPED(cashierSettlingPendingBillProvider, state::ScopedSlot::cashierSettlingPendingBill);
-inline const auto cashierParcelInfoProvider = state::StateProvider<Maybe<ParcelInfo>>(
-    QStringLiteral("cashierParcelInfo"), [](state::Ref &) { return Maybe<ParcelInfo>(); });
-inline const auto cashierParcelVoiceProvider = state::StateProvider<Maybe<ParcelVoice>>(
-    QStringLiteral("cashierParcelVoice"), [](state::Ref &) { return Maybe<ParcelVoice>(); });
-// True while a bill is being minted from the cart: the cart takes no changes then.
+// True while a bill is being minted from the cart: the cart takes no changes then. The billing
+// guard holds it, so no reset of the order touches it.
 inline const auto cashierMintingProvider =
     state::StateProvider<bool>(QStringLiteral("cashierMinting"), [](state::Ref &) { return false; });
-inline const auto cashierParcelDraftProvider = state::StateProvider<Maybe<ParcelDraft>>(
-    QStringLiteral("cashierParcelDraft"), [](state::Ref &) { return Maybe<ParcelDraft>(); });
 
 // The counter id bills are stamped with: none below two billing counters, else this device's
 // counter ("1" when it has no valid assignment).

@@ -15,12 +15,12 @@ CurrentOrderNotifier::CurrentOrderNotifier(state::Ref ref) : StateNotifier(Curre
 bool CurrentOrderNotifier::isLockedForBilling() const {
     // A line added while the bill is minted would be lost when the cart is reset after it.
     if (peek(cashierMintingProvider)) return true;
-    if (peek(cashierParcelOrderIdProvider)) return false;
-    return peek(cashierKotFiredProvider).has_value() || peek(cashierSettlingPendingBillProvider).has_value();
+    if (peek(orderSideProvider).parcelOrderId) return false;
+    return peek(orderSideProvider).kotFired.has_value() || peek(orderSideProvider).settlingPendingBill.has_value();
 }
 
 int64_t CurrentOrderNotifier::kitchenSentFor(const BillItem &line) const {
-    return peek(cashierKitchenSentProvider).value(lineKeyOf(line), 0);
+    return peek(orderSideProvider).kitchenSent.value(lineKeyOf(line), 0);
 }
 
 bool CurrentOrderNotifier::isLineInKitchen(const BillItem &line) const {
@@ -211,7 +211,7 @@ void CurrentOrderNotifier::clearDiscount() {
 void CurrentOrderNotifier::setPaymentMethod(const QString &method) {
     const bool card = method == QLatin1String("Card");
     const bool split = method == QLatin1String("Split");
-    if (!card && !split) side(cashierCardBrandProvider).setState(std::nullopt);
+    if (!card && !split) setOrderSide(side(orderSideProvider), &OrderSide::cardBrand, std::nullopt);
     if (split) {
         setState(state().copyWith({.paymentMethod = Clearable<QString>(method)}));
         return;
@@ -234,22 +234,31 @@ void CurrentOrderNotifier::setTip(double tip) {
 // ---- reset -----------------------------------------------------------------------------------
 
 void CurrentOrderNotifier::clearOrderLinks() {
-    side(cashierLinkedWaiterOrdersProvider).setState(QStringList());
-    side(cashierKitchenSentProvider).setState(KitchenSent());
+    OrderSide next = peek(orderSideProvider);
+    next.linkedWaiterOrders = QStringList();
+    next.kitchenSent = KitchenSent();
+    side(orderSideProvider).setState(std::move(next));
+}
+
+void CurrentOrderNotifier::endOrder(OrderSide next) {
+    const QString seat = state().seatKey();
+    if (!seat.isEmpty()) ref_.notifier(activeOrdersProvider).clearSeat(seat);
+    side(orderSideProvider).setState(std::move(next));
+    setState(CurrentOrder());
 }
 
 void CurrentOrderNotifier::clear() {
-    const QString seat = state().seatKey();
-    if (!seat.isEmpty()) ref_.notifier(activeOrdersProvider).clearSeat(seat);
-    side(cashierLinkedWaiterOrdersProvider).setState(QStringList());
-    side(cashierParcelOrderIdProvider).setState(std::nullopt);
-    side(cashierParcelVoiceProvider).setState(std::nullopt);
-    side(cashierParcelInfoProvider).setState(std::nullopt);
-    side(cashierKotFiredProvider).setState(std::nullopt);
-    side(cashierKitchenSentProvider).setState(KitchenSent());
-    side(cashierParcelDraftProvider).setState(std::nullopt);
-    side(cashierCardBrandProvider).setState(std::nullopt);
-    setState(CurrentOrder());
+    OrderSide next = peek(orderSideProvider).keptForNextSeat();
+    next.parcelDraft.reset();
+    endOrder(std::move(next));
+}
+
+void CurrentOrderNotifier::clearActiveSeat() {
+    endOrder(peek(orderSideProvider).keptForNextSeat());
+}
+
+void CurrentOrderNotifier::clearAfterBill() {
+    endOrder(peek(orderSideProvider).keptAfterBill());
 }
 
 // ---- loyalty ---------------------------------------------------------------------------------

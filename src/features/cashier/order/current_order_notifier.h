@@ -23,6 +23,8 @@ struct WaiterOrder;
 
 namespace features::cashier {
 
+struct OrderSide;
+
 struct AddItemOptions {
     std::vector<AddOn> addOns{};
     std::optional<QString> note{};
@@ -58,8 +60,11 @@ public:
     void setSplitPayment(double cash, double card, double credit = 0);
     void setTip(double tip);
 
-    // Full reset: the seat's parked cart, the order-bound side state and the parcel draft go.
+    // Full reset (a business switch): as clearActiveSeat, and the parked parcel draft goes too.
     void clear();
+    // A bill was made: the cart, its seat's parked lines and its side record go; only the parked
+    // parcel draft stays (OrderSide::keptAfterBill).
+    void clearAfterBill();
 
     // A bill being minted locks; else a held parcel unlocks; else a fired parcel KOT or a pending
     // settle locks.
@@ -76,7 +81,9 @@ public:
     // ---- seats -------------------------------------------------------------------------------
     // Parks the current seat, loads the chosen one and starts the load of its kitchen orders.
     void selectTableAndSeat(int64_t table, int64_t seat);
-    // Ends the order in progress (and a pending settle); the parcel draft stays.
+    // Ends the order in progress without a bill (a KOT sent, a seat moved or left, a pending settle
+    // dropped): the cart, its seat's parked lines and its side record go; the customers and the
+    // parked parcel draft stay (OrderSide::keptForNextSeat, as when the counter takes another seat).
     void clearActiveSeat();
 
     // ---- loyalty -------------------------------------------------------------------------------
@@ -124,6 +131,7 @@ private:
     void autosaveDining();
     void saveParcelDraft();
     void restoreParcelDraft();
+    void endOrder(OrderSide next);
     void clearParcelAndFireLinks();
     void clearOrderLinks();  // linked orders and the kitchen-sent map
     void reprice();

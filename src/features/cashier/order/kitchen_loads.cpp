@@ -56,8 +56,8 @@ void CurrentOrderNotifier::reconcileFromWaiterOrders(const std::vector<WaiterOrd
     // One set is left: the active index follows it, or no line could be added any more.
     setState(state().copyWith({.parcelSets = oneSet(std::move(lines)), .activeSetIndex = 0}));
     syncLoyaltyDiscount();
-    side(cashierLinkedWaiterOrdersProvider).setState(ids);
-    side(cashierKitchenSentProvider).setState(std::move(sent));
+    setOrderSide(side(orderSideProvider), &OrderSide::linkedWaiterOrders, ids);
+    setOrderSide(side(orderSideProvider), &OrderSide::kitchenSent, std::move(sent));
     autosaveDining();
 }
 
@@ -65,12 +65,12 @@ void CurrentOrderNotifier::reconcileFiredParcel(const std::optional<WaiterOrder>
     if (!order) {
         setState(state().copyWith({.parcelSets = oneSet({}), .activeSetIndex = 0, .loyaltyPhone = cleared<QString>()}));
         syncLoyaltyDiscount();
-        side(cashierKitchenSentProvider).setState(KitchenSent());
-        side(cashierKotFiredProvider).setState(std::nullopt);
+        setOrderSide(side(orderSideProvider), &OrderSide::kitchenSent, KitchenSent());
+        setOrderSide(side(orderSideProvider), &OrderSide::kotFired, std::nullopt);
         autosaveDining();
         return;
     }
-    const KitchenSent sent = peek(cashierKitchenSentProvider);
+    const KitchenSent sent = peek(orderSideProvider).kitchenSent;
 
     // The cart's quantity per key, with the first line of each key, in cart order.
     QHash<QString, int64_t> cartQty;
@@ -98,13 +98,13 @@ void CurrentOrderNotifier::reconcileFiredParcel(const std::optional<WaiterOrder>
     }
     setState(state().copyWith({.parcelSets = oneSet(std::move(lines)), .activeSetIndex = 0}));
     syncLoyaltyDiscount();
-    side(cashierKitchenSentProvider).setState(std::move(kitchen));
+    setOrderSide(side(orderSideProvider), &OrderSide::kitchenSent, std::move(kitchen));
     autosaveDining();
 }
 
 void CurrentOrderNotifier::loadFiredParcelForBilling(const WaiterOrder &primary,
                                                      const std::vector<WaiterOrder> &children) {
-    const auto &fired = peek(cashierKotFiredProvider);
+    const std::optional<KotFired> fired = peek(orderSideProvider).kotFired;
     if (fired && fired->id == primary.id) return;
     saveParcelDraft();
     clearParcelAndFireLinks();
@@ -114,25 +114,26 @@ void CurrentOrderNotifier::loadFiredParcelForBilling(const WaiterOrder &primary,
     std::vector<BillItem> lines = mergedKitchenLines(linesOf(rounds), &sent);
     setState(parcelCartOf(state(), std::move(lines)));
     const QString number = primary.displayOrderNumber();
-    side(cashierLinkedWaiterOrdersProvider).setState(QStringList());
-    side(cashierKotFiredProvider).setState(KotFired{primary.id, number});
-    side(cashierKitchenSentProvider).setState(std::move(sent));
-    side(cashierParcelInfoProvider).setState(ParcelInfo{primary.customerName, number});
+    setOrderSide(side(orderSideProvider), &OrderSide::linkedWaiterOrders, QStringList());
+    setOrderSide(side(orderSideProvider), &OrderSide::kotFired, KotFired{primary.id, number});
+    setOrderSide(side(orderSideProvider), &OrderSide::kitchenSent, std::move(sent));
+    setOrderSide(side(orderSideProvider), &OrderSide::parcelInfo, ParcelInfo{primary.customerName, number});
 }
 
 void CurrentOrderNotifier::loadHeldParcelForPayment(const WaiterOrder &order) {
     saveParcelDraft();
     clearParcelAndFireLinks();
-    side(cashierKitchenSentProvider).setState(KitchenSent());
+    setOrderSide(side(orderSideProvider), &OrderSide::kitchenSent, KitchenSent());
     std::vector<BillItem> lines = mergedKitchenLines(linesOf({&order}));
     setState(parcelCartOf(state(), std::move(lines)));
-    side(cashierLinkedWaiterOrdersProvider).setState(QStringList{order.id});
-    side(cashierParcelOrderIdProvider).setState(order.id);
+    setOrderSide(side(orderSideProvider), &OrderSide::linkedWaiterOrders, QStringList{order.id});
+    setOrderSide(side(orderSideProvider), &OrderSide::parcelOrderId, order.id);
     const QString url = order.voiceRecordingUrl.value_or(QString());
-    side(cashierParcelVoiceProvider)
-        .setState(url.isEmpty() ? std::nullopt
-                                : std::optional<ParcelVoice>(ParcelVoice{order.voiceRecordingDurationMs, url}));
-    side(cashierParcelInfoProvider).setState(ParcelInfo{order.customerName, order.displayOrderNumber()});
+    setOrderSide(
+        side(orderSideProvider), &OrderSide::parcelVoice,
+        url.isEmpty() ? std::nullopt : std::optional<ParcelVoice>(ParcelVoice{order.voiceRecordingDurationMs, url}));
+    setOrderSide(side(orderSideProvider), &OrderSide::parcelInfo,
+                 ParcelInfo{order.customerName, order.displayOrderNumber()});
 }
 
 void CurrentOrderNotifier::loadPendingBillForSettle(const Bill &bill) {
@@ -148,7 +149,7 @@ void CurrentOrderNotifier::loadPendingBillForSettle(const Bill &bill) {
     next.discountValue = bill.discountValue;
     next.discountReason = bill.discountReason;
     setState(std::move(next));
-    side(cashierSettlingPendingBillProvider).setState(bill.id);
+    setOrderSide(side(orderSideProvider), &OrderSide::settlingPendingBill, bill.id);
 }
 
 }  // namespace features::cashier

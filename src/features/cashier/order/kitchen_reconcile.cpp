@@ -141,7 +141,7 @@ void followFiredParcel(state::ProviderContainer &c, const std::vector<WaiterOrde
     kitchenSide.items.insert(kitchenSide.items.end(), childLines.begin(), childLines.end());
     KitchenSent kitchen;
     addKitchenQuantities(kitchen, kitchenSide);
-    if (kitchen == c.read(cashierKitchenSentProvider)) return;
+    if (kitchen == c.read(orderSideProvider).kitchenSent) return;
     reconcileLog(QStringLiteral("fired parcel %1 edited — resyncing cart to the kitchen (keeping unfired additions)")
                      .arg(fired.number));
     c.notifier(currentOrderProvider).reconcileFiredParcel(kitchenSide);
@@ -169,13 +169,13 @@ void reconcileCartWithKitchen(state::ProviderContainer &c, const std::vector<Wai
     const std::optional<AuthSession> &session = c.read(listenerSessionProvider);
     if (session && session->role == QLatin1String("admin")) healOrphans(orders, byId, memory);
 
-    if (c.read(cashierParcelOrderIdProvider)) return;
-    const QStringList linked = c.read(cashierLinkedWaiterOrdersProvider);
+    if (c.read(orderSideProvider).parcelOrderId) return;
+    const QStringList linked = c.read(orderSideProvider).linkedWaiterOrders;
     if (!linked.isEmpty()) {
         followLinkedOrders(c, orders, byId, linked, memory);
         return;
     }
-    if (const std::optional<KotFired> fired = c.read(cashierKotFiredProvider))
+    if (const std::optional<KotFired> fired = c.read(orderSideProvider).kotFired)
         followFiredParcel(c, orders, byId, *fired);
 }
 

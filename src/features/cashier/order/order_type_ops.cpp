@@ -20,9 +20,9 @@ const QString kLoyalty = QStringLiteral("loyalty");
 
 void CurrentOrderNotifier::setOrderType(const QString &orderType) {
     if (orderType == state().orderType) return;
-    if (peek(cashierSettlingPendingBillProvider)) clearActiveSeat();
+    if (peek(orderSideProvider).settlingPendingBill) clearActiveSeat();
     const bool wasParcel = state().orderType == kParcel;
-    const bool linked = !peek(cashierLinkedWaiterOrdersProvider).isEmpty();
+    const bool linked = !peek(orderSideProvider).linkedWaiterOrders.isEmpty();
     if (state().orderType == kDining && (orderType == kParcel || linked) && state().discountType == kLoyalty) {
         cancelLoyaltyReward();
     }
@@ -32,7 +32,7 @@ void CurrentOrderNotifier::setOrderType(const QString &orderType) {
         restoreParcelDraft();
         return;
     }
-    if (!wasParcel && peek(cashierLinkedWaiterOrdersProvider).isEmpty()) {
+    if (!wasParcel && peek(orderSideProvider).linkedWaiterOrders.isEmpty()) {
         setState(state().copyWith({.orderType = orderType,
                                    .tableNumber = cleared<int64_t>(),
                                    .seatNumber = cleared<int64_t>(),
@@ -51,9 +51,9 @@ void CurrentOrderNotifier::setChannel(const std::optional<QString> &channel) {
     const bool parcel = state().orderType == kParcel;
     if (parcel) saveParcelDraft();
     clearParcelAndFireLinks();
-    if (partner) side(cashierDeliveryInfoProvider).setState(std::nullopt);
+    if (partner) setOrderSide(side(orderSideProvider), &OrderSide::deliveryInfo, std::nullopt);
     if (state().discountType == kLoyalty) cancelLoyaltyReward();
-    if (!parcel && peek(cashierLinkedWaiterOrdersProvider).isEmpty()) {
+    if (!parcel && peek(orderSideProvider).linkedWaiterOrders.isEmpty()) {
         setState(state().copyWith({.orderType = kDelivery,
                                    .tableNumber = cleared<int64_t>(),
                                    .seatNumber = cleared<int64_t>(),

@@ -11,35 +11,37 @@ void CurrentOrderNotifier::saveParcelDraft() {
     const CurrentOrder &cart = state();
     if (cart.orderType != QLatin1String("Parcel")) return;
     // A held parcel or a pending bill is never parked; the older draft stays.
-    if (peek(cashierSettlingPendingBillProvider) || peek(cashierParcelOrderIdProvider)) return;
-    const auto &fired = peek(cashierKotFiredProvider);
+    if (peek(orderSideProvider).settlingPendingBill || peek(orderSideProvider).parcelOrderId) return;
+    const std::optional<KotFired> fired = peek(orderSideProvider).kotFired;
     if (cart.isEmpty() && !fired) {
-        side(cashierParcelDraftProvider).setState(std::nullopt);
+        setOrderSide(side(orderSideProvider), &OrderSide::parcelDraft, std::nullopt);
         return;
     }
     ParcelDraft draft;
     draft.activeSetIndex = cart.activeSetIndex;
-    draft.baseline = peek(cashierKitchenSentProvider);
+    draft.baseline = peek(orderSideProvider).kitchenSent;
     if (cart.discountType) draft.discount = DraftDiscount{cart.discountReason, *cart.discountType, cart.discountValue};
-    draft.info = peek(cashierParcelInfoProvider);
+    draft.info = peek(orderSideProvider).parcelInfo;
     draft.kotFired = fired;
     draft.loyaltyPhone = cart.loyaltyPhone;
     draft.savedAt = DateTime::now();
     draft.sets = cart.parcelSets;
-    side(cashierParcelDraftProvider).setState(std::move(draft));
+    setOrderSide(side(orderSideProvider), &OrderSide::parcelDraft, std::move(draft));
 }
 
 void CurrentOrderNotifier::restoreParcelDraft() {
-    side(cashierLinkedWaiterOrdersProvider).setState(QStringList());
-    auto &drafts = side(cashierParcelDraftProvider);
-    if (const auto &draft = drafts.state(); draft && !draft->kotFired) {
+    setOrderSide(side(orderSideProvider), &OrderSide::linkedWaiterOrders, QStringList());
+    std::optional<ParcelDraft> draft = peek(orderSideProvider).parcelDraft;
+    if (draft && !draft->kotFired) {
         const int64_t age = DateTime::now().microsecondsSinceEpoch() - draft->savedAt.microsecondsSinceEpoch();
-        if (age > kDraftLifeMicros) drafts.setState(std::nullopt);
+        if (age > kDraftLifeMicros) {
+            draft.reset();
+            setOrderSide(side(orderSideProvider), &OrderSide::parcelDraft, std::nullopt);
+        }
     }
-    const std::optional<ParcelDraft> draft = drafts.state();
     if (!draft) {
         setState(CurrentOrder());
-        side(cashierKitchenSentProvider).setState(KitchenSent());
+        setOrderSide(side(orderSideProvider), &OrderSide::kitchenSent, KitchenSent());
         return;
     }
     CurrentOrder next;
@@ -52,29 +54,33 @@ void CurrentOrderNotifier::restoreParcelDraft() {
     }
     next.loyaltyPhone = draft->loyaltyPhone;
     setState(std::move(next));
-    side(cashierKotFiredProvider).setState(draft->kotFired);
-    side(cashierKitchenSentProvider).setState(draft->baseline);
-    side(cashierParcelInfoProvider).setState(draft->info);
-    drafts.setState(std::nullopt);
+    OrderSide restored = peek(orderSideProvider);
+    restored.kotFired = draft->kotFired;
+    restored.kitchenSent = draft->baseline;
+    restored.parcelInfo = draft->info;
+    restored.parcelDraft.reset();
+    side(orderSideProvider).setState(std::move(restored));
 }
 
 bool CurrentOrderNotifier::restoreParcelDraftIfAny() {
-    if (!peek(cashierParcelDraftProvider)) return false;
+    if (!peek(orderSideProvider).parcelDraft) return false;
     restoreParcelDraft();
     return !state().isEmpty();
 }
 
 void CurrentOrderNotifier::clearParcelDraft() {
-    side(cashierParcelDraftProvider).setState(std::nullopt);
+    setOrderSide(side(orderSideProvider), &OrderSide::parcelDraft, std::nullopt);
 }
 
 void CurrentOrderNotifier::clearParcelAndFireLinks() {
-    side(cashierParcelOrderIdProvider).setState(std::nullopt);
-    side(cashierParcelVoiceProvider).setState(std::nullopt);
-    side(cashierParcelInfoProvider).setState(std::nullopt);
-    side(cashierKotFiredProvider).setState(std::nullopt);
-    side(cashierCardBrandProvider).setState(std::nullopt);
-    side(cashierSettlingPendingBillProvider).setState(std::nullopt);
+    OrderSide next = peek(orderSideProvider);
+    next.parcelOrderId.reset();
+    next.parcelVoice.reset();
+    next.parcelInfo.reset();
+    next.kotFired.reset();
+    next.cardBrand.reset();
+    next.settlingPendingBill.reset();
+    side(orderSideProvider).setState(std::move(next));
 }
 
 }  // namespace features::cashier

@@ -36,7 +36,7 @@ void CurrentOrderNotifier::autosaveDining() {
 }
 
 void CurrentOrderNotifier::selectTableAndSeat(int64_t table, int64_t seat) {
-    if (peek(cashierSettlingPendingBillProvider)) clearActiveSeat();
+    if (peek(orderSideProvider).settlingPendingBill) clearActiveSeat();
     if (state().discountType == QStringLiteral("loyalty")) cancelLoyaltyReward();
     if (state().orderType == QLatin1String("Parcel")) saveParcelDraft();
     auto &parked = ref_.notifier(activeOrdersProvider);
@@ -53,8 +53,7 @@ void CurrentOrderNotifier::selectTableAndSeat(int64_t table, int64_t seat) {
     next.seatNumber = seat;
     next.parcelSets = std::move(sets);
     setState(std::move(next));
-    clearOrderLinks();
-    clearParcelAndFireLinks();
+    side(orderSideProvider).setState(peek(orderSideProvider).keptForNextSeat());
     async::fireAndForget(maybeLoadWaiterOrders(table, seat), QStringLiteral("cashier"));
 }
 
@@ -86,20 +85,6 @@ QCoro::Task<> CurrentOrderNotifier::maybeLoadWaiterOrders(int64_t table, int64_t
     } catch (const std::exception &e) {
         cashierLog(QStringLiteral("seat rebuild failed: %1").arg(QString::fromUtf8(e.what())));
     }
-}
-
-void CurrentOrderNotifier::clearActiveSeat() {
-    side(cashierSettlingPendingBillProvider).setState(std::nullopt);
-    const QString key = state().seatKey();
-    if (!key.isEmpty()) ref_.notifier(activeOrdersProvider).clearSeat(key);
-    side(cashierLinkedWaiterOrdersProvider).setState(QStringList());
-    side(cashierParcelOrderIdProvider).setState(std::nullopt);
-    side(cashierParcelVoiceProvider).setState(std::nullopt);
-    side(cashierParcelInfoProvider).setState(std::nullopt);
-    side(cashierKotFiredProvider).setState(std::nullopt);
-    side(cashierKitchenSentProvider).setState(KitchenSent());
-    side(cashierCardBrandProvider).setState(std::nullopt);
-    setState(CurrentOrder());
 }
 
 }  // namespace features::cashier

@@ -359,7 +359,7 @@ void BillPanel::refresh() {
     auto &w = *watcher_;
     const CurrentOrder &cart = w.watch(currentOrderProvider);
     const auto settings = w.watch(settingsProvider);
-    const std::optional<QString> settlingId = w.watch(cashierSettlingPendingBillProvider);
+    const std::optional<QString> settlingId = w.watch(orderSideProvider).settlingPendingBill;
     const Bill *settlingBill = nullptr;
     if (settlingId) {
         for (const auto &bill : w.watch(pendingBillsProvider))
@@ -375,14 +375,14 @@ void BillPanel::refresh() {
     const BillPanelInputs in{
         .cart = cart,
         .settings = *settings,
-        .kitchenSent = w.watch(cashierKitchenSentProvider),
+        .kitchenSent = w.watch(orderSideProvider).kitchenSent,
         .zones = zones,
-        .kotFired = w.watch(cashierKotFiredProvider),
+        .kotFired = w.watch(orderSideProvider).kotFired,
         .settling = settlingId.has_value(),
         .settlingBill = settlingBill,
-        .linkedKitchenOrders = !w.watch(cashierLinkedWaiterOrdersProvider).isEmpty(),
-        .parcelOrderId = w.watch(cashierParcelOrderIdProvider).has_value(),
-        .voice = w.watch(cashierParcelVoiceProvider),
+        .linkedKitchenOrders = !w.watch(orderSideProvider).linkedWaiterOrders.isEmpty(),
+        .parcelOrderId = w.watch(orderSideProvider).parcelOrderId.has_value(),
+        .voice = w.watch(orderSideProvider).parcelVoice,
         .sendInFlight = w.watch(cashierSendInFlightProvider),
     };
     view_ = BillPanelModel::derive(in);
@@ -411,9 +411,9 @@ void BillPanel::refresh() {
     data.partnerRef = view_.partnerRef;
     data.partnerRefMissing = view_.partnerRefMissing;
     data.acceptedBrands = acceptedCardBrands(w.watch(features::accounts::activeAccountsProvider));
-    data.pickedBrand = w.watch(cashierCardBrandProvider);
-    data.credit = w.watch(cashierCreditInfoProvider);
-    data.buyer = w.watch(cashierB2bInfoProvider);
+    data.pickedBrand = w.watch(orderSideProvider).cardBrand;
+    data.credit = w.watch(orderSideProvider).creditInfo;
+    data.buyer = w.watch(orderSideProvider).b2bInfo;
     if (cart.loyaltyPhone && loyaltyEnabled(*settings))
         data.loyaltyCard = w.watch(features::loyalty::loyaltyCardForKeyProvider(*cart.loyaltyPhone));
     payment_->render(data);

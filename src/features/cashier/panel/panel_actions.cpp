@@ -48,8 +48,8 @@ void clearBill(QWidget *panel, state::ProviderContainer &container, bool inSheet
         auto asking = showConfirmDialog(panel, text);
         if (!co_await widgets::bound(panel, std::move(asking))) co_return;
         const bool parcel = container.read(currentOrderProvider).orderType == QStringLiteral("Parcel");
-        const bool parcelOrder = container.read(cashierParcelOrderIdProvider).has_value();
-        const bool settling = container.read(cashierSettlingPendingBillProvider).has_value();
+        const bool parcelOrder = container.read(orderSideProvider).parcelOrderId.has_value();
+        const bool settling = container.read(orderSideProvider).settlingPendingBill.has_value();
         auto &cart = container.notifier(currentOrderProvider);
         cart.clearActiveSeat();
         if (parcel && !parcelOrder && !settling) {
@@ -114,7 +114,7 @@ void minusLine(QWidget *panel, state::ProviderContainer &container, const BillIt
 }
 
 void editLineNote(QWidget *panel, state::ProviderContainer &container, const BillItem &line) {
-    if (container.read(cashierKitchenSentProvider).value(lineKeyOf(line), 0) >= 1) {
+    if (container.read(orderSideProvider).kitchenSent.value(lineKeyOf(line), 0) >= 1) {
         panel_style::showMessage(panel,
                                  QStringLiteral("Already sent to kitchen — add the item again with a note instead"));
         return;

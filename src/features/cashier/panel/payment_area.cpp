@@ -303,9 +303,9 @@ void PaymentArea::renderBrands(const PaymentAreaData &data) {
                 [this, id] {
                     haptics::lightImpact();
                     // A tap on the picked scheme clears the pick.
-                    const bool picked = container_.read(cashierCardBrandProvider) == id;
-                    container_.notifier(cashierCardBrandProvider)
-                        .setState(picked ? std::optional<QString>() : std::optional<QString>(id));
+                    const bool picked = container_.read(orderSideProvider).cardBrand == id;
+                    setOrderSide(container_.notifier(orderSideProvider), &OrderSide::cardBrand,
+                                 picked ? std::optional<QString>() : std::optional<QString>(id));
                 },
                 strip);
             chip->setObjectName(names::cardBrandChip(id));
@@ -352,8 +352,9 @@ void PaymentArea::renderBuyer(const PaymentAreaData &data) {
     auto *clear = new QPushButton(bar);
     clear->setObjectName(names::kB2bClear);
     panel_style::closeButton(clear);
-    connect(clear, &QPushButton::clicked, this,
-            [this] { container_.notifier(cashierB2bInfoProvider).setState(std::optional<B2bInfo>()); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        setOrderSide(container_.notifier(orderSideProvider), &OrderSide::b2bInfo, std::optional<B2bInfo>());
+    });
     row->addWidget(text, 1);
     row->addWidget(clear);
     buyer_->layout()->addWidget(bar);
@@ -374,7 +375,8 @@ void PaymentArea::selectCredit() {
         askingCredit_ = false;
         // A cancel keeps the method chosen before: "Credit" never stands without a customer.
         if (!chosen) co_return;
-        container_.notifier(cashierCreditInfoProvider).setState(CreditInfo{chosen->first, chosen->second});
+        setOrderSide(container_.notifier(orderSideProvider), &OrderSide::creditInfo,
+                     CreditInfo{chosen->first, chosen->second});
         container_.notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Credit"));
     });
 }

@@ -152,7 +152,7 @@ void SplitPaymentInput::setPaidByCard(bool byCard) {
 }
 
 void SplitPaymentInput::toggleCredit(bool on) {
-    if (!on || container_.read(cashierCreditInfoProvider)) {
+    if (!on || container_.read(orderSideProvider).creditInfo) {
         creditOn_ = on;
         refreshLabels();
         apply();
@@ -169,7 +169,8 @@ void SplitPaymentInput::toggleCredit(bool on) {
         asking_ = false;
         // A cancel leaves the switch off.
         if (!chosen) co_return;
-        container_.notifier(cashierCreditInfoProvider).setState(CreditInfo{chosen->first, chosen->second});
+        setOrderSide(container_.notifier(orderSideProvider), &OrderSide::creditInfo,
+                     CreditInfo{chosen->first, chosen->second});
         creditOn_ = true;
         refreshLabels();
         apply();

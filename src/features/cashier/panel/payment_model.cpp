@@ -48,7 +48,7 @@ QStringList acceptedCardBrands(state::ProviderContainer &container) {
 }
 
 std::optional<QString> cardBrandForBill(state::ProviderContainer &container, const QString &method) {
-    return cardBrandForBill(acceptedCardBrands(container), container.read(cashierCardBrandProvider), method);
+    return cardBrandForBill(acceptedCardBrands(container), container.read(orderSideProvider).cardBrand, method);
 }
 
 SplitParts apportion(double total, double amount, bool creditOn, bool paidByCard) {

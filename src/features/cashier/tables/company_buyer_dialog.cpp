@@ -126,9 +126,9 @@ namespace {
 
 QCoro::Task<> askBuyer(QPointer<QWidget> from, state::ProviderContainer *container) {
     const bool uae = container->read(settingsProvider)->country == QLatin1String("AE");
-    auto asking = showCompanyBuyerDialog(from, container->read(cashierB2bInfoProvider), uae);
+    auto asking = showCompanyBuyerDialog(from, container->read(orderSideProvider).b2bInfo, uae);
     const std::optional<B2bInfo> buyer = co_await std::move(asking);
-    if (buyer) container->notifier(cashierB2bInfoProvider).setState(*buyer);
+    if (buyer) setOrderSide(container->notifier(orderSideProvider), &OrderSide::b2bInfo, *buyer);
 }
 
 }  // namespace

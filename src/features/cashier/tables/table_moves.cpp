@@ -31,7 +31,7 @@ public:
         if (!cartIsDiningOn(table) || !cart().seatNumber) return std::nullopt;
         return readAsOne(*cart().seatNumber);
     }
-    bool cartHasKitchenLinks() const { return !c_.read(cashierLinkedWaiterOrdersProvider).isEmpty(); }
+    bool cartHasKitchenLinks() const { return !c_.read(orderSideProvider).linkedWaiterOrders.isEmpty(); }
 
     const std::vector<WaiterOrder> &liveOrders() const {
         return features::waiter::servedList(c_.read(features::waiter::activeOrdersStreamProvider));

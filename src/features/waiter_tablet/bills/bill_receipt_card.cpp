@@ -10,10 +10,10 @@
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
-#include "features/waiter_tablet/history/seat_history_model.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/order_screen_model.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/order_screen_model.h"
+#include "features/waiter_tablet/taking/seat_history_model.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "core/billing/bill_totals.h"
 #include "core/billing/counter_series.h"
-#include "features/waiter_tablet/order/order_details_model.h"
+#include "features/waiter_tablet/taking/order_details_model.h"
 #include "models/restaurant_settings.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
-#include "features/waiter_tablet/waiter_tablet_log.h"
+#include "features/waiter_tablet/taking/waiter_tablet_log.h"
 
 namespace features::waiter_tablet {
 

@@ -15,7 +15,7 @@
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/widgets/message_line.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -22,9 +22,9 @@
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 #include "features/waiter_tablet/bills/table_bills_model.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 #include "features/waiter_tablet/widgets/message_line.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

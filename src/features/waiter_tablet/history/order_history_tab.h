@@ -2,7 +2,7 @@
 
 #include "core/utils/date_time.h"
 #include "core/widgets/keyed_rows.h"
-#include "features/waiter_tablet/history/seat_history_model.h"
+#include "features/waiter_tablet/taking/seat_history_model.h"
 #include "models/waiter_order.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 // What a menu card shows for its item, the cart's quantity of it and the order type.
 
-#include "features/waiter_tablet/cart/cart.h"
+#include "features/waiter_tablet/taking/cart.h"
 
 #include <QString>
 

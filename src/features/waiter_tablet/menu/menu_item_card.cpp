@@ -8,10 +8,10 @@
 #include "core/theme/icon.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/text_style.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/menu/menu_card_model.h"
 #include "features/waiter_tablet/menu/variation_picker.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 #include "features/waiter_tablet/widgets/veg_mark.h"
 
 #include <QFontMetrics>

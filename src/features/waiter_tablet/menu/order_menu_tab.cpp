@@ -8,11 +8,11 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/menu/menu_card_column.h"
 #include "features/waiter_tablet/menu/parcel_customer_dialog.h"
 #include "features/waiter_tablet/menu/waiter_menu.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

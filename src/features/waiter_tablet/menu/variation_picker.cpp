@@ -7,8 +7,8 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/text_style.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 #include "models/menu_pricing.h"
 
 #include <QHBoxLayout>

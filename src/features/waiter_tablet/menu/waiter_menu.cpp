@@ -1,7 +1,7 @@
 #include "features/waiter_tablet/menu/waiter_menu.h"
 
 #include "features/cashier/order/kitchen_flags.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 #include "models/menu_pricing.h"
 
 namespace features::waiter_tablet {

@@ -17,11 +17,11 @@
 #include "core/widgets/widget_task.h"
 #include "features/waiter/notes/add_note_dialog.h"
 #include "features/waiter/notes/note_presets.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/cart_confirm.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 #include "features/waiter_tablet/widgets/veg_mark.h"
 
 #include <QGridLayout>

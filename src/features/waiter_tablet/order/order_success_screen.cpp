@@ -15,13 +15,13 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/order_draft.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/order_draft.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 #include "features/waiter_tablet/widgets/stage_card.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/waiter_tablet/order/order_details_model.h"
+#include "features/waiter_tablet/taking/order_details_model.h"
 
 #include "core/widgets/keyed_rows.h"
 

@@ -10,10 +10,10 @@
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

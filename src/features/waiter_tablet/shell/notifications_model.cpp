@@ -1,9 +1,9 @@
 #include "features/waiter_tablet/shell/notifications_model.h"
 
 #include "core/utils/clock.h"
-#include "features/waiter/live/live_order_providers.h"
 #include "features/auth/current_staff_providers.h"
-#include "features/waiter_tablet/history/seat_history_model.h"
+#include "features/waiter/live/live_order_providers.h"
+#include "features/waiter_tablet/taking/seat_history_model.h"
 
 #include <algorithm>
 #include <memory>

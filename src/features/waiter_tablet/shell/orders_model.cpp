@@ -1,6 +1,6 @@
 #include "features/waiter_tablet/shell/orders_model.h"
 
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 
 namespace features::waiter_tablet {
 

@@ -20,13 +20,13 @@
 #include "features/waiter/live/live_orders_error_banner.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/voice_note_player.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/order_draft.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>

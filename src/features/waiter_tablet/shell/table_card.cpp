@@ -10,7 +10,7 @@
 #include "core/widgets/text_style.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -13,10 +13,10 @@
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/shell/icon_circle_button.h"
 #include "features/waiter_tablet/shell/notifications_model.h"
 #include "features/waiter_tablet/shell/profile_sheet.h"
+#include "features/waiter_tablet/taking/order_draft.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
 
 #include <QHBoxLayout>

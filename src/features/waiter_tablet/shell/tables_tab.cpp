@@ -19,14 +19,14 @@
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
 #include "features/waiter_tablet/object_names.h"
-#include "features/waiter_tablet/order/order_draft.h"
 #include "features/waiter_tablet/shell/table_card.h"
 #include "features/waiter_tablet/shell/table_card_model.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/tables_tab_model.h"
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/order_draft.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QEvent>
 #include <QGridLayout>

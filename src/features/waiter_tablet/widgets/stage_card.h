@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/waiter_tablet/order/kitchen_stage.h"
+#include "features/waiter_tablet/taking/kitchen_stage.h"
 
 #include <QFrame>
 

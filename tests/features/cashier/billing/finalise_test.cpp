@@ -63,7 +63,7 @@ TEST_F(FinaliseTest, ASeatsTwoRoundsShowBilledOnASecondDeviceWithTheirNumbersSor
     seatOrder("WO-14", "14", 2);
     settle();
     fill({line("dal", 2, 120)}, "Dining", 4, 1);
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{"WO-9", "WO-14"});
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-9", "WO-14"});
     quick();
     const auto all = bills();
     ASSERT_EQ(all.size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(FinaliseTest, OfflineTheBillIsSavedConfirmedAndItsStampsLandOnReconnect) 
     seatOrder("WO-9", "9", 1);
     settle();
     fill({line("dal", 1, 120)}, "Dining", 4, 1);
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{"WO-9"});
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-9"});
     till.link->setOnline(false);
     auto billing = begin(quickBill(&container, screen.messenger(), true));
     advance(500);
@@ -122,7 +122,7 @@ TEST_F(FinaliseTest, AFiredParcelLeftUnpaidSaysSoInStrongRed) {
     putFiredParcel();
     fill({line("dal", 2, 120)});
     cart().setPaymentMethod("Cash");
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
     till.link->setOnline(false);
     quick();
     advance(40000);
@@ -138,7 +138,7 @@ TEST_F(FinaliseTest, AFiredParcelAndItsLaterRoundCarryTheBill) {
     putFiredParcel();
     fill({line("dal", 2, 120)});
     cart().setPaymentMethod("Cash");
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
     quick();
     advance(20000);
     const auto bill = bills().at(0);
@@ -155,7 +155,7 @@ TEST_F(FinaliseTest, AnErrorAfterTheMintLeavesOneBillAndAnEmptyCart) {
     upsertCustomer = [](QString, QString, QString) { throw std::runtime_error("address book down"); };
     fill({line("dal", 1, 250)});
     cart().setPaymentMethod("Credit");
-    setSide(cashierCreditInfoProvider, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));
+    setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));
     quick();
     const auto all = bills();
     ASSERT_EQ(all.size(), 1u);
@@ -204,7 +204,7 @@ TEST_F(FinaliseTest, ChecksStopBeforeAnythingIsMinted) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         screen.messages.clear();
-        setSide(cashierCreditInfoProvider, std::optional<CreditInfo>());
+        setSide(&OrderSide::creditInfo, std::optional<CreditInfo>());
         c.arrange();
         if (c.print) {
             flow(printBill(&container, screen.messenger(), 120));
@@ -258,7 +258,7 @@ TEST_F(FinaliseTest, ASeatWhoseRoundsLeaveTheCartWhileTheBillIsConfirmedBillsNot
         seatOrder(c.round, "1", 1);
         settle();
         fill({line("dal", 1, 120)}, "Dining", 4, 1);
-        setSide(cashierLinkedWaiterOrdersProvider, QStringList{c.round});
+        setSide(&OrderSide::linkedWaiterOrders, QStringList{c.round});
         cart().setPaymentMethod("Card");
         screen.whileConfirming = [&] {
             if (c.billedElsewhere)
@@ -375,7 +375,7 @@ TEST_F(FinaliseTest, CreditPartsGoToTheCreditBookWithTheirNotes) {
         clock->advance(60000);
         fill({line("dal", 1, 250)});
         k.pay();
-        setSide(cashierCreditInfoProvider, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));
+        setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));
         quick();
         settle();
         ASSERT_EQ(credits.size(), 1u);
@@ -385,7 +385,7 @@ TEST_F(FinaliseTest, CreditPartsGoToTheCreditBookWithTheirNotes) {
         EXPECT_EQ(credits[0].note, k.note.arg(newest->billNumber));
         EXPECT_DOUBLE_EQ(credits[0].amount, k.amount);
         EXPECT_EQ(credits[0].phone, "9876543210");
-        EXPECT_FALSE(side(cashierCreditInfoProvider)) << "the customer goes with the sale";
+        EXPECT_FALSE(side(orderSideProvider).creditInfo) << "the customer goes with the sale";
     }
 }
 

@@ -17,7 +17,7 @@ protected:
     }
     void deliveryCart() {
         fill({line("biryani", 1, 200)}, "Delivery");
-        setSide(cashierDeliveryInfoProvider,
+        setSide(&OrderSide::deliveryInfo,
                 std::optional<DeliveryInfo>(DeliveryInfo{"12 Lake Rd", "Meera", "9876543210"}));
     }
     void sendDelivery() { flow(printBill(&container, screen.messenger(), 230)); }
@@ -45,7 +45,7 @@ TEST_F(DeliveryTest, ADeliveryIsSentAndBilledCodWithTheKitchensCode) {
     EXPECT_EQ(all[0]->kitchenOrderId, std::optional<QString>(kitchen.id));
     EXPECT_EQ(upserts, QStringList{"Meera|9876543210|12 Lake Rd"});
     EXPECT_TRUE(order().isEmpty());
-    EXPECT_FALSE(side(cashierDeliveryInfoProvider));
+    EXPECT_FALSE(side(orderSideProvider).deliveryInfo);
     ASSERT_EQ(screen.overlays.size(), 1u);
     EXPECT_EQ(screen.overlays[0].title, "0001");
     EXPECT_EQ(screen.overlays[0].message, "Delivery order sent to kitchen · COD");

@@ -158,9 +158,9 @@ protected:
     const auto &side(const P &provider) {
         return container.read(provider);
     }
-    template <typename P, typename V>
-    void setSide(const P &provider, V value) {
-        container.notifier(provider).setState(std::move(value));
+    template <typename V>
+    void setSide(V OrderSide::*piece, std::type_identity_t<V> value) {
+        setOrderSide(container.notifier(orderSideProvider), piece, std::move(value));
     }
     template <typename Edit>
     void editSettings(Edit edit) {

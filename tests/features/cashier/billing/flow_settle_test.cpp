@@ -24,7 +24,7 @@ protected:
 TEST_F(SettleTest, ASplitSettlementIsClampedRestampedInPlaceAndBooksItsCredit) {
     const Bill before = pending();
     cart().setSplitPayment(900, 0, 300);
-    setSide(cashierCreditInfoProvider, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));
+    setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "9876543210"}));
     settleNow();
     const auto all = bills();
     ASSERT_EQ(all.size(), 1u) << "settled in place, no new bill";
@@ -42,7 +42,7 @@ TEST_F(SettleTest, ASplitSettlementIsClampedRestampedInPlaceAndBooksItsCredit) {
     EXPECT_EQ(credits[0].note, QStringLiteral("Bill #%1 (balance after part payment)").arg(before.billNumber));
     EXPECT_DOUBLE_EQ(credits[0].amount, 300);
     EXPECT_TRUE(order().isEmpty());
-    EXPECT_FALSE(side(cashierSettlingPendingBillProvider));
+    EXPECT_FALSE(side(orderSideProvider).settlingPendingBill);
     ASSERT_EQ(screen.overlays.size(), 1u);
     EXPECT_EQ(screen.overlays[0].message, "Settled · printing…");
     advance(1000);
@@ -55,7 +55,7 @@ TEST_F(SettleTest, ACartStillOnPendingIsRefusedAndKeepsTheBill) {
     settleNow();
     EXPECT_TRUE(screen.said("Pick how the customer is paying, then bill."));
     EXPECT_EQ(bills().at(0)->paymentMethod, "Pending");
-    EXPECT_TRUE(side(cashierSettlingPendingBillProvider));
+    EXPECT_TRUE(side(orderSideProvider).settlingPendingBill);
 }
 
 TEST_F(SettleTest, ACreditPartWithoutACustomerIsRefusedBeforeAnythingIsClaimed) {
@@ -95,7 +95,7 @@ TEST_F(SettleTest, ABillVoidedMeanwhileEmptiesTheCart) {
 TEST_F(SettleTest, SaveOnlySettlesWithoutPaper) {
     pending();
     cart().setPaymentMethod("Card");
-    setSide(cashierCardBrandProvider, std::optional<QString>("Visa"));
+    setSide(&OrderSide::cardBrand, std::optional<QString>("Visa"));
     settleNow(false);
     const Bill &after = *bills().at(0);
     EXPECT_EQ(after.paymentMethod, "Card");

@@ -32,8 +32,8 @@ TEST_F(SendKotTest, ADiningSeatsFirstAndLaterRoundsShareTheRootsNumber) {
     EXPECT_FALSE(first.parentOrderId);
     EXPECT_FALSE(first.isRunningOrder);
     EXPECT_TRUE(screen.said("2 item(s) sent to kitchen · #0001")) << screen.texts().join("\n").toStdString();
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), QStringList{first.id});
-    EXPECT_EQ(side(cashierKitchenSentProvider).value(lineKeyOf(line("dal", 1, 120))), 2);
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, QStringList{first.id});
+    EXPECT_EQ(side(orderSideProvider).kitchenSent.value(lineKeyOf(line("dal", 1, 120))), 2);
     ASSERT_EQ(printer.kots.size(), 1u);
     EXPECT_EQ(printer.kots[0].orderNumber, std::optional<QString>("0001"));
     EXPECT_TRUE(kot_claims::kotAlreadyClaimed(first.id));
@@ -42,7 +42,7 @@ TEST_F(SendKotTest, ADiningSeatsFirstAndLaterRoundsShareTheRootsNumber) {
     // only those go, as a later round under #0001.
     clock->advance(5);
     fill({line("dal", 1, 120), line("roti", 1, 20)}, "Dining", 4, 2);
-    ASSERT_EQ(side(cashierLinkedWaiterOrdersProvider), QStringList{first.id});
+    ASSERT_EQ(side(orderSideProvider).linkedWaiterOrders, QStringList{first.id});
     ASSERT_EQ(order().itemCount(), 4);
     sendKotNow();
     orders = ordersStored();
@@ -66,8 +66,8 @@ TEST_F(SendKotTest, ARootWhoseNumberHasNotArrivedMakesARunningFirstRound) {
     const auto first = ordersStored().at(0);
     clock->advance(5);
     fill({line("dal", 2, 120)}, "Dining", 4, 1);
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{first.id});
-    setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(line("dal", 1, 120)), 1}});
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{first.id});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{lineKeyOf(line("dal", 1, 120)), 1}});
     sendKotNow();
     const auto orders = ordersStored();
     ASSERT_EQ(orders.size(), 2u);
@@ -104,15 +104,15 @@ TEST_F(SendKotTest, ASendPastNineSecondsIsAdoptedByTheNextSendInsteadOfCookedTwi
     sendKotNow();
     EXPECT_TRUE(
         screen.said("Send is taking long — check Kitchen · live before sending again (it may have gone through)"));
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty()) << "nothing counts as sent on a time-out";
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty()) << "nothing counts as sent on a time-out";
     EXPECT_EQ(container.read(listenerMemoryProvider)->sendsInFlight, 0);
 
     unstall();
     ASSERT_EQ(ordersStored().size(), 1u) << "the stalled write landed";
     sendKotNow();
     EXPECT_EQ(ordersStored().size(), 1u) << "the landed attempt is taken as sent";
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider).size(), 1);
-    EXPECT_EQ(side(cashierKitchenSentProvider).value(lineKeyOf(line("dal", 1, 120))), 2);
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders.size(), 1);
+    EXPECT_EQ(side(orderSideProvider).kitchenSent.value(lineKeyOf(line("dal", 1, 120))), 2);
     EXPECT_EQ(screen.texts().last(), QStringLiteral("2 item(s) sent to kitchen · #%1")
                                          .arg(WaiterOrder::fromMap(storedOrders()[0]).displayOrderNumber()));
 }
@@ -120,7 +120,7 @@ TEST_F(SendKotTest, ASendPastNineSecondsIsAdoptedByTheNextSendInsteadOfCookedTwi
 TEST_F(SendKotTest, AParcelFiresWholeIntoPendingBillsWithItsTicketAndPreBill) {
     editSettings([](RestaurantSettings &s) { s.parcelPreBill = true; });
     fill({line("dal", 1, 120)}, "Parcel", 0, 0, {ParcelSet{{line("dal", 1, 120)}, 2}});
-    setSide(cashierParcelInfoProvider, std::optional<ParcelInfo>(ParcelInfo{QStringLiteral("Meera"), QString()}));
+    setSide(&OrderSide::parcelInfo, std::optional<ParcelInfo>(ParcelInfo{QStringLiteral("Meera"), QString()}));
     sendKotNow();
     const auto orders = ordersStored();
     ASSERT_EQ(orders.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(SendKotTest, AFiredParcelsLaterRoundMergesByKeyAndANothingNewSendSaysSo) 
     }());
     const auto twoSets = [this] { fill({line("dal", 1, 120)}, "Parcel", 0, 0, {ParcelSet{{line("dal", 1, 120)}, 2}}); };
     twoSets();
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
     sendKotNow();
     auto orders = ordersStored();
     ASSERT_EQ(orders.size(), 2u);
@@ -164,8 +164,8 @@ TEST_F(SendKotTest, AFiredParcelsLaterRoundMergesByKeyAndANothingNewSendSaysSo) 
     EXPECT_EQ(screen.overlays[0].message, "3 added item(s) sent · in PENDING BILLS");
 
     twoSets();
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
-    setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(line("dal", 1, 120)), 3}});
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "0007"}));
+    setSide(&OrderSide::kitchenSent, KitchenSent{{lineKeyOf(line("dal", 1, 120)), 3}});
     sendKotNow();
     EXPECT_TRUE(screen.said("No new items to send"));
     EXPECT_EQ(ordersStored().size(), 2u);
@@ -221,7 +221,7 @@ TEST_F(SendKotTest, AClosedScreenGetsNoMessagesButTheSendStillLands) {
     sendKotNow();
     EXPECT_TRUE(screen.messages.empty());
     EXPECT_EQ(ordersStored().size(), 1u);
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider).size(), 1);
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders.size(), 1);
 }
 
 }  // namespace

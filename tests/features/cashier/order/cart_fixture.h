@@ -88,6 +88,10 @@ protected:
     void setSide(const P &provider, V value) {
         container.notifier(provider).setState(std::move(value));
     }
+    template <typename V>
+    void setSide(V OrderSide::*piece, std::type_identity_t<V> value) {
+        setOrderSide(container.notifier(orderSideProvider), piece, std::move(value));
+    }
 
     void setMenu(std::vector<MenuItem> items) {
         run(MenuItemRepository().replaceFromCloud(std::move(items), CloudListSource::Server));

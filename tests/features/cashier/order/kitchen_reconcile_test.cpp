@@ -74,13 +74,13 @@ TEST_F(KitchenReconcileTest, ALinkedOrderStillLandingHoldsTheCartForTwentySecond
     advance(kLandingHoldMs - 1);
     list({o1});
     EXPECT_EQ(order(), before) << "still within 20 s of the first list that missed it";
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), (QStringList{"o1", "o2"}));
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, (QStringList{"o1", "o2"}));
     EXPECT_TRUE(log.contains("[cashierReconcile] 1 linked id(s) still landing — holding the cart"));
 
     advance(1);
     list({o1});
     EXPECT_EQ(cartUnits(), (Units{{"tea", 2}}));
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), QStringList{"o1"});
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, QStringList{"o1"});
     EXPECT_TRUE(log.contains("[cashierReconcile] linked=2 live=1 adopted=0 — rebuilding cart from the kitchen"));
 }
 
@@ -102,7 +102,7 @@ TEST_F(KitchenReconcileTest, AnOrderSeenOnceAndThenGoneIsNotHeld) {
     list({o1, o2});
     list({o1});  // o2 billed or cancelled on another device
     EXPECT_EQ(cartUnits(), (Units{{"tea", 2}}));
-    EXPECT_EQ(side(cashierKitchenSentProvider), (KitchenSent{{waiterLineKeyOf(kitchenLine("tea", 2)), 2}}));
+    EXPECT_EQ(side(orderSideProvider).kitchenSent, (KitchenSent{{waiterLineKeyOf(kitchenLine("tea", 2)), 2}}));
 }
 
 TEST_F(KitchenReconcileTest, AWaitersLaterRoundIsAdoptedAndAnUnsentLineDropped) {
@@ -113,7 +113,7 @@ TEST_F(KitchenReconcileTest, AWaitersLaterRoundIsAdoptedAndAnUnsentLineDropped) 
 
     list({o1, later});
     EXPECT_EQ(cartUnits(), (Units{{"tea", 3}, {"coffee", 1}}));
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), (QStringList{"o1", "o1-2"}));
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, (QStringList{"o1", "o1-2"}));
     EXPECT_EQ(order().parcelSets.front().items.front().quantity, 3) << "merged by key into one line";
 
     // Another unsent line, with a status change in the kitchen: the quantities differ, so the
@@ -140,12 +140,12 @@ TEST_F(KitchenReconcileTest, EqualQuantitiesLeaveTheCartAsItIs) {
 TEST_F(KitchenReconcileTest, AFiredParcelFollowsTheKitchenAndKeepsUnfiredAdditions) {
     const WaiterOrder parcel = round("p1", {kitchenLine("tea", 2)});
     cart().loadFiredParcelForBilling(parcel, {});
-    setSide(cashierParcelOrderIdProvider, std::optional<QString>());
-    ASSERT_EQ(side(cashierKotFiredProvider)->id, "p1");
+    setSide(&OrderSide::parcelOrderId, std::optional<QString>());
+    ASSERT_EQ(side(orderSideProvider).kotFired->id, "p1");
     // Two more teas at the counter, not fired: a held parcel's lock is off for the test's edit.
-    setSide(cashierKotFiredProvider, std::optional<KotFired>());
+    setSide(&OrderSide::kotFired, std::optional<KotFired>());
     cart().updateQuantity(order().parcelSets.front().items.front(), 4);
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"p1", "P-7"}));
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"p1", "P-7"}));
     ASSERT_EQ(cartUnits(), (Units{{"tea", 4}}));
 
     WaiterOrder edited = parcel;
@@ -163,8 +163,8 @@ TEST_F(KitchenReconcileTest, AFiredParcelFollowsTheKitchenAndKeepsUnfiredAdditio
     cart().attachLoyaltyCustomer(QStringLiteral("9876543210"));
     list({round("other", {kitchenLine("soup", 1)})});
     EXPECT_EQ(cartUnits(), Units{});
-    EXPECT_FALSE(side(cashierKotFiredProvider));
-    EXPECT_TRUE(side(cashierKitchenSentProvider).isEmpty());
+    EXPECT_FALSE(side(orderSideProvider).kotFired);
+    EXPECT_TRUE(side(orderSideProvider).kitchenSent.isEmpty());
     EXPECT_FALSE(order().loyaltyPhone);
     EXPECT_TRUE(log.contains("[cashierReconcile] fired parcel P-7 cancelled — clearing cart"));
 }
@@ -181,11 +181,11 @@ TEST_F(KitchenReconcileTest, NothingMovesWhileASendRunsOrAHeldParcelIsBilled) {
     EXPECT_EQ(order(), before);
     memory().sendsInFlight = 0;
 
-    setSide(cashierParcelOrderIdProvider, std::optional<QString>("held-1"));
+    setSide(&OrderSide::parcelOrderId, std::optional<QString>("held-1"));
     list({more});
     EXPECT_EQ(order(), before);
 
-    setSide(cashierParcelOrderIdProvider, std::optional<QString>());
+    setSide(&OrderSide::parcelOrderId, std::optional<QString>());
     list({more});
     EXPECT_EQ(cartUnits(), (Units{{"tea", 5}}));
 }
@@ -240,7 +240,7 @@ TEST_F(OrphanStampTest, OnlyAnAdminStampsAndItDoesSoWithoutACart) {
     EXPECT_FALSE(doc("c1").contains("billNumber"));
 
     signIn("admin");
-    setSide(cashierParcelOrderIdProvider, std::optional<QString>("held-1"));  // the cart is not followed
+    setSide(&OrderSide::parcelOrderId, std::optional<QString>("held-1"));  // the cart is not followed
     list({parent, child});
     EXPECT_EQ(doc("c1").value("billNumber"), "ZRBW0009");
 }

@@ -48,7 +48,7 @@ TEST_F(CartTest, AMergedLineKeepsItsOldPriceAndTheParcelMultiplierOnlyGrows) {
 TEST_F(CartTest, AKitchenLineNeverGoesBelowWhatTheKitchenHas) {
     add(kTea, 3);
     const BillItem tea = lines()[0];
-    setSide(cashierKitchenSentProvider, KitchenSent{{lineKeyOf(tea), 2}});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{lineKeyOf(tea), 2}});
     EXPECT_TRUE(cart().isLineInKitchen(tea));
     for (int64_t refused : {1, 0}) {
         cart().updateQuantity(tea, refused);
@@ -137,9 +137,9 @@ TEST_F(CartTest, TheBillingLockAndWhatItLeavesFree) {
         {true, true, false, true},    {true, false, true, false}, {false, true, true, false},
     };
     for (const auto &c : cases) {
-        setSide(cashierKotFiredProvider, c.fired ? std::optional<KotFired>(KotFired{"WO-1", "0042"}) : std::nullopt);
-        setSide(cashierSettlingPendingBillProvider, c.settling ? std::optional<QString>("b1") : std::nullopt);
-        setSide(cashierParcelOrderIdProvider, c.held ? std::optional<QString>("WO-9") : std::nullopt);
+        setSide(&OrderSide::kotFired, c.fired ? std::optional<KotFired>(KotFired{"WO-1", "0042"}) : std::nullopt);
+        setSide(&OrderSide::settlingPendingBill, c.settling ? std::optional<QString>("b1") : std::nullopt);
+        setSide(&OrderSide::parcelOrderId, c.held ? std::optional<QString>("WO-9") : std::nullopt);
         EXPECT_EQ(cart().isLockedForBilling(), c.locked);
         const CurrentOrder before = order();
         add(kCake);
@@ -167,23 +167,23 @@ TEST_F(CartTest, TheBillingLockAndWhatItLeavesFree) {
 }
 
 TEST_F(CartTest, PaymentSplitTipAndDiscount) {
-    setSide(cashierCardBrandProvider, std::optional<QString>("visa"));
+    setSide(&OrderSide::cardBrand, std::optional<QString>("visa"));
     cart().setSplitPayment(-5, 30);
     EXPECT_EQ(order().paymentMethod, "Split");
     EXPECT_EQ(order().splitCash, 0);
     EXPECT_EQ(order().splitCard, 30);
     EXPECT_EQ(order().splitCredit, 0);
-    EXPECT_EQ(side(cashierCardBrandProvider), "visa");
+    EXPECT_EQ(side(orderSideProvider).cardBrand, "visa");
     cart().setPaymentMethod("Card");
     EXPECT_EQ(order().splitCard, 0);
-    EXPECT_EQ(side(cashierCardBrandProvider), "visa");
+    EXPECT_EQ(side(orderSideProvider).cardBrand, "visa");
     cart().setSplitPayment(10, 20, 5);
     cart().setPaymentMethod("Split");
     EXPECT_EQ(order().splitCredit, 5);
-    EXPECT_EQ(side(cashierCardBrandProvider), "visa");
+    EXPECT_EQ(side(orderSideProvider).cardBrand, "visa");
     cart().setPaymentMethod("Cash");
     EXPECT_EQ(order().splitCash + order().splitCard + order().splitCredit, 0);
-    EXPECT_FALSE(side(cashierCardBrandProvider));
+    EXPECT_FALSE(side(orderSideProvider).cardBrand);
 
     cart().setTip(-1);
     EXPECT_EQ(order().tipAmount, 0);
@@ -217,39 +217,70 @@ TEST_F(CartTest, EditsOfADiningSeatAreParkedAtOnce) {
     EXPECT_TRUE(parked().state().empty());
 }
 
-TEST_F(CartTest, ClearResetsTheOrderAndLeavesCustomersFiltersAndTheSettle) {
+// The ends of an order: each empties the cart, the seat's parked lines and the order's kitchen
+// and parcel links, and keeps only what it names; the menu grid's filters are not the order's.
+TEST_F(CartTest, EachEndOfTheOrderKeepsOnlyWhatItNames) {
+    struct Case {
+        const char *name;
+        void (CurrentOrderNotifier::*end)();
+        bool keepsCustomers;
+        bool keepsDraft;
+    };
+    for (const Case &c : {Case{"business switch", &CurrentOrderNotifier::clear, true, false},
+                          Case{"no bill", &CurrentOrderNotifier::clearActiveSeat, true, true},
+                          Case{"after a bill", &CurrentOrderNotifier::clearAfterBill, false, true}}) {
+        SCOPED_TRACE(c.name);
+        cart().selectTableAndSeat(2, 1);
+        add(kTea);
+        setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-1"});
+        setSide(&OrderSide::kitchenSent, KitchenSent{{"tea|||", 1}});
+        setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-2", "7"}));
+        setSide(&OrderSide::parcelOrderId, std::optional<QString>("WO-3"));
+        setSide(&OrderSide::parcelInfo, std::optional<ParcelInfo>(ParcelInfo{"Asha", "7"}));
+        setSide(&OrderSide::parcelVoice, std::optional<ParcelVoice>(ParcelVoice{1200, "https://v"}));
+        setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
+        setSide(&OrderSide::cardBrand, std::optional<QString>("visa"));
+        setSide(&OrderSide::settlingPendingBill, std::optional<QString>("b1"));
+        setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "98"}));
+        setSide(&OrderSide::deliveryInfo, std::optional<DeliveryInfo>(DeliveryInfo{"MG Road", "Ravi", "98"}));
+        setSide(&OrderSide::b2bInfo, std::optional<B2bInfo>(B2bInfo{"Dubai", "Acme", "100"}));
+        setSide(cashierSearchProvider, QString("tea"));
+
+        (cart().*c.end)();
+        EXPECT_EQ(order(), CurrentOrder());
+        EXPECT_TRUE(parked().state().empty());
+        const OrderSide &kept = side(orderSideProvider);
+        EXPECT_TRUE(kept.linkedWaiterOrders.isEmpty());
+        EXPECT_TRUE(kept.kitchenSent.isEmpty());
+        EXPECT_FALSE(kept.kotFired);
+        EXPECT_FALSE(kept.parcelOrderId);
+        EXPECT_FALSE(kept.parcelInfo);
+        EXPECT_FALSE(kept.parcelVoice);
+        EXPECT_FALSE(kept.cardBrand);
+        EXPECT_FALSE(kept.settlingPendingBill);
+        EXPECT_EQ(kept.creditInfo.has_value(), c.keepsCustomers);
+        EXPECT_EQ(kept.deliveryInfo.has_value(), c.keepsCustomers);
+        EXPECT_EQ(kept.b2bInfo.has_value(), c.keepsCustomers);
+        EXPECT_EQ(kept.parcelDraft.has_value(), c.keepsDraft);
+        EXPECT_EQ(side(cashierSearchProvider), "tea");
+    }
+}
+
+// Another seat starts the next order with the same record as an order ended without a bill.
+TEST_F(CartTest, AnotherSeatKeepsTheCustomersAndTheDraftAndDropsTheOrdersLinks) {
     cart().selectTableAndSeat(2, 1);
     add(kTea);
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{"WO-1"});
-    setSide(cashierKitchenSentProvider, KitchenSent{{"tea|||", 1}});
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-2", "7"}));
-    setSide(cashierParcelOrderIdProvider, std::optional<QString>("WO-3"));
-    setSide(cashierParcelInfoProvider, std::optional<ParcelInfo>(ParcelInfo{"Asha", "7"}));
-    setSide(cashierParcelVoiceProvider, std::optional<ParcelVoice>(ParcelVoice{1200, "https://v"}));
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(ParcelDraft{}));
-    setSide(cashierCardBrandProvider, std::optional<QString>("visa"));
-    setSide(cashierSettlingPendingBillProvider, std::optional<QString>("b1"));
-    setSide(cashierCreditInfoProvider, std::optional<CreditInfo>(CreditInfo{"Ravi", "98"}));
-    setSide(cashierDeliveryInfoProvider, std::optional<DeliveryInfo>(DeliveryInfo{"MG Road", "Ravi", "98"}));
-    setSide(cashierB2bInfoProvider, std::optional<B2bInfo>(B2bInfo{"Dubai", "Acme", "100"}));
-    setSide(cashierSearchProvider, QString("tea"));
-
-    cart().clear();
-    EXPECT_EQ(order(), CurrentOrder());
-    EXPECT_TRUE(parked().state().empty());
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty());
-    EXPECT_TRUE(side(cashierKitchenSentProvider).isEmpty());
-    EXPECT_FALSE(side(cashierKotFiredProvider));
-    EXPECT_FALSE(side(cashierParcelOrderIdProvider));
-    EXPECT_FALSE(side(cashierParcelInfoProvider));
-    EXPECT_FALSE(side(cashierParcelVoiceProvider));
-    EXPECT_FALSE(side(cashierParcelDraftProvider));
-    EXPECT_FALSE(side(cashierCardBrandProvider));
-    EXPECT_EQ(side(cashierSettlingPendingBillProvider), "b1");
-    EXPECT_TRUE(side(cashierCreditInfoProvider));
-    EXPECT_TRUE(side(cashierDeliveryInfoProvider));
-    EXPECT_TRUE(side(cashierB2bInfoProvider));
-    EXPECT_EQ(side(cashierSearchProvider), "tea");
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-1"});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"tea|||", 1}});
+    setSide(&OrderSide::cardBrand, std::optional<QString>("visa"));
+    setSide(&OrderSide::creditInfo, std::optional<CreditInfo>(CreditInfo{"Ravi", "98"}));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
+    const OrderSide expected = side(orderSideProvider).keptForNextSeat();
+    cart().selectTableAndSeat(2, 2);
+    EXPECT_EQ(side(orderSideProvider), expected);
+    EXPECT_TRUE(side(orderSideProvider).creditInfo);
+    EXPECT_TRUE(side(orderSideProvider).parcelDraft);
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ TEST_F(OrderTypeTest, AParcelIsParkedAsTheDraftAndComesBack) {
     add(wrap, 1);
     cart().setOrderType("Dining");
     EXPECT_EQ(order(), CurrentOrder::fresh("Dining"));
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
-    EXPECT_EQ(side(cashierParcelDraftProvider)->sets[0].items.size(), 2u);
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
+    EXPECT_EQ(side(orderSideProvider).parcelDraft->sets[0].items.size(), 2u);
     cart().setOrderType("Parcel");
     EXPECT_EQ(order().orderType, "Parcel");
     EXPECT_EQ(lines().size(), 2u);
-    EXPECT_FALSE(side(cashierParcelDraftProvider));
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);
 }
 
 TEST_F(OrderTypeTest, ADiningCartWithoutKitchenOrdersKeepsItsLinesRepriced) {
@@ -67,12 +67,12 @@ TEST_F(OrderTypeTest, LinkedKitchenOrdersResetTheCart) {
     cart().selectTableAndSeat(3, 1);
     add(tea, 2);
     cart().setDiscount("Free Tea", "loyalty", 20);
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{"WO-1"});
-    setSide(cashierKitchenSentProvider, KitchenSent{{"tea|||", 2}});
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-1"});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"tea|||", 2}});
     cart().setOrderType("Delivery");
     EXPECT_EQ(order(), CurrentOrder::fresh("Delivery"));
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty());
-    EXPECT_TRUE(side(cashierKitchenSentProvider).isEmpty());
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
+    EXPECT_TRUE(side(orderSideProvider).kitchenSent.isEmpty());
 }
 
 TEST_F(OrderTypeTest, ALoyaltyRewardStaysWhenTheLinesStay) {
@@ -86,7 +86,7 @@ TEST_F(OrderTypeTest, ALoyaltyRewardStaysWhenTheLinesStay) {
 }
 
 TEST_F(OrderTypeTest, TheSameTypeChangesNothingEvenWhileSettling) {
-    setSide(cashierSettlingPendingBillProvider, std::optional<QString>("b1"));
+    setSide(&OrderSide::settlingPendingBill, std::optional<QString>("b1"));
     cart().loadPendingBillForSettle([] {
         Bill bill;
         bill.id = "b1";
@@ -97,13 +97,13 @@ TEST_F(OrderTypeTest, TheSameTypeChangesNothingEvenWhileSettling) {
     const CurrentOrder before = order();
     cart().setOrderType("Parcel");
     EXPECT_EQ(order(), before);
-    EXPECT_EQ(side(cashierSettlingPendingBillProvider), "b1");
+    EXPECT_EQ(side(orderSideProvider).settlingPendingBill, "b1");
 }
 
 TEST_F(OrderTypeTest, LeavingAPendingSettleClearsFirstAndDropsTheDraft) {
     add(tea);
     cart().setOrderType("Dining");  // parks the tea
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
     cart().setOrderType("Parcel");
     Bill bill;
     bill.id = "b1";
@@ -114,8 +114,8 @@ TEST_F(OrderTypeTest, LeavingAPendingSettleClearsFirstAndDropsTheDraft) {
     cart().loadPendingBillForSettle(bill);
     cart().setOrderType("Dining");
     EXPECT_EQ(order(), CurrentOrder::fresh("Dining"));
-    EXPECT_FALSE(side(cashierSettlingPendingBillProvider));
-    EXPECT_FALSE(side(cashierParcelDraftProvider));
+    EXPECT_FALSE(side(orderSideProvider).settlingPendingBill);
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);
 }
 
 TEST_F(OrderTypeTest, APartnerChannelResetsPaymentDiscountAndCustomer) {
@@ -126,7 +126,7 @@ TEST_F(OrderTypeTest, APartnerChannelResetsPaymentDiscountAndCustomer) {
     cart().setTip(4);
     cart().setSplitPayment(5, 5, 5);
     cart().attachLoyaltyCustomer(QString("98765"));
-    setSide(cashierDeliveryInfoProvider, std::optional<DeliveryInfo>(DeliveryInfo{"MG Road", "Ravi", "98"}));
+    setSide(&OrderSide::deliveryInfo, std::optional<DeliveryInfo>(DeliveryInfo{"MG Road", "Ravi", "98"}));
     cart().setChannel(QString("talabat"));
     const CurrentOrder &cart = order();
     EXPECT_EQ(cart.orderType, "Delivery");
@@ -137,7 +137,7 @@ TEST_F(OrderTypeTest, APartnerChannelResetsPaymentDiscountAndCustomer) {
     EXPECT_FALSE(cart.paymentMethod);
     EXPECT_EQ(cart.splitCash + cart.splitCard + cart.splitCredit, 0);
     EXPECT_FALSE(cart.loyaltyPhone);
-    EXPECT_FALSE(side(cashierDeliveryInfoProvider));
+    EXPECT_FALSE(side(orderSideProvider).deliveryInfo);
     EXPECT_EQ(lines()[0].price, 130);  // the partner's price
     EXPECT_EQ(lines()[1].price, 25);   // no partner price: the parcel price
 }

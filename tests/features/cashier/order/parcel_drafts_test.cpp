@@ -24,11 +24,11 @@ TEST_F(DraftTest, TheDraftKeepsTheParcelsDiscountLoyaltyAndKitchenState) {
     cart().attachLoyaltyCustomer(QString("98765"));
     cart().setTip(4);
     cart().setPaymentMethod("Cash");
-    setSide(cashierKitchenSentProvider, KitchenSent{{"tea|||", 2}});
-    setSide(cashierParcelInfoProvider, std::optional<ParcelInfo>(ParcelInfo{"Asha", "0042"}));
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"tea|||", 2}});
+    setSide(&OrderSide::parcelInfo, std::optional<ParcelInfo>(ParcelInfo{"Asha", "0042"}));
     cart().selectTableAndSeat(1, 1);
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
-    EXPECT_EQ(side(cashierParcelDraftProvider)->savedAt, DateTime::now());
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
+    EXPECT_EQ(side(orderSideProvider).parcelDraft->savedAt, DateTime::now());
 
     cart().setOrderType("Parcel");
     EXPECT_EQ(order().setCount(), 2);
@@ -38,9 +38,9 @@ TEST_F(DraftTest, TheDraftKeepsTheParcelsDiscountLoyaltyAndKitchenState) {
     EXPECT_EQ(order().loyaltyPhone, "98765");
     EXPECT_EQ(order().tipAmount, 0);
     EXPECT_FALSE(order().paymentMethod);
-    EXPECT_EQ(side(cashierKitchenSentProvider).value("tea|||"), 2);
-    EXPECT_EQ(side(cashierParcelInfoProvider)->token, "0042");
-    EXPECT_FALSE(side(cashierParcelDraftProvider));
+    EXPECT_EQ(side(orderSideProvider).kitchenSent.value("tea|||"), 2);
+    EXPECT_EQ(side(orderSideProvider).parcelInfo->token, "0042");
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);
 }
 
 TEST_F(DraftTest, ADraftWithoutAFiredKotExpiresAfterTwoHours) {
@@ -56,14 +56,14 @@ TEST_F(DraftTest, ADraftWithoutAFiredKotExpiresAfterTwoHours) {
     for (const auto &c : cases) {
         cart().clear();
         add(kTea);
-        if (c.fired) setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "7"}));
+        if (c.fired) setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "7"}));
         cart().selectTableAndSeat(1, 1);
         clock->setNowMicros(clock->nowMicros() + c.afterMicros);
         EXPECT_EQ(cart().restoreParcelDraftIfAny(), c.restored) << c.afterMicros;
         EXPECT_EQ(order().orderType, "Parcel");
         EXPECT_EQ(order().isEmpty(), !c.restored);
-        EXPECT_FALSE(side(cashierParcelDraftProvider));
-        EXPECT_EQ(side(cashierKotFiredProvider).has_value(), c.fired);
+        EXPECT_FALSE(side(orderSideProvider).parcelDraft);
+        EXPECT_EQ(side(orderSideProvider).kotFired.has_value(), c.fired);
     }
 }
 
@@ -82,27 +82,27 @@ TEST_F(DraftTest, ParkingStates) {
     cart().clear();
     parkParcelOf(kCake);
     cart().clearActiveSeat();
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
     cart().selectTableAndSeat(1, 2);
-    EXPECT_FALSE(side(cashierParcelDraftProvider));
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);
 
     // An empty parcel with a fired KOT is parked.
     cart().clearActiveSeat();
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "7"}));
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "7"}));
     cart().selectTableAndSeat(1, 2);
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
-    EXPECT_TRUE(side(cashierParcelDraftProvider)->kotFired);
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
+    EXPECT_TRUE(side(orderSideProvider).parcelDraft->kotFired);
 
     // A held parcel or a pending settle parks nothing and keeps the older draft (a partner
     // channel, unlike a change of type or seat, does not end the settle first).
-    const auto older = side(cashierParcelDraftProvider);
-    for (const auto *held : {&cashierParcelOrderIdProvider, &cashierSettlingPendingBillProvider}) {
+    const auto older = side(orderSideProvider).parcelDraft;
+    for (auto held : {&OrderSide::parcelOrderId, &OrderSide::settlingPendingBill}) {
         cart().clearActiveSeat();
         add(kTea);
-        setSide(*held, std::optional<QString>("x"));
+        setSide(held, std::optional<QString>("x"));
         cart().setChannel(QString("talabat"));
-        EXPECT_EQ(side(cashierParcelDraftProvider), older);
-        EXPECT_FALSE(side(*held));
+        EXPECT_EQ(side(orderSideProvider).parcelDraft, older);
+        EXPECT_FALSE(side(orderSideProvider).*held);
         EXPECT_EQ(order(), CurrentOrder::fresh("Delivery").copyWith({.channel = QString("talabat")}));
     }
 }
@@ -112,12 +112,12 @@ TEST_F(DraftTest, TheActiveIndexIsClampedOnRestore) {
     draft.activeSetIndex = 3;
     draft.sets = {ParcelSet{{line("tea", 1)}, 1}, ParcelSet{{line("cake", 1)}, 2}};
     draft.savedAt = DateTime::now();
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(draft));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(draft));
     EXPECT_TRUE(cart().restoreParcelDraftIfAny());
     EXPECT_EQ(order().activeSetIndex, 1);
 
     draft.sets.clear();
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(draft));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(draft));
     EXPECT_FALSE(cart().restoreParcelDraftIfAny());
     EXPECT_EQ(order().setCount(), 1);
     EXPECT_EQ(order().activeSetIndex, 0);
@@ -125,7 +125,7 @@ TEST_F(DraftTest, TheActiveIndexIsClampedOnRestore) {
 
 TEST_F(DraftTest, AHeldParcelLoadsMergedUnlockedAndParksTheCountersParcel) {
     add(kCake);
-    setSide(cashierKitchenSentProvider, KitchenSent{{"cake|||", 1}});
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"cake|||", 1}});
     cart().setTip(3);
     WaiterOrder held = kitchenOrder("WO-98ab12", {kitchenLine("A", 1), kitchenLine("B", 2), kitchenLine("A", 2)},
                                     OrderStatus::awaitingPayment);
@@ -133,23 +133,23 @@ TEST_F(DraftTest, AHeldParcelLoadsMergedUnlockedAndParksTheCountersParcel) {
     held.customerName = "Meera";
     held.voiceRecordingUrl = "";
     cart().loadHeldParcelForPayment(held);
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
-    EXPECT_EQ(side(cashierParcelDraftProvider)->sets[0].items[0].menuItemId, "cake");
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
+    EXPECT_EQ(side(orderSideProvider).parcelDraft->sets[0].items[0].menuItemId, "cake");
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[0].quantity, 3);
     EXPECT_EQ(lines()[1].quantity, 2);
     EXPECT_EQ(order().tipAmount, 3);
-    EXPECT_TRUE(side(cashierKitchenSentProvider).isEmpty());
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), QStringList{"WO-98ab12"});
-    EXPECT_EQ(side(cashierParcelOrderIdProvider), "WO-98ab12");
-    EXPECT_FALSE(side(cashierParcelVoiceProvider));
-    EXPECT_EQ(side(cashierParcelInfoProvider), (ParcelInfo{"Meera", "AB12"}));
+    EXPECT_TRUE(side(orderSideProvider).kitchenSent.isEmpty());
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, QStringList{"WO-98ab12"});
+    EXPECT_EQ(side(orderSideProvider).parcelOrderId, "WO-98ab12");
+    EXPECT_FALSE(side(orderSideProvider).parcelVoice);
+    EXPECT_EQ(side(orderSideProvider).parcelInfo, (ParcelInfo{"Meera", "AB12"}));
     EXPECT_FALSE(cart().isLockedForBilling());
 
     held.voiceRecordingUrl = "https://voice/1";
     held.voiceRecordingDurationMs = 4200;
     cart().loadHeldParcelForPayment(held);
-    EXPECT_EQ(side(cashierParcelVoiceProvider), (ParcelVoice{4200, "https://voice/1"}));
+    EXPECT_EQ(side(orderSideProvider).parcelVoice, (ParcelVoice{4200, "https://voice/1"}));
 
     // Billed elsewhere: the bill panel brings the counter's parcel back.
     cart().clearActiveSeat();
@@ -166,20 +166,20 @@ TEST_F(DraftTest, AFiredParcelLoadsItsRoundsAsSentAndOnlyOnce) {
     add(kCake);
     cart().setDiscount("", "flat", 5);
     cart().loadFiredParcelForBilling(primary, {child});
-    EXPECT_TRUE(side(cashierParcelDraftProvider));
+    EXPECT_TRUE(side(orderSideProvider).parcelDraft);
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[0].quantity, 3);
     EXPECT_FALSE(order().discountType);
-    EXPECT_EQ(side(cashierKotFiredProvider), (KotFired{"WO-1", "0042"}));
-    EXPECT_EQ(side(cashierKitchenSentProvider).value("tea|||"), 3);
-    EXPECT_EQ(side(cashierParcelInfoProvider), (ParcelInfo{"Ravi", "0042"}));
+    EXPECT_EQ(side(orderSideProvider).kotFired, (KotFired{"WO-1", "0042"}));
+    EXPECT_EQ(side(orderSideProvider).kitchenSent.value("tea|||"), 3);
+    EXPECT_EQ(side(orderSideProvider).parcelInfo, (ParcelInfo{"Ravi", "0042"}));
     EXPECT_TRUE(cart().isLockedForBilling());
 
     const CurrentOrder before = order();
-    const auto draft = side(cashierParcelDraftProvider);
+    const auto draft = side(orderSideProvider).parcelDraft;
     cart().loadFiredParcelForBilling(primary, {child});
     EXPECT_EQ(order(), before);
-    EXPECT_EQ(side(cashierParcelDraftProvider), draft);
+    EXPECT_EQ(side(orderSideProvider).parcelDraft, draft);
 }
 
 TEST_F(DraftTest, APendingBillLoadsFoldedForSettling) {
@@ -192,7 +192,7 @@ TEST_F(DraftTest, APendingBillLoadsFoldedForSettling) {
     bill.discountType = "percent";
     bill.discountValue = 10;
     bill.paymentMethod = "Pending";
-    setSide(cashierLinkedWaiterOrdersProvider, QStringList{"WO-1"});
+    setSide(&OrderSide::linkedWaiterOrders, QStringList{"WO-1"});
     cart().setTip(5);
     cart().loadPendingBillForSettle(bill);
     EXPECT_EQ(order().orderType, "Dining");
@@ -202,8 +202,8 @@ TEST_F(DraftTest, APendingBillLoadsFoldedForSettling) {
     EXPECT_EQ(order().discountType, "percent");
     EXPECT_EQ(order().tipAmount, 0);
     EXPECT_FALSE(order().paymentMethod);
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty());
-    EXPECT_EQ(side(cashierSettlingPendingBillProvider), "b7");
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
+    EXPECT_EQ(side(orderSideProvider).settlingPendingBill, "b7");
     EXPECT_TRUE(cart().isLockedForBilling());
 }
 
@@ -217,8 +217,8 @@ TEST_F(DraftTest, RebuildingFromKitchenOrdersLinksAndCounts) {
     EXPECT_EQ(lines()[0].quantity, 3);
     EXPECT_EQ(lines()[2].note, "hot");
     EXPECT_EQ(order().tipAmount, 2);
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), QStringList({"WO-1", "WO-2"}));
-    EXPECT_EQ(side(cashierKitchenSentProvider), (KitchenSent{{"tea|||", 3}, {"soup|||", 1}, {"tea|||hot", 1}}));
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, QStringList({"WO-1", "WO-2"}));
+    EXPECT_EQ(side(orderSideProvider).kitchenSent, (KitchenSent{{"tea|||", 3}, {"soup|||", 1}, {"tea|||hot", 1}}));
     EXPECT_EQ(parked().getItems("T3-S1").size(), 3u);
 }
 
@@ -235,20 +235,20 @@ TEST_F(DraftTest, ARebuildIntoOneSetLeavesTheCartOpenForNewLines) {
 TEST_F(DraftTest, AFiredParcelResyncKeepsWhatWasNotSent) {
     add(kTea, 4);
     add(kCake, 1);
-    setSide(cashierKitchenSentProvider, KitchenSent{{"tea|||", 2}, {"cake|||", 1}});
-    setSide(cashierKotFiredProvider, std::optional<KotFired>(KotFired{"WO-1", "7"}));
+    setSide(&OrderSide::kitchenSent, KitchenSent{{"tea|||", 2}, {"cake|||", 1}});
+    setSide(&OrderSide::kotFired, std::optional<KotFired>(KotFired{"WO-1", "7"}));
     cart().attachLoyaltyCustomer(QString("555"));
     cart().reconcileFiredParcel(kitchenOrder("WO-1", {kitchenLine("tea", 3)}));
     ASSERT_EQ(lines().size(), 1u);  // the cake was all sent and the kitchen dropped it
     EXPECT_EQ(lines()[0].quantity, 5);
-    EXPECT_EQ(side(cashierKitchenSentProvider), (KitchenSent{{"tea|||", 3}}));
+    EXPECT_EQ(side(orderSideProvider).kitchenSent, (KitchenSent{{"tea|||", 3}}));
     EXPECT_EQ(order().loyaltyPhone, "555");
 
     cart().reconcileFiredParcel(std::nullopt);
     EXPECT_TRUE(order().isEmpty());
     EXPECT_FALSE(order().loyaltyPhone);
-    EXPECT_TRUE(side(cashierKitchenSentProvider).isEmpty());
-    EXPECT_FALSE(side(cashierKotFiredProvider));
+    EXPECT_TRUE(side(orderSideProvider).kitchenSent.isEmpty());
+    EXPECT_FALSE(side(orderSideProvider).kotFired);
 }
 
 }  // namespace

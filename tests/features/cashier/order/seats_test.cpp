@@ -61,12 +61,12 @@ TEST(ParkedCarts, SeatSetsFor) {
 }
 
 TEST_F(SeatTest, ChoosingSeatsParksAndBringsBackTheirLines) {
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(ParcelDraft{}));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
     cart().selectTableAndSeat(1, 1);
     EXPECT_EQ(order().orderType, "Dining");
     EXPECT_EQ(order().seatKey(), "T1-S1");
     EXPECT_TRUE(order().isEmpty());
-    EXPECT_FALSE(side(cashierParcelDraftProvider));  // the empty parcel cleared it
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);  // the empty parcel cleared it
 
     add(kTea);
     cart().addParcelSet();
@@ -122,11 +122,11 @@ TEST_F(SeatTest, ChoosingASeatWhileSettlingEndsTheSettleFirst) {
     bill.orderType = "Parcel";
     bill.items = {line("cake", 1, 50)};
     cart().setOrderType("Dining");  // parks the tea again
-    ASSERT_TRUE(side(cashierParcelDraftProvider));
+    ASSERT_TRUE(side(orderSideProvider).parcelDraft);
     cart().loadPendingBillForSettle(bill);
     cart().selectTableAndSeat(1, 1);
-    EXPECT_FALSE(side(cashierSettlingPendingBillProvider));
-    EXPECT_FALSE(side(cashierParcelDraftProvider));  // the emptied cart was a "Parcel" cart
+    EXPECT_FALSE(side(orderSideProvider).settlingPendingBill);
+    EXPECT_FALSE(side(orderSideProvider).parcelDraft);  // the emptied cart was a "Parcel" cart
     EXPECT_TRUE(order().isEmpty());
 }
 
@@ -152,8 +152,8 @@ TEST_F(SeatTest, ASeatsKitchenOrdersFromAnotherDeviceComeInLinkedAndCounted) {
     EXPECT_EQ(lines()[0].menuItemId, "tea");  // WO-2 is newer, so its tea comes first
     EXPECT_EQ(lines()[0].quantity, 3);
     EXPECT_EQ(lines()[1].menuItemId, "cake");
-    EXPECT_EQ(side(cashierLinkedWaiterOrdersProvider), QStringList({"WO-2", "WO-1"}));
-    EXPECT_EQ(side(cashierKitchenSentProvider).value("tea|||"), 3);
+    EXPECT_EQ(side(orderSideProvider).linkedWaiterOrders, QStringList({"WO-2", "WO-1"}));
+    EXPECT_EQ(side(orderSideProvider).kitchenSent.value("tea|||"), 3);
     EXPECT_TRUE(cart().isLineInKitchen(lines()[1]));
     EXPECT_EQ(parked().getItems("T4-S2").size(), 2u);
 }
@@ -166,7 +166,7 @@ TEST_F(SeatTest, ClosedKitchenOrdersLeaveTheParkedLines) {
     settle();
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0].menuItemId, "cake");
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty());
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
 }
 
 TEST_F(SeatTest, AnAnswerAfterASeatChangeIsIgnored) {
@@ -178,7 +178,7 @@ TEST_F(SeatTest, AnAnswerAfterASeatChangeIsIgnored) {
     advance(2'000);
     EXPECT_EQ(order().seatKey(), "T4-S3");
     EXPECT_TRUE(order().isEmpty());
-    EXPECT_TRUE(side(cashierLinkedWaiterOrdersProvider).isEmpty());
+    EXPECT_TRUE(side(orderSideProvider).linkedWaiterOrders.isEmpty());
 }
 
 TEST_F(SeatTest, NoAnswerWithinFourSecondsLeavesTheParkedLines) {
@@ -196,20 +196,20 @@ TEST_F(SeatTest, NoAnswerWithinFourSecondsLeavesTheParkedLines) {
 }
 
 TEST_F(SeatTest, ClearActiveSeatEndsTheOrderAndKeepsTheDraft) {
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(ParcelDraft{}));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
     parked().saveItems("T9-S1", {line("x", 1)});
     cart().selectTableAndSeat(2, 1);
-    setSide(cashierParcelDraftProvider, std::optional<ParcelDraft>(ParcelDraft{}));
+    setSide(&OrderSide::parcelDraft, std::optional<ParcelDraft>(ParcelDraft{}));
     add(kTea);
-    setSide(cashierSettlingPendingBillProvider, std::optional<QString>("b1"));
-    setSide(cashierCardBrandProvider, std::optional<QString>("visa"));
+    setSide(&OrderSide::settlingPendingBill, std::optional<QString>("b1"));
+    setSide(&OrderSide::cardBrand, std::optional<QString>("visa"));
     cart().clearActiveSeat();
     EXPECT_EQ(order(), CurrentOrder());
     EXPECT_TRUE(parked().getItems("T2-S1").empty());
     EXPECT_EQ(parked().getItems("T9-S1").size(), 1u);
-    EXPECT_FALSE(side(cashierSettlingPendingBillProvider));
-    EXPECT_FALSE(side(cashierCardBrandProvider));
-    EXPECT_TRUE(side(cashierParcelDraftProvider));
+    EXPECT_FALSE(side(orderSideProvider).settlingPendingBill);
+    EXPECT_FALSE(side(orderSideProvider).cardBrand);
+    EXPECT_TRUE(side(orderSideProvider).parcelDraft);
 }
 
 TEST_F(SeatTest, OpenSeatsOfATableFollowTheLiveOrders) {

@@ -43,7 +43,7 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
     if (!hold.held()) co_return;
     deliveryLog(QStringLiteral("send start"));
 
-    const std::optional<DeliveryInfo> customer = partner ? std::nullopt : c->read(cashierDeliveryInfoProvider);
+    const std::optional<DeliveryInfo> customer = partner ? std::nullopt : c->read(orderSideProvider).deliveryInfo;
     const QString attemptKey = attemptKeyOf(cart, std::nullopt);
     KitchenSendResult sent;
     try {
@@ -118,10 +118,9 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
                 printer.printBill(bill, settings, ReceiptExtras{features::loyalty::loyaltyLinesForContainer(*c, bill)}),
                 QStringLiteral("delivery"));
         auto &current = c->notifier(currentOrderProvider);
-        current.clearActiveSeat();
+        current.clearAfterBill();
         cartReset = true;
         if (current.restoreParcelDraftIfAny()) m.show(QStringLiteral("Parked parcel is back in the cart"));
-        c->notifier(cashierDeliveryInfoProvider).setState(std::nullopt);
         deliveryLog(QStringLiteral("bill %1 minted").arg(bill.billNumber));
         c->notifier(settingsProvider).reload();
         c->invalidate(features::dashboard::dashboardDataProvider);
@@ -130,7 +129,7 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
         deliveryLog(QStringLiteral("send done"));
     } catch (const std::exception &e) {
         deliveryLog(QStringLiteral("send FAILED: %1").arg(QString::fromUtf8(e.what())));
-        if (!cartReset) c->notifier(currentOrderProvider).clearActiveSeat();
+        if (!cartReset) c->notifier(currentOrderProvider).clearAfterBill();
         m.show(QStringLiteral("Bill %1 saved — Error: %2").arg(bill.billNumber, QString::fromUtf8(e.what())));
     }
 }

@@ -38,7 +38,7 @@ const QString kSeatOrderGone = QStringLiteral("The seat's order changed on anoth
 QCoro::Task<Next> billChecks(state::ProviderContainer *c, FlowMessenger m, bool quick) {
     const CurrentOrder cart = c->read(currentOrderProvider);
     if (quick && cart.isEmpty()) co_return Next::stop;
-    const bool settling = c->read(cashierSettlingPendingBillProvider).has_value();
+    const bool settling = c->read(orderSideProvider).settlingPendingBill.has_value();
     if (!settling && cart.orderType == QLatin1String("Dining") && (!cart.tableNumber || !cart.seatNumber)) {
         m.show(QStringLiteral("Please select a table and seat for dining"));
         co_return Next::stop;
@@ -52,7 +52,7 @@ QCoro::Task<Next> billChecks(state::ProviderContainer *c, FlowMessenger m, bool 
         if (!co_await ensuring || !m.shown()) co_return Next::stop;
     }
     if (!settling && cart.orderType == QLatin1String("Delivery")) {
-        const auto info = c->read(cashierDeliveryInfoProvider);
+        const auto info = c->read(orderSideProvider).deliveryInfo;
         if (!cart.isAggregatorOrder() && (!info || info->address.isEmpty())) {
             auto asking = m.askDeliveryDetails(info);
             const std::optional<DeliveryInfo> answer = co_await asking;
@@ -60,7 +60,7 @@ QCoro::Task<Next> billChecks(state::ProviderContainer *c, FlowMessenger m, bool 
                 m.show(QStringLiteral("Delivery address required"));
                 co_return Next::stop;
             }
-            c->notifier(cashierDeliveryInfoProvider).setState(answer);
+            setOrderSide(c->notifier(orderSideProvider), &OrderSide::deliveryInfo, answer);
         }
         co_return m.shown() ? Next::delivery : Next::stop;
     }
@@ -129,13 +129,13 @@ bool requireOpenShift(state::ProviderContainer &container, const FlowMessenger &
 std::optional<QString> cardBrandForBill(state::ProviderContainer &container, const std::optional<QString> &method) {
     if (method != QLatin1String("Card") && method != QLatin1String("Split")) return std::nullopt;
     if (const auto &entry = container.read(counterEntriesProvider).cardBrandForBill) return entry(*method);
-    return container.read(cashierCardBrandProvider);
+    return container.read(orderSideProvider).cardBrand;
 }
 
 std::optional<QString> linkedOrderIds(state::ProviderContainer &c) {
-    QStringList ids = c.read(cashierLinkedWaiterOrdersProvider);
-    if (const auto parcel = c.read(cashierParcelOrderIdProvider)) ids << *parcel;
-    const auto fired = c.read(cashierKotFiredProvider);
+    QStringList ids = c.read(orderSideProvider).linkedWaiterOrders;
+    if (const auto parcel = c.read(orderSideProvider).parcelOrderId) ids << *parcel;
+    const auto fired = c.read(orderSideProvider).kotFired;
     if (fired) ids << fired->id;
     const std::vector<WaiterOrder> active = activeOrdersNow(c);
     if (fired)
@@ -156,14 +156,14 @@ std::optional<QString> linkedOrderIds(state::ProviderContainer &c) {
 }
 
 QCoro::Task<utils::Result<>> ensureCreditCustomer(state::ProviderContainer *c, FlowMessenger m, double amount) {
-    if (!(amount > 0.005) || c->read(cashierCreditInfoProvider)) co_return utils::Result<>();
+    if (!(amount > 0.005) || c->read(orderSideProvider).creditInfo) co_return utils::Result<>();
     auto asking = m.askCreditCustomer();
     const std::optional<CreditInfo> customer = co_await asking;
     if (!customer) {
         m.show(kCreditRequired);
         co_return utils::Failure{kCreditRequired, QStringLiteral("no credit customer given")};
     }
-    c->notifier(cashierCreditInfoProvider).setState(customer);
+    setOrderSide(c->notifier(orderSideProvider), &OrderSide::creditInfo, customer);
     if (!m.shown()) co_return utils::Failure{kCreditRequired, QStringLiteral("the counter screen closed")};
     co_return utils::Result<>();
 }
@@ -178,7 +178,7 @@ QCoro::Task<> printBill(state::ProviderContainer *c, FlowMessenger m, double tot
     }
     // The rounds the cashier confirms: billed on another counter while the dialog is up, they leave
     // this cart as it follows the kitchen, and the claim must still name them.
-    const QStringList confirmedRounds = c->read(cashierLinkedWaiterOrdersProvider);
+    const QStringList confirmedRounds = c->read(orderSideProvider).linkedWaiterOrders;
     auto asking = m.confirmBill(billConfirmLines(cart, total, region::current()));
     const BillConfirmChoice choice = co_await asking;
     if (choice == BillConfirmChoice::cancel) co_return;
@@ -202,7 +202,7 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     if (!hold.held()) co_return;
     const CurrentOrder cart = c->read(currentOrderProvider);
 
-    if (const auto settling = c->read(cashierSettlingPendingBillProvider)) {
+    if (const auto settling = c->read(orderSideProvider).settlingPendingBill) {
         auto settle = settlePendingFromCart(c, m, *settling, cart, printReceipt);
         co_await settle;
         co_return;
@@ -214,22 +214,22 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
         if (const auto found = zones.constFind(*cart.tableNumber); found != zones.constEnd()) zone = *found;
     }
     const bool credit = cart.paymentMethod == QLatin1String("Credit") || cart.splitCredit > 0.005;
-    const std::optional<CreditInfo> customer = credit ? c->read(cashierCreditInfoProvider) : std::nullopt;
+    const std::optional<CreditInfo> customer = credit ? c->read(orderSideProvider).creditInfo : std::nullopt;
     if (creditPartOf(cart) > 0.005 && !customer) {
         m.show(kCreditRequired);
         co_return;
     }
     std::optional<BillDelivery> delivery;
     if (cart.orderType == QLatin1String("Delivery")) {
-        if (const auto info = c->read(cashierDeliveryInfoProvider))
+        if (const auto info = c->read(orderSideProvider).deliveryInfo)
             delivery = BillDelivery{info->address, info->name, info->phone};
     } else if (customer) {
         delivery = BillDelivery{QString(), customer->name, customer->phone};
     }
-    const auto parcelOrderId = c->read(cashierParcelOrderIdProvider);
-    const auto fired = c->read(cashierKotFiredProvider);
+    const auto parcelOrderId = c->read(orderSideProvider).parcelOrderId;
+    const auto fired = c->read(orderSideProvider).kotFired;
     // Another counter may be billing this seat's rounds at this moment: one of them bills them.
-    QStringList rounds = c->read(cashierLinkedWaiterOrdersProvider);
+    QStringList rounds = c->read(orderSideProvider).linkedWaiterOrders;
     for (const QString &id : confirmedRounds)
         if (!rounds.contains(id)) rounds << id;
     auto claiming = claimSeatBill(parcelOrderId || fired ? QStringList() : rounds);
@@ -249,7 +249,7 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     GenerateBillOptions options;
     options.chargeZone = zone;
     options.delivery = delivery;
-    if (const auto buyer = c->read(cashierB2bInfoProvider))
+    if (const auto buyer = c->read(orderSideProvider).b2bInfo)
         options.buyer = BillBuyer{buyer->address, buyer->name, buyer->trn};
     options.orderId = linkedOrderIds(*c);
     options.cardBrand = cardBrandForBill(*c, cart.paymentMethod);
@@ -285,13 +285,13 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
         after.printReceipt = printReceipt;
         after.canPrint = c->read(counterPrinterProvider).canPrint();
         after.settings = settings;
-        after.parcelInfo = c->read(cashierParcelInfoProvider);
+        after.parcelInfo = c->read(orderSideProvider).parcelInfo;
         after.parcelOrderId = parcelOrderId;
-        after.linkedIds = c->read(cashierLinkedWaiterOrdersProvider);
+        after.linkedIds = c->read(orderSideProvider).linkedWaiterOrders;
         after.fired = fired;
         if (fired) after.firedChildren = firedChildrenOf(*c, fired->id);
         if (cart.orderType == QLatin1String("Delivery"))
-            after.delivery = c->read(cashierDeliveryInfoProvider);
+            after.delivery = c->read(orderSideProvider).deliveryInfo;
         else if (customer)
             after.delivery = DeliveryInfo{QString(), customer->name, customer->phone};
         KitchenStamps stamps = startKitchenStamps(after);
@@ -304,7 +304,7 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
         }
 
         auto &order = c->notifier(currentOrderProvider);
-        order.clearActiveSeat();
+        order.clearAfterBill();
         cartReset = true;
         if (cart.orderType == QLatin1String("Parcel") && !parcelOrderId) {
             order.clearParcelDraft();
@@ -315,14 +315,6 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
         c->invalidate(features::dashboard::dashboardDataProvider);
         c->invalidate(pendingBillsProvider);
         c->invalidate(firedUnbilledParcelsProvider);
-        if (parcelOrderId) {
-            c->notifier(cashierParcelOrderIdProvider).setState(std::nullopt);
-            c->notifier(cashierParcelVoiceProvider).setState(std::nullopt);
-        }
-        c->notifier(cashierDeliveryInfoProvider).setState(std::nullopt);
-        c->notifier(cashierCreditInfoProvider).setState(std::nullopt);
-        c->notifier(cashierB2bInfoProvider).setState(std::nullopt);
-        c->notifier(cashierCardBrandProvider).setState(std::nullopt);
 
         confirmBill(m, bill, printReceipt, after.canPrint, settings);
         async::fireAndForget(afterBillSaved(std::move(after), std::move(stamps)), QStringLiteral("finalize"));
@@ -330,7 +322,7 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     } catch (const std::exception &e) {
         // The bill is saved: the cart must not invite a second bill for the same sale.
         finalizeLog(QStringLiteral("FAILED: %1").arg(QString::fromUtf8(e.what())));
-        if (!cartReset) c->notifier(currentOrderProvider).clearActiveSeat();
+        if (!cartReset) c->notifier(currentOrderProvider).clearAfterBill();
         m.show(QStringLiteral("Bill %1 saved — Error: %2").arg(bill.billNumber, QString::fromUtf8(e.what())));
     }
 }

@@ -80,8 +80,8 @@ std::optional<WaiterOrder> buildCashierOrder(state::ProviderContainer &container
     input.parentOrderId = options.parentOrderId;
     input.inheritNumber = options.inheritNumber;
     input.runningOrder = options.runningOrder;
-    input.cartHasKitchenLinks = !container.read(cashierKitchenSentProvider).isEmpty() ||
-                                !container.read(cashierLinkedWaiterOrdersProvider).isEmpty();
+    input.cartHasKitchenLinks = !container.read(orderSideProvider).kitchenSent.isEmpty() ||
+                                !container.read(orderSideProvider).linkedWaiterOrders.isEmpty();
     input.deliveryFlatCharge = settings->deliveryFlatCharge;
     input.deliveryOtpRequired = settings->deliveryOtpRequired;
     input.menu = &menu;

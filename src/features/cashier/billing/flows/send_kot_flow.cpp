@@ -87,15 +87,15 @@ public:
 private:
     QCoro::Task<> runDining() {
         const QString key = attemptKeyOf(cart_, std::nullopt);
-        KitchenSent sent = c_->read(cashierKitchenSentProvider);
-        QStringList linked = c_->read(cashierLinkedWaiterOrdersProvider);
+        KitchenSent sent = c_->read(orderSideProvider).kitchenSent;
+        QStringList linked = c_->read(orderSideProvider).linkedWaiterOrders;
         const auto landed = takeLandedAttempt(*c_, key, cart_);
         if (landed) {
             // The last send ran out of time but reached the kitchen: it counts as sent.
             if (!linked.contains(landed->id)) linked.append(landed->id);
             sent = plus(sent, linesOf(*landed));
-            c_->notifier(cashierLinkedWaiterOrdersProvider).setState(linked);
-            c_->notifier(cashierKitchenSentProvider).setState(sent);
+            setOrderSide(c_->notifier(orderSideProvider), &OrderSide::linkedWaiterOrders, linked);
+            setOrderSide(c_->notifier(orderSideProvider), &OrderSide::kitchenSent, sent);
             cashierLog(QStringLiteral("SEND KOT: adopted %1 after its time-out").arg(landed->id));
         }
         const std::vector<BillItem> unsent = unsentItems(cart_, sent);
@@ -131,11 +131,11 @@ private:
         }
         // Only what went out counts as sent; the seat may have changed meanwhile.
         if (c_->read(currentOrderProvider).seatKey() == key) {
-            QStringList nowLinked = c_->read(cashierLinkedWaiterOrdersProvider);
+            QStringList nowLinked = c_->read(orderSideProvider).linkedWaiterOrders;
             nowLinked.append(*r.id);
-            c_->notifier(cashierLinkedWaiterOrdersProvider).setState(nowLinked);
-            c_->notifier(cashierKitchenSentProvider)
-                .setState(plus(c_->read(cashierKitchenSentProvider), sentMapOf(unsent)));
+            setOrderSide(c_->notifier(orderSideProvider), &OrderSide::linkedWaiterOrders, nowLinked);
+            setOrderSide(c_->notifier(orderSideProvider), &OrderSide::kitchenSent,
+                         plus(c_->read(orderSideProvider).kitchenSent, sentMapOf(unsent)));
         }
         printTicket(r);
         reloadSettings(*c_);
@@ -143,9 +143,9 @@ private:
     }
 
     QCoro::Task<> runParcel() {
-        const auto info = c_->read(cashierParcelInfoProvider);
+        const auto info = c_->read(orderSideProvider).parcelInfo;
         const std::optional<QString> customer = info ? info->customerName : std::nullopt;
-        const auto fired = c_->read(cashierKotFiredProvider);
+        const auto fired = c_->read(orderSideProvider).kotFired;
         const QString key = attemptKeyOf(cart_, fired ? std::optional<QString>(fired->id) : std::nullopt);
         const auto landed = takeLandedAttempt(*c_, key, cart_);
 
@@ -174,7 +174,7 @@ private:
             co_return;
         }
 
-        KitchenSent sent = c_->read(cashierKitchenSentProvider);
+        KitchenSent sent = c_->read(orderSideProvider).kitchenSent;
         if (landed) sent = plus(sent, linesOf(*landed));
         const std::vector<BillItem> unsent = unsentItems(cart_, sent);
         KitchenSendResult r;

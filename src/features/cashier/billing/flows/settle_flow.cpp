@@ -113,7 +113,7 @@ QCoro::Task<> settlePendingFromCart(state::ProviderContainer *c, FlowMessenger m
         co_return;
     }
     // Refused before anything is claimed or stored: a credit part needs its customer.
-    const std::optional<CreditInfo> customer = c->read(cashierCreditInfoProvider);
+    const std::optional<CreditInfo> customer = c->read(orderSideProvider).creditInfo;
     if (bill.creditPortion() > 0.005 && !customer) {
         m.show(QStringLiteral("Customer required for the credit balance"));
         co_return;
@@ -150,10 +150,8 @@ QCoro::Task<> settlePendingFromCart(state::ProviderContainer *c, FlowMessenger m
         const CounterPrinter printer = c->read(counterPrinterProvider);
         const bool ready = printer.canPrint();
         auto &order = c->notifier(currentOrderProvider);
-        order.clearActiveSeat();
+        order.clearAfterBill();
         if (order.restoreParcelDraftIfAny()) m.show(QStringLiteral("Parked parcel is back in the cart"));
-        c->notifier(cashierCreditInfoProvider).setState(std::nullopt);
-        c->notifier(cashierCardBrandProvider).setState(std::nullopt);
         c->invalidate(pendingBillsProvider);
         c->invalidate(features::dashboard::dashboardDataProvider);
         c->invalidate(features::reports::reportBillsProvider);

@@ -193,12 +193,11 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             const CurrentOrder &now = r.container().read(currentOrderProvider);
             KitchenSent sent;
             sent.insert(lineKeyOf(now.activeSet().items.front()), 1);
-            r.container().notifier(cashierKitchenSentProvider).setState(sent);
+            setOrderSide(r.container().notifier(orderSideProvider), &OrderSide::kitchenSent, sent);
             cart.setDiscount(QStringLiteral("Regular customer"), QStringLiteral("percent"), 10);
             cart.attachLoyaltyCustomer(QStringLiteral("919876543210"));
-            r.container()
-                .notifier(cashierCreditInfoProvider)
-                .setState(CreditInfo{QStringLiteral("Ravi Kumar"), QStringLiteral("9876543210")});
+            setOrderSide(r.container().notifier(orderSideProvider), &OrderSide::creditInfo,
+                         CreditInfo{QStringLiteral("Ravi Kumar"), QStringLiteral("9876543210")});
             cart.setSplitPayment(0, 0, 0);
         },
         [](screens::Context &, QWidget *screen) {
@@ -212,10 +211,9 @@ void registerCashierPanelScreens(screens::Registry &registry) {
         [](FixtureRestaurant &r) {
             fillCart(r, 2);
             r.container().notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Card"));
-            r.container()
-                .notifier(cashierB2bInfoProvider)
-                .setState(B2bInfo{QStringLiteral("Plot 7, Industrial Area"), QStringLiteral("Acme Trading LLC"),
-                                  QStringLiteral("100234567800003")});
+            setOrderSide(r.container().notifier(orderSideProvider), &OrderSide::b2bInfo,
+                         B2bInfo{QStringLiteral("Plot 7, Industrial Area"), QStringLiteral("Acme Trading LLC"),
+                                 QStringLiteral("100234567800003")});
         },
         blankPage,
         [](screens::Context &c, QWidget *screen) {

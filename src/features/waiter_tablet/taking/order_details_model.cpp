@@ -1,9 +1,9 @@
-#include "features/waiter_tablet/order/order_details_model.h"
+#include "features/waiter_tablet/taking/order_details_model.h"
 
 #include "core/billing/bill_totals.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/number_format.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 #include "models/restaurant_settings.h"
 
 #include <QRegularExpression>

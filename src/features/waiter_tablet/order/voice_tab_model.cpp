@@ -1,6 +1,6 @@
-#include "features/waiter_tablet/voice/voice_tab_model.h"
+#include "features/waiter_tablet/order/voice_tab_model.h"
 
-#include "features/waiter_tablet/voice/voice_tab_controller.h"
+#include "features/waiter_tablet/order/voice_tab_controller.h"
 
 #include <algorithm>
 

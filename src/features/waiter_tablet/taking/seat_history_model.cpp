@@ -1,9 +1,9 @@
-#include "features/waiter_tablet/history/seat_history_model.h"
+#include "features/waiter_tablet/taking/seat_history_model.h"
 
 #include "core/billing/bill_totals.h"
 #include "core/region/current/current_region.h"
 #include "core/utils/number_format.h"
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 #include "models/restaurant_settings.h"
 
 #include <QHash>

@@ -1,11 +1,11 @@
-#include "features/waiter_tablet/order/cart_confirm.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
 
 #include "core/firebase/firebase_service.h"
 #include "features/auth/auth_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/auth/current_staff_providers.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
-#include "features/waiter_tablet/voice/voice_upload.h"
+#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/voice_upload.h"
 
 namespace features::waiter_tablet {
 

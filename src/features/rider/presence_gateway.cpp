@@ -1,6 +1,5 @@
-#include "app/wiring/app_wiring.h"
+#include "features/rider/presence_gateway.h"
 
-#include "app/cloud/default_cloud.h"
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
 #include "core/firebase/device_session.h"
@@ -9,15 +8,14 @@
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "features/auth/auth_providers.h"
+#include "features/auth/current_staff_providers.h"
 #include "features/auth/session_box.h"
 #include "features/auth/staff_service.h"
 #include "features/rider/driver_online.h"
-#include "features/auth/current_staff_providers.h"
 
-namespace app_wiring {
+namespace features::rider {
 
-state::Override presenceServicesOverride() {
-    using namespace features::rider;
+state::Override presenceGatewayOverride() {
     return presenceServicesProvider.overrideWith([](state::Ref &ref) {
         state::ProviderContainer *c = &ref.container();
         const SessionServices session = ref.read(sessionServicesProvider);
@@ -46,9 +44,10 @@ state::Override presenceServicesOverride() {
         s.rider = [c] { return c->read(features::auth::currentDeliveryStaffProvider); };
         s.ensurePermission = [] { return DriverPushService::instance().ensurePermission(); };
         s.pushToken = [] { return DriverPushService::instance().token(); };
-        s.postPresence = [](QByteArray body) -> QCoro::Task<> {
-            const auto functions = default_cloud::functions();
-            const auto auth = default_cloud::auth();
+        // The started cloud's clients, read when the flag is sent.
+        s.postPresence = [c](QByteArray body) -> QCoro::Task<> {
+            const auto functions = c->read(cloudFunctionsProvider);
+            const auto auth = c->read(cloudAuthProvider);
             if (!functions) co_return;
             try {
                 QString token;
@@ -71,4 +70,4 @@ state::Override presenceServicesOverride() {
     });
 }
 
-}  // namespace app_wiring
+}  // namespace features::rider

@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/taking/order_draft.h"
 
 #include "core/router/location.h"
 #include "features/waiter/order/waiter_order_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
-#include "features/waiter_tablet/voice/voice_tab_controller.h"
+#include "features/waiter_tablet/order/voice_tab_controller.h"
 
 namespace features::waiter_tablet {
 

@@ -5,7 +5,7 @@
 // waiter goes next. The cloud comes through orderGatewayProvider, so tests set their own.
 
 #include "core/state/providers.h"
-#include "features/waiter_tablet/order/order_draft.h"
+#include "features/waiter_tablet/taking/order_draft.h"
 
 #include <QCoroTask>
 

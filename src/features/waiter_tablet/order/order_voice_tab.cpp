@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/voice/order_voice_tab.h"
+#include "features/waiter_tablet/order/order_voice_tab.h"
 
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
@@ -9,12 +9,12 @@
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/order/cart_review_sheet.h"
-#include "features/waiter_tablet/shell/tab_parts.h"
-#include "features/waiter_tablet/voice/voice_services.h"
-#include "features/waiter_tablet/voice/voice_tab_model.h"
+#include "features/waiter_tablet/order/voice_services.h"
+#include "features/waiter_tablet/order/voice_tab_model.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

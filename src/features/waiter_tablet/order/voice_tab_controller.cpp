@@ -1,10 +1,10 @@
-#include "features/waiter_tablet/voice/voice_tab_controller.h"
+#include "features/waiter_tablet/order/voice_tab_controller.h"
 
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
-#include "features/waiter_tablet/cart/cart_providers.h"
-#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
+#include "features/waiter_tablet/taking/voice_audio_recorder.h"
 
 namespace features::waiter_tablet {
 

@@ -1,8 +1,8 @@
-#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/taking/voice_audio_recorder.h"
 
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
-#include "features/waiter_tablet/waiter_tablet_log.h"
+#include "features/waiter_tablet/taking/waiter_tablet_log.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "features/waiter_tablet/voice/voice_upload.h"
+#include "features/waiter_tablet/taking/voice_upload.h"
 
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "features/waiter/order/waiter_order_service.h"
-#include "features/waiter_tablet/order/cart_confirm.h"
+#include "features/waiter_tablet/taking/cart_confirm.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "core/state/providers.h"
 #include "features/menu/menu_notifiers.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter_tablet/cart/cart.h"
+#include "features/waiter_tablet/taking/cart.h"
 
 #include <QHashFunctions>
 

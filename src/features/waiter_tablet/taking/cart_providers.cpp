@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/cart/cart_providers.h"
+#include "features/waiter_tablet/taking/cart_providers.h"
 
 #include "core/state/business_scoped.h"
 

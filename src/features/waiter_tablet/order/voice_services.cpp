@@ -1,6 +1,6 @@
-#include "features/waiter_tablet/voice/voice_services.h"
+#include "features/waiter_tablet/order/voice_services.h"
 
-#include "features/waiter_tablet/voice/voice_audio_recorder.h"
+#include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "platform/external_links.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/shell/tab_parts.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"

@@ -4,7 +4,7 @@
 // writes from the cart, the order being taken and the seat's open orders. Plain functions.
 
 #include "features/menu/menu_notifiers.h"
-#include "features/waiter_tablet/cart/cart.h"
+#include "features/waiter_tablet/taking/cart.h"
 #include "models/staff.h"
 #include "models/waiter_order.h"
 

@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/cart/cart.h"
+#include "features/waiter_tablet/taking/cart.h"
 
 #include "models/menu_pricing.h"
 

@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/order/kitchen_stage.h"
+#include "features/waiter_tablet/taking/kitchen_stage.h"
 
 namespace features::waiter_tablet {
 

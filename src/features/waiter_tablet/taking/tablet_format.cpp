@@ -1,4 +1,4 @@
-#include "features/waiter_tablet/tablet_format.h"
+#include "features/waiter_tablet/taking/tablet_format.h"
 
 #include "core/region/region_config.h"
 
