@@ -14,6 +14,7 @@
 #include "features/dayclose/z_history_screen.h"
 #include "models/day_close.h"
 #include "picture_kit.h"
+#include "tools/screens/fixture/fixture_day.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -46,21 +47,20 @@ CashSession closedShift(const FixtureRestaurant &r, const QString &id, const QSt
     return s;
 }
 
-// Three closed shifts of two counters and the two day closes filed from them.
+// Today's two closed shifts and one of yesterday, and the two day closes filed from them.
 void fillHistories(FixtureRestaurant &r) {
-    const std::vector<CashSession> shifts = {
-        closedShift(r, QStringLiteral("shift-a"), QStringLiteral("1"), 3, 10, 0.004, QStringLiteral("Meera Nair")),
-        closedShift(r, QStringLiteral("shift-b"), QStringLiteral("2"), 1, 11, -25, QStringLiteral("Arjun Rao")),
-        closedShift(r, QStringLiteral("shift-c"), QStringLiteral("1"), 2, 34, 40, QString())};
+    std::vector<CashSession> shifts = fixture_day::closedShiftsOfToday(r);
+    const CashSession yesterdays =
+        closedShift(r, QStringLiteral("shift-c"), QStringLiteral("1"), 2, 34, 40, QString());
     cloud::Firestore db = r.cloud();
     cloud::WriteBatch batch = db.batch();
     for (const CashSession &s : shifts)
         batch.set(db.doc(root() + QStringLiteral("/cash_sessions/") + s.sessionId), s.toMap());
-    DayClose today = DayClose::fromClosedSessions({shifts[0], shifts[1]}, QStringLiteral("Anita Sharma"),
-                                                  QStringLiteral("2026-03-14"));
-    DayClose yesterday =
-        DayClose::fromClosedSessions({shifts[2]}, QStringLiteral("Anita Sharma"), QStringLiteral("2026-03-13"));
-    batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-14-ab")), today.toMap());
+    batch.set(db.doc(root() + QStringLiteral("/cash_sessions/") + yesterdays.sessionId), yesterdays.toMap());
+    const DayClose today = fixture_day::dayClosedOver(shifts);
+    const DayClose yesterday =
+        DayClose::fromClosedSessions({yesterdays}, QStringLiteral("Anita Sharma"), QStringLiteral("2026-03-13"));
+    batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-14-12")), today.toMap());
     batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-13-c")), yesterday.toMap());
     r.runToEnd(batch.commit());
 }

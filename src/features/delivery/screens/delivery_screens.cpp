@@ -8,6 +8,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/accept_sheet.h"
 #include "features/delivery/assign_sheet.h"
+#include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
@@ -229,6 +230,13 @@ void showRow(screens::Context &c, QWidget *screen, const char *id) {
     settle();
 }
 
+// The pay sheet of the pickup for what its row shows.
+void payPickup(screens::Context &c, QWidget *s) {
+    const WaiterOrder order = pick(c, "pick-1");
+    async::fireAndForget(showPickupPaySheet(s, order, deliveryOrderValue(order, c.restaurant.settings())),
+                         QStringLiteral("screens"));
+}
+
 }  // namespace
 
 void registerDeliveryScreens(screens::Registry &registry) {
@@ -295,11 +303,11 @@ void registerDeliveryScreens(screens::Registry &registry) {
         settle();
     }));
     registry.add(entry(QStringLiteral("pickupPay.methods"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
+        payPickup(c, s);
         settle();
     }));
     registry.add(entry(QStringLiteral("pickupPay.split"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
+        payPickup(c, s);
         settle();
         click(s, names::kPickupPaySplit);
         if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPayCash))

@@ -16,6 +16,7 @@
 #include "features/report_screens/reports_screen.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "tools/screens/fixture/fixture_purchases.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -216,32 +217,18 @@ void manyVoids(FixtureRestaurant &r) {
     }
 }
 
-PurchaseBill purchaseOf(const FixtureRestaurant &r, const QString &number, double total, const QString &type,
-                        const QString &session, int hoursAgo, const QString &supplier) {
-    PurchaseBill p;
-    p.number = number;
-    p.grandTotal = total;
-    p.vatTotal = total * 0.05;
-    p.paymentType = type;
-    p.tillSessionId = session;
-    p.supplierName = supplier;
-    p.date = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
-    p.createdAt = p.date;
-    return p;
-}
-
-// The cloud's purchase bills of the day: two from shift-1's drawer, one entered during it
-// without the drawer, one from the other shift; or, failing, a cloud that cannot be reached.
+// The restaurant's purchase bills of the period asked for (today: two from shift-1's drawer and
+// the other shift's, one paid without the drawer, one on credit); or, failing, a cloud that
+// cannot be reached.
 state::Override purchasesOfTheDay(const FixtureRestaurant &r, bool failing = false) {
-    const double unit = r.country() == QLatin1String("AE") ? 1 : 10;
-    std::vector<PurchaseBill> bills{purchaseOf(r, "PI-0041", 320 * unit, "Cash", "shift-1", 5, "Metro Wholesale"),
-                                    purchaseOf(r, "PI-0042", 860 * unit, "Credit", "shift-1", 4, "Fresh Farms"),
-                                    purchaseOf(r, "PI-0043", 75 * unit, "Cash", "", 4, ""),
-                                    purchaseOf(r, "PI-0044", 140 * unit, "Cash", "shift-2", 1, "Metro Wholesale")};
+    const std::vector<PurchaseBill> bills = fixturePurchaseBills(r.country());
     return rp::vatPurchasesReaderProvider.overrideWithValue(
-        rp::PurchaseBillsDated([bills, failing](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+        rp::PurchaseBillsDated([bills, failing](DateTime from, DateTime to) -> QCoro::Task<std::vector<PurchaseBill>> {
             if (failing) throw std::runtime_error("the cloud could not be reached");
-            co_return bills;
+            std::vector<PurchaseBill> dated;
+            for (const PurchaseBill &b : bills)
+                if (!b.date.isBefore(from) && !to.isBefore(b.date)) dated.push_back(b);
+            co_return dated;
         }));
 }
 
