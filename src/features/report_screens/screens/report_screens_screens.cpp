@@ -16,6 +16,7 @@
 #include "features/report_screens/reports_screen.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "tools/screens/fixture/fixture_day.h"
 #include "tools/screens/fixture/fixture_purchases.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
@@ -32,19 +33,6 @@ using Edits = std::vector<OrderEdit>;
 
 void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
-
-CashSession fixtureShift(const FixtureRestaurant &r, const QString &id, int64_t number, const QString &counter,
-                         int hoursAgo, bool open) {
-    CashSession s;
-    s.sessionId = id;
-    s.status = open ? QStringLiteral("open") : QStringLiteral("closed");
-    s.cashierName = number == 1 ? QStringLiteral("Meera Nair") : QStringLiteral("Arjun Rao");
-    s.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
-    if (!open) s.closedAt = s.openedAt.addSeconds(4 * 3600);
-    s.shiftNumber = number;
-    s.counterId = counter;
-    return s;
 }
 
 std::vector<OrderEdit> fixtureEdits(const FixtureRestaurant &r) {
@@ -87,10 +75,13 @@ struct Setup {
     std::function<state::Stream<Edits>(const FixtureRestaurant &)> edits;
     std::function<void(FixtureRestaurant &)> before;
     std::function<std::vector<state::Override>(const FixtureRestaurant &)> extra;
+    // Today's bills rung in the fixture day's two shifts, and those shifts as today's.
+    bool todaysShifts = false;
 };
 
 std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
     return [setup](FixtureRestaurant &r) {
+        const std::vector<CashSession> shifts = setup.todaysShifts ? fixture_day::closedShiftsOfToday(r) : setup.shifts;
         features::local_data::BillSyncServices billSync;
         billSync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
         billSync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now().addSeconds(-60)); };
@@ -103,7 +94,7 @@ std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
                   features::dayclose::businessDayStartProvider.overrideWithValue(
                       state::AsyncValue<std::optional<DateTime>>::data(close)),
                   features::dayclose::todaysShiftsProvider.overrideWithValue(
-                      state::AsyncValue<std::vector<CashSession>>::data(setup.shifts)),
+                      state::AsyncValue<std::vector<CashSession>>::data(shifts)),
                   features::cashier::orderEditsProvider.overrideWith(
                       [edits, restaurant](state::Ref &, features::cashier::OrderEditRange) {
                           return edits ? edits(*restaurant) : state::Stream<Edits>::value(fixtureEdits(*restaurant));
@@ -340,6 +331,7 @@ void registerReportScreensScreens(screens::Registry &registry) {
                                "staff",   "audit",   "bills", "tillcounter"};
     for (const QString &key : sections) {
         Setup full;
+        full.todaysShifts = true;
         full.before = key == QLatin1String("sales") ? std::function<void(FixtureRestaurant &)>(monthPeriod)
                                                     : std::function<void(FixtureRestaurant &)>();
         if (key == QLatin1String("tillcounter"))
@@ -391,7 +383,7 @@ void registerReportScreensScreens(screens::Registry &registry) {
         screens::Entry shift = reports(QStringLiteral("reports.") + key + QStringLiteral(".shift"), {}, key);
         shift.signIn = [](FixtureRestaurant &r) {
             Setup s;
-            s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
+            s.todaysShifts = true;
             s.before = [](FixtureRestaurant &f) {
                 creditBook(f);
                 shiftOne(f);
@@ -404,31 +396,15 @@ void registerReportScreensScreens(screens::Registry &registry) {
         registry.add(shift);
     }
     Setup hourly;
+    hourly.todaysShifts = true;
     registry.add(reports(QStringLiteral("reports.salesToday"), hourly, QStringLiteral("sales")));
 
-    Setup scoped;
-    scoped.shifts = {};
-    scoped.before = [](FixtureRestaurant &r) {
-        r.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
-    };
-    screens::Entry scopedEntry = reports(QStringLiteral("reports.shiftScoped"), scoped, QStringLiteral("summary"));
+    screens::Entry scopedEntry = reports(QStringLiteral("reports.shiftScoped"), {}, QStringLiteral("summary"));
     scopedEntry.signIn = [](FixtureRestaurant &r) {
         Setup s;
-        s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
+        s.todaysShifts = true;
         s.lastClose = FixtureRestaurant::now(r.country()).addSeconds(-7 * 3600);
-        s.before = [](FixtureRestaurant &f) {
-            // Two bills rung in the first shift, so its scope has figures of its own.
-            const bool uae = f.country() == QLatin1String("AE");
-            Bill dining = fixtureBill(f, QStringLiteral("S1-1"), uae ? 96 : 840, QStringLiteral("Cash"), 5);
-            dining.orderType = QStringLiteral("Dining");
-            dining.sessionId = QStringLiteral("shift-1");
-            saveBill(f, dining);
-            Bill parcel = fixtureBill(f, QStringLiteral("S1-2"), uae ? 42 : 360, QStringLiteral("Card"), 4);
-            parcel.orderType = QStringLiteral("Parcel");
-            parcel.sessionId = QStringLiteral("shift-1");
-            saveBill(f, parcel);
-            f.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
-        };
+        s.before = shiftOne;
         signedIn(s)(r);
     };
     registry.add(scopedEntry);
