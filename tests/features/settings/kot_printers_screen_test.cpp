@@ -42,12 +42,11 @@ protected:
         settle();
     }
     // The printer queue answers from a worker thread: wait for it, not for the clock.
-    template <typename Pred>
-    void waitUntil(Pred pred) {
-        for (int i = 0; i < 100 && !pred(); ++i) {
-            QThreadPool::globalInstance()->waitForDone(50);
+    static void waitUntil(const std::function<bool()> &done) {
+        testing_support::waitUntil(done, 5'000, 5, [] {
+            QThreadPool::globalInstance()->waitForDone(5);
             settle();
-        }
+        });
     }
     QString dialogError() { return find<QLabel>("wifiPrinter.error")->text(); }
 

@@ -25,15 +25,13 @@ protected:
                counterServicesProvider.overrideWithValue(services)});
         show(new PrinterSettingsScreen(*container_));
     }
-    // Real sockets and the service's clock both move until `pred` holds.
-    template <typename Pred>
-    bool waitUntil(Pred pred) {
-        for (int i = 0; i < 400 && !pred(); ++i) {
-            QThreadPool::globalInstance()->waitForDone(5);
+    // Real sockets and the service's clock both move until `done` holds, 10 ms of the clock a
+    // turn.
+    bool waitUntil(const std::function<bool()> &done) {
+        return testing_support::waitUntil(done, 4'000, 5, [this] {
             settle();
             clock_->advance(10);
-        }
-        return pred();
+        });
     }
     QString statusTitle() { return find<QLabel>("printer.status.title")->text(); }
     QString statusLine() { return find<QLabel>("printer.status.line")->text(); }
