@@ -66,7 +66,7 @@ TEST_F(PrinterSettingsScreenTest, AWifiPrinterOnALoopbackPortConnectsAndTakesThe
     ASSERT_NE(find("printer.action.disconnect"), nullptr);
 
     click("printer.action.testPrint");
-    ASSERT_TRUE(waitUntil([&] { return !printer.jobs().isEmpty() && snacks_->isShowing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !printer.jobs().isEmpty() && snacks().isShowing(); }));
     EXPECT_FALSE(printer.jobs().join().isEmpty());
     EXPECT_EQ(snackText(), QStringLiteral("Test sent to the printer  [wifi 127.0.0.1:%1]").arg(printer.port()));
 
@@ -118,7 +118,7 @@ TEST_F(PrinterSettingsScreenTest, AScannedPrinterConnectsAsTheMainPrinter) {
     EXPECT_EQ(find("printer.device.2"), nullptr);
 
     click("printer.device.1");
-    ASSERT_TRUE(waitUntil([this] { return snacks_->isShowing(); }));
+    ASSERT_TRUE(waitUntil([this] { return snacks().isShowing(); }));
     EXPECT_EQ(snackText(), "Could not connect to Speaker. Make sure it is on and nearby.");
     EXPECT_EQ(le_->stops, 1);
     EXPECT_EQ(statusTitle(), "No Printer");
@@ -132,9 +132,9 @@ TEST_F(PrinterSettingsScreenTest, AScannedPrinterConnectsAsTheMainPrinter) {
     EXPECT_EQ(stored()->printerAddress, std::optional<QString>("AA:BB:CC:DD:EE:FF"));
     EXPECT_EQ(stored()->printerType, "bluetooth");
 
-    snacks_->clear();
+    snacks().clear();
     click("printer.action.testPrint");
-    ASSERT_TRUE(waitUntil([this] { return snacks_->isShowing(); }));
+    ASSERT_TRUE(waitUntil([this] { return snacks().isShowing(); }));
     EXPECT_EQ(snackText(), "Test sent to the printer  [ble AA:BB:CC:DD:EE:FF]");
     EXPECT_FALSE(printerDevice->chunks.isEmpty());
 
