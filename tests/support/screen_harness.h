@@ -45,7 +45,7 @@ public:
         screen->setParent(window_.get());
         screen->resize(window_->size());
         window_->show();
-        screen->show();
+        static_cast<QWidget *>(screen)->show();  // a screen may hide show() with its own
         settle();
         return screen;
     }
@@ -70,8 +70,10 @@ public:
             if (w->isVisible()) return w;
         return nullptr;
     }
+    // The shown button of that name, else the first.
     void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
+        auto *button = shown<QAbstractButton>(name);
+        if (!button) button = find<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         button->click();
         settle();

@@ -12,6 +12,7 @@
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/shift_gate.h"
 #include "models/restaurant_settings.h"
+#include "support/test_support.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
@@ -59,15 +60,7 @@ protected:
         settle();
     }
     // Box writes run on worker threads: lets them and the cloud answer until `done` holds.
-    template <typename Done>
-    void waitFor(Done done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            QEventLoop wait;
-            QTimer::singleShot(1, &wait, &QEventLoop::quit);
-            wait.exec();
-            settle();
-        }
-    }
+    void waitFor(const std::function<bool()> &done) { testing_support::waitUntil(done, 10'000, 1, [] { settle(); }); }
     QString snack() {
         SnackBarHost *host = window->findChild<SnackBarHost *>();
         return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
