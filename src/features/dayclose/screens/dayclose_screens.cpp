@@ -27,31 +27,10 @@ using namespace dayclose_pictures;
 
 namespace {
 
-CashSession closedShift(const FixtureRestaurant &r, const QString &id, const QString &counter, int64_t number,
-                        int hoursAgo, double variance, const QString &cashier) {
-    CashSession s;
-    s.sessionId = id;
-    s.status = QStringLiteral("closed");
-    s.cashierName = cashier;
-    s.cashierId = QStringLiteral("staff-meera");
-    s.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
-    s.closedAt = s.openedAt.addSeconds(8 * 3600);
-    s.openingFloat = 1000;
-    s.closingFloat = 1000;
-    s.shiftNumber = number;
-    s.counterId = counter;
-    s.totalSales = 18450 + number * 1234.5;
-    s.cashSales = 9200;
-    s.billCount = 42 + number;
-    s.variance = variance;
-    return s;
-}
-
-// Today's two closed shifts and one of yesterday, and the two day closes filed from them.
+// Today's two closed shifts and yesterday's, and the two day closes filed from them.
 void fillHistories(FixtureRestaurant &r) {
     std::vector<CashSession> shifts = fixture_day::closedShiftsOfToday(r);
-    const CashSession yesterdays =
-        closedShift(r, QStringLiteral("shift-c"), QStringLiteral("1"), 2, 34, 40, QString());
+    const CashSession yesterdays = fixture_day::yesterdaysShift(r);
     cloud::Firestore db = r.cloud();
     cloud::WriteBatch batch = db.batch();
     for (const CashSession &s : shifts)
