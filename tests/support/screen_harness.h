@@ -33,6 +33,9 @@ public:
         window_.reset();
         snacks_ = nullptr;
     }
+    // How many rounds of queued work a show, a find or a click lets run (more for a cloud whose
+    // answers take several).
+    void settleRounds(int rounds) { rounds_ = rounds; }
     // A fresh empty window with its snack-bar host.
     void openWindow(QSize size = QSize(1000, 760)) {
         window_ = std::make_unique<QWidget>();
@@ -46,26 +49,26 @@ public:
         screen->resize(window_->size());
         window_->show();
         static_cast<QWidget *>(screen)->show();  // a screen may hide show() with its own
-        settle();
+        settle(rounds_);
         return screen;
     }
     // Runs what was queued, deleted widgets included.
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
+    static void settle(int rounds = 3) {
+        for (int i = 0; i < rounds; ++i) {
             drainEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
     template <typename W = QWidget>
     W *find(const QString &name) const {
-        settle();
+        settle(rounds_);
         return window_->findChild<W *>(name);
     }
     // The shown one of that name: a page rebuilt or a dialog closed leaves its hidden copy until
     // it is deleted.
     template <typename W = QWidget>
     W *shown(const QString &name) const {
-        settle();
+        settle(rounds_);
         for (W *w : window_->findChildren<W *>(name))
             if (w->isVisible()) return w;
         return nullptr;
@@ -76,17 +79,19 @@ public:
         if (!button) button = find<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         button->click();
-        settle();
+        settle(rounds_);
     }
     // A finger on a control that is no button (a card), near its top left corner.
     void tap(const QString &name) {
         QWidget *target = find(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
-        settle();
+        settle(rounds_);
     }
+    // The shown label's text, else the first's.
     QString text(const QString &name) const {
-        auto *label = find<QLabel>(name);
+        auto *label = shown<QLabel>(name);
+        if (!label) label = find<QLabel>(name);
         return label ? label->text() : QStringLiteral("<none>");
     }
     QString snackText() const { return snacks_->isShowing() ? snacks_->bar()->textLabel()->text() : QString(); }
@@ -99,6 +104,7 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
     SnackBarHost *snacks_ = nullptr;
+    int rounds_ = 3;
 };
 
 }  // namespace testing_support
