@@ -101,15 +101,19 @@ inline void drainEvents() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Runs events, real time passing, until `done` holds; false after `ms`.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 10'000) {
+// Runs events, real time passing, until `done` holds; false after `ms`. It looks every
+// `everyMs`, and runs `eachTurn` between looks (a test's manual clock moved on, deleted widgets
+// swept away).
+inline bool waitUntil(const std::function<bool()> &done, int ms = 10'000, int everyMs = 5,
+                      const std::function<void()> &eachTurn = {}) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
         if (timer.elapsed() > ms) return false;
         QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        QTimer::singleShot(everyMs, &loop, &QEventLoop::quit);
         loop.exec();
+        if (eachTurn) eachTurn();
     }
     return true;
 }

@@ -71,12 +71,7 @@ QCoro::Task<Fetched> fetch(QUrl url) {
                       reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms = 10'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) testing_support::drainEvents();
-    return done();
-}
+using testing_support::waitUntil;
 
 TEST(VoiceNoteCloudTest, ARecordedNoteIsUploadedAttachedOpensWithoutSignInAndShowsOnTheTicket) {
     qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111");

@@ -28,14 +28,8 @@ namespace {
 using testing_support::runTask;
 
 // Runs the event loop until `done` holds, giving loopback traffic at most about 10 s.
-template <typename Pred>
-bool pumpUntil(Pred done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
+bool pumpUntil(const std::function<bool()> &done) {
+    return testing_support::waitUntil(done, 10'000, 20);
 }
 
 TEST(UpdateManifestTest, VersionsCompareByTheirFirstThreeNumbers) {

@@ -1,6 +1,7 @@
 #include "driver/wait.h"
 
-#include <QElapsedTimer>
+#include "support/test_support.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -13,13 +14,8 @@ void pump(int ms) {
 }
 
 bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        pump(20);
-    }
-    return true;
+    // A look asks the device over its automation endpoint: every 20 ms is often enough.
+    return testing_support::waitUntil(done, ms, 20);
 }
 
 }  // namespace e2e

@@ -12,6 +12,8 @@
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/shift_gate.h"
 #include "models/restaurant_settings.h"
+#include "support/screen_harness.h"
+#include "support/test_support.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
@@ -22,8 +24,9 @@ using namespace features::dayclose;
 
 namespace {
 
-class CounterPickTest : public DeviceWorld {
+class CounterPickTest : public DeviceWorld, protected testing_support::ScreenHarness {
 protected:
+    using DeviceWorld::settle;  // the cloud's answers too
     CounterPickTest() : a(addDevice()), b(addDevice()) {
         use(a);
         testing_support::runTask(CounterIdentity::assign("2"));
@@ -32,69 +35,40 @@ protected:
         testing_support::runTask(CounterIdentity::warmUp());
     }
     ~CounterPickTest() override {
-        window.reset();
+        closeWindow();
         settle();
     }
 
     void showGate(std::vector<state::Override> overrides = {}) {
+        closeWindow();
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-        window = std::make_unique<QWidget>();
-        window->resize(900, 700);
-        new SnackBarHost(window.get());
-        auto *gate = new CounterPickGate(*container, window.get());
-        gate->resize(window->size());
-        window->show();
-        settle();
-    }
-    template <typename T = QWidget>
-    T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
-        for (T *w : window->findChildren<T *>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        button->click();
-        settle();
+        openWindow(QSize(900, 700));
+        show(new CounterPickGate(*container));
     }
     // Box writes run on worker threads: lets them and the cloud answer until `done` holds.
-    template <typename Done>
-    void waitFor(Done done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            QEventLoop wait;
-            QTimer::singleShot(1, &wait, &QEventLoop::quit);
-            wait.exec();
-            settle();
-        }
-    }
-    QString snack() {
-        SnackBarHost *host = window->findChild<SnackBarHost *>();
-        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
-    }
+    void waitFor(const std::function<bool()> &done) { testing_support::waitUntil(done, 10'000, 1, [] { settle(); }); }
 
     TestDevice &a;
     TestDevice &b;
     QString aId;
     std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(CounterPickTest, TakingAHeldCounterAsksFirstAndThenMovesTheClaim) {
     showGate();
-    EXPECT_EQ(find<QAbstractButton>(names::counterChip("1"))->text(), "Counter 1 (W series)");
-    EXPECT_EQ(find<QAbstractButton>(names::counterChip("2"))->text(), "Counter 2 · Unknown Device");
-    EXPECT_FALSE(find(names::counterChip("3"))) << "one counter in the settings still offers two";
+    EXPECT_EQ(shown<QAbstractButton>(names::counterChip("1"))->text(), "Counter 1 (W series)");
+    EXPECT_EQ(shown<QAbstractButton>(names::counterChip("2"))->text(), "Counter 2 · Unknown Device");
+    EXPECT_FALSE(shown(names::counterChip("3"))) << "one counter in the settings still offers two";
 
     click(names::counterChip("2"));
-    ASSERT_TRUE(find(QStringLiteral("confirmDialog")));
-    EXPECT_TRUE(find<QLabel>(QStringLiteral("confirmDialog.message"))
+    ASSERT_TRUE(shown(QStringLiteral("confirmDialog")));
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("confirmDialog.message"))
                     ->text()
                     .startsWith("Counter 2 is registered to Unknown Device."));
     click(QStringLiteral("confirmDialog.cancel"));
     EXPECT_EQ(claimHolder("2"), aId) << "Cancel leaves everything as it was";
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
-    EXPECT_TRUE(find<QAbstractButton>(names::counterChip("2"))->isEnabled()) << "not busy any more";
+    EXPECT_TRUE(shown<QAbstractButton>(names::counterChip("2"))->isEnabled()) << "not busy any more";
 
     click(names::counterChip("2"));
     click(QStringLiteral("confirmDialog.confirm"));
@@ -107,9 +81,9 @@ TEST_F(CounterPickTest, TakingAHeldCounterAsksFirstAndThenMovesTheClaim) {
 TEST_F(CounterPickTest, ContinuingAsCounterOneWhileAnotherTillHoldsItSkipsThePick) {
     putClaimOnServer("1", aId, "Front Till", std::nullopt);
     showGate();
-    EXPECT_EQ(find<QAbstractButton>(names::counterChip("2"))->text(), "Counter 2 · Unknown Device");
+    EXPECT_EQ(shown<QAbstractButton>(names::counterChip("2"))->text(), "Counter 2 · Unknown Device");
     click(names::kCounterPickContinue);
-    EXPECT_FALSE(find(QStringLiteral("confirmDialog"))) << "no question asked";
+    EXPECT_FALSE(shown(QStringLiteral("confirmDialog"))) << "no question asked";
     EXPECT_TRUE(container->read(counterPickSkippedProvider));
     EXPECT_TRUE(log.contains("[CounterPick] continuing as Counter 1 with no assignment"));
     EXPECT_EQ(claimHolder("1"), aId);
@@ -126,8 +100,8 @@ TEST_F(CounterPickTest, LeavingACounterWithAnOpenShiftIsRefusedWithoutAsking) {
     EXPECT_EQ(testing_support::runTask(openShiftBeingLeft(c, "2")), "3");
 
     click(names::counterChip("2"));
-    EXPECT_EQ(snack(), "Close Counter 3's shift first — this device is still billing into it.");
-    EXPECT_FALSE(find(QStringLiteral("confirmDialog")));
+    EXPECT_EQ(snackText(), "Close Counter 3's shift first — this device is still billing into it.");
+    EXPECT_FALSE(shown(QStringLiteral("confirmDialog")));
     EXPECT_EQ(claimHolder("2"), aId);
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "3");
 }
@@ -144,24 +118,21 @@ TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShift
     last.closingFloat = 300;
     putOnServer("restaurants/u1/cash_sessions/earlier", last.toMap());
 
+    closeWindow();
     container = std::make_unique<state::ProviderContainer>();
-    window = std::make_unique<QWidget>();
-    window->resize(900, 700);
-    new SnackBarHost(window.get());
+    openWindow(QSize(900, 700));
     auto *cashier = new QWidget;
-    auto *gates = new CashierGates(cashier, *container, window.get());
-    gates->resize(window->size());
-    window->show();
-    waitFor([&] { return find(names::kCounterPick) != nullptr; });
-    ASSERT_TRUE(find(names::kCounterPick));
+    show(new CashierGates(cashier, *container));
+    waitFor([&] { return shown(names::kCounterPick) != nullptr; });
+    ASSERT_TRUE(shown(names::kCounterPick));
 
     click(names::counterChip("2"));
     click(QStringLiteral("confirmDialog.confirm"));
-    waitFor([&] { return find(names::kStartGate) != nullptr; });
-    ASSERT_TRUE(find(names::kStartGate)) << "the pick made way for the start of a shift";
+    waitFor([&] { return shown(names::kStartGate) != nullptr; });
+    ASSERT_TRUE(shown(names::kStartGate)) << "the pick made way for the start of a shift";
     EXPECT_EQ(claimHolder("2"), deviceIdOfCurrent());
 
-    auto *floatField = find<AppTextField>(names::kStartFloat);
+    auto *floatField = shown<AppTextField>(names::kStartFloat);
     waitFor([&] { return floatField->text() == "300"; });
     EXPECT_EQ(floatField->text(), "300");
     click(names::kSignInOwner);

@@ -22,6 +22,8 @@
 #include "features/dayclose/z_history_screen.h"
 #include "features/dayclose/z_report_screen.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
+#include "support/test_support.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -37,53 +39,28 @@ namespace {
 
 using Current = state::AsyncValue<std::optional<CashSession>>;
 
-class GateScreensTest : public CashWorld {
+class GateScreensTest : public CashWorld, protected testing_support::ScreenHarness {
 protected:
+    using CashWorld::settle;  // the cloud's answers too
     ~GateScreensTest() override {
-        window.reset();
+        closeWindow();
         waitForSession();
         settle();
     }
     // The stored session loads on a worker thread; it must be done before the boxes close.
     void waitForSession() {
         if (!container) return;
-        for (int i = 0; i < 2000 && !container->read(authLoadedProvider).hasValue(); ++i) {
-            QEventLoop wait;
-            QTimer::singleShot(1, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
+        testing_support::waitUntil([this] { return container->read(authLoadedProvider).hasValue(); }, 10'000, 1);
     }
 
-    // A window with a snack-bar host over a container with `overrides`; `screen` becomes its page.
+    // A fresh window with a snack-bar host; `screen` becomes its page.
     template <typename W>
     W *show(W *screen) {
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 760);
-        new SnackBarHost(window.get());
-        screen->setParent(window.get());
-        screen->resize(window->size());
-        window->show();
-        settle();
-        return screen;
+        openWindow();
+        return ScreenHarness::show(screen);
     }
     void useContainer(std::vector<state::Override> overrides) {
         container = std::make_unique<state::ProviderContainer>(std::move(overrides));
-    }
-    template <typename T = QWidget>
-    T *find(const QString &name) {  // the shown one: a closed dialog may linger until deleted
-        for (T *w : window->findChildren<T *>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        button->click();
-        settle();
-    }
-    QString snack() {
-        SnackBarHost *host = window->findChild<SnackBarHost *>();
-        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
     }
     static StaffMember member(const QString &id, const QString &name, const QString &pin) {
         StaffMember m;
@@ -96,14 +73,13 @@ protected:
 
     testing_support::LocalBoxes boxes;
     std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(GateScreensTest, RequireOpenShiftRefusesWithTheRegionsTextWhileTheScreenIsShown) {
     useContainer({currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     auto *screen = show(new QWidget);
     EXPECT_FALSE(requireOpenShift(*container, screen));
-    EXPECT_EQ(snack(), "Start a day before billing — open it on the Cashier screen.");
+    EXPECT_EQ(snackText(), "Start a day before billing — open it on the Cashier screen.");
     EXPECT_EQ(tillSessionIdNow(*container), std::nullopt);
 
     useContainer({currentCashSessionProvider.overrideWithValue(Current::loading())});
@@ -151,19 +127,19 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
                   staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(
                       {member("st-1", "Meera", "1234"), member("st-2", "Arjun", "")}))});
     show(new StartShiftGate(*container));
-    auto *floatField = find<AppTextField>(names::kStartFloat);
-    auto *start = find<AppButton>(names::kStartButton);
+    auto *floatField = shown<AppTextField>(names::kStartFloat);
+    auto *start = shown<AppButton>(names::kStartButton);
     ASSERT_TRUE(floatField && start);
     EXPECT_EQ(floatField->text(), "150.50");
     EXPECT_EQ(start->text(), "Start Day 2");
     EXPECT_FALSE(start->isEnabled()) << "nobody signed in yet";
 
     click(names::signInStaff("st-2"));
-    EXPECT_TRUE(find(names::kSignInNoPin));
-    EXPECT_FALSE(find(names::kSignInPin)) << "a member without a PIN gets no PIN field";
+    EXPECT_TRUE(shown(names::kSignInNoPin));
+    EXPECT_FALSE(shown(names::kSignInPin)) << "a member without a PIN gets no PIN field";
 
     click(names::signInStaff("st-1"));
-    auto *pin = find<AppTextField>(names::kSignInPin);
+    auto *pin = shown<AppTextField>(names::kSignInPin);
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->field()->echoMode(), QLineEdit::Password);
     pin->field()->setText("1234");
@@ -178,23 +154,23 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
     QTest::keyClicks(floatField->field(), "-a.");
     EXPECT_EQ(floatField->text(), ".") << "only digits and the point";
     click(names::kStartButton);
-    EXPECT_EQ(snack(), "Enter a valid opening float.");
+    EXPECT_EQ(snackText(), "Enter a valid opening float.");
 
-    window->findChild<SnackBarHost *>()->clear();
+    snacks().clear();
     floatField->setText("0");
     click(names::kStartButton);
     settle();
-    EXPECT_EQ(snack(), "Day 2 started · float ₹0");
+    EXPECT_EQ(snackText(), "Day 2 started · float ₹0");
     const std::vector<CashSession> open = run(CashSessionService::openSessions());
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0].cashierName, "Meera");
     EXPECT_EQ(open[0].cashierId, "st-1");
     EXPECT_EQ(open[0].cashierRole, "cashier");
 
-    window->findChild<SnackBarHost *>()->clear();
+    snacks().clear();
     click(names::kStartButton);
     settle();
-    EXPECT_EQ(snack(), "A day is already open (or offline). Please wait…");
+    EXPECT_EQ(snackText(), "A day is already open (or offline). Please wait…");
 }
 
 TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
@@ -203,34 +179,34 @@ TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
     auto *screen = show(new QWidget);
     openCashInOutDialog(screen, true, "s1");
     settle();
-    ASSERT_TRUE(find(names::kCashInOut));
+    ASSERT_TRUE(shown(names::kCashInOut));
     click(names::kCashInOutSave);
     bool told = false;
-    for (QLabel *l : find(names::kCashInOutAmount)->findChildren<QLabel *>())
+    for (QLabel *l : shown(names::kCashInOutAmount)->findChildren<QLabel *>())
         told = told || (l->isVisible() && l->text() == "Enter a valid amount");
     EXPECT_TRUE(told);
-    EXPECT_TRUE(find(names::kCashInOut)) << "a bad amount keeps the dialog open";
+    EXPECT_TRUE(shown(names::kCashInOut)) << "a bad amount keeps the dialog open";
     EXPECT_TRUE(stored(kSessions + "s1")->value("paidIn").toList().isEmpty());
 
-    find<AppTextField>(names::kCashInOutAmount)->setText("12.5");
+    shown<AppTextField>(names::kCashInOutAmount)->setText("12.5");
     click(names::kCashInOutSave);
     settle();
-    EXPECT_FALSE(find(names::kCashInOut)) << "closed after the write";
-    EXPECT_EQ(snack(), "Cash In recorded");
+    EXPECT_FALSE(shown(names::kCashInOut)) << "closed after the write";
+    EXPECT_EQ(snackText(), "Cash In recorded");
     const QVariantList paidIn = stored(kSessions + "s1")->value("paidIn").toList();
     ASSERT_EQ(paidIn.size(), 1);
     EXPECT_EQ(paidIn[0].toMap().value("amount").toDouble(), 12.5);
     EXPECT_EQ(paidIn[0].toMap().value("reason"), QVariant("Cash In"));
 
     // Out of a shift that is no longer open: the dialog still closes, with the connection text.
-    window->findChild<SnackBarHost *>()->clear();
+    snacks().clear();
     openCashInOutDialog(screen, false, "missing");
     settle();
-    find<AppTextField>(names::kCashInOutAmount)->setText("3");
+    shown<AppTextField>(names::kCashInOutAmount)->setText("3");
     click(names::kCashInOutSave);
     settle();
-    EXPECT_FALSE(find(names::kCashInOut));
-    EXPECT_EQ(snack(), "Could not record — check your connection.");
+    EXPECT_FALSE(shown(names::kCashInOut));
+    EXPECT_EQ(snackText(), "Could not record — check your connection.");
 }
 
 TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconnect) {
@@ -240,14 +216,14 @@ TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconne
     first.link->setOnline(false);
     openCashInOutDialog(screen, true, "s1");
     settle();
-    find<AppTextField>(names::kCashInOutAmount)->setText("40");
-    find<AppTextField>(names::kCashInOutReason)->setText(" Owner top-up ");
+    shown<AppTextField>(names::kCashInOutAmount)->setText("40");
+    shown<AppTextField>(names::kCashInOutReason)->setText(" Owner top-up ");
     click(names::kCashInOutSave);
-    EXPECT_TRUE(find(names::kCashInOut)) << "still waiting";
-    EXPECT_FALSE(find<QAbstractButton>(names::kCashInOutCancel)->isEnabled()) << "saving disables both buttons";
+    EXPECT_TRUE(shown(names::kCashInOut)) << "still waiting";
+    EXPECT_FALSE(shown<QAbstractButton>(names::kCashInOutCancel)->isEnabled()) << "saving disables both buttons";
     advance(6'000);
-    EXPECT_FALSE(find(names::kCashInOut));
-    EXPECT_EQ(snack(), "Cash In recorded");
+    EXPECT_FALSE(shown(names::kCashInOut));
+    EXPECT_EQ(snackText(), "Cash In recorded");
     first.link->setOnline(true);
     advance(1'000);
     use(second);
@@ -264,13 +240,13 @@ TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
     first.link->setOnline(false);
     CashInOutDialog *dialog = openCashInOutDialog(screen, false, "s1");
     settle();
-    find<AppTextField>(names::kCashInOutAmount)->setText("7");
+    shown<AppTextField>(names::kCashInOutAmount)->setText("7");
     click(names::kCashInOutSave);
     dialog->close();  // as a tap outside it would
     settle();
     first.link->setOnline(true);
     advance(7'000);
-    EXPECT_EQ(snack(), "");
+    EXPECT_EQ(snackText(), "");
     EXPECT_EQ(stored(kSessions + "s1")->value("paidOut").toList().size(), 1);
 }
 
@@ -286,7 +262,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     put(kDayCloses + "2026-03-14-x", day.toMap());
 
     show(new ZHistoryScreen(*container));
-    QTest::mouseClick(find(names::historyRow(names::kZHistory, 0)), Qt::LeftButton);
+    QTest::mouseClick(shown(names::historyRow(names::kZHistory, 0)), Qt::LeftButton);
     settle();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_FALSE(opened[0].isDayReport);
@@ -296,7 +272,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_EQ(opened[0].shiftCount, 0);
 
     show(new DayCloseHistoryScreen(*container));
-    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    QTest::mouseClick(shown(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     settle();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_TRUE(opened[1].isDayReport);
@@ -326,12 +302,12 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
     auto *layout = new QVBoxLayout(route);
     layout->addWidget(new DayCloseHistoryScreen(*container));
     settle();
-    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    QTest::mouseClick(shown(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     stack.onTop = false;  // another page came over the history while the shifts loaded
     settle();
     EXPECT_EQ(opened, 0);
     stack.onTop = true;
-    QTest::mouseClick(find(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
+    QTest::mouseClick(shown(names::historyRow(names::kDayCloseHistory, 0)), Qt::LeftButton);
     settle();
     EXPECT_EQ(opened, 1);
 }
@@ -339,14 +315,14 @@ TEST_F(GateScreensTest, ADayTappedAndThenCoveredOpensNothing) {
 TEST_F(GateScreensTest, HistoriesListFromTheCloudAndSayWhenEmpty) {
     useContainer({});
     show(new ZHistoryScreen(*container));
-    EXPECT_TRUE(find(names::historyEmpty(names::kZHistory)));
+    EXPECT_TRUE(shown(names::historyEmpty(names::kZHistory)));
     put(kSessions + "c1", closing(shift("c1")).toMap());
     show(new ZHistoryScreen(*container));
-    EXPECT_TRUE(find(names::historyRow(names::kZHistory, 0)));
-    EXPECT_FALSE(find(names::historyRow(names::kZHistory, 1)));
+    EXPECT_TRUE(shown(names::historyRow(names::kZHistory, 0)));
+    EXPECT_FALSE(shown(names::historyRow(names::kZHistory, 1)));
 
     show(new DayCloseHistoryScreen(*container));
-    EXPECT_TRUE(find(names::historyEmpty(names::kDayCloseHistory)));
+    EXPECT_TRUE(shown(names::historyEmpty(names::kDayCloseHistory)));
 }
 
 TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
@@ -354,12 +330,12 @@ TEST_F(GateScreensTest, CashierGatesShowThePickThenTheStartGateThenTheCashier) {
     useContainer({counterPickRequiredProvider.overrideWithValue(true),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     show(new CashierGates(cashier, *container));
-    EXPECT_TRUE(find(names::kCounterPick));
+    EXPECT_TRUE(shown(names::kCounterPick));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::data(std::nullopt))});
     show(new CashierGates(cashier, *container));
-    EXPECT_TRUE(find(names::kStartGate));
+    EXPECT_TRUE(shown(names::kStartGate));
     cashier = new QWidget;
     useContainer({counterPickRequiredProvider.overrideWithValue(false),
                   currentCashSessionProvider.overrideWithValue(Current::error(QStringLiteral("down")))});

@@ -5,6 +5,7 @@
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
+#include "support/test_support.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -26,12 +27,8 @@ protected:
     }
     // The counter identity loads its box on a worker thread; it is done before the boxes close.
     void waitForIdentity(state::ProviderContainer &container) {
-        for (int i = 0; i < 2000 && !container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); ++i) {
-            QEventLoop wait;
-            QTimer::singleShot(1, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
-        ASSERT_TRUE(container.read(features::dayclose::counterIdentityReadyProvider).hasValue());
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); }, 10'000, 1));
     }
 
     firebase::ClientCloudStore gateway;

@@ -129,7 +129,7 @@ TEST_F(BillSettingsScreenTest, TheOwnerAlwaysSeesTheCountersCardAndACashierOnlyW
 // focus is the same chip with its focus, and only the counters added or taken away come and go.
 TEST_F(BillSettingsScreenTest, TheFocusedCounterChipStaysWhileTheSettingsChange) {
     begin(RestaurantSettings{.billingCounters = 3}, QStringLiteral("admin"));
-    QApplication::setActiveWindow(window_.get());
+    QApplication::setActiveWindow(&window());
     auto *second = find<QAbstractButton>("billingCounters.counter.2");
     ASSERT_NE(second, nullptr);
     QWidget *off = find("billingCounters.count.0");

@@ -83,7 +83,7 @@ TEST_F(DeliveryScreenTest, DetectedPositionIsStoredAndShown) {
     EXPECT_EQ(snackText(), "Could not get location. Enable GPS + grant location permission.");
     EXPECT_FALSE(stored()->restaurantLat);
 
-    snacks_->clear();
+    snacks().clear();
     position_ = Position{25.2048, 55.2708};
     click("deliverySettings.locate");
     EXPECT_EQ(stored()->restaurantLat, 25.2048);

@@ -10,6 +10,7 @@
 #include "core/widgets/snack_bar.h"
 #include "features/settings/kot_settings_screen.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ QVariantMap line(double price, int quantity, const QVariantList &addOns = {}) {
     return {{"name", "Dish"}, {"price", price}, {"quantity", quantity}, {"addOns", addOns}};
 }
 
-class KotClearOnEngine : public device_testing::EmbeddedCloud {
+class KotClearOnEngine : public device_testing::EmbeddedCloud, protected testing_support::ScreenHarness {
 protected:
     testing_support::TestDevice deviceSession{QVariantMap{{QStringLiteral("uid"), QStringLiteral("own1")}}};
     KotClearOnEngine() : till(device(QStringLiteral("till"))) {
@@ -46,17 +47,12 @@ protected:
                                                                     RestaurantSettings{.restaurantName = "Spice"}));
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override>{routeSessionProvider.overrideWithValue(std::optional<AuthSession>(session))});
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 760);
-        snacks = new SnackBarHost(window.get());
-        auto *page = new KotSettingsScreen(*container, window.get());
-        page->resize(window->size());
-        window->show();
-        settle();
+        settleRounds(10);  // the embedded cloud answers over several turns
+        show(new KotSettingsScreen(*container));
     }
     ~KotClearOnEngine() override {
-        window.reset();
-        settle();
+        closeWindow();
+        settle(10);
         container.reset();
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));
@@ -72,35 +68,9 @@ protected:
     QString status(const QString &id) {
         return stored(kOrders + id).value_or(QVariantMap()).value("status").toString();
     }
-    static void settle() {
-        for (int i = 0; i < 10; ++i) {
-            drainEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    template <typename W = QWidget>
-    W *find(const QString &name) {
-        for (W *w : window->findChildren<W *>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    QString text(const QString &name) {
-        auto *label = find<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<none>");
-    }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        settle();
-    }
-    QString snackText() const { return snacks->isShowing() ? snacks->bar()->textLabel()->text() : QString(); }
-
     device_testing::Device till;
     testing_support::LocalBoxes boxes;
     std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
-    SnackBarHost *snacks = nullptr;
 };
 
 TEST_F(KotClearOnEngine, DryRunAsksWithTheServersCountsAndApplyClosesTheOrders) {
@@ -113,19 +83,19 @@ TEST_F(KotClearOnEngine, DryRunAsksWithTheServersCountsAndApplyClosesTheOrders) 
     order("fresh", {{"tableNumber", 6}, {"createdAt", kFresh}, {"updatedAt", kFresh}});
 
     click("kotSettings.clearStale");
-    ASSERT_NE(find("staleOrders"), nullptr);
+    ASSERT_NE(shown("staleOrders"), nullptr);
     EXPECT_EQ(text("staleOrders.line0"), "3 orders older than 24 hours will be closed out.");
     EXPECT_EQ(text("staleOrders.line1"), "• 1 already billed — their bills are NOT touched.");
     EXPECT_EQ(text("staleOrders.line2"),
               "• 2 never billed (about ₹271) — closed with no bill, so this will not appear in any report.");
     EXPECT_EQ(text("staleOrders.notCleared"), "Not cleared: 1 held parcel payment.");
-    EXPECT_EQ(find<QAbstractButton>("staleOrders.confirm")->text(), "Clear 3");
+    EXPECT_EQ(shown<QAbstractButton>("staleOrders.confirm")->text(), "Clear 3");
     for (const char *id : {"paid", "table", "counter"}) EXPECT_NE(status(id), "completed") << id;
 
     click("staleOrders.confirm");
-    for (int i = 0; i < 50 && snackText().isEmpty(); ++i) settle();
+    for (int i = 0; i < 50 && snackText().isEmpty(); ++i) settle(10);
     EXPECT_EQ(snackText(), "Closed 3 old orders.");
-    EXPECT_EQ(window->findChild<OverlayHost *>() ? window->findChild<OverlayHost *>()->depth() : 0, 0);
+    EXPECT_EQ(overlays(), 0);
     for (const char *id : {"paid", "table", "counter"}) {
         EXPECT_EQ(status(id), "completed") << id;
         EXPECT_EQ(stored(kOrders + id)->value("clearedAsStale"), QVariant(true)) << id;
@@ -134,9 +104,9 @@ TEST_F(KotClearOnEngine, DryRunAsksWithTheServersCountsAndApplyClosesTheOrders) 
     EXPECT_EQ(status("fresh"), "placed");
 
     // Run again: nothing is left to clear.
-    snacks->clear();
+    snacks().clear();
     click("kotSettings.clearStale");
-    for (int i = 0; i < 50 && snackText().isEmpty(); ++i) settle();
+    for (int i = 0; i < 50 && snackText().isEmpty(); ++i) settle(10);
     EXPECT_TRUE(snackText().startsWith("Nothing to clear. Checked ")) << snackText().toStdString();
 }
 

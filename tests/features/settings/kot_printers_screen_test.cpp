@@ -42,12 +42,11 @@ protected:
         settle();
     }
     // The printer queue answers from a worker thread: wait for it, not for the clock.
-    template <typename Pred>
-    void waitUntil(Pred pred) {
-        for (int i = 0; i < 100 && !pred(); ++i) {
-            QThreadPool::globalInstance()->waitForDone(50);
+    static void waitUntil(const std::function<bool()> &done) {
+        testing_support::waitUntil(done, 5'000, 5, [] {
+            QThreadPool::globalInstance()->waitForDone(5);
             settle();
-        }
+        });
     }
     QString dialogError() { return find<QLabel>("wifiPrinter.error")->text(); }
 
@@ -92,17 +91,17 @@ TEST_F(KotPrintersScreenTest, PairsTheTillsOwnPrinterAndAnInstalledOne) {
     EXPECT_EQ(snackText(), "KITCHEN tickets print on this till's own printer.");
     EXPECT_EQ(line("KITCHEN"), "Prints on this till's own printer");
 
-    snacks_->clear();
+    snacks().clear();
     choose("BAR", "usb");  // nothing installed
-    waitUntil([this] { return snacks_->isShowing(); });
+    waitUntil([this] { return snacks().isShowing(); });
     EXPECT_EQ(snackText(),
               "No printers installed on this PC. Add the printer in Windows Settings first, then come back.");
     queue_->installed = {"EPSON TM-T82"};
-    snacks_->clear();
+    snacks().clear();
     choose("BAR", "usb");
     waitUntil([this] { return find("printerList.0") != nullptr; });
     click("printerList.0");
-    waitUntil([this] { return snacks_->isShowing(); });
+    waitUntil([this] { return snacks().isShowing(); });
     EXPECT_EQ(snackText(), "BAR → EPSON TM-T82");
     EXPECT_EQ(line("BAR"), "EPSON TM-T82 · connected");
 }

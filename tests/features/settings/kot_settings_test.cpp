@@ -189,12 +189,12 @@ TEST_F(KotScreenTest, FailuresAndEmptyRunsShowTheirTexts) {
     EXPECT_EQ(snackText(), "Could not clear: unavailable — server down");
     EXPECT_EQ(overlays(), 0);
 
-    snacks_->clear();
+    snacks().clear();
     fake_.dryRun = QVariantMap();
     click("kotSettings.clearStale");
     EXPECT_EQ(snackText(), "Nothing to clear — no order is older than 24 hours.");
 
-    snacks_->clear();
+    snacks().clear();
     fake_.dryRun = counts({{"total", 2}});
     click("kotSettings.clearStale");
     click("staleOrders.confirm");

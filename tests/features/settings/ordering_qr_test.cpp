@@ -49,7 +49,7 @@ TEST_F(OrderingQrTest, LinkCopiesAndPrintWithoutAPrinterOnlyHints) {
     click("deliveryQr.copy");
     EXPECT_EQ(copied_, QStringList({link}));
     EXPECT_EQ(snackText(), "Link copied");
-    snacks_->clear();
+    snacks().clear();
     EXPECT_EQ(find<QPushButton>("deliveryQr.print")->text(), "PRINT (no printer)");
     click("deliveryQr.print");
     EXPECT_EQ(snackText(), "Connect a printer first (Settings → Printer or Kitchen → Printer icon).");
@@ -83,11 +83,11 @@ TEST_F(OrderingQrTest, SaveStoresTheStickerPictureUnderTheScreensName) {
     ASSERT_TRUE(zbar.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), find<QLabel>("deliveryQr.link")->text());
 
-    snacks_->clear();
+    snacks().clear();
     answer = platform::GallerySave::NoSpace;
     click("deliveryQr.save");
     EXPECT_EQ(snackText(), "Could not save: Not enough space for storage.");
-    snacks_->clear();
+    snacks().clear();
     access = false;
     click("deliveryQr.save");
     EXPECT_EQ(snackText(), "Gallery permission needed.");

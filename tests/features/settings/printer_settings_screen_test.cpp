@@ -25,15 +25,13 @@ protected:
                counterServicesProvider.overrideWithValue(services)});
         show(new PrinterSettingsScreen(*container_));
     }
-    // Real sockets and the service's clock both move until `pred` holds.
-    template <typename Pred>
-    bool waitUntil(Pred pred) {
-        for (int i = 0; i < 400 && !pred(); ++i) {
-            QThreadPool::globalInstance()->waitForDone(5);
+    // Real sockets and the service's clock both move until `done` holds, 10 ms of the clock a
+    // turn.
+    bool waitUntil(const std::function<bool()> &done) {
+        return testing_support::waitUntil(done, 4'000, 5, [this] {
             settle();
             clock_->advance(10);
-        }
-        return pred();
+        });
     }
     QString statusTitle() { return find<QLabel>("printer.status.title")->text(); }
     QString statusLine() { return find<QLabel>("printer.status.line")->text(); }
@@ -68,7 +66,7 @@ TEST_F(PrinterSettingsScreenTest, AWifiPrinterOnALoopbackPortConnectsAndTakesThe
     ASSERT_NE(find("printer.action.disconnect"), nullptr);
 
     click("printer.action.testPrint");
-    ASSERT_TRUE(waitUntil([&] { return !printer.jobs().isEmpty() && snacks_->isShowing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !printer.jobs().isEmpty() && snacks().isShowing(); }));
     EXPECT_FALSE(printer.jobs().join().isEmpty());
     EXPECT_EQ(snackText(), QStringLiteral("Test sent to the printer  [wifi 127.0.0.1:%1]").arg(printer.port()));
 
@@ -120,7 +118,7 @@ TEST_F(PrinterSettingsScreenTest, AScannedPrinterConnectsAsTheMainPrinter) {
     EXPECT_EQ(find("printer.device.2"), nullptr);
 
     click("printer.device.1");
-    ASSERT_TRUE(waitUntil([this] { return snacks_->isShowing(); }));
+    ASSERT_TRUE(waitUntil([this] { return snacks().isShowing(); }));
     EXPECT_EQ(snackText(), "Could not connect to Speaker. Make sure it is on and nearby.");
     EXPECT_EQ(le_->stops, 1);
     EXPECT_EQ(statusTitle(), "No Printer");
@@ -134,9 +132,9 @@ TEST_F(PrinterSettingsScreenTest, AScannedPrinterConnectsAsTheMainPrinter) {
     EXPECT_EQ(stored()->printerAddress, std::optional<QString>("AA:BB:CC:DD:EE:FF"));
     EXPECT_EQ(stored()->printerType, "bluetooth");
 
-    snacks_->clear();
+    snacks().clear();
     click("printer.action.testPrint");
-    ASSERT_TRUE(waitUntil([this] { return snacks_->isShowing(); }));
+    ASSERT_TRUE(waitUntil([this] { return snacks().isShowing(); }));
     EXPECT_EQ(snackText(), "Test sent to the printer  [ble AA:BB:CC:DD:EE:FF]");
     EXPECT_FALSE(printerDevice->chunks.isEmpty());
 

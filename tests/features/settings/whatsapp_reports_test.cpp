@@ -68,12 +68,12 @@ TEST_F(WhatsappScreenTest, PrefillIsStoredOnlyBySaveAndAsTyped) {
     click("whatsappReports.save");
     EXPECT_EQ(stored()->ownerWhatsapp, "");
     EXPECT_TRUE(snackText().startsWith("Not enough digits"));
-    snacks_->clear();
+    snacks().clear();
     number()->setText(" 09876543210 ");
     click("whatsappReports.save");
     EXPECT_EQ(stored()->ownerWhatsapp, "09876543210");
     EXPECT_EQ(snackText(), "Owner number saved");
-    snacks_->clear();
+    snacks().clear();
     number()->setText("");
     click("whatsappReports.save");
     EXPECT_EQ(stored()->ownerWhatsapp, "");

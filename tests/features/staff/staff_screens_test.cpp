@@ -9,6 +9,7 @@
 #include "features/staff/staff_providers.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -54,7 +55,7 @@ TEST(StaffCard, LinesByRoleAndState) {
 }
 
 // The staff list and the form over a fake roster: what is written, and when.
-class StaffScreensTest : public ::testing::Test {
+class StaffScreensTest : public ::testing::Test, protected testing_support::ScreenHarness {
 protected:
     void SetUp() override {
         testing_support::runTask(DatabaseService::settingsBox().put(box::Key("restaurant_settings"),
@@ -79,44 +80,13 @@ protected:
                                                          }}),
                                          features::waiter::firestoreZonesProvider.overrideWith(
                                              [this](state::Ref &) { return zones_.stream(); })});
-        window_ = std::make_unique<QWidget>();
-        window_->resize(1000, 760);
-        snacks_ = new SnackBarHost(window_.get());
     }
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         container_.reset();
     }
-    void showList() {
-        auto *screen = new StaffManagementScreen(*container_, window_.get());
-        screen->resize(window_->size());
-        window_->show();
-        settle();
-    }
-    static void settle() {
-        testing_support::drainEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        testing_support::drainEvents();
-    }
-    template <typename W = QWidget>
-    W *find(const QString &name) {
-        settle();
-        return window_->findChild<W *>(name);
-    }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        settle();
-    }
-    void tap(const QString &name) {
-        QWidget *card = find(name);
-        ASSERT_NE(card, nullptr) << name.toStdString();
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
-        settle();
-    }
+    void showList() { show(new StaffManagementScreen(*container_)); }
     void type(const QString &name, const QString &text) { find<AppTextField>(name)->setText(text); }
-    QString snackText() const { return snacks_->isShowing() ? snacks_->bar()->textLabel()->text() : QString(); }
     bool formOpen() { return find("staffForm") != nullptr; }
 
     testing_support::LocalBoxes boxes_;
@@ -130,8 +100,6 @@ protected:
     testing_support::Gate gate_;
     state::StreamEmitter<std::vector<Zone>> zones_;
     std::unique_ptr<state::ProviderContainer> container_;
-    std::unique_ptr<QWidget> window_;
-    SnackBarHost *snacks_ = nullptr;
 };
 
 TEST_F(StaffScreensTest, EmptyListAddsAWaiterWithAHashedPin) {
@@ -168,13 +136,13 @@ TEST_F(StaffScreensTest, TheListRedrawsOnlyTheMemberThatChanged) {
     EXPECT_EQ(find("staffList.card.staff-1"), first);
     ASSERT_NE(find<QLabel>("staffList.card.staff-2.second"), nullptr);
     EXPECT_TRUE(find<QLabel>("staffList.card.staff-2.second")->text().contains("Inactive"));
-    EXPECT_FALSE(find("staffList.empty")->isVisibleTo(window_.get()));
+    EXPECT_FALSE(find("staffList.empty")->isVisibleTo(&window()));
 
     roster_.clear();
     container_->invalidate(staffListProvider);
     settle();
     EXPECT_EQ(find("staffList.card.staff-1"), nullptr);
-    EXPECT_TRUE(find("staffList.empty")->isVisibleTo(window_.get()));
+    EXPECT_TRUE(find("staffList.empty")->isVisibleTo(&window()));
 }
 
 TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
@@ -190,7 +158,7 @@ TEST_F(StaffScreensTest, AMessageKeepsTheFormAndASlowSaveCountsAsQueued) {
     ASSERT_EQ(saved_.size(), 1u);
     EXPECT_EQ(saved_[0].pinHash, PinHash::hashLegacy("1234"));  // a blank PIN keeps the stored one
 
-    snacks_->clear();
+    snacks().clear();
     answer_.reset();
     hold_ = true;
     click("staffForm.save");
@@ -249,7 +217,7 @@ TEST_F(StaffScreensTest, AFailedDeleteKeepsTheFormAndSaysWhy) {
 // On a phone's third of a row a role too long to stand beside its icon breaks onto two lines;
 // every role keeps its icon and the six stay one height.
 TEST_F(StaffScreensTest, OnAPhoneEveryRoleKeepsItsIconAndTheRolesStayOneHeight) {
-    window_->resize(393, 851);
+    window().resize(393, 851);
     showList();
     click("staffList.add");
     ASSERT_TRUE(formOpen());
@@ -269,16 +237,16 @@ TEST_F(StaffScreensTest, OnAPhoneEveryRoleKeepsItsIconAndTheRolesStayOneHeight) 
 // kitchen filter), but the role chips above and the salary and Save below stay where they are:
 // a tap aimed at the next control lands on it. The blocks keep their order.
 TEST_F(StaffScreensTest, ChoosingARoleMovesNoControlAboveOrBelowItsBlocks) {
-    window_->resize(393, 851);
+    window().resize(393, 851);
     showList();
     click("staffList.add");
     ASSERT_TRUE(formOpen());
     auto where = [this](const char *name) {
         QWidget *w = find(QString::fromUtf8(name));
-        return w ? w->mapTo(window_.get(), QPoint(0, 0)) : QPoint(-1, -1);
+        return w ? w->mapTo(&window(), QPoint(0, 0)) : QPoint(-1, -1);
     };
     for (const QSize size : {QSize(393, 851), QSize(1366, 768)}) {
-        window_->resize(size);
+        window().resize(size);
         settle();
         const QPoint roles = where("staffForm.role.0");
         const QPoint salary = where("staffForm.salary");

@@ -1,12 +1,17 @@
 // The assistant chat for zerbano-screens: empty, with an answer in bold, waiting for an
 // answer, and the owner-only text a manager sees.
+#include "core/region/region_config.h"
 #include "core/state/provider_container.h"
 #include "features/assistant/ai_chat_screen.h"
 #include "features/assistant/assistant_providers.h"
+#include "tools/screens/fixture/fixture_day.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <coroutine>
 
@@ -24,22 +29,41 @@ struct NoAnswer {
     void await_resume() const noexcept {}
 };
 
-const QString kHistory = QStringLiteral(
-    R"([{"role":"user","text":"Today's sales?"},)"
-    R"({"role":"assistant","text":"Today's sales: **₹18,450** from **62** bills."},)"
-    R"({"role":"user","text":"Top items this week"},)"
-    R"({"role":"assistant","text":"Top items in the last 7 days:\n1. Paneer Tikka — **48** sold, ₹12,960\n)"
-    R"(2. Butter Naan — **131** sold, ₹6,550\n3. Masala Dosa — **40** sold, ₹4,800"}])");
+// A stored chat about the restaurant's own day: today's sales as the dashboard counts them and
+// the week's best sellers as the item report does, in the region's money.
+QString historyOf(const QString &country) {
+    const RegionConfig &region = RegionConfig::fromCountry(country);
+    const features::dashboard::DashboardData today = fixture_day::todaysFigures();
+    QString top = QStringLiteral("Top items in the last 7 days:");
+    const std::vector<bill_stats::ItemSales> items = fixture_day::bestSellersOfTheWeek();
+    for (std::size_t i = 0; i < items.size() && i < 3; ++i)
+        top += QStringLiteral("\n%1. %2 — **%3** sold, %4")
+                   .arg(i + 1)
+                   .arg(items[i].name)
+                   .arg(items[i].qty)
+                   .arg(region.money(items[i].revenue));
+    const auto said = [](const char *role, const QString &text) {
+        return QJsonObject{{QStringLiteral("role"), QString::fromLatin1(role)}, {QStringLiteral("text"), text}};
+    };
+    const QJsonArray chat{
+        said("user", QStringLiteral("Today's sales?")),
+        said("assistant", QStringLiteral("Today's sales: **%1** from **%2** bills.")
+                              .arg(region.money(today.totalSales))
+                              .arg(today.billCount)),
+        said("user", QStringLiteral("Top items this week")), said("assistant", top)};
+    return QString::fromUtf8(QJsonDocument(chat).toJson(QJsonDocument::Compact));
+}
 
 // The owner (or `role`) with a stored history (or none) and a server that never answers.
 std::function<void(FixtureRestaurant &)> signInAs(const QString &role, bool history) {
     return [role, history](FixtureRestaurant &r) {
+        const QString stored = history ? historyOf(r.country()) : QString();
         AuthSession session = r.ownerSession();
         session.role = role;
         r.signIn(session, {chatServicesProvider.overrideWithValue(ChatServices{
                               [] { return std::optional<QString>("owner-uid"); },
                               [] { return std::optional<QString>(); },
-                              [history](QString) -> QCoro::Task<QString> { co_return history ? kHistory : QString(); },
+                              [stored](QString) -> QCoro::Task<QString> { co_return stored; },
                               [](QString, QString) -> QCoro::Task<void> { co_return; },
                               [](QByteArray) -> QCoro::Task<ChatAnswer> {
                                   co_await NoAnswer{};

@@ -8,6 +8,7 @@
 #include "core/utils/async.h"
 #include "core/widgets/app_text_field.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/dayclose/close_history.h"
 #include "features/dayclose/day_close_screen.h"
 #include "features/dayclose/end_of_day_model.h"
 #include "features/dayclose/object_names.h"
@@ -17,7 +18,10 @@
 #include "features/dayclose/z_report_screen.h"
 #include "models/bill.h"
 #include "models/day_close.h"
+#include "core/utils/number_format.h"
 #include "picture_kit.h"
+#include "tools/screens/fixture/fixture_day.h"
+#include "tools/screens/fixture/fixture_purchases.h"
 
 #include <QScrollArea>
 
@@ -96,53 +100,43 @@ void writeShifts(FixtureRestaurant &r, const std::vector<CashSession> &shifts, c
     r.runToEnd(batch.commit());
 }
 
-// Today's bills of the fixture rung into `sessionId`, so the open shift has sales.
-void ringBillsInto(FixtureRestaurant &r, const QString &sessionId) {
-    const DateTime today = FixtureRestaurant::now(r.country()).startOfDay();
-    for (Bill bill : r.bills()) {
-        if (bill.dateTime.isBefore(today)) continue;
-        bill.sessionId = sessionId;
-        r.runToEnd(DatabaseService::billsBox().put(box::Key(bill.id), bill));
-    }
-}
-
-// Two shifts closed today on two counters, not filed yet.
+// Today's two shifts closed, the day not filed yet.
 void closedToday(FixtureRestaurant &r) {
-    const bool uae = r.country() == QLatin1String("AE");
-    writeShifts(
-        r, {closedOf(shiftOf(r, QStringLiteral("shift-a"), QStringLiteral("1"), 1, 9, QStringLiteral("Meera Nair")),
-                     uae ? 3250.5 : 18450, 0.004),
-            closedOf(shiftOf(r, QStringLiteral("shift-b"), QStringLiteral("2"), 1, 8, QStringLiteral("Arjun Rao")),
-                     uae ? 1980 : 9620, -25)});
+    writeShifts(r, fixture_day::closedShiftsOfToday(r));
 }
 
-// The day closed over two shifts, one of whose bills was voided since (the drift notice).
+// The day closed over today's two shifts, and a bill of the second voided since (the drift
+// notice).
 void dayClosedToday(FixtureRestaurant &r) {
-    const std::vector<CashSession> shifts = {
-        closedOf(shiftOf(r, QStringLiteral("shift-a"), QStringLiteral("1"), 1, 9, QStringLiteral("Meera Nair")), 12000,
-                 0),
-        closedOf(shiftOf(r, QStringLiteral("shift-b"), QStringLiteral("1"), 2, 4.5, QStringLiteral("Arjun Rao")), 6400,
-                 20)};
-    DayClose day =
-        DayClose::fromClosedSessions(shifts, QStringLiteral("Anita Sharma"),
-                                     QStringLiteral("%1").arg(shifts[0].openedAt.toIso8601String().left(10)));
-    day.closedAt = FixtureRestaurant::now(r.country()).addSeconds(-600);
+    const std::vector<CashSession> shifts = fixture_day::closedShiftsOfToday(r);
+    DayClose day = fixture_day::dayClosedOver(shifts);
+    day.closedAt = FixtureRestaurant::now(r.country()).addSeconds(-120);
     writeShifts(r, shifts, {day});
+    Bill voided = fixture_day::billsOfToday(r).back();
+    voided.sessionId = shifts.back().sessionId;
+    voided.isCancelled = true;
+    voided.cancelledAt = FixtureRestaurant::now(r.country()).addSeconds(-60);
+    voided.cancelReason = QStringLiteral("Guest disputed the bill");
+    r.runToEnd(DatabaseService::billsBox().put(box::Key(voided.id), voided));
 }
 
+// What the drawer of the open shift `s` holds: 20 short of the cash expected now.
+double countedOf(const FixtureRestaurant &r, const CashSession &s) {
+    return fixture_day::closedWithItsBills(r, s, -20, FixtureRestaurant::now(r.country())).countedCash;
+}
+
+// Today's first shift still open at lunch, with every bill of today in it (`counted`: the
+// cashier counted the drawer five minutes ago, 20 short).
 CashSession openShift(FixtureRestaurant &r, const QString &role, bool counted) {
-    CashSession s =
-        shiftOf(r, QStringLiteral("shift-open"), QStringLiteral("1"), 2, 5,
-                role == QLatin1String("cashier") ? QStringLiteral("Meera Nair") : QStringLiteral("Anita Sharma"));
+    fixture_day::storeFirstShiftDay(r, true);
+    CashSession s = fixture_day::firstShift(r);
+    if (role != QLatin1String("cashier")) s.cashierName = QStringLiteral("Anita Sharma");
     s.cashierRole = role;
-    s.paidIn = {CashMovement{500, QStringLiteral("Change from bank"), s.openedAt.addSeconds(1800)}};
-    s.paidOut = {CashMovement{180, QStringLiteral("Vegetable supplier"), s.openedAt.addSeconds(7200)}};
     if (counted) {
         s.countedAt = FixtureRestaurant::now(r.country()).addSeconds(-300);
-        s.countedCash = r.country() == QLatin1String("AE") ? 1250 : 6400;
+        s.countedCash = countedOf(r, s);
     }
     writeShifts(r, {s});
-    ringBillsInto(r, s.sessionId);
     return s;
 }
 
@@ -163,9 +157,11 @@ QWidget *cashScreen(screens::Context &c) {
     return new DayCloseScreen(c.restaurant.container());
 }
 
-void typeCount(QWidget *screen, const QString &count) {
+// Types what the drawer of the open shift holds into the count field.
+void typeCount(QWidget *screen, const FixtureRestaurant &r) {
     settleUntil(screen, names::kDayCloseCounted);
-    if (auto *field = named<AppTextField>(screen, names::kDayCloseCounted)) field->setText(count);
+    if (auto *field = named<AppTextField>(screen, names::kDayCloseCounted))
+        field->setText(fmt::compactAmount(countedOf(r, fixture_day::firstShift(r))));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
@@ -189,50 +185,17 @@ WaiterOrder kitchenOrder(const FixtureRestaurant &r, const QString &id, int numb
     return o;
 }
 
-ZReportInputs shiftReportFixture(const FixtureRestaurant &r) {
-    const bool uae = r.country() == QLatin1String("AE");
-    CashSession s =
-        closedOf(shiftOf(r, QStringLiteral("shift-3"), QStringLiteral("2"), 3, 9, QStringLiteral("Meera Nair")),
-                 uae ? 4210.5 : 24580, uae ? -12.5 : 40);
-    s.customSales = {{QStringLiteral("Sodexo"), uae ? 120 : 850}};
-    s.tips = uae ? 45 : 300;
-    s.cardTips = uae ? 30 : 0;
-    s.tillExpenses = uae ? 60 : 450;
-    s.tillSpend = s.tillExpenses;
-    s.paidOut = {CashMovement{uae ? 50.0 : 200.0, QStringLiteral("Ice"), s.openedAt.addSeconds(3600)}};
-    s.note = QStringLiteral("Printer jammed at 8 pm — two bills rung again.");
-    ZReportInputs in;
-    in.session = s;
-    in.codSales = uae ? 180 : 0;
-    in.creditSales = uae ? 0 : 1200;
-    in.aggregatorSales = {{QStringLiteral("talabat"), uae ? 640 : 0}, {QStringLiteral("careem"), uae ? 210 : 0}};
-    in.discounts = uae ? 35 : 420;
-    in.billCount = 38;
-    in.voidCount = 2;
-    in.data.expenseCount = 2;
-    in.data.expenseTotal = uae ? 95 : 650;
-    in.data.expenseCash = uae ? 60 : 450;
-    in.data.expenseByCategory = {{QStringLiteral("Supplies"), uae ? 35 : 200},
-                                 {QStringLiteral("Utilities"), uae ? 60 : 450}};
-    in.data.purchaseCount = 1;
-    in.data.purchaseTotal = uae ? 420 : 3200;
-    in.data.purchaseCredit = uae ? 420 : 3200;
-    in.data.purchaseInputVat = uae ? 20 : 0;
-    return in;
+// The Z report of today's first shift, as the shift report history opens it.
+ZReportInputs shiftReportFixture(FixtureRestaurant &r) {
+    CashSession first = fixture_day::closedShiftsOfToday(r).front();
+    first.note = QStringLiteral("Printer jammed at 11 am — two bills rung again.");
+    return shiftReport(first, fixturePurchaseBills(r.country()));
 }
 
-ZReportInputs dayReportFixture(const FixtureRestaurant &r) {
-    const std::vector<CashSession> shifts = {
-        closedOf(shiftOf(r, QStringLiteral("shift-a"), QStringLiteral("1"), 1, 12, QStringLiteral("Meera Nair")), 3200,
-                 0),
-        closedOf(shiftOf(r, QStringLiteral("shift-b"), QStringLiteral("2"), 1, 7, QStringLiteral("Arjun Rao")), 2100,
-                 -15)};
-    DayClose day = DayClose::fromClosedSessions(shifts, QStringLiteral("Anita Sharma"), QStringLiteral("2026-03-14"));
-    ZReportInputs in = dayReportInputs(day, shifts, {});
-    for (const CashSession &s : shifts)
-        in.data.shiftRows.push_back({s.shiftNumber, s.cashierName, s.openedAt, s.closedAt, s.totalSales, s.variance,
-                                     s.cashSales, 0, s.counterId == QLatin1String("1") ? QString() : s.counterId});
-    return in;
+// The Z report of today, closed over its two shifts.
+ZReportInputs dayReportFixture(FixtureRestaurant &r) {
+    const std::vector<CashSession> shifts = fixture_day::closedShiftsOfToday(r);
+    return dayReport(fixture_day::dayClosedOver(shifts), shifts, fixturePurchaseBills(r.country()));
 }
 
 // The cash screen with one of its questions open over it.
@@ -284,15 +247,15 @@ void registerCashScreens(screens::Registry &registry) {
             openShift(c.restaurant, QStringLiteral("cashier"), false);
             return new DayCloseScreen(c.restaurant.container());
         },
-        [](screens::Context &, QWidget *screen) { typeCount(screen, QStringLiteral("6400")); }));
+        [](screens::Context &c, QWidget *screen) { typeCount(screen, c.restaurant); }));
     registry.add(entry(
         QStringLiteral("dayclose.cashOpenRevealed"), signedInAs(QStringLiteral("admin")),
         [](screens::Context &c) {
             openShift(c.restaurant, QStringLiteral("admin"), false);
             return new DayCloseScreen(c.restaurant.container());
         },
-        [](screens::Context &, QWidget *screen) {
-            typeCount(screen, QStringLiteral("6400"));
+        [](screens::Context &c, QWidget *screen) {
+            typeCount(screen, c.restaurant);
             click(screen, names::kDayCloseReconcile);
             scrollTo(screen, names::kDayCloseCloseShift);
         }));
@@ -309,8 +272,8 @@ void registerCashScreens(screens::Registry &registry) {
             openShift(c.restaurant, QStringLiteral("cashier"), false);
             return new DayCloseScreen(c.restaurant.container());
         },
-        [](screens::Context &, QWidget *screen) {
-            typeCount(screen, QStringLiteral("6400"));
+        [](screens::Context &c, QWidget *screen) {
+            typeCount(screen, c.restaurant);
             click(screen, names::kDayCloseReconcile);
             settleUntil(screen, QStringLiteral("confirmDialog"));
         }));

@@ -14,6 +14,7 @@
 #include "features/dayclose/z_history_screen.h"
 #include "models/day_close.h"
 #include "picture_kit.h"
+#include "tools/screens/fixture/fixture_day.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -26,41 +27,19 @@ using namespace dayclose_pictures;
 
 namespace {
 
-CashSession closedShift(const FixtureRestaurant &r, const QString &id, const QString &counter, int64_t number,
-                        int hoursAgo, double variance, const QString &cashier) {
-    CashSession s;
-    s.sessionId = id;
-    s.status = QStringLiteral("closed");
-    s.cashierName = cashier;
-    s.cashierId = QStringLiteral("staff-meera");
-    s.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
-    s.closedAt = s.openedAt.addSeconds(8 * 3600);
-    s.openingFloat = 1000;
-    s.closingFloat = 1000;
-    s.shiftNumber = number;
-    s.counterId = counter;
-    s.totalSales = 18450 + number * 1234.5;
-    s.cashSales = 9200;
-    s.billCount = 42 + number;
-    s.variance = variance;
-    return s;
-}
-
-// Three closed shifts of two counters and the two day closes filed from them.
+// Today's two closed shifts and yesterday's, and the two day closes filed from them.
 void fillHistories(FixtureRestaurant &r) {
-    const std::vector<CashSession> shifts = {
-        closedShift(r, QStringLiteral("shift-a"), QStringLiteral("1"), 3, 10, 0.004, QStringLiteral("Meera Nair")),
-        closedShift(r, QStringLiteral("shift-b"), QStringLiteral("2"), 1, 11, -25, QStringLiteral("Arjun Rao")),
-        closedShift(r, QStringLiteral("shift-c"), QStringLiteral("1"), 2, 34, 40, QString())};
+    std::vector<CashSession> shifts = fixture_day::closedShiftsOfToday(r);
+    const CashSession yesterdays = fixture_day::yesterdaysShift(r);
     cloud::Firestore db = r.cloud();
     cloud::WriteBatch batch = db.batch();
     for (const CashSession &s : shifts)
         batch.set(db.doc(root() + QStringLiteral("/cash_sessions/") + s.sessionId), s.toMap());
-    DayClose today = DayClose::fromClosedSessions({shifts[0], shifts[1]}, QStringLiteral("Anita Sharma"),
-                                                  QStringLiteral("2026-03-14"));
-    DayClose yesterday =
-        DayClose::fromClosedSessions({shifts[2]}, QStringLiteral("Anita Sharma"), QStringLiteral("2026-03-13"));
-    batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-14-ab")), today.toMap());
+    batch.set(db.doc(root() + QStringLiteral("/cash_sessions/") + yesterdays.sessionId), yesterdays.toMap());
+    const DayClose today = fixture_day::dayClosedOver(shifts);
+    const DayClose yesterday =
+        DayClose::fromClosedSessions({yesterdays}, QStringLiteral("Anita Sharma"), QStringLiteral("2026-03-13"));
+    batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-14-12")), today.toMap());
     batch.set(db.doc(root() + QStringLiteral("/day_closes/2026-03-13-c")), yesterday.toMap());
     r.runToEnd(batch.commit());
 }

@@ -8,6 +8,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/accept_sheet.h"
 #include "features/delivery/assign_sheet.h"
+#include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
@@ -43,7 +44,8 @@ WaiterOrderItem line(const QString &name, double price, int64_t qty, std::option
 }
 
 // A day of delivery orders, one of each kind the desk meets.
-Orders dayOrders(const QString &country) {
+Orders dayOrders(const FixtureRestaurant &r) {
+    const QString &country = r.country();
     const bool uae = country == QLatin1String("AE");
     const double k = uae ? 0.12 : 1;
     const DateTime now = FixtureRestaurant::now(country);
@@ -86,20 +88,21 @@ Orders dayOrders(const QString &country) {
     done.assignedDeliveryBoyName = QStringLiteral("Arjun");
     done.deliveredAt = now.addSeconds(-60 * 55);
     done.paymentMethod = QStringLiteral("Cash");
-    done.collectedAmount = 540 * k;
+    done.collectedAmount = deliveryOrderValue(done, r.settings());
     WaiterOrder split = done;
     split.id = QStringLiteral("rider-3");
     split.orderNumber = QStringLiteral("0029");
     split.paymentMethod = QStringLiteral("Split");
     split.splitCash = 200 * k;
-    split.splitCard = 340 * k;
+    split.splitCard = split.collectedAmount.value_or(0) - split.splitCash;
     split.collectionVerified = true;
     return {web, placed, pickup, self, out, done, split};
 }
 
 // Rush hour: seven open orders at once, two of them still waiting for the counter.
-Orders rushOrders(const QString &country) {
-    Orders day = dayOrders(country);
+Orders rushOrders(const FixtureRestaurant &r) {
+    const QString &country = r.country();
+    Orders day = dayOrders(r);
     Orders rush(day.begin(), day.begin() + 5);
     WaiterOrder second = day[0];
     second.id = QStringLiteral("web-2");
@@ -131,8 +134,8 @@ std::vector<StaffMember> riders() {
 enum class Day { usual, empty, rush };
 
 // The desk's lists over the day's orders, the riders and no kitchen display.
-std::vector<state::Override> deskLists(const QString &country, Day day) {
-    const Orders all = day == Day::empty ? Orders() : day == Day::rush ? rushOrders(country) : dayOrders(country);
+std::vector<state::Override> deskLists(const FixtureRestaurant &r, Day day) {
+    const Orders all = day == Day::empty ? Orders() : day == Day::rush ? rushOrders(r) : dayOrders(r);
     Orders waiting;
     for (const WaiterOrder &o : all)
         if (o.status == OrderStatus::awaitingAcceptance) waiting.push_back(o);
@@ -166,7 +169,7 @@ state::Override deskEditors() {
 
 std::function<void(FixtureRestaurant &)> signedIn(Day day = Day::usual) {
     return [day](FixtureRestaurant &r) {
-        std::vector<state::Override> overrides = deskLists(r.country(), day);
+        std::vector<state::Override> overrides = deskLists(r, day);
         overrides.push_back(deskEditors());
         r.signIn(r.ownerSession(), std::move(overrides));
     };
@@ -198,7 +201,7 @@ screens::Entry entry(const QString &name, std::function<void(screens::Context &,
 }
 
 WaiterOrder pick(screens::Context &c, const char *id) {
-    for (const WaiterOrder &o : dayOrders(c.restaurant.country()))
+    for (const WaiterOrder &o : dayOrders(c.restaurant))
         if (o.id == QLatin1String(id)) return o;
     return WaiterOrder();
 }
@@ -229,6 +232,13 @@ void showRow(screens::Context &c, QWidget *screen, const char *id) {
     settle();
 }
 
+// The pay sheet of the pickup for what its row shows.
+void payPickup(screens::Context &c, QWidget *s) {
+    const WaiterOrder order = pick(c, "pick-1");
+    async::fireAndForget(showPickupPaySheet(s, order, deliveryOrderValue(order, c.restaurant.settings())),
+                         QStringLiteral("screens"));
+}
+
 }  // namespace
 
 void registerDeliveryScreens(screens::Registry &registry) {
@@ -238,7 +248,7 @@ void registerDeliveryScreens(screens::Registry &registry) {
     pill.forms = screens::desktop;
     pill.signIn = [](FixtureRestaurant &r) {
         std::vector<state::Override> overrides = r.openShift();
-        for (state::Override &o : deskLists(r.country(), Day::usual)) overrides.push_back(std::move(o));
+        for (state::Override &o : deskLists(r, Day::usual)) overrides.push_back(std::move(o));
         r.signIn(r.staffSession(QStringLiteral("cashier")), std::move(overrides));
         r.connectCloud();
     };
@@ -295,11 +305,11 @@ void registerDeliveryScreens(screens::Registry &registry) {
         settle();
     }));
     registry.add(entry(QStringLiteral("pickupPay.methods"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
+        payPickup(c, s);
         settle();
     }));
     registry.add(entry(QStringLiteral("pickupPay.split"), [](screens::Context &c, QWidget *s) {
-        async::fireAndForget(showPickupPaySheet(s, pick(c, "pick-1"), 550), QStringLiteral("screens"));
+        payPickup(c, s);
         settle();
         click(s, names::kPickupPaySplit);
         if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPayCash))

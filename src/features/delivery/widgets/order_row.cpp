@@ -162,10 +162,8 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
     auto *footer = new QHBoxLayout;
     footer_ = new IconLine(Icon::info, AppTypography::bodySmall());
     footer->addWidget(footer_, 1);
-    verify_ = new QPushButton;
+    verify_ = AppButton::outlined(QStringLiteral("Verify"), [this] { toggleVerified(); });
     verify_->setObjectName(names::kRowVerify);
-    verify_->setMinimumHeight(44);
-    connect(verify_, &QPushButton::clicked, this, [this] { toggleVerified(); });
     footer->addWidget(verify_);
     layout->addLayout(footer);
 
@@ -244,9 +242,10 @@ void OrderRow::refresh() {
         footer_->setIcon(view_.verified ? Icon::checkCircle : Icon::wallet,
                          view_.verified ? AppColors::veg() : AppColors::warning());
         footer_->setText(QStringLiteral("Collected %1 · %2").arg(region.money(view_.collected), view_.method));
-        verify_->setText(view_.verified ? QStringLiteral("Verified") : QStringLiteral("Verify"));
-        verify_->setIcon(view_.verified ? Icon::icon(Icon::checkCircle, AppColors::veg(), 18)
-                                        : Icon::icon(Icon::radioUnchecked, AppColors::textSecondary(), 18));
+        verify_->setLabel(view_.verified ? QStringLiteral("Verified") : QStringLiteral("Verify"));
+        verify_->setButtonIcon(view_.verified ? Icon::icon(Icon::checkCircle, AppColors::veg(), 18)
+                                              : Icon::icon(Icon::radioUnchecked, AppColors::textSecondary(), 18));
+        verify_->setColor(view_.verified ? std::optional<QColor>(AppColors::veg()) : std::nullopt);
         verify_->setVisible(true);
     } else {
         footer_->setIcon(Icon::info, AppColors::textSecondary());

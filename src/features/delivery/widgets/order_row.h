@@ -66,7 +66,7 @@ private:
     QLabel *riderText_;
     QLabel *riderChevron_;
     IconLine *footer_;
-    QPushButton *verify_;
+    AppButton *verify_;
     state::ProviderWatcher *watcher_;
 };
 

@@ -11,6 +11,7 @@
 #include "features/purchases/purchase_pickers.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/purchases/purchases_screen.h"
+#include "tools/screens/fixture/fixture_purchases.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -20,57 +21,12 @@ using namespace features::purchases;
 
 namespace {
 
-PurchaseItem line(const char *id, const char *name, const char *unit, double qty, double cost, double rate,
-                  const char *category) {
-    PurchaseItem item;
-    if (*id) item.inventoryItemId = QString::fromUtf8(id);
-    item.name = QString::fromUtf8(name);
-    item.unit = QString::fromUtf8(unit);
-    item.qty = qty;
-    item.unitCost = cost;
-    item.taxRate = rate;
-    item.vatAmount = qty * cost * rate;
-    item.total = qty * cost + item.vatAmount;
-    if (*category) item.category = QString::fromUtf8(category);
-    return item;
-}
-
-PurchaseBill bill(const char *number, int daysAgo, const char *supplier, const char *payment,
-                  std::vector<PurchaseItem> items, const QString &country) {
-    PurchaseBill b;
-    b.id = QString::fromUtf8(number);
-    b.number = QString::fromUtf8(number);
-    b.date = FixtureRestaurant::now(country).addDays(-daysAgo);
-    b.createdAt = b.date;
-    b.supplierName = QString::fromUtf8(supplier);
-    if (*supplier) b.supplierPartyId = QStringLiteral("party-") + b.supplierName.section(QLatin1Char(' '), 0, 0).toLower();
-    b.paymentType = QString::fromUtf8(payment);
-    b.creditDays = b.paymentType == QLatin1String("Credit") ? 15 : 0;
-    b.items = std::move(items);
-    for (const PurchaseItem &i : b.items) {
-        b.subtotal += i.total - i.vatAmount;
-        b.vatTotal += i.vatAmount;
-    }
-    b.grandTotal = b.subtotal + b.vatTotal;
-    return b;
-}
-
-std::vector<PurchaseBill> fixtureBills(const QString &country) {
-    PurchaseBill edited = bill("PI-0041", 3, "Metro Cash & Carry", "Cash",
-                               {line("rice", "Basmati Rice", "bag", 2, 1850, 0.05, "Grocery")}, country);
-    edited.editedAt = edited.date.addDays(1);
-    edited.tillSessionId = QStringLiteral("shift-1");
-    PurchaseBill mixed = bill("PI-0042", 0, "Fresh Farms Traders", "Credit",
-                              {line("onion", "Onion", "kg", 25, 32, 0.05, "Vegetables"),
-                               line("", "Sourdough loaves", "pcs", 12, 45, 0, "Bakery"),
-                               line("paneer", "Paneer", "kg", 4.5, 340, 0.05, "Dairy")},
-                              country);
-    mixed.supplierInvoiceNo = QStringLiteral("FF/2026/118");
-    mixed.billDiscount = 50;
-    mixed.remarks = QStringLiteral("Short by 2 kg onion; credit note promised");
-    return {mixed, edited,
-            bill("PI-0040", 6, "", "Cash", {line("", "Cleaning liquid", "bottle", 6, 120, 0.05, "")}, country),
-            bill("PI-0039", 9, "Gulf Seafoods", "Credit", {line("fish", "Hammour", "kg", 8, 95, 0.05, "Meat")}, country)};
+// The fixture's credit bill with a discount and a line without tax: what the detail sheet and
+// the edit screen show.
+PurchaseBill discountedCreditBill(const QString &country) {
+    for (const PurchaseBill &b : fixturePurchaseBills(country))
+        if (b.number == QLatin1String("PI-0042")) return b;
+    return {};
 }
 
 QCoro::Task<PurchasePeriodData> ready(PurchasePeriodData data) { co_return data; }
@@ -93,9 +49,11 @@ void addStockAndParties(FixtureRestaurant &r) {
         r.runToEnd(InventoryRepository().saveItem(item));
     }
     container.notifier(features::inventory::inventoryItemsProvider).reload();
-    const char *const parties[][4] = {{"party-fresh", "Fresh Farms Traders", "9876543210", "2468.5"},
-                                      {"party-metro", "Metro Cash & Carry", "", "0"},
-                                      {"party-gulf", "Gulf Seafoods", "0501234567", "798"}};
+    // What each supplier is owed is what its credit bills come to.
+    const std::vector<PurchaseBill> bills = fixturePurchaseBills(r.country());
+    const char *const parties[][3] = {{"party-fresh", "Fresh Farms Traders", "9876543210"},
+                                      {"party-metro", "Metro Cash & Carry", ""},
+                                      {"party-gulf", "Gulf Seafoods", "0501234567"}};
     for (const auto &p : parties) {
         Party party;
         party.id = QString::fromUtf8(p[0]);
@@ -103,7 +61,7 @@ void addStockAndParties(FixtureRestaurant &r) {
         party.phone = QString::fromUtf8(p[2]);
         party.note = QStringLiteral("Supplier");
         party.createdAt = FixtureRestaurant::now(r.country());
-        const double owed = QString::fromUtf8(p[3]).toDouble();
+        const double owed = owedTo(bills, party.id);
         if (owed > 0) party.entries.push_back(PartyEntry{party.id + QStringLiteral("-e"), owed, QStringLiteral("got"),
                                                          party.createdAt, QStringLiteral("Purchase")});
         r.runToEnd(container.notifier(features::credit::partiesProvider).addParty(party));
@@ -112,7 +70,7 @@ void addStockAndParties(FixtureRestaurant &r) {
 
 std::function<void(FixtureRestaurant &)> purchasesOf(bool filled) {
     return [filled](FixtureRestaurant &r) {
-        const std::vector<PurchaseBill> bills = filled ? fixtureBills(r.country()) : std::vector<PurchaseBill>();
+        const std::vector<PurchaseBill> bills = filled ? fixturePurchaseBills(r.country()) : std::vector<PurchaseBill>();
         std::vector<PurchaseBill> month;
         for (const PurchaseBill &b : bills)
             if (b.date.month() == FixtureRestaurant::now(r.country()).month()) month.push_back(b);
@@ -133,7 +91,7 @@ QWidget *purchasesAt(FixtureRestaurant &r, int tab) {
 
 // An entry screen with a few typed rows: a picked item, a typed one without tax, and a bill discount.
 QWidget *filledEntry(FixtureRestaurant &r) {
-    const PurchaseBill mixed = fixtureBills(r.country()).front();
+    const PurchaseBill mixed = discountedCreditBill(r.country());
     auto *screen = new PurchaseEntryScreen(r.container(), mixed);
     return screen;
 }
@@ -164,7 +122,7 @@ void registerPurchasesScreens(screens::Registry &registry) {
                                StockCategories stock;
                                const QString taxWord = RegionConfig::fromCountry(c.restaurant.country()).taxName;
                                openPurchaseDetail(shown, c.restaurant.container(),
-                                                  fixtureBills(c.restaurant.country()).front(), stock, taxWord);
+                                                  discountedCreditBill(c.restaurant.country()), stock, taxWord);
                            }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.new"), .signIn = purchasesOf(true), .build = [](screens::Context &c) {

@@ -16,6 +16,8 @@
 #include "features/report_screens/reports_screen.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "tools/screens/fixture/fixture_day.h"
+#include "tools/screens/fixture/fixture_purchases.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -31,19 +33,6 @@ using Edits = std::vector<OrderEdit>;
 
 void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
-
-CashSession fixtureShift(const FixtureRestaurant &r, const QString &id, int64_t number, const QString &counter,
-                         int hoursAgo, bool open) {
-    CashSession s;
-    s.sessionId = id;
-    s.status = open ? QStringLiteral("open") : QStringLiteral("closed");
-    s.cashierName = number == 1 ? QStringLiteral("Meera Nair") : QStringLiteral("Arjun Rao");
-    s.openedAt = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
-    if (!open) s.closedAt = s.openedAt.addSeconds(4 * 3600);
-    s.shiftNumber = number;
-    s.counterId = counter;
-    return s;
 }
 
 std::vector<OrderEdit> fixtureEdits(const FixtureRestaurant &r) {
@@ -86,10 +75,13 @@ struct Setup {
     std::function<state::Stream<Edits>(const FixtureRestaurant &)> edits;
     std::function<void(FixtureRestaurant &)> before;
     std::function<std::vector<state::Override>(const FixtureRestaurant &)> extra;
+    // Today's bills rung in the fixture day's two shifts, and those shifts as today's.
+    bool todaysShifts = false;
 };
 
 std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
     return [setup](FixtureRestaurant &r) {
+        const std::vector<CashSession> shifts = setup.todaysShifts ? fixture_day::closedShiftsOfToday(r) : setup.shifts;
         features::local_data::BillSyncServices billSync;
         billSync.syncFromCloud = [](bool) -> QCoro::Task<utils::Result<>> { co_return utils::Result<>(); };
         billSync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now().addSeconds(-60)); };
@@ -102,7 +94,7 @@ std::function<void(FixtureRestaurant &)> signedIn(Setup setup) {
                   features::dayclose::businessDayStartProvider.overrideWithValue(
                       state::AsyncValue<std::optional<DateTime>>::data(close)),
                   features::dayclose::todaysShiftsProvider.overrideWithValue(
-                      state::AsyncValue<std::vector<CashSession>>::data(setup.shifts)),
+                      state::AsyncValue<std::vector<CashSession>>::data(shifts)),
                   features::cashier::orderEditsProvider.overrideWith(
                       [edits, restaurant](state::Ref &, features::cashier::OrderEditRange) {
                           return edits ? edits(*restaurant) : state::Stream<Edits>::value(fixtureEdits(*restaurant));
@@ -216,32 +208,18 @@ void manyVoids(FixtureRestaurant &r) {
     }
 }
 
-PurchaseBill purchaseOf(const FixtureRestaurant &r, const QString &number, double total, const QString &type,
-                        const QString &session, int hoursAgo, const QString &supplier) {
-    PurchaseBill p;
-    p.number = number;
-    p.grandTotal = total;
-    p.vatTotal = total * 0.05;
-    p.paymentType = type;
-    p.tillSessionId = session;
-    p.supplierName = supplier;
-    p.date = FixtureRestaurant::now(r.country()).addSeconds(-int64_t(hoursAgo) * 3600);
-    p.createdAt = p.date;
-    return p;
-}
-
-// The cloud's purchase bills of the day: two from shift-1's drawer, one entered during it
-// without the drawer, one from the other shift; or, failing, a cloud that cannot be reached.
+// The restaurant's purchase bills of the period asked for (today: two from shift-1's drawer and
+// the other shift's, one paid without the drawer, one on credit); or, failing, a cloud that
+// cannot be reached.
 state::Override purchasesOfTheDay(const FixtureRestaurant &r, bool failing = false) {
-    const double unit = r.country() == QLatin1String("AE") ? 1 : 10;
-    std::vector<PurchaseBill> bills{purchaseOf(r, "PI-0041", 320 * unit, "Cash", "shift-1", 5, "Metro Wholesale"),
-                                    purchaseOf(r, "PI-0042", 860 * unit, "Credit", "shift-1", 4, "Fresh Farms"),
-                                    purchaseOf(r, "PI-0043", 75 * unit, "Cash", "", 4, ""),
-                                    purchaseOf(r, "PI-0044", 140 * unit, "Cash", "shift-2", 1, "Metro Wholesale")};
+    const std::vector<PurchaseBill> bills = fixturePurchaseBills(r.country());
     return rp::vatPurchasesReaderProvider.overrideWithValue(
-        rp::PurchaseBillsDated([bills, failing](DateTime, DateTime) -> QCoro::Task<std::vector<PurchaseBill>> {
+        rp::PurchaseBillsDated([bills, failing](DateTime from, DateTime to) -> QCoro::Task<std::vector<PurchaseBill>> {
             if (failing) throw std::runtime_error("the cloud could not be reached");
-            co_return bills;
+            std::vector<PurchaseBill> dated;
+            for (const PurchaseBill &b : bills)
+                if (!b.date.isBefore(from) && !to.isBefore(b.date)) dated.push_back(b);
+            co_return dated;
         }));
 }
 
@@ -353,6 +331,7 @@ void registerReportScreensScreens(screens::Registry &registry) {
                                "staff",   "audit",   "bills", "tillcounter"};
     for (const QString &key : sections) {
         Setup full;
+        full.todaysShifts = true;
         full.before = key == QLatin1String("sales") ? std::function<void(FixtureRestaurant &)>(monthPeriod)
                                                     : std::function<void(FixtureRestaurant &)>();
         if (key == QLatin1String("tillcounter"))
@@ -404,7 +383,7 @@ void registerReportScreensScreens(screens::Registry &registry) {
         screens::Entry shift = reports(QStringLiteral("reports.") + key + QStringLiteral(".shift"), {}, key);
         shift.signIn = [](FixtureRestaurant &r) {
             Setup s;
-            s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
+            s.todaysShifts = true;
             s.before = [](FixtureRestaurant &f) {
                 creditBook(f);
                 shiftOne(f);
@@ -417,31 +396,15 @@ void registerReportScreensScreens(screens::Registry &registry) {
         registry.add(shift);
     }
     Setup hourly;
+    hourly.todaysShifts = true;
     registry.add(reports(QStringLiteral("reports.salesToday"), hourly, QStringLiteral("sales")));
 
-    Setup scoped;
-    scoped.shifts = {};
-    scoped.before = [](FixtureRestaurant &r) {
-        r.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
-    };
-    screens::Entry scopedEntry = reports(QStringLiteral("reports.shiftScoped"), scoped, QStringLiteral("summary"));
+    screens::Entry scopedEntry = reports(QStringLiteral("reports.shiftScoped"), {}, QStringLiteral("summary"));
     scopedEntry.signIn = [](FixtureRestaurant &r) {
         Setup s;
-        s.shifts = {fixtureShift(r, "shift-1", 1, "1", 6, false), fixtureShift(r, "shift-2", 2, "2", 2, true)};
+        s.todaysShifts = true;
         s.lastClose = FixtureRestaurant::now(r.country()).addSeconds(-7 * 3600);
-        s.before = [](FixtureRestaurant &f) {
-            // Two bills rung in the first shift, so its scope has figures of its own.
-            const bool uae = f.country() == QLatin1String("AE");
-            Bill dining = fixtureBill(f, QStringLiteral("S1-1"), uae ? 96 : 840, QStringLiteral("Cash"), 5);
-            dining.orderType = QStringLiteral("Dining");
-            dining.sessionId = QStringLiteral("shift-1");
-            saveBill(f, dining);
-            Bill parcel = fixtureBill(f, QStringLiteral("S1-2"), uae ? 42 : 360, QStringLiteral("Card"), 4);
-            parcel.orderType = QStringLiteral("Parcel");
-            parcel.sessionId = QStringLiteral("shift-1");
-            saveBill(f, parcel);
-            f.container().notifier(rp::reportShiftProvider).setState(rp::ReportShiftFilter{"shift-1", "Day 1 · Meera"});
-        };
+        s.before = shiftOne;
         signedIn(s)(r);
     };
     registry.add(scopedEntry);

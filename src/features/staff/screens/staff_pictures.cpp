@@ -1,7 +1,9 @@
 // The staff list and the staff form for zerbano-screens.
 #include "features/staff/staff_form_sheet.h"
 #include "features/staff/staff_management_screen.h"
+#include "features/staff/staff_providers.h"
 #include "features/staff/staff_routes.h"
+#include "core/state/provider_container.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -12,11 +14,19 @@ using namespace features::staff;
 
 namespace {
 
+// The owner, with the restaurant's staff and zones as the screens read them from the cloud.
+void ownerWithStaff(FixtureRestaurant &r) {
+    r.signIn(r.ownerSession(),
+             {staffListProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data(r.staff())),
+              staffZonesProvider.overrideWithValue(r.zones())});
+}
+
 // The form for the fixture's first member of `role`, or a new member with `role` picked.
 screens::Entry formFor(StaffRole role, bool editing) {
     screens::Entry e{.name = QStringLiteral("staff.form%1%2")
                                  .arg(editing ? QStringLiteral("Edit") : QStringLiteral("New"),
                                       StaffRoleExt::label(role).remove(QLatin1Char(' '))),
+                     .signIn = ownerWithStaff,
                      .build = [](screens::Context &c) { return new StaffManagementScreen(c.restaurant.container()); }};
     e.state = [role, editing](screens::Context &c, QWidget *screen) {
         std::optional<StaffMember> member;
@@ -37,7 +47,7 @@ screens::Entry formFor(StaffRole role, bool editing) {
 
 void registerStaffScreens(screens::Registry &registry) {
     registerStaffPages();
-    registry.add(screens::Entry{.name = QStringLiteral("staff.list"), .build = [](screens::Context &c) {
+    registry.add(screens::Entry{.name = QStringLiteral("staff.list"), .signIn = ownerWithStaff, .build = [](screens::Context &c) {
                                     return new StaffManagementScreen(c.restaurant.container());
                                 }});
     for (StaffRole role : {StaffRole::waiter, StaffRole::kitchen, StaffRole::manager, StaffRole::cashier,

@@ -151,21 +151,33 @@ screens::Entry founderOrdersEntry(const QString &name, std::vector<PrinterOrder>
     return e;
 }
 
+// Adds entries drawn for India only.
+struct IndiaOnly {
+    screens::Registry &registry;
+    void add(screens::Entry e) {
+        e.regions = {QStringLiteral("IN")};
+        registry.add(std::move(e));
+    }
+};
+
 }  // namespace
 
 void registerStoreScreens(screens::Registry &registry) {
-    registry.add(shopEntry(QStringLiteral("store.shop"), fixtureProducts(), true));
-    registry.add(shopEntry(QStringLiteral("store.shopLoading"), {}, false));
-    registry.add(shopEntry(QStringLiteral("store.shopEmpty"), {}, true));
-    registry.add(screens::Entry{.name = QStringLiteral("store.product"), .build = [](screens::Context &c) -> QWidget * {
+    // A UAE restaurant never opens the shop ("Buy a Printer" opens a WhatsApp chat there); the
+    // founder's pages follow the founder's account, not the restaurant's country.
+    IndiaOnly shop{registry};
+    shop.add(shopEntry(QStringLiteral("store.shop"), fixtureProducts(), true));
+    shop.add(shopEntry(QStringLiteral("store.shopLoading"), {}, false));
+    shop.add(shopEntry(QStringLiteral("store.shopEmpty"), {}, true));
+    shop.add(screens::Entry{.name = QStringLiteral("store.product"), .build = [](screens::Context &c) -> QWidget * {
                                     return new ProductDetailScreen(fixtureProducts()[0], c.restaurant.container());
                                 }});
-    registry.add(screens::Entry{.name = QStringLiteral("store.productNoPhoto"),
+    shop.add(screens::Entry{.name = QStringLiteral("store.productNoPhoto"),
                                 .build = [](screens::Context &c) -> QWidget * {
                                     return new ProductDetailScreen(fixtureProducts()[2], c.restaurant.container());
                                 }});
     for (const bool busy : {false, true}) {
-        registry.add(screens::Entry{
+        shop.add(screens::Entry{
             .name = busy ? QStringLiteral("store.buySheetBusy") : QStringLiteral("store.buySheet"),
             .build = [](screens::Context &c) -> QWidget * {
                 return new ProductDetailScreen(fixtureProducts()[1], c.restaurant.container());
@@ -182,7 +194,7 @@ void registerStoreScreens(screens::Registry &registry) {
                     settle();
                 }});
     }
-    registry.add(screens::Entry{.name = QStringLiteral("store.myOrders"),
+    shop.add(screens::Entry{.name = QStringLiteral("store.myOrders"),
                                 .build = [](screens::Context &) { return ordersScreen(fixtureOrders()); },
                                 .state = [](screens::Context &, QWidget *) { settle(); }});
     ShopProducts founderList = fixtureProducts();
@@ -199,7 +211,7 @@ void registerStoreScreens(screens::Registry &registry) {
                                     QLatin1String(names::shipPrefix) + QStringLiteral("o2")));
     registry.add(founderOrdersEntry(QStringLiteral("store.cancelDialog"), founderFixtureOrders(),
                                     QLatin1String(names::cancelPrefix) + QStringLiteral("o3")));
-    registry.add(screens::Entry{.name = QStringLiteral("store.myOrdersEmpty"),
+    shop.add(screens::Entry{.name = QStringLiteral("store.myOrdersEmpty"),
                                 .build = [](screens::Context &) { return ordersScreen({}); },
                                 .state = [](screens::Context &, QWidget *) { settle(); }});
 }

@@ -14,6 +14,7 @@
 #include "models/waiter_order.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,8 @@ protected:
     }
     // The counter identity loads its box on a worker thread; it must be done before the boxes close.
     void waitForIdentity() {
-        for (int i = 0; i < 2000 && !container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); ++i) {
-            QEventLoop wait;
-            QTimer::singleShot(1, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
-        ASSERT_TRUE(container.read(features::dayclose::counterIdentityReadyProvider).hasValue());
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return container.read(features::dayclose::counterIdentityReadyProvider).hasValue(); }, 10'000, 1));
     }
     ~BillingWorld() override {
         // Box loads started on worker threads land before the boxes close.

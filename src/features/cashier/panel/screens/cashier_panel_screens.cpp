@@ -167,6 +167,29 @@ screens::Entry wideEntry(const QString &name, Setup setup,
     return entry(name, std::move(setup), widePage, std::move(state), std::move(sizes));
 }
 
+// A phone shows the bill in a sheet of 90 % of the screen.
+bool onAPhone(const screens::Context &c) {
+    return c.window.width() < 600;
+}
+
+void openPhoneBillSheet(screens::Context &c, QWidget *screen) {
+    openBottomSheet(screen, new BillPanel(PanelHost::PhoneSheet, c.restaurant.container()),
+                    SheetOptions{.heightShare = 0.9});
+    settle();
+}
+
+// A sheet the panel opens, over the wide host on a till and a tablet and over the bill sheet on a
+// phone, at every standard size.
+screens::Entry sheetEntry(const QString &name, Setup setup, std::function<void(screens::Context &, QWidget *)> state) {
+    return entry(
+        name, std::move(setup),
+        [](screens::Context &c) { return onAPhone(c) ? blankPage(c) : widePage(c); },
+        [state](screens::Context &c, QWidget *screen) {
+            if (onAPhone(c)) openPhoneBillSheet(c, screen);
+            state(c, screen);
+        });
+}
+
 }  // namespace
 
 void registerCashierPanelScreens(screens::Registry &registry) {
@@ -216,12 +239,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
                                  QStringLiteral("100234567800003")});
         },
         blankPage,
-        [](screens::Context &c, QWidget *screen) {
-            openBottomSheet(screen, new BillPanel(PanelHost::PhoneSheet, c.restaurant.container()),
-                            SheetOptions{.heightShare = 0.9});
-            settle();
-        },
-        {QSize(393, 851)}));
+        openPhoneBillSheet, {QSize(393, 851)}));
 
     // Compact: a panel lower than 760 puts the tip and the loyalty bar side by side.
     registry.add(wideEntry(QStringLiteral("compact"),
@@ -279,7 +297,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
     upiEntry.regions = {QStringLiteral("IN")};  // UPI is India's
     registry.add(upiEntry);
 
-    registry.add(wideEntry(
+    registry.add(sheetEntry(
         QStringLiteral("discountSheet"),
         [](FixtureRestaurant &r) {
             fillCart(r);
@@ -294,7 +312,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             settle();
         }));
 
-    registry.add(wideEntry(
+    registry.add(sheetEntry(
         QStringLiteral("discountSheetError"), [](FixtureRestaurant &r) { fillCart(r); },
         [](screens::Context &, QWidget *screen) {
             click(screen, names::kAddDiscount);
@@ -303,7 +321,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             click(screen, names::kDiscountApply);
         }));
 
-    registry.add(wideEntry(
+    registry.add(sheetEntry(
         QStringLiteral("voidPinPrompt"),
         [](FixtureRestaurant &r) {
             changeSettings(r, [](RestaurantSettings &s) { s.voidPinHash = std::nullopt; });
@@ -317,7 +335,7 @@ void registerCashierPanelScreens(screens::Registry &registry) {
             click(screen, names::kVoidPinConfirm);  // no local hash and no cloud: it cannot check
         }));
 
-    registry.add(wideEntry(
+    registry.add(sheetEntry(
         QStringLiteral("loyaltyDialog"),
         [](FixtureRestaurant &r) {
             addRegulars(r);
