@@ -174,6 +174,14 @@ public:
         }
         return std::nullopt;
     }
+    // The same for the keys alone: nothing is decoded.
+    template <typename Visit>
+    std::optional<Key> forEachKeyFrom(const std::optional<Key> &from, Visit &&visit) const {
+        for (auto it = from ? entries_.lower_bound(*from) : entries_.begin(); it != entries_.end(); ++it) {
+            if (!visit(it->first)) return it->first;
+        }
+        return std::nullopt;
+    }
     int count() const override { return int(entries_.size()); }
     bool containsKey(const Key &key) const override { return entries_.count(key) != 0; }
     std::vector<Key> keys() const override {
