@@ -47,6 +47,19 @@ std::optional<int64_t> seriesValue(const QString &number, const QString &prefix)
     return value;
 }
 
+// A copy whose texts are allocated anew: what was read from the file (the keys among it) goes as
+// one block when the file's contents go, instead of leaving holes between the texts kept.
+QString copied(const QString &text) {
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+IndexedBill compactCopy(const IndexedBill &held) {
+    IndexedBill copy = held;
+    copy.orderId = copied(held.orderId);
+    copy.number = copied(held.number);
+    copy.ref = copied(held.ref);
+    return copy;
+}
+
 // Series asked for at most: a device mints into one series and reads a few others at most.
 constexpr qsizetype kMaxSeries = 16;
 
@@ -226,11 +239,11 @@ bool BillIndex::readFile(BoxState &state, bool &extended) {
         fill(state, [&](std::size_t i, const box::Key &key) -> std::optional<IndexedBill> {
             if (whole) {
                 if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
-                return std::move(contents->inKeyOrder[i].second);
+                return compactCopy(contents->inKeyOrder[i].second);
             }
             auto it = contents->bills.find(key);
             if (it == contents->bills.end()) return std::nullopt;
-            return std::move(it->second);
+            return compactCopy(it->second);
         });
     if (!filled) return false;
     source_ = Source::file;
