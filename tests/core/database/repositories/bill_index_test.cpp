@@ -492,6 +492,9 @@ TEST_F(BillIndexTest, APreparationTakesTheBillsASlicePerTurn) {
 // ---- a till killed while it writes ---------------------------------------------------------------
 
 constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
+// Set: the child stores this many paid bills in each write of the box, so a kill most often
+// lands inside a long box write (its frames, its flush) rather than between two.
+constexpr const char *kChildBatch = "BILL_INDEX_CHILD_BATCH";
 
 // The bill the child saves as its i-th, and puts again (paid) after saving the next one.
 Bill childBill(int i, bool paid) {
@@ -522,6 +525,18 @@ TEST(BillIndexChild, SavesBillsUntilKilled) {
     }
     std::printf("> started %d\n", int(index.source()));
     std::fflush(stdout);
+    if (const int batch = qEnvironmentVariableIntValue(kChildBatch); batch > 0) {
+        for (int i = DatabaseService::billsBox().count();; i += batch) {
+            std::vector<std::pair<box::Key, BillPtr>> bills;
+            for (int n = i; n < i + batch; ++n) {
+                auto bill = std::make_shared<Bill>(childBill(n, true));
+                bills.emplace_back(box::Key(bill->id), std::move(bill));
+            }
+            runTask(DatabaseService::billsBox().putAll(std::move(bills)));
+            std::printf("> %d\n", i + batch - 1);
+            std::fflush(stdout);
+        }
+    }
     for (int i = DatabaseService::billsBox().count();; ++i) {
         runTask(repo.save(childBill(i, false)));
         if (i > 0) runTask(repo.save(childBill(i - 1, true)));
@@ -548,12 +563,16 @@ QStringList readReports(QProcess &child, int wanted) {
 TEST_F(BillIndexTest, AKilledTillFindsItsBillsWholeAndItsIndexValidOrRebuilt) {
     const QString boxPath = box().file().boxPath();
     int acknowledged = 0;
-    for (const int killAfter : {30, 75, 160, 60}) {
+    // The kill after 60 reports comes with a box write cut short by hand; after 3 and 7, the
+    // child writes 400 bills at a time and the kill lands in its box writes.
+    for (const int killAfter : {30, 75, 160, 60, 3, 7}) {
         SCOPED_TRACE(killAfter);
+        const bool batches = killAfter < 10;
         DatabaseService::shutdown();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildFolder, dir.path());
+        if (batches) env.insert(kChildBatch, "400");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BillIndexChild.SavesBillsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
@@ -593,7 +612,11 @@ TEST_F(BillIndexTest, AKilledTillFindsItsBillsWholeAndItsIndexValidOrRebuilt) {
         SCOPED_TRACE(index.source() == BillIndex::Source::file ? "from its file" : "rebuilt");
         EXPECT_EQ(index.highestNumber("ZRBW"), box().count());
         const auto pending = repo.getPendingBills().size();
-        EXPECT_TRUE(pending == 1 || pending == 2) << pending;
+        if (batches) {
+            EXPECT_EQ(pending, 0u);  // the child paid what it found left, then wrote paid bills
+        } else {
+            EXPECT_TRUE(pending == 1 || pending == 2) << pending;
+        }
         expectLookUpsAgreeWithAWalk(repo, killAfter);
         if (HasFailure()) return;
     }
