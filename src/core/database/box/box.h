@@ -572,7 +572,10 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
         };
         std::mutex slicesMutex;
         std::vector<std::pair<std::size_t, std::size_t>> slices;
-        forEachRangeInParallel(intact, [&](std::size_t begin, std::size_t end) {
+        // A file written in key order (or nearly: the check stops at the first frame out of order)
+        // needs no sort.
+        const bool inOrder = std::is_sorted(order.begin(), order.end(), byKey);
+        if (!inOrder) forEachRangeInParallel(intact, [&](std::size_t begin, std::size_t end) {
             std::sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end), byKey);
             const std::lock_guard<std::mutex> lock(slicesMutex);
             slices.emplace_back(begin, end);
@@ -602,11 +605,9 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
             const FrameSpan span = spans[*live];
             const uint32_t crc = qFromLittleEndian<uint32_t>(data + span.offset + span.length - 4);
             Decoded &d = decoded[*live];
-            if (d.value) {
-                out->entries.emplace_hint(out->entries.end(), key, Slot{std::move(*d.value), span, crc, true});
-            } else {
-                out->entries.emplace_hint(out->entries.end(), key, Slot{Stored(), span, crc, false});
-            }
+            // The key is not read again: the live frame's own is moved into the map.
+            Slot slot = d.value ? Slot{std::move(*d.value), span, crc, true} : Slot{Stored(), span, crc, false};
+            out->entries.emplace_hint(out->entries.end(), std::move(*d.key), std::move(slot));
         }
         if (validLength < bytes.size()) {
             // Never cut without a copy: the frames after the damage may still be whole.

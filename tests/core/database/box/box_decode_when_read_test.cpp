@@ -4,6 +4,9 @@
 
 #include <QtEndian>
 
+#include <map>
+#include <random>
+
 namespace box::testing {
 namespace {
 
@@ -54,6 +57,39 @@ TEST_F(DecodeWhenReadTest, OpensWithoutDecodingAndAnswersAsAnOpenThatDecodes) {
         EXPECT_EQ(dish->price, held[i].price);
     }
     EXPECT_FALSE(lazy.get("kulfi"));
+}
+
+// Enough frames out of key order (replacements and deletes among them) to be sorted on several
+// threads and merged: either open builds what a model of the writes holds.
+TEST_F(DecodeWhenReadTest, ManyFramesOutOfKeyOrderSettleAsWritten) {
+    std::map<QString, double> model;
+    {
+        TypedBox<Dish> &box = dishes();
+        std::mt19937 random(7);
+        std::vector<std::pair<Key, std::shared_ptr<Dish>>> batch;
+        for (int i = 0; i < 20000; ++i) {
+            const QString name = QString::number(random() % 9000, 36);
+            if (random() % 50 == 0) {
+                run(box.putAll(std::move(batch)));
+                batch.clear();
+                run(box.remove(name));
+                model.erase(name);
+                continue;
+            }
+            batch.emplace_back(name, std::make_shared<Dish>(dish(name, i)));
+            model[name] = i;
+        }
+        run(box.putAll(std::move(batch)));
+    }
+    for (const Decoding decoding : {Decoding::atOpen, Decoding::whenRead}) {
+        reopen();
+        TypedBox<Dish> &box = *runTask(store_->openBox<Dish>("dishes", decoding));
+        std::vector<Key> keys;
+        for (const auto &[name, price] : model) keys.emplace_back(name);
+        std::sort(keys.begin(), keys.end());
+        ASSERT_EQ(box.keys(), keys);
+        for (const auto &[name, price] : model) ASSERT_EQ(box.get(name)->price, price) << name.toStdString();
+    }
 }
 
 TEST_F(DecodeWhenReadTest, ARecordIsDecodedOnceAndIsTheStoredInstanceFromThen) {
