@@ -29,6 +29,15 @@ std::size_t usableCores();
 // per usable core when there is enough work; returns when all are done. `work` must not throw.
 void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
 
+// A frame of a box being opened, with the head of its key: integer keys as they are, text keys
+// above them by their first three UTF-16 units (a missing unit as 0). Heads order as their keys
+// do wherever they differ; equal heads leave it to the keys.
+struct SortedFrame {
+    uint64_t head;
+    uint32_t frame;
+};
+uint64_t keyHead(const Key &key);
+
 // What every open box offers, whatever it holds. All of it runs on the UI thread; a change is
 // in memory at its call, and its task completes when its frame is flushed to the disk.
 class BoxBase {
@@ -561,14 +570,16 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
         const uint64_t validLength = intact == 0 ? 0 : spans[intact - 1].offset + spans[intact - 1].length;
 
         // The frames by key, each key's in file order: sorted in slices on the usable cores, then merged.
-        std::vector<uint32_t> order(intact);
-        for (std::size_t i = 0; i < intact; ++i) order[i] = uint32_t(i);
-        const auto byKey = [&](uint32_t a, uint32_t b) {
-            const Key &ka = *decoded[a].key;
-            const Key &kb = *decoded[b].key;
+        // Each frame with the head of its key, so most comparisons of the sort are of two integers.
+        std::vector<SortedFrame> order(intact);
+        for (std::size_t i = 0; i < intact; ++i) order[i] = SortedFrame{keyHead(*decoded[i].key), uint32_t(i)};
+        const auto byKey = [&](const SortedFrame &a, const SortedFrame &b) {
+            if (a.head != b.head) return a.head < b.head;
+            const Key &ka = *decoded[a.frame].key;
+            const Key &kb = *decoded[b.frame].key;
             if (ka < kb) return true;
             if (kb < ka) return false;
-            return a < b;
+            return a.frame < b.frame;
         };
         std::mutex slicesMutex;
         std::vector<std::pair<std::size_t, std::size_t>> slices;
@@ -594,10 +605,10 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
         }
 
         for (std::size_t at = 0; at < order.size();) {
-            const Key &key = *decoded[order[at]].key;
+            const Key &key = *decoded[order[at].frame].key;
             std::optional<uint32_t> live;  // the frame the key holds after its frames so far
-            for (; at < order.size() && *decoded[order[at]].key == key; ++at) {
-                const uint32_t i = order[at];
+            for (; at < order.size() && *decoded[order[at].frame].key == key; ++at) {
+                const uint32_t i = order[at].frame;
                 if (live) ++out->dead;
                 live = decoded[i].isDelete ? std::nullopt : std::optional<uint32_t>(i);
             }

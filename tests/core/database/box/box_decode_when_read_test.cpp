@@ -194,3 +194,21 @@ TEST_F(DecodeWhenReadTest, AFrameDamagedAfterTheOpenIsNotTrusted) {
 
 }  // namespace
 }  // namespace box::testing
+
+namespace box::testing {
+namespace {
+
+// The head a sort compares first never orders two keys against their own order.
+TEST(BoxKeyHead, OrdersAsTheKeysWhereverItDiffers) {
+    const std::vector<Key> keys{Key(uint32_t(0)), Key(uint32_t(7)), Key(uint32_t(4294967295u)), Key(""),
+                                Key(QString(QChar(0))), Key("a"), Key(QString("a") + QChar(0)), Key("ab"),
+                                Key("abc"), Key("abcd"), Key("abd"), Key("b"), Key("é"), Key("😀"), Key("\uFFFF")};
+    for (const Key &a : keys) {
+        for (const Key &b : keys) {
+            if (keyHead(a) < keyHead(b)) EXPECT_TRUE(a < b) << a.toString().toStdString() << " " << b.toString().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace box::testing
