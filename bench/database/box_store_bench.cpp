@@ -1,6 +1,8 @@
 // The box store with years of bills: opening a box of bill records (about 1 KB each; 100,000
-// unless ZERBANO_BENCH_BILLS says), beside the floor of only reading its file; the first
-// questions of the bill index after an open; appending one bill (flushed); compacting the box.
+// unless ZERBANO_BENCH_BILLS says) as the till does, each bill decoded when first read, beside
+// the floor of only mapping its file and walking its frames; the first questions of the bill
+// index after an open; the resident size with every index; appending one bill (flushed);
+// compacting the box.
 #include "bill_count.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
@@ -92,21 +94,26 @@ std::unique_ptr<box::BoxStore> storeAt(const QString &folder) {
     return store;
 }
 
-// A folder holding the bills box, written once for all benchmarks.
+// A folder holding the bills box, written once for all benchmarks: its frames straight into the
+// file, so no box holds a million bills in this process before the open is measured.
 const QString &billsFolder() {
     static QTemporaryDir dir;
     static bool written = false;
     if (!written) {
-        auto store = storeAt(dir.path());
-        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
-        for (int start = 0; start < kBills; start += 1000) {
-            std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> batch;
-            for (int n = start; n < std::min(kBills, start + 1000); ++n) {
-                auto bill = std::make_shared<Bill>(sampleBill(n));
-                batch.emplace_back(bill->id, bill);
+        box::BoxStore kinds;
+        DatabaseService::registerRecordKinds(kinds);
+        QFile file(dir.filePath("bills.box"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the bills box");
+        QByteArray frames;
+        for (int n = 0; n < kBills; ++n) {
+            const Bill bill = sampleBill(n);
+            box::appendRecordFrame(frames, box::Key(bill.id), BillAdapter::write(bill), kinds.types());
+            if (frames.size() > (8 << 20) || n + 1 == kBills) {
+                file.write(frames);
+                frames.clear();
             }
-            runTask(bills.putAll(std::move(batch)));
         }
+        file.close();
         written = true;
     }
     static const QString path = dir.path();
@@ -124,7 +131,7 @@ void BM_OpenBillsBox(benchmark::State &state) {
         const int64_t heapBefore = heapInUse();
         const int64_t residentBefore = peakResident();
         state.ResumeTiming();
-        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills", box::Decoding::whenRead));
         state.PauseTiming();
         if (bills.count() != kBills) state.SkipWithError("the box lost bills");
         held = double(heapInUse() - heapBefore);
@@ -143,13 +150,14 @@ void BM_OpenBillsBox(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenBillsBox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The floor of any open that reads the whole file: its bytes and the frame walk, no CRC, no decode.
+// The floor of any open that looks at every frame: the file mapped and the frame walk, no CRC,
+// no key, no decode.
 void BM_OpenFloorReadFileAndFrames(benchmark::State &state) {
     const QString folder = billsFolder();
     for (auto _ : state) {
         box::BoxFile file(folder, "bills");
-        const QByteArray bytes = file.open();
-        const std::vector<box::FrameSpan> spans = box::frameSpans(bytes.constData(), uint64_t(bytes.size()));
+        const box::FileView bytes = file.open();
+        const std::vector<box::FrameSpan> spans = box::frameSpans(bytes.data(), bytes.size());
         if (spans.size() != std::size_t(kBills)) state.SkipWithError("the frames do not match the bills");
         benchmark::DoNotOptimize(spans.data());
     }
@@ -182,7 +190,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
             case 2:
                 return int64_t(index.withKitchenOrder(sampleBill(kBills / 3).kitchenOrderId.value()).size());
             case 3:
-                return int64_t(index.liveBillByKitchenOrder().size());
+                return int64_t(index.kitchenOrderIds().size() + index.billNumberByKitchenOrder().size());
             default:
                 return index.highestNumber("INV-2025-");
         }
@@ -196,11 +204,11 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
         if (!fromFile) QFile::remove(indexPath);
         if (fromFile && !QFile::exists(indexPath)) {
             auto writing = storeAt(folder);
-            BillIndex::of(*runTask(writing->openBox<Bill>("bills")));
+            BillIndex::of(*runTask(writing->openBox<Bill>("bills", box::Decoding::whenRead)));
             BillIndex::close();
         }
         auto store = storeAt(folder);
-        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills", box::Decoding::whenRead));
         QElapsedTimer timer;
         if (prepared) {
             QElapsedTimer sinceTick;
@@ -251,9 +259,59 @@ BENCHMARK(BM_FirstQuestionAfterOpen)
     ->Iterations(3)
     ->UseRealTime();
 
+// The process's resident size now.
+int64_t resident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// What the till holds once its bills box is open and every index of the bills is ready (from its
+// file, prepared as after the first frame) and asked once: a day's bills, a number, a kitchen
+// order, the kitchen-order tables and a series' highest number.
+void BM_ResidentWithEveryIndex(benchmark::State &state) {
+    const QString folder = billsFolder();
+    {
+        auto writing = storeAt(folder);
+        BillIndex::of(*runTask(writing->openBox<Bill>("bills", box::Decoding::whenRead))).waitForFile();
+        BillIndex::close();
+    }
+    double held = 0, total = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const int64_t before = resident();
+        auto store = storeAt(folder);
+        box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills", box::Decoding::whenRead));
+        runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
+        const BillIndex &index = BillIndex::of(bills);
+        const int64_t from = DateTime::local(2025, 1, 1).addSeconds(int64_t(kBills / 2) * 300).microsecondsSinceEpoch();
+        benchmark::DoNotOptimize(index.between(from, from + 86'400'000'000LL, false).size());
+        benchmark::DoNotOptimize(index.withBillNumber(sampleBill(kBills / 3).billNumber).size());
+        benchmark::DoNotOptimize(index.withKitchenOrder(sampleBill(kBills / 4).kitchenOrderId.value()).size());
+        benchmark::DoNotOptimize(index.kitchenOrderIds().size() + index.billNumberByKitchenOrder().size());
+        benchmark::DoNotOptimize(index.highestNumber("INV-2025-"));
+        if (index.source() != BillIndex::Source::file) state.SkipWithError("the index was not read from its file");
+        malloc_trim(0);
+        held = double(resident() - before);
+        total = double(resident());
+        state.PauseTiming();
+        BillIndex::close();
+        store.reset();
+        state.ResumeTiming();
+        if (state.error_occurred()) break;
+    }
+    state.counters["bills"] = kBills;
+    state.counters["held_MiB"] = held / (1 << 20);
+    state.counters["process_MiB"] = total / (1 << 20);
+}
+BENCHMARK(BM_ResidentWithEveryIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_AppendBill(benchmark::State &state) {
     auto store = storeAt(billsFolder());
-    box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills"));
+    box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills", box::Decoding::whenRead));
     std::vector<double> samples;
     int n = kBills + 1'000'000;
     for (auto _ : state) {
@@ -283,8 +341,8 @@ void BM_CompactBillsBox(benchmark::State &state) {
         QFile::remove(copyDir.filePath("bills.box"));
         QFile::copy(folder + "/bills.box", copyDir.filePath("bills.box"));
         box::BoxFile file(copyDir.path(), "bills");
-        const QByteArray bytes = file.open();
-        const box::FrameScan scan = box::scanFrames(bytes.constData(), uint64_t(bytes.size()));
+        const box::FileView bytes = file.open();
+        const box::FrameScan scan = box::scanFrames(bytes.data(), bytes.size());
         std::vector<box::FrameSpan> live;
         for (std::size_t i = 0; i < scan.frames.size(); i += 2) {  // every other bill still live
             live.push_back({scan.frames[i].offset, scan.frames[i].length});

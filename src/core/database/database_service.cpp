@@ -66,8 +66,9 @@ BoxT &restaurantBox(BoxT *box, const char *name) {
 }
 
 template <typename T>
-QCoro::Task<> openInto(box::BoxStore &store, QString name, box::TypedBox<T> **holder) {
-    *holder = co_await store.openBox<T>(name);
+QCoro::Task<> openInto(box::BoxStore &store, QString name, box::TypedBox<T> **holder,
+                       box::Decoding decoding = box::Decoding::atOpen) {
+    *holder = co_await store.openBox<T>(name, decoding);
 }
 
 QCoro::Task<> openInto(box::BoxStore &store, QString name, box::UntypedBox **holder) {
@@ -113,7 +114,8 @@ QCoro::Task<> DatabaseService::initialize(BoxStorage::Places places) {
     std::vector<QCoro::Task<>> opens;
     opens.push_back(openInto(s.store, "categories", &s.categories));
     opens.push_back(openInto(s.store, "menu_items", &s.menuItems));
-    opens.push_back(openInto(s.store, "bills", &s.bills));
+    // Years of bills: a screen reads a day of them, so each is decoded when first read.
+    opens.push_back(openInto(s.store, "bills", &s.bills, box::Decoding::whenRead));
     opens.push_back(openInto(s.store, "settings", &s.settings));
     opens.push_back(openInto(s.store, "expenses", &s.expenses));
     opens.push_back(openInto(s.store, "parties", &s.parties));

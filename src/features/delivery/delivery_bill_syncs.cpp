@@ -156,13 +156,12 @@ int syncDeliveryBills(state::ProviderContainer &container, const std::vector<Wai
 
 int syncDeliveryBills(state::ProviderContainer &container, const OrderWalk &walk) {
     const BillRepository bills;
-    const QHash<QString, BillRepository::BillPtr> live = bills.liveBillByKitchenOrderId();
     int updated = 0;
     walk([&](const WaiterOrder &order) {
         if (order.status != OrderStatus::delivered || !order.paymentMethod) return;
-        const auto found = live.constFind(order.id);
-        if (found == live.cend() || !*found) return;
-        const BillRepository::BillPtr &stored = *found;
+        // Only the delivered orders' bills are read, never every bill of the box.
+        const BillRepository::BillPtr stored = bills.getByKitchenOrderId(order.id);
+        if (!stored) return;
         // Most delivered orders' bills already carry their payment: settled without a copy.
         const QString &typed = *order.paymentMethod;
         if (stored->paymentMethod == typed && stored->isPickup == order.isPickup && typed != QLatin1String("Split")) return;

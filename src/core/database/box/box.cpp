@@ -40,6 +40,14 @@ void forEachRangeInParallel(std::size_t count, const std::function<void(std::siz
     for (std::thread &t : helpers) t.join();
 }
 
+uint64_t keyHead(const Key &key) {
+    if (key.isInteger()) return key.integer();
+    const QString &text = key.text();
+    uint64_t head = 1;  // above every integer key
+    for (qsizetype i = 0; i < 3; ++i) head = (head << 16) | (i < text.size() ? text[i].unicode() : 0u);
+    return head;
+}
+
 uint64_t BoxBase::nextRevision() {
     static std::atomic<uint64_t> last{0};
     return ++last;

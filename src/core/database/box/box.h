@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,15 @@ std::size_t usableCores();
 // Runs `work(begin, end)` over consecutive ranges that together cover 0 to `count`, one range
 // per usable core when there is enough work; returns when all are done. `work` must not throw.
 void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
+
+// A frame of a box being opened, with the head of its key: integer keys as they are, text keys
+// above them by their first three UTF-16 units (a missing unit as 0). Heads order as their keys
+// do wherever they differ; equal heads leave it to the keys.
+struct SortedFrame {
+    uint64_t head;
+    uint32_t frame;
+};
+uint64_t keyHead(const Key &key);
 
 // What every open box offers, whatever it holds. All of it runs on the UI thread; a change is
 // in memory at its call, and its task completes when its frame is flushed to the disk.
@@ -85,6 +95,10 @@ protected:
 
 enum class ChangeKind { put, remove, clear };
 
+// When a typed box decodes its records: all at its open, or each when first read (the open then
+// only checks every frame and keeps where it lies; a box of years of bills opens in a blink).
+enum class Decoding { atOpen, whenRead };
+
 // One change a box reports: a key put (with the value it now holds), a key removed, or the
 // whole box cleared (no key).
 template <typename Stored>
@@ -103,9 +117,11 @@ public:
     using ChangeListener = std::function<void(const Change &)>;
 
     struct Slot {
-        Stored value;
+        // Empty until first read when the box decodes when read; from then on the stored instance.
+        mutable Stored value;
         FrameSpan frame;
         uint32_t crc = 0;  // the frame's stored CRC
+        mutable bool decoded = true;
     };
     // A box's files as read at open (built off the UI thread).
     struct Loaded {
@@ -116,22 +132,26 @@ public:
         std::optional<BoxCut> cut;  // set when a damaged tail was cut off
         std::exception_ptr error;
     };
-    static std::shared_ptr<Loaded> load(QString folder, QString name, Policy policy, const TypeRegistry *types);
+    static std::shared_ptr<Loaded> load(QString folder, QString name, Policy policy, const TypeRegistry *types,
+                                        Decoding decoding = Decoding::atOpen);
 
     BasicBox(QString name, Policy policy, Loaded &&loaded, const TypeRegistry &types, BoxStore &store)
         : BoxBase(std::move(name), std::move(loaded.file), loaded.dead, loaded.digest, types, store),
           policy_(std::move(policy)),
           entries_(std::move(loaded.entries)) {
-        for (auto &[key, slot] : entries_) policy_.link(slot.value, name_, key);
+        for (auto &[key, slot] : entries_)
+            if (slot.decoded) policy_.link(slot.value, name_, key);
     }
 
     // The stored value, or `fallback` when the key is absent. Records come back as the stored
     // instances: a change to one is seen by every reader, and reaches the file when put again.
+    // A record not read before is decoded now (BoxError when its frame no longer reads).
     Stored get(const Key &key, Stored fallback = Stored()) const {
         auto it = entries_.find(key);
-        return it == entries_.end() ? std::move(fallback) : it->second.value;
+        return it == entries_.end() ? std::move(fallback) : valueOf(it->first, it->second);
     }
     std::vector<Stored> values() const {
+        decodeAll();
         std::vector<Stored> out;
         out.reserve(entries_.size());
         for (const auto &[key, slot] : entries_) out.push_back(slot.value);
@@ -140,7 +160,18 @@ public:
     // Each stored value in key order, without copying the list (the visitor must not write the box).
     template <typename Visit>
     void forEachValue(Visit &&visit) const {
+        decodeAll();
         for (const auto &[key, slot] : entries_) visit(slot.value);
+    }
+    // Each key and value in key order, the ones not read yet decoded for the visit only and let go
+    // after it, so a walk of every record (rebuilding an index) keeps none of them. A value visited
+    // that way is not the stored instance: the visitor reads it and keeps nothing of it.
+    template <typename Visit>
+    void peekEach(Visit &&visit) const;
+    // Whether the value under `key` was decoded already (tests, benchmarks).
+    bool isDecoded(const Key &key) const {
+        auto it = entries_.find(key);
+        return it != entries_.end() && it->second.decoded;
     }
     // Each stored key and value in key order from the first key not below `from` (from the start
     // when none) until `visit` returns false; the key it stopped at, so a later call goes on from
@@ -148,7 +179,15 @@ public:
     template <typename Visit>
     std::optional<Key> forEachEntryFrom(const std::optional<Key> &from, Visit &&visit) const {
         for (auto it = from ? entries_.lower_bound(*from) : entries_.begin(); it != entries_.end(); ++it) {
-            if (!visit(it->first, it->second.value)) return it->first;
+            if (!visit(it->first, valueOf(it->first, it->second))) return it->first;
+        }
+        return std::nullopt;
+    }
+    // The same for the keys alone: nothing is decoded.
+    template <typename Visit>
+    std::optional<Key> forEachKeyFrom(const std::optional<Key> &from, Visit &&visit) const {
+        for (auto it = from ? entries_.lower_bound(*from) : entries_.begin(); it != entries_.end(); ++it) {
+            if (!visit(it->first)) return it->first;
         }
         return std::nullopt;
     }
@@ -192,7 +231,7 @@ public:
 
     bool holdsInstance(const Key &key, const void *instance) const override {
         auto it = entries_.find(key);
-        return it != entries_.end() && policy_.isInstance(it->second.value, instance);
+        return it != entries_.end() && it->second.decoded && policy_.isInstance(it->second.value, instance);
     }
 
     // Tells `listener` of every change from now on, whoever makes it: once per key a write
@@ -214,6 +253,15 @@ protected:
     int clearNow();
     void compactIfDue();
     void report(ChangeKind kind, const Key *key, const Stored *value) const;
+    const Stored &valueOf(const Key &key, const Slot &slot) const {
+        if (!slot.decoded) decodeSlot(key, slot);
+        return slot.value;
+    }
+    void decodeSlot(const Key &key, const Slot &slot) const;
+    void decodeAll() const;
+    // The values of `wanted` decoded from the file as it stands, on the CPUs the process may use.
+    std::vector<Stored> decodeFromFile(const std::vector<const std::pair<const Key, Slot> *> &wanted) const;
+    [[noreturn]] void failDecode(const Key &key, const Slot &slot, const std::exception &error) const;
 
     Policy policy_;
     std::map<Key, Slot> entries_;
@@ -251,7 +299,8 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
             undo.push_back(Undo{op.key, it == entries_.end() ? std::nullopt : std::optional<Slot>(it->second)});
             if (it != entries_.end()) {
                 ++dead_;
-                if (!op.value || !policy_.isInstance(it->second.value, policy_.identity(*op.value))) {
+                if (it->second.decoded &&
+                    (!op.value || !policy_.isInstance(it->second.value, policy_.identity(*op.value)))) {
                     policy_.unlink(it->second.value);
                 }
             }
@@ -267,9 +316,9 @@ void BasicBox<Policy>::write(std::vector<Op> ops) {
     } catch (const std::exception &e) {
         for (auto u = undo.rbegin(); u != undo.rend(); ++u) {
             auto it = entries_.find(u->key);
-            if (it != entries_.end()) policy_.unlink(it->second.value);
+            if (it != entries_.end() && it->second.decoded) policy_.unlink(it->second.value);
             if (u->before) {
-                policy_.link(u->before->value, name_, u->key);
+                if (u->before->decoded) policy_.link(u->before->value, name_, u->key);
                 entries_.insert_or_assign(u->key, std::move(*u->before));
             } else if (it != entries_.end()) {
                 entries_.erase(it);
@@ -314,7 +363,8 @@ int BasicBox<Policy>::clearNow() {
         logFailure("clear", e);
         throw;
     }
-    for (auto &[key, slot] : removed) policy_.unlink(slot.value);
+    for (auto &[key, slot] : removed)
+        if (slot.decoded) policy_.unlink(slot.value);
     digest_ = 0;
     revision_ = nextRevision();
     report(ChangeKind::clear, nullptr, nullptr);
@@ -352,22 +402,136 @@ void BasicBox<Policy>::compactIfDue() {
 }
 
 template <typename Policy>
+[[noreturn]] void BasicBox<Policy>::failDecode(const Key &key, const Slot &slot, const std::exception &error) const {
+    const BoxError failure(name_, QString::fromUtf8(error.what()),
+                           QStringLiteral("frame at byte %1, key \"%2\"").arg(slot.frame.offset).arg(key.toString()));
+    logFailure("read", failure);
+    throw failure;
+}
+
+template <typename Policy>
+void BasicBox<Policy>::decodeSlot(const Key &key, const Slot &slot) const {
+    checkOpen();
+    try {
+        const QByteArray bytes = file_->read(slot.frame);
+        const FrameSpan local{0, slot.frame.length};
+        // Checked again: the file may have been damaged since the open.
+        if (!crcMatches(bytes.constData(), local)) throw ReadError("The frame no longer matches its CRC");
+        const Frame frame = readFrame(bytes.constData(), local);
+        if (!(frame.key == key) || frame.isDelete()) throw ReadError("The frame no longer holds its key's value");
+        ByteReader in(frame.value, frame.valueSize);
+        Stored value = policy_.decode(in, types_, nullptr);
+        if (in.remaining() != 0) throw ReadError("A frame holds bytes after its value");
+        policy_.link(value, name_, key);
+        slot.value = std::move(value);
+        slot.decoded = true;
+    } catch (const BoxError &) {
+        throw;
+    } catch (const std::exception &e) {
+        failDecode(key, slot, e);
+    }
+}
+
+template <typename Policy>
+std::vector<typename Policy::Stored> BasicBox<Policy>::decodeFromFile(
+    const std::vector<const std::pair<const Key, Slot> *> &wanted) const {
+    checkOpen();
+    std::vector<Stored> values(wanted.size());
+    if (wanted.empty()) return values;
+    std::vector<std::exception_ptr> errors(wanted.size());
+    try {
+        const FileView view = file_->view();
+        forEachRangeInParallel(wanted.size(), [&](std::size_t begin, std::size_t end) {
+            TextPool pool;
+            for (std::size_t i = begin; i < end; ++i) {
+                try {
+                    const FrameSpan span = wanted[i]->second.frame;
+                    if (span.offset + span.length > view.size() || !crcMatches(view.data(), span)) {
+                        throw ReadError("The frame no longer matches its CRC");
+                    }
+                    const Frame frame = readFrame(view.data(), span);
+                    if (!(frame.key == wanted[i]->first) || frame.isDelete()) {
+                        throw ReadError("The frame no longer holds its key's value");
+                    }
+                    ByteReader in(frame.value, frame.valueSize);
+                    values[i] = policy_.decode(in, types_, &pool);
+                    if (in.remaining() != 0) throw ReadError("A frame holds bytes after its value");
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            }
+        });
+    } catch (const std::exception &e) {
+        failDecode(wanted.front()->first, wanted.front()->second, e);
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!errors[i]) continue;
+        try {
+            std::rethrow_exception(errors[i]);
+        } catch (const std::exception &e) {
+            failDecode(wanted[i]->first, wanted[i]->second, e);
+        }
+    }
+    return values;
+}
+
+template <typename Policy>
+void BasicBox<Policy>::decodeAll() const {
+    std::vector<const std::pair<const Key, Slot> *> todo;
+    for (const auto &entry : entries_)
+        if (!entry.second.decoded) todo.push_back(&entry);
+    std::vector<Stored> values = decodeFromFile(todo);
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        const Slot &slot = todo[i]->second;
+        policy_.link(values[i], name_, todo[i]->first);
+        slot.value = std::move(values[i]);
+        slot.decoded = true;
+    }
+}
+
+template <typename Policy>
+template <typename Visit>
+void BasicBox<Policy>::peekEach(Visit &&visit) const {
+    constexpr std::size_t kBatch = 16384;  // bounds what is decoded at once
+    std::vector<const std::pair<const Key, Slot> *> batch;
+    std::vector<const std::pair<const Key, Slot> *> todo;
+    batch.reserve(kBatch);
+    auto it = entries_.begin();
+    while (it != entries_.end()) {
+        batch.clear();
+        todo.clear();
+        for (; it != entries_.end() && batch.size() < kBatch; ++it) {
+            batch.push_back(&*it);
+            if (!it->second.decoded) todo.push_back(&*it);
+        }
+        const std::vector<Stored> decoded = decodeFromFile(todo);
+        std::size_t next = 0;
+        for (const auto *entry : batch) {
+            visit(entry->first, entry->second.decoded ? entry->second.value : decoded[next++]);
+        }
+    }
+}
+
+template <typename Policy>
 std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QString folder, QString name, Policy policy,
-                                                                          const TypeRegistry *types) {
-    // Each frame on its own: CRC, key and value. Decoding runs on several threads; what the
-    // frames mean together (replacements, deletes, the first damaged frame) is settled after.
+                                                                          const TypeRegistry *types,
+                                                                          Decoding decoding) {
+    // Each frame on its own: CRC, key and (unless decoded when read) value. This runs on several
+    // threads; what the frames mean together (replacements, deletes, the first damaged frame) is
+    // settled after, by sorting the frames by key so the map is built in order.
     struct Decoded {
         bool intact = false;
         std::optional<Key> key;
-        std::optional<Stored> value;  // none: a delete
+        bool isDelete = false;
+        std::optional<Stored> value;
         std::exception_ptr error;
     };
     auto out = std::make_shared<Loaded>();
     try {
         out->file = std::make_unique<BoxFile>(folder, name);
-        const QByteArray bytes = out->file->open();
-        const char *data = bytes.constData();
-        const std::vector<FrameSpan> spans = frameSpans(data, uint64_t(bytes.size()));
+        const FileView bytes = out->file->open();
+        const char *data = bytes.data();
+        const std::vector<FrameSpan> spans = frameSpans(data, bytes.size());
         std::vector<Decoded> decoded(spans.size());
         forEachRangeInParallel(spans.size(), [&](std::size_t begin, std::size_t end) {
             TextPool pool;
@@ -378,7 +542,8 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                 try {
                     const Frame frame = readFrame(data, spans[i]);
                     d.key = frame.key;
-                    if (frame.isDelete()) continue;
+                    d.isDelete = frame.isDelete();
+                    if (d.isDelete || decoding == Decoding::whenRead) continue;
                     ByteReader in(frame.value, frame.valueSize);
                     d.value = policy.decode(in, *types, &pool);
                     if (in.remaining() != 0) throw ReadError("A frame holds bytes after its value");
@@ -388,42 +553,78 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
             }
         });
 
-        uint64_t validLength = 0;
-        for (std::size_t i = 0; i < spans.size() && decoded[i].intact; ++i) {
-            Decoded &d = decoded[i];
+        std::size_t intact = 0;
+        for (; intact < spans.size() && decoded[intact].intact; ++intact) {
+            Decoded &d = decoded[intact];
             if (d.error) {
                 try {
                     std::rethrow_exception(d.error);
                 } catch (const std::exception &e) {
-                    QString where = QStringLiteral("frame at byte %1").arg(spans[i].offset);
+                    QString where = QStringLiteral("frame at byte %1").arg(spans[intact].offset);
                     if (d.key) where += QStringLiteral(", key \"%1\"").arg(d.key->toString());
                     throw BoxError(name, QString::fromUtf8(e.what()), where);
                 }
             }
-            const Key &key = *d.key;
-            const char *crc = data + spans[i].offset + spans[i].length - 4;
-            out->digest = crc32(crc, 4, out->digest);
-            auto it = out->entries.lower_bound(key);
-            const bool live = it != out->entries.end() && !(key < it->first);
-            if (!d.value) {
-                if (live) {
-                    out->entries.erase(it);
-                    ++out->dead;
-                }
-            } else if (live) {
-                it->second = Slot{std::move(*d.value), spans[i], qFromLittleEndian<uint32_t>(crc)};
-                ++out->dead;
-            } else {
-                out->entries.emplace_hint(it, key,
-                                          Slot{std::move(*d.value), spans[i], qFromLittleEndian<uint32_t>(crc)});
-            }
-            validLength = spans[i].offset + spans[i].length;
+            out->digest = crc32(data + spans[intact].offset + spans[intact].length - 4, 4, out->digest);
         }
-        if (validLength < uint64_t(bytes.size())) {
+        const uint64_t validLength = intact == 0 ? 0 : spans[intact - 1].offset + spans[intact - 1].length;
+
+        // The frames by key, each key's in file order: sorted in slices on the usable cores, then merged.
+        // Each frame with the head of its key, so most comparisons of the sort are of two integers.
+        std::vector<SortedFrame> order(intact);
+        for (std::size_t i = 0; i < intact; ++i) order[i] = SortedFrame{keyHead(*decoded[i].key), uint32_t(i)};
+        const auto byKey = [&](const SortedFrame &a, const SortedFrame &b) {
+            if (a.head != b.head) return a.head < b.head;
+            const Key &ka = *decoded[a.frame].key;
+            const Key &kb = *decoded[b.frame].key;
+            if (ka < kb) return true;
+            if (kb < ka) return false;
+            return a.frame < b.frame;
+        };
+        std::mutex slicesMutex;
+        std::vector<std::pair<std::size_t, std::size_t>> slices;
+        // A file written in key order (or nearly: the check stops at the first frame out of order)
+        // needs no sort.
+        const bool inOrder = std::is_sorted(order.begin(), order.end(), byKey);
+        if (!inOrder) forEachRangeInParallel(intact, [&](std::size_t begin, std::size_t end) {
+            std::sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end), byKey);
+            const std::lock_guard<std::mutex> lock(slicesMutex);
+            slices.emplace_back(begin, end);
+        });
+        std::sort(slices.begin(), slices.end());
+        while (slices.size() > 1) {
+            std::vector<std::pair<std::size_t, std::size_t>> merged;
+            for (std::size_t i = 0; i + 1 < slices.size(); i += 2) {
+                std::inplace_merge(order.begin() + std::ptrdiff_t(slices[i].first),
+                                   order.begin() + std::ptrdiff_t(slices[i].second),
+                                   order.begin() + std::ptrdiff_t(slices[i + 1].second), byKey);
+                merged.emplace_back(slices[i].first, slices[i + 1].second);
+            }
+            if (slices.size() % 2) merged.push_back(slices.back());
+            slices = std::move(merged);
+        }
+
+        for (std::size_t at = 0; at < order.size();) {
+            const Key &key = *decoded[order[at].frame].key;
+            std::optional<uint32_t> live;  // the frame the key holds after its frames so far
+            for (; at < order.size() && *decoded[order[at].frame].key == key; ++at) {
+                const uint32_t i = order[at].frame;
+                if (live) ++out->dead;
+                live = decoded[i].isDelete ? std::nullopt : std::optional<uint32_t>(i);
+            }
+            if (!live) continue;
+            const FrameSpan span = spans[*live];
+            const uint32_t crc = qFromLittleEndian<uint32_t>(data + span.offset + span.length - 4);
+            Decoded &d = decoded[*live];
+            // The key is not read again: the live frame's own is moved into the map.
+            Slot slot = d.value ? Slot{std::move(*d.value), span, crc, true} : Slot{Stored(), span, crc, false};
+            out->entries.emplace_hint(out->entries.end(), std::move(*d.key), std::move(slot));
+        }
+        if (validLength < bytes.size()) {
             // Never cut without a copy: the frames after the damage may still be whole.
-            const QString copy = out->file->keepDamagedCopy(bytes);
+            const QString copy = out->file->keepDamagedCopy(data, bytes.size());
             out->file->cut(validLength);
-            out->cut = BoxCut{name, uint64_t(bytes.size()) - validLength, copy};
+            out->cut = BoxCut{name, bytes.size() - validLength, copy};
         }
     } catch (const BoxError &) {
         out->error = std::current_exception();

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -57,6 +58,19 @@ void writeAll(int fd, const char *data, std::size_t size, uint64_t at, const QSt
 
 }  // namespace
 
+FileView::~FileView() {
+    if (data_) ::munmap(const_cast<char *>(data_), std::size_t(size_));
+}
+
+FileView &FileView::operator=(FileView &&other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char *>(data_), std::size_t(size_));
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
 BoxFile::BoxFile(const QString &folder, const QString &name)
     : folder_(folder),
       boxPath_(folder + '/' + name + kExtension),
@@ -67,7 +81,7 @@ BoxFile::~BoxFile() {
     close();
 }
 
-QByteArray BoxFile::open() {
+FileView BoxFile::open() {
     QDir().mkpath(folder_);
     // The lock comes first so that an open that will fail never touches another process's files.
     lockFd_ = ::open(native(lockPath_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -95,12 +109,23 @@ QByteArray BoxFile::open() {
         }
     }
     openBoxHandle();
+    return view();
+}
 
-    QByteArray bytes;
-    bytes.resize(qsizetype(writePosition_));
+FileView BoxFile::view() const {
+    if (writePosition_ == 0) return {};
+    // Mapped, not read: the pages come straight from the page cache and leave with the view.
+    void *at = ::mmap(nullptr, std::size_t(writePosition_), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at == MAP_FAILED) fail("Cannot read", boxPath_);
+    return FileView(static_cast<const char *>(at), writePosition_);
+}
+
+QByteArray BoxFile::read(FrameSpan span) const {
+    if (span.offset + span.length > writePosition_) throw FileError("A frame lies past the end of " + boxPath_.toStdString());
+    QByteArray bytes(qsizetype(span.length), Qt::Uninitialized);
     uint64_t done = 0;
-    while (done < writePosition_) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, writePosition_ - done, off_t(done));
+    while (done < span.length) {
+        const ssize_t n = ::pread(fd_, bytes.data() + done, span.length - done, off_t(span.offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) fail("Cannot read", boxPath_);
         done += uint64_t(n);
@@ -123,12 +148,12 @@ void BoxFile::cut(uint64_t length) {
     writePosition_ = length;
 }
 
-QString BoxFile::keepDamagedCopy(const QByteArray &bytes) {
+QString BoxFile::keepDamagedCopy(const char *bytes, uint64_t size) {
     const QString copy = keptCopyPath(boxPath_, QStringLiteral("damaged"));
     const int fd = ::open(native(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) fail("Cannot keep a copy of the damaged box as", copy);
     try {
-        writeAll(fd, bytes.constData(), std::size_t(bytes.size()), 0, copy);
+        writeAll(fd, bytes, std::size_t(size), 0, copy);
         if (::fsync(fd) != 0) fail("Cannot flush", copy);
     } catch (...) {
         ::close(fd);

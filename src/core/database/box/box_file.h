@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace box {
@@ -20,6 +21,25 @@ struct BoxCut {
     QString box;
     uint64_t lostBytes = 0;
     QString keptCopy;  // "<name>.box.damaged-<local time>" beside the box
+};
+
+// A file's bytes mapped read-only (nothing copied, nothing kept resident once it goes).
+class FileView {
+public:
+    FileView() = default;
+    FileView(const char *data, uint64_t size) : data_(data), size_(size) {}
+    ~FileView();
+    FileView(FileView &&other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    FileView &operator=(FileView &&other) noexcept;
+    FileView(const FileView &) = delete;
+    FileView &operator=(const FileView &) = delete;
+
+    const char *data() const { return data_; }
+    uint64_t size() const { return size_; }
+
+private:
+    const char *data_ = nullptr;
+    uint64_t size_ = 0;
 };
 
 // A failure of the file itself (cannot open, lock held, write or flush failed).
@@ -50,12 +70,16 @@ public:
     BoxFile &operator=(const BoxFile &) = delete;
 
     // Takes the lock, settles an interrupted compaction, opens the box file and returns its bytes.
-    QByteArray open();
+    FileView open();
+    // The file's bytes as they stand.
+    FileView view() const;
+    // The bytes of one frame, read from the file as it stands.
+    QByteArray read(FrameSpan span) const;
     // Cuts the file to `length` (a damaged tail, a clear).
     void cut(uint64_t length);
     // Writes `bytes` (the file as read at open) beside the box as "<name>.box.damaged-<local
     // time>", flushed to the disk, and returns its path; FileError when it cannot.
-    QString keepDamagedCopy(const QByteArray &bytes);
+    QString keepDamagedCopy(const char *bytes, uint64_t size);
     // Appends at the write position. On failure the file is put back as it was and FileError thrown.
     void append(const QByteArray &bytes);
     // Rewrites the file with only `frames` (in offset order), byte for byte.

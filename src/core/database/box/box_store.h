@@ -12,7 +12,8 @@
 namespace box {
 
 // The named boxes of one folder. Box names are lower-cased. Kinds are registered before the
-// boxes that hold them open; a box is read whole off the UI thread and then served from memory.
+// boxes that hold them open; a box is read whole off the UI thread and then served from memory
+// (a box decoded when read keeps where each record lies, and reads it from the file when asked).
 class BoxStore {
 public:
     BoxStore() = default;
@@ -32,7 +33,7 @@ public:
 
     // Opening an open box returns it; a second open while the first runs waits for it.
     template <typename T>
-    QCoro::Task<TypedBox<T> *> openBox(QString name);
+    QCoro::Task<TypedBox<T> *> openBox(QString name, Decoding decoding = Decoding::atOpen);
     QCoro::Task<UntypedBox *> openUntypedBox(QString name);
 
     bool isOpen(const QString &name) const;
@@ -79,7 +80,7 @@ private:
     template <typename BoxT>
     BoxT &as(const QString &name) const;
     template <typename BoxT, typename Policy>
-    QCoro::Task<BoxT *> open(QString name, Policy policy);
+    QCoro::Task<BoxT *> open(QString name, Policy policy, Decoding decoding = Decoding::atOpen);
     void finishOpen(const QString &name, std::exception_ptr error);
     void noteCut(const BoxCut &cut);
 
@@ -101,7 +102,7 @@ BoxT &BoxStore::as(const QString &name) const {
 }
 
 template <typename BoxT, typename Policy>
-QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
+QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy, Decoding decoding) {
     name = normalizedName(name);
     if (isOpen(name)) co_return &as<BoxT>(name);
     if (auto it = opening_.find(name); it != opening_.end()) {
@@ -114,7 +115,9 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
     try {
         if (folder_.isEmpty()) throw BoxError(name, "No box folder is set");
         auto reading = QtConcurrent::run(
-            [folder = folder_, name, policy, types = types_] { return BoxT::load(folder, name, policy, types.get()); });
+            [folder = folder_, name, policy, types = types_, decoding] {
+                return BoxT::load(folder, name, policy, types.get(), decoding);
+            });
         auto loaded = co_await reading;
         if (!*alive) {
             loaded->file.reset();  // the finished read stays in its future; its lock must not
@@ -133,10 +136,10 @@ QCoro::Task<BoxT *> BoxStore::open(QString name, Policy policy) {
 }
 
 template <typename T>
-QCoro::Task<TypedBox<T> *> BoxStore::openBox(QString name) {
+QCoro::Task<TypedBox<T> *> BoxStore::openBox(QString name, Decoding decoding) {
     const RecordCodec<T> *codec = types_->codecFor<T>();
     if (!codec) throw BoxError(name.toLower(), "No adapter is registered for the box's record kind");
-    co_return co_await open<TypedBox<T>>(std::move(name), RecordPolicy<T>{codec});
+    co_return co_await open<TypedBox<T>>(std::move(name), RecordPolicy<T>{codec}, decoding);
 }
 
 template <typename T>

@@ -47,6 +47,19 @@ std::optional<int64_t> seriesValue(const QString &number, const QString &prefix)
     return value;
 }
 
+// A copy whose texts are allocated anew: what was read from the file (the keys among it) goes as
+// one block when the file's contents go, instead of leaving holes between the texts kept.
+QString copied(const QString &text) {
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+IndexedBill compactCopy(const IndexedBill &held) {
+    IndexedBill copy = held;
+    copy.orderId = copied(held.orderId);
+    copy.number = copied(held.number);
+    copy.ref = copied(held.ref);
+    return copy;
+}
+
 // Series asked for at most: a device mints into one series and reads a few others at most.
 constexpr qsizetype kMaxSeries = 16;
 
@@ -83,27 +96,23 @@ void BillIndex::Chains::drop(Entry *entry, const QString &text) {
     entry->*next = nullptr;
 }
 
-BillIndex::Bills BillIndex::Chains::inKeyOrder(const QString &text) const {
+std::vector<const BillIndex::Entry *> BillIndex::Chains::inKeyOrder(const QString &text) const {
     std::vector<const Entry *> found;
     for (const Entry *e = heads.value(text, nullptr); e; e = e->*next) found.push_back(e);
     std::sort(found.begin(), found.end(), [](const Entry *a, const Entry *b) { return *a->key < *b->key; });
-    Bills out;
-    out.reserve(found.size());
-    for (const Entry *e : found) out.push_back(e->bill);
-    return out;
+    return found;
 }
 
 // ---- following the box ------------------------------------------------------------------------
 
-// The bills box as a build takes it: its keys and bills in key order, and what names its file.
+// The bills box as a build takes it: its keys in key order, and what names its file.
 struct BillIndex::BoxState {
     std::vector<box::Key> keys;
-    std::vector<BillPtr> bills;
     QString indexPath;
     uint64_t length = 0;
     uint32_t digest = 0;
 
-    // The file's names now; the bills are taken apart.
+    // The file's names now; the keys are taken apart.
     static BoxState namesOf(const box::TypedBox<Bill> &box) {
         BoxState state;
         state.indexPath = bill_index_file::pathFor(box.file().boxPath());
@@ -113,7 +122,6 @@ struct BillIndex::BoxState {
     }
     explicit BoxState(const box::TypedBox<Bill> &box) : BoxState(namesOf(box)) {
         keys = box.keys();
-        bills = box.values();
     }
 
 private:
@@ -143,7 +151,7 @@ const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     BoxState state(box);
     bool extended = false;
     const bool fromFile = fresh->readFile(state, extended);
-    if (!fromFile) fresh->rebuild(state);
+    if (!fromFile) fresh->rebuild(state, box);
     install(fresh, box, box.revision());
     if (!fromFile || extended) fresh->writeWholeFile();
     return *index;
@@ -154,17 +162,15 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
     box::TypedBox<Bill> *box = bills();
     if (!box || isReadyFor(*box)) co_return;
     const uint64_t revision = box->revision();
-    // The keys and bill pointers are taken on the UI thread a slice per turn, never all in one.
+    // The keys are taken on the UI thread a slice per turn, never all in one.
     BoxState state = BoxState::namesOf(*box);
     state.keys.reserve(std::size_t(box->count()));
-    state.bills.reserve(std::size_t(box->count()));
     std::optional<box::Key> from;
     for (;;) {
         std::size_t taken = 0;
-        from = box->forEachEntryFrom(from, [&](const box::Key &key, const BillPtr &bill) {
+        from = box->forEachKeyFrom(from, [&](const box::Key &key) {
             if (taken == billsPerTurn) return false;
             state.keys.push_back(key);
-            state.bills.push_back(bill);
             ++taken;
             return true;
         });
@@ -177,7 +183,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         std::shared_ptr<BillIndex> index;
         QByteArray wholeFile;  // set when the file is to be written whole again
     };
-    // Only the file and the bills' pointers are read off the UI thread, never the bills themselves.
+    // Only the file and the keys are read off the UI thread, never the box or its bills.
     auto building = QtConcurrent::run([state = std::move(state), series = std::move(series)]() mutable {
         Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
         bool extended = false;
@@ -225,19 +231,19 @@ BillIndex::~BillIndex() = default;
 bool BillIndex::readFile(BoxState &state, bool &extended) {
     std::optional<bill_index_file::Contents> contents = bill_index_file::read(state.indexPath);
     if (!contents || contents->boxLength != state.length || contents->boxDigest != state.digest ||
-        contents->count() != state.bills.size()) {
+        contents->count() != state.keys.size()) {
         return false;
     }
     const bool whole = contents->writtenWhole();
     const bool filled =
-        fill(state, [&](std::size_t i, const box::Key &key, const Bill *) -> std::optional<IndexedBill> {
+        fill(state, [&](std::size_t i, const box::Key &key) -> std::optional<IndexedBill> {
             if (whole) {
                 if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
-                return std::move(contents->inKeyOrder[i].second);
+                return compactCopy(contents->inKeyOrder[i].second);
             }
             auto it = contents->bills.find(key);
             if (it == contents->bills.end()) return std::nullopt;
-            return std::move(it->second);
+            return compactCopy(it->second);
         });
     if (!filled) return false;
     source_ = Source::file;
@@ -245,23 +251,25 @@ bool BillIndex::readFile(BoxState &state, bool &extended) {
     return true;
 }
 
-void BillIndex::rebuild(BoxState &state) {
+void BillIndex::rebuild(BoxState &state, const box::TypedBox<Bill> &box) {
     filed_ = 0;
-    fill(state,
-         [](std::size_t, const box::Key &, const Bill *bill) -> std::optional<IndexedBill> { return heldOf(*bill); });
+    // Each bill is read for what it holds and let go: the index keeps none of them.
+    std::vector<IndexedBill> held;
+    held.reserve(state.keys.size());
+    box.peekEach([&](const box::Key &, const BillPtr &bill) { held.push_back(heldOf(*bill)); });
+    fill(state, [&](std::size_t i, const box::Key &) -> std::optional<IndexedBill> { return std::move(held[i]); });
     source_ = Source::bills;
 }
 
 // Every stored bill with what `heldOf` says it held; when it has no word for one, nothing.
-// `heldOf` is handed a bill it may read only on the UI thread.
 template <typename HeldOf>
 bool BillIndex::fill(BoxState &state, HeldOf heldOf) {
     forget();
-    entries_.reserve(state.bills.size());
+    entries_.reserve(state.keys.size());
     std::vector<BillTimeLine::Item> times;
-    times.reserve(state.bills.size());
-    for (std::size_t i = 0; i < state.bills.size(); ++i) {
-        std::optional<IndexedBill> held = heldOf(i, state.keys[i], state.bills[i].get());
+    times.reserve(state.keys.size());
+    for (std::size_t i = 0; i < state.keys.size(); ++i) {
+        std::optional<IndexedBill> held = heldOf(i, state.keys[i]);
         if (!held) {
             forget();
             return false;
@@ -269,9 +277,8 @@ bool BillIndex::fill(BoxState &state, HeldOf heldOf) {
         auto it = entries_.try_emplace(std::move(state.keys[i])).first;
         Entry &entry = it->second;
         entry.key = &it->first;
-        entry.bill = std::move(state.bills[i]);
         entry.held = std::move(*held);
-        times.push_back({entry.held.micros, entry.key, entry.bill});
+        times.push_back({entry.held.micros, entry.key});
     }
     fileTimes(std::move(times));
     return true;
@@ -336,7 +343,6 @@ void BillIndex::forget() {
     byRef_.heads.clear();
     orderIds_.clear();
     numberByOrder_.clear();
-    liveByOrder_.clear();
     series_.clear();
     entries_.clear();
 }
@@ -374,9 +380,8 @@ void BillIndex::remove(const box::Key &key) {
 }
 
 void BillIndex::file(Entry &entry, const BillPtr &bill) {
-    entry.bill = bill;
     entry.held = heldOf(*bill);
-    byTime_.insert({entry.held.micros, entry.key, entry.bill});
+    byTime_.insert({entry.held.micros, entry.key});
     if (entry.held.pending) pending_.insert(&entry);
     if (entry.held.voided) voided_.insert(&entry);
     if (filed_ & byOrderFamily) fileOrder(entry);
@@ -384,7 +389,7 @@ void BillIndex::file(Entry &entry, const BillPtr &bill) {
 }
 
 void BillIndex::unfile(Entry &entry) {
-    byTime_.erase(entry.held.micros, *entry.key, entry.bill.get());
+    byTime_.erase(entry.held.micros, *entry.key);
     pending_.erase(&entry);
     voided_.erase(&entry);
     if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry, entry.held.orderId);
@@ -425,7 +430,6 @@ void BillIndex::need(Family family) const {
             need(byOrderFamily);
             orderIds_.reserve(byOrder_.heads.size());
             numberByOrder_.reserve(byOrder_.heads.size());
-            liveByOrder_.reserve(byOrder_.heads.size());
             for (auto it = byOrder_.heads.cbegin(); it != byOrder_.heads.cend(); ++it) refreshOrder(it.key());
             break;
         }
@@ -437,28 +441,20 @@ void BillIndex::need(Family family) const {
     filed_ |= family;
 }
 
-// The three kitchen-order tables for one order id, from its bills.
+// The two kitchen-order tables for one order id, from its bills.
 void BillIndex::refreshOrder(const QString &orderId) const {
     if (orderId.isEmpty()) return;
     const Entry *first = nullptr;
-    const Entry *firstLive = nullptr;
     for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->nextOfOrder) {
         if (!first || *e->key < *first->key) first = e;
-        if (!e->held.voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
     }
     if (!first) {
         orderIds_.remove(orderId);
         numberByOrder_.remove(orderId);
-        liveByOrder_.remove(orderId);
         return;
     }
     orderIds_.insert(orderId);
     numberByOrder_.insert(orderId, first->held.number);
-    if (firstLive) {
-        liveByOrder_.insert(orderId, firstLive->bill);
-    } else {
-        liveByOrder_.remove(orderId);
-    }
 }
 
 void BillIndex::countSeries(const QString &number, int delta) const {
@@ -476,10 +472,23 @@ void BillIndex::countSeries(const QString &number, int delta) const {
 
 // ---- answers ----------------------------------------------------------------------------------
 
+BillIndex::BillPtr BillIndex::billOf(const Entry &entry) const {
+    return box_->get(*entry.key, nullptr);
+}
+
+BillIndex::Bills BillIndex::billsOf(const std::vector<const Entry *> &entries) const {
+    Bills out;
+    out.reserve(entries.size());
+    for (const Entry *e : entries)
+        if (BillPtr bill = billOf(*e)) out.push_back(std::move(bill));
+    return out;
+}
+
 BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
     Bills out;
-    byTime_.forEachBetween(fromMicros, toMicros, [&](const BillPtr &bill) {
-        if (bill->isCancelled == voided) out.push_back(bill);
+    byTime_.forEachBetween(fromMicros, toMicros, [&](const box::Key &key) {
+        BillPtr bill = box_->get(key, nullptr);
+        if (bill && bill->isCancelled == voided) out.push_back(std::move(bill));
     });
     return out;
 }
@@ -487,26 +496,30 @@ BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool v
 BillIndex::Bills BillIndex::withKitchenOrder(const QString &orderId) const {
     if (!orderId.isEmpty()) {
         need(byOrderFamily);
-        return byOrder_.inKeyOrder(orderId);
+        return billsOf(byOrder_.inKeyOrder(orderId));
     }
-    // An empty id is kept by few bills and asked for rarely: not filed, found by a walk.
+    // An empty id is kept by few bills and asked for rarely: not filed, found among the bills
+    // put without an order id.
     std::vector<const Entry *> found;
     for (const auto &[key, entry] : entries_)
-        if (entry.bill->kitchenOrderId && entry.bill->kitchenOrderId->isEmpty()) found.push_back(&entry);
+        if (entry.held.orderId.isEmpty()) found.push_back(&entry);
     std::sort(found.begin(), found.end(), ByKey());
     Bills out;
-    for (const Entry *e : found) out.push_back(e->bill);
+    for (const Entry *e : found) {
+        BillPtr bill = billOf(*e);
+        if (bill && bill->kitchenOrderId && bill->kitchenOrderId->isEmpty()) out.push_back(std::move(bill));
+    }
     return out;
 }
 
 BillIndex::Bills BillIndex::withBillNumber(const QString &number) const {
     need(byNumberFamily);
-    return byNumber_.inKeyOrder(number);
+    return billsOf(byNumber_.inKeyOrder(number));
 }
 
 BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
     need(byNumberFamily);
-    return byRef_.inKeyOrder(ref);
+    return billsOf(byRef_.inKeyOrder(ref));
 }
 
 const QSet<QString> &BillIndex::kitchenOrderIds() const {
@@ -519,23 +532,26 @@ const QHash<QString, QString> &BillIndex::billNumberByKitchenOrder() const {
     return numberByOrder_;
 }
 
-const QHash<QString, BillIndex::BillPtr> &BillIndex::liveBillByKitchenOrder() const {
-    need(orderTablesFamily);
-    return liveByOrder_;
+QHash<QString, BillIndex::BillPtr> BillIndex::liveBillByKitchenOrder() const {
+    need(byOrderFamily);
+    QHash<QString, BillPtr> live;
+    live.reserve(byOrder_.heads.size());
+    for (auto it = byOrder_.heads.cbegin(); it != byOrder_.heads.cend(); ++it) {
+        const Entry *firstLive = nullptr;
+        for (const Entry *e = *it; e; e = e->nextOfOrder) {
+            if (!e->held.voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
+        }
+        if (firstLive) live.insert(it.key(), billOf(*firstLive));
+    }
+    return live;
 }
 
 BillIndex::Bills BillIndex::pending() const {
-    Bills out;
-    out.reserve(pending_.size());
-    for (const Entry *e : pending_) out.push_back(e->bill);
-    return out;
+    return billsOf(std::vector<const Entry *>(pending_.begin(), pending_.end()));
 }
 
 BillIndex::Bills BillIndex::voided() const {
-    Bills out;
-    out.reserve(voided_.size());
-    for (const Entry *e : voided_) out.push_back(e->bill);
-    return out;
+    return billsOf(std::vector<const Entry *>(voided_.begin(), voided_.end()));
 }
 
 int64_t BillIndex::highestNumber(const QString &prefix) const {

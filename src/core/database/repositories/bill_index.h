@@ -20,8 +20,9 @@
 
 // What the bill repository asks of the stored bills, answered without walking them: the bills
 // in order of time, by kitchen order, by bill number, by partner reference, the pending and the
-// voided ones, and the highest number of each bill-number series. It keeps ids, numbers and
-// pointers to the stored bills, never copies of them.
+// voided ones, and the highest number of each bill-number series. It keeps keys, times, order
+// ids and numbers, never the bills: an answer reads its bills from the box, which decodes each
+// bill when it is first read, so an index of years of bills holds none of them.
 //
 // The index follows the bills box itself: the box reports every put, removal and clear, and the
 // index applies each in place, whoever wrote (the repository, a restore, the live bill sync, a
@@ -68,11 +69,13 @@ public:
     // Live bills put with the payment method "Pending", and voided bills, in key order.
     Bills pending() const;
     Bills voided() const;
-    // The non-empty kitchen order ids of all bills; each one's first bill's number; its first
-    // live bill. Kept current change by change, so a copy costs nothing.
+    // The non-empty kitchen order ids of all bills; each one's first bill's number. Kept current
+    // change by change, so a copy costs nothing.
     const QSet<QString> &kitchenOrderIds() const;
     const QHash<QString, QString> &billNumberByKitchenOrder() const;
-    const QHash<QString, BillPtr> &liveBillByKitchenOrder() const;
+    // Each kitchen order's first live bill: every such bill is read, so a screen that needs a few
+    // orders asks withKitchenOrder for each.
+    QHash<QString, BillPtr> liveBillByKitchenOrder() const;
     // The highest running number among the bills whose number is `prefix` followed by a whole
     // number (an optional sign, then digits), voided bills included; 0 when there is none.
     // The first question about a series reads every number; from then on the series is followed
@@ -100,7 +103,6 @@ private:
     // A stored bill and what it held when it was put. Empty order ids and numbers are not filed.
     struct Entry {
         const box::Key *key = nullptr;  // the entry's own key in `entries_`
-        BillPtr bill;
         IndexedBill held;
         Entry *nextOfOrder = nullptr;
         Entry *nextOfNumber = nullptr;
@@ -113,7 +115,7 @@ private:
         QHash<QString, Entry *> heads;
         void add(Entry *entry, const QString &text);
         void drop(Entry *entry, const QString &text);
-        Bills inKeyOrder(const QString &text) const;
+        std::vector<const Entry *> inKeyOrder(const QString &text) const;
     };
     struct ByKey {
         bool operator()(const Entry *a, const Entry *b) const;
@@ -130,7 +132,9 @@ private:
     BillIndex() = default;
     static void install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision);
     bool readFile(BoxState &state, bool &extended);
-    void rebuild(BoxState &state);
+    void rebuild(BoxState &state, const box::TypedBox<Bill> &box);
+    BillPtr billOf(const Entry &entry) const;
+    Bills billsOf(const std::vector<const Entry *> &entries) const;
     template <typename HeldOf>
     bool fill(BoxState &state, HeldOf heldOf);
     std::vector<std::pair<box::Key, IndexedBill>> heldBills() const;
@@ -163,6 +167,5 @@ private:
     mutable Chains byRef_{&Entry::nextOfRef, {}};
     mutable QSet<QString> orderIds_;
     mutable QHash<QString, QString> numberByOrder_;
-    mutable QHash<QString, BillPtr> liveByOrder_;
     mutable QHash<QString, SeriesNumbers> series_;
 };

@@ -41,8 +41,9 @@ struct VoidOptions {
 };
 
 // The one access path to the device's bills: the box "bills", every bill under its id.
-// Holds no state of its own (the bills in memory and their index by date belong to the box);
-// make one wherever it is needed. Bills handed out are the stored instances.
+// Holds no state of its own (the bills and their index belong to the box); make one wherever it
+// is needed. Bills handed out are the stored instances; the box decodes each when first read, so
+// a question about a day reads that day's bills and no others.
 // A bill is live when not voided; "first" means first in the box's key order; lists are newest
 // first (by dateTime, descending). Days run from local midnight for 24 hours.
 class BillRepository {
@@ -76,6 +77,7 @@ public:
     bool hasAnyBillForKitchenOrder(const QString &orderId) const;
     QSet<QString> kitchenOrderIdsWithAnyBill() const;
     QHash<QString, QString> billNumberByKitchenOrderId() const;
+    // Reads every bill that is some order's first live bill: for a few orders, getByKitchenOrderId.
     QHash<QString, BillPtr> liveBillByKitchenOrderId() const;
     // The first live bill of the channel and calendar day whose partner reference matches,
     // both trimmed and lower-cased; none for a blank reference.

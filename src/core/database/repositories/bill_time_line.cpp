@@ -43,13 +43,13 @@ void BillTimeLine::insert(Item item) {
     }
 }
 
-void BillTimeLine::erase(int64_t micros, const box::Key &key, const Bill *bill) {
-    const Item probe{micros, &key, nullptr};
+void BillTimeLine::erase(int64_t micros, const box::Key &key) {
+    const Item probe{micros, &key};
     auto run = std::partition_point(runs_.begin(), runs_.end(),
                                     [&](const std::vector<Item> &r) { return before(r.back(), probe); });
     if (run == runs_.end()) return;
     auto it = std::lower_bound(run->begin(), run->end(), probe, before);
-    if (it == run->end() || it->bill.get() != bill) return;
+    if (it == run->end() || it->micros != micros || !(*it->key == key)) return;
     run->erase(it);
     if (run->empty()) runs_.erase(run);
 }

@@ -1,31 +1,28 @@
 #pragma once
 
 #include "core/database/box/box_key.h"
-#include "models/bill.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-// Stored bills in order of time (bills of one instant in key order), in sorted runs of a few
+// Stored bills (their keys) in order of time (bills of one instant in key order), in sorted runs of a few
 // hundred: built whole by one sort, then an insert or erase moves at most one run, and a window
 // of time is found by two binary searches and read from contiguous memory.
 class BillTimeLine {
 public:
     struct Item {
         int64_t micros;
-        const box::Key *key;
-        std::shared_ptr<Bill> bill;
+        const box::Key *key;  // the bill's key, kept by the index that owns the line
     };
 
     // All items at once, in any order.
     void assign(std::vector<Item> items);
     void clear() { runs_.clear(); }
     void insert(Item item);
-    // The item of this time, key and bill, if there is one.
-    void erase(int64_t micros, const box::Key &key, const Bill *bill);
-    // Each bill with micros at or after `fromMicros` and before `toMicros`, oldest first.
+    // The item of this time and key, if there is one.
+    void erase(int64_t micros, const box::Key &key);
+    // The key of each bill with micros at or after `fromMicros` and before `toMicros`, oldest first.
     template <typename Visit>
     void forEachBetween(int64_t fromMicros, int64_t toMicros, Visit visit) const {
         if (toMicros <= fromMicros) return;
@@ -36,7 +33,7 @@ public:
                                            [&](const Item &i) { return i.micros < fromMicros; });
             for (; it != run->end(); ++it) {
                 if (it->micros >= toMicros) return;
-                visit(it->bill);
+                visit(*it->key);
             }
         }
     }

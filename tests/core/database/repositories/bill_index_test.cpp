@@ -247,6 +247,56 @@ TEST_F(BillIndexTest, TheIndexIsReadFromItsFileAfterARestart) {
     }
 }
 
+// After a restart the box decodes no bill at its open, nor the index at its first questions:
+// each answer reads the bills it hands out and no others, and a rebuild from the bills keeps none.
+TEST_F(BillIndexTest, AQuestionAfterARestartReadsOnlyTheBillsItAnswers) {
+    const BillRepository repo;
+    for (int i = 0; i < 40; ++i) {
+        Bill b;
+        b.id = QStringLiteral("d%1").arg(i, 2, 10, QChar('0'));
+        b.billNumber = QStringLiteral("ZRBW%1").arg(i + 1);
+        b.dateTime = at(1 + i / 8, 9 + i % 8);  // eight bills a day over five days
+        b.kitchenOrderId = QStringLiteral("kot%1").arg(i);
+        b.paymentMethod = i == 13 ? QStringLiteral("Pending") : QStringLiteral("Cash");
+        runTask(repo.save(b));
+    }
+    const auto decoded = [] {
+        QStringList ids;
+        for (const box::Key &key : box().keys())
+            if (box().isDecoded(key)) ids << key.text();
+        return ids;
+    };
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "index from its file" : "index rebuilt from the bills");
+        BillIndex::of(box()).waitForFile();
+        if (!fromFile) {
+            BillIndex::close();
+            QFile::remove(bill_index_file::pathFor(box().file().boxPath()));
+        }
+        reopenStore();
+        EXPECT_EQ(decoded(), QStringList());
+        EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill().size(), 40);
+        EXPECT_EQ(repo.billNumberByKitchenOrderId().value("kot22"), "ZRBW23");
+        EXPECT_EQ(BillIndex::of(box()).highestNumber("ZRBW"), fromFile ? 40 : 900);  // renumbered below
+        EXPECT_EQ(BillIndex::of(box()).source(), fromFile ? BillIndex::Source::file : BillIndex::Source::bills);
+        EXPECT_EQ(decoded(), QStringList());
+
+        EXPECT_EQ(idsOf(repo.getByDate(at(3, 12))),
+                  QStringList({"d23", "d22", "d21", "d20", "d19", "d18", "d17", "d16"}));
+        EXPECT_EQ(idOf(repo.getByBillNumber("ZRBW35")), "d34");
+        EXPECT_EQ(idOf(repo.getByKitchenOrderId("kot3")), "d03");
+        EXPECT_EQ(idsOf(repo.getPendingBills()), QStringList({"d13"}));
+        EXPECT_EQ(decoded(), QStringList({"d03", "d13", "d16", "d17", "d18", "d19", "d20", "d21", "d22", "d23", "d34"}));
+        // A bill read is the stored instance, and a change to it is indexed at its put.
+        const BillPtr bill = repo.getById("d20");
+        EXPECT_EQ(repo.getByDate(at(3, 12))[3], bill);
+        bill->billNumber = QStringLiteral("ZRBW900");
+        runTask(repo.save(bill));
+        EXPECT_EQ(BillIndex::of(box()).highestNumber("ZRBW"), 900);
+        EXPECT_EQ(idOf(repo.getByBillNumber("ZRBW900")), "d20");
+    }
+}
+
 QByteArray fileBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -442,6 +492,9 @@ TEST_F(BillIndexTest, APreparationTakesTheBillsASlicePerTurn) {
 // ---- a till killed while it writes ---------------------------------------------------------------
 
 constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
+// Set: the child stores this many paid bills in each write of the box, so a kill most often
+// lands inside a long box write (its frames, its flush) rather than between two.
+constexpr const char *kChildBatch = "BILL_INDEX_CHILD_BATCH";
 
 // The bill the child saves as its i-th, and puts again (paid) after saving the next one.
 Bill childBill(int i, bool paid) {
@@ -472,6 +525,18 @@ TEST(BillIndexChild, SavesBillsUntilKilled) {
     }
     std::printf("> started %d\n", int(index.source()));
     std::fflush(stdout);
+    if (const int batch = qEnvironmentVariableIntValue(kChildBatch); batch > 0) {
+        for (int i = DatabaseService::billsBox().count();; i += batch) {
+            std::vector<std::pair<box::Key, BillPtr>> bills;
+            for (int n = i; n < i + batch; ++n) {
+                auto bill = std::make_shared<Bill>(childBill(n, true));
+                bills.emplace_back(box::Key(bill->id), std::move(bill));
+            }
+            runTask(DatabaseService::billsBox().putAll(std::move(bills)));
+            std::printf("> %d\n", i + batch - 1);
+            std::fflush(stdout);
+        }
+    }
     for (int i = DatabaseService::billsBox().count();; ++i) {
         runTask(repo.save(childBill(i, false)));
         if (i > 0) runTask(repo.save(childBill(i - 1, true)));
@@ -498,12 +563,16 @@ QStringList readReports(QProcess &child, int wanted) {
 TEST_F(BillIndexTest, AKilledTillFindsItsBillsWholeAndItsIndexValidOrRebuilt) {
     const QString boxPath = box().file().boxPath();
     int acknowledged = 0;
-    for (const int killAfter : {30, 75, 160, 60}) {
+    // The kill after 60 reports comes with a box write cut short by hand; after 3 and 7, the
+    // child writes 400 bills at a time and the kill lands in its box writes.
+    for (const int killAfter : {30, 75, 160, 60, 3, 7}) {
         SCOPED_TRACE(killAfter);
+        const bool batches = killAfter < 10;
         DatabaseService::shutdown();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildFolder, dir.path());
+        if (batches) env.insert(kChildBatch, "400");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BillIndexChild.SavesBillsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
@@ -526,6 +595,7 @@ TEST_F(BillIndexTest, AKilledTillFindsItsBillsWholeAndItsIndexValidOrRebuilt) {
 
         reopenStore();
         ASSERT_GE(box().count(), acknowledged);
+        EXPECT_FALSE(box().isDecoded(box::Key(childBill(0, false).id)));  // the open read no bill
         const BillRepository repo;
         for (int i = 0; i < box().count(); ++i) {
             const BillPtr stored = repo.getById(childBill(i, false).id);
@@ -542,7 +612,11 @@ TEST_F(BillIndexTest, AKilledTillFindsItsBillsWholeAndItsIndexValidOrRebuilt) {
         SCOPED_TRACE(index.source() == BillIndex::Source::file ? "from its file" : "rebuilt");
         EXPECT_EQ(index.highestNumber("ZRBW"), box().count());
         const auto pending = repo.getPendingBills().size();
-        EXPECT_TRUE(pending == 1 || pending == 2) << pending;
+        if (batches) {
+            EXPECT_EQ(pending, 0u);  // the child paid what it found left, then wrote paid bills
+        } else {
+            EXPECT_TRUE(pending == 1 || pending == 2) << pending;
+        }
         expectLookUpsAgreeWithAWalk(repo, killAfter);
         if (HasFailure()) return;
     }
