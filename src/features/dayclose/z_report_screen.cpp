@@ -42,11 +42,8 @@ const state::Provider<ZReportOpener> zReportOpenerProvider(QStringLiteral("zRepo
 namespace {
 
 QLabel *centred(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = wrappedLabel(text, style, tone);
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
     return label;
 }
 
