@@ -19,6 +19,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/cash_inout_dialog.h"
@@ -46,7 +47,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -449,17 +449,11 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
 }
 
 QWidget *DayCloseScreen::centredBody(QWidget *inner) {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *holder = new QWidget;
-    holder->setProperty("page", true);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(16, 16, 16, 24);
-    inner->setMaximumWidth(620);
-    row->addWidget(inner);
-    scroll->setWidget(holder);
+    // The day close keeps a column narrower than a page's.
+    auto *scroll = new ScrollPage(nullptr, 620);
+    scroll->widget()->setProperty("page", true);
+    scroll->setPageMargins(QMargins(16, 16, 16, 24));
+    scroll->column()->addWidget(inner);
     return scroll;
 }
 
