@@ -10,6 +10,7 @@ class QVBoxLayout;
 namespace page_width {
 inline constexpr int kColumn = 760;
 inline constexpr int kWide = 1180;
+inline constexpr int kWhole = QWIDGETSIZE_MAX;  // a sheet or a dialog: the sheet's own width decides
 }  // namespace page_width
 
 // A page that scrolls up and down, never sideways: its content in one column centred in the
