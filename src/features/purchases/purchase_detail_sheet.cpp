@@ -9,12 +9,12 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/purchase_entry_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::purchases {
@@ -42,14 +42,9 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     setObjectName(names::detail);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The sheet fits the width: it never scrolls sideways.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 4, 20, 20);
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins(20, 4, 20, 20));
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(8);
     column->addWidget(wrappedLabel(bill.number + QStringLiteral(" · ") + bill.supplierName, AppTypography::headingSmall()));
     if (!bill.supplierInvoiceNo.isEmpty())
@@ -89,7 +84,6 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     column->addSpacing(8);
     column->addWidget(edit);
     column->addStretch(1);
-    scroll->setWidget(content);
     outer->addWidget(scroll);
 }
 
