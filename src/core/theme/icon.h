@@ -121,6 +121,7 @@ struct Icon {
         radioChecked = 0xe837,
         radioUnchecked = 0xe836,
         receiptLong = 0xef6e,
+        ruleFolder = 0xf1c9,
         refresh = 0xe5d5,
         remove = 0xe15b,
         replay = 0xe042,
@@ -141,6 +142,7 @@ struct Icon {
         shoppingBag = 0xf1cc,
         shoppingBasket = 0xe8cb,
         shoppingCart = 0xe8cc,
+        showChart = 0xe6e1,  // a line chart
         smartphone = 0xe32c,
         soupKitchen = 0xe7d3,
         star = 0xe838,

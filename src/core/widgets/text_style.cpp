@@ -21,6 +21,13 @@ QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent
     return label;
 }
 
+QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone) {
+    QLabel *label = styledLabel(text, style);
+    label->setWordWrap(true);
+    if (!tone.isEmpty()) label->setProperty("tone", tone);
+    return label;
+}
+
 void repolish(QWidget *widget) {
     if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
     widget->style()->unpolish(widget);

@@ -13,6 +13,8 @@ struct TextStyle;
 // shown as plain text.
 void applyTextStyle(QLabel *label, const TextStyle &style);
 QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr);
+// A styled label that wraps onto lines, in a tone of the theme ("secondary", "muted", ...) when given.
+QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone = {});
 // Applies the style sheet again after a property it selects on changed; a widget not yet
 // polished gets its look when first shown anyway, so nothing is done for it.
 void repolish(QWidget *widget);

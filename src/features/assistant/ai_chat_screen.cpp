@@ -14,6 +14,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -217,7 +218,7 @@ AiChatScreen::AiChatScreen(state::ProviderContainer &container, QWidget *parent)
     connect(send_, &QToolButton::clicked, this, [this] { send(input_->text()); });
     composer->addWidget(send_);
     column->addLayout(composer);
-    access_->addWidget(chat);
+    access_->addWidget(inPageColumn(chat));
     outer->addWidget(access_, 1);
 
     const ChatServices services = watcher_->read(chatServicesProvider);

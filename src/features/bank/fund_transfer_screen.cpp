@@ -28,23 +28,16 @@ namespace features::bank {
 
 namespace {
 
-QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
-    return label;
-}
-
 QWidget *transferTile(const FundTransfer &transfer, int index) {
     auto *card = new AppCard(nullptr, 14);
     card->setObjectName(names::transferTile(index));
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(4);
-    column->addWidget(wrapped(transferTimeText(transfer.at), AppTypography::bodySmall(), QStringLiteral("muted")));
+    column->addWidget(wrappedLabel(transferTimeText(transfer.at), AppTypography::bodySmall(), QStringLiteral("muted")));
     auto *line = new QHBoxLayout;
     // The arrow is the icon set's, inline so that long account names still wrap; the names are
     // escaped, as they come from the owner.
-    QLabel *route = wrapped(QStringLiteral("%1 <span style=\"font-family: '%2'; color: %3;\">%4</span> %5")
+    QLabel *route = wrappedLabel(QStringLiteral("%1 <span style=\"font-family: '%2'; color: %3;\">%4</span> %5")
                                 .arg(transfer.fromLabel.toHtmlEscaped(), Icon::family(),
                                      cssColor(AppColors::textSecondary()), Icon::glyph(Icon::arrowForward),
                                      transfer.toLabel.toHtmlEscaped()),
@@ -53,9 +46,9 @@ QWidget *transferTile(const FundTransfer &transfer, int index) {
     line->addWidget(route, 1);
     line->addWidget(new PriceText(transfer.amount, AppTypography::priceSmall()), 0, Qt::AlignTop);
     column->addLayout(line);
-    column->addWidget(wrapped(transferKindLine(transfer), AppTypography::bodySmall(), QStringLiteral("secondary")));
+    column->addWidget(wrappedLabel(transferKindLine(transfer), AppTypography::bodySmall(), QStringLiteral("secondary")));
     if (!transfer.description.trimmed().isEmpty())
-        column->addWidget(wrapped(transfer.description, AppTypography::bodySmall()));
+        column->addWidget(wrappedLabel(transfer.description, AppTypography::bodySmall()));
     return card;
 }
 
@@ -76,7 +69,7 @@ FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWid
     headerRow->addWidget(Icon::label(Icon::swapHoriz, AppColors::neonGreen(), 28));
     auto *headerText = new QVBoxLayout;
     headerText->addWidget(
-        wrapped(QStringLiteral("TODAY'S TRANSFERS"), AppTypography::label(), QStringLiteral("secondary")));
+        wrappedLabel(QStringLiteral("TODAY'S TRANSFERS"), AppTypography::label(), QStringLiteral("secondary")));
     total_->setObjectName(names::fundTransferTotal);
     headerText->addWidget(total_);
     headerRow->addLayout(headerText, 1);
@@ -85,8 +78,8 @@ FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWid
     auto *needCard = new AppCard;
     needCard->setObjectName(names::fundTransferNeedAccounts);
     auto *needColumn = static_cast<QVBoxLayout *>(needCard->layout());
-    needColumn->addWidget(wrapped(QStringLiteral("Add two accounts first"), AppTypography::headingSmall()));
-    needColumn->addWidget(wrapped(QStringLiteral("A transfer needs somewhere to come FROM and somewhere to go TO — set "
+    needColumn->addWidget(wrappedLabel(QStringLiteral("Add two accounts first"), AppTypography::headingSmall()));
+    needColumn->addWidget(wrappedLabel(QStringLiteral("A transfer needs somewhere to come FROM and somewhere to go TO — set "
                                                  "them up in Payments & Bank."),
                                   AppTypography::bodySmall(), QStringLiteral("secondary")));
     needAccounts_ = needCard;
@@ -96,8 +89,8 @@ FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWid
     empty->setObjectName(names::fundTransferEmpty);
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(0, 32, 0, 32);
-    for (QLabel *label : {wrapped(QStringLiteral("No transfers today."), AppTypography::bodyLarge()),
-                          wrapped(QStringLiteral("Tap \"NEW TRANSFER\" to record one."), AppTypography::bodySmall(),
+    for (QLabel *label : {wrappedLabel(QStringLiteral("No transfers today."), AppTypography::bodyLarge()),
+                          wrappedLabel(QStringLiteral("Tap \"NEW TRANSFER\" to record one."), AppTypography::bodySmall(),
                                   QStringLiteral("secondary"))}) {
         label->setAlignment(Qt::AlignCenter);
         emptyColumn->addWidget(label);

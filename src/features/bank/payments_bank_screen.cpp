@@ -65,13 +65,6 @@ QLabel *tinted(const QString &text, const TextStyle &style, const QColor &colour
     return label;
 }
 
-QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
-    return label;
-}
-
 // A row that leads somewhere: the whole row is the button.
 class TapRow : public QPushButton {
     Q_OBJECT
@@ -94,13 +87,13 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     : QWidget(parent),
       watcher_(new state::ProviderWatcher(
           this, [this] { refresh(); }, container)),
-      status_(wrapped(QString(), AppTypography::bodyMedium(), QStringLiteral("secondary"))),
+      status_(wrappedLabel(QString(), AppTypography::bodyMedium(), QStringLiteral("secondary"))),
       body_(new QWidget),
       accounts_(new QVBoxLayout),
       methods_(new QVBoxLayout),
       cardsSection_(new QWidget),
       cards_(nullptr),
-      cardHelp_(wrapped(QString(), AppTypography::bodySmall(), QStringLiteral("secondary"))) {
+      cardHelp_(wrappedLabel(QString(), AppTypography::bodySmall(), QStringLiteral("secondary"))) {
     setObjectName(names::paymentsBank);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Payments & Bank"));
     auto *transfers = new QToolButton;
@@ -138,7 +131,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     newRow->addWidget(Icon::label(Icon::addCircle, AppColors::neonGreen(), 28));
     auto *newTexts = new QVBoxLayout;
     newTexts->addWidget(tinted(QStringLiteral("+ New Account"), AppTypography::headingSmall(), AppColors::neonGreen()));
-    newTexts->addWidget(wrapped(QStringLiteral("Set up a cash, bank or partner account"), AppTypography::bodySmall(),
+    newTexts->addWidget(wrappedLabel(QStringLiteral("Set up a cash, bank or partner account"), AppTypography::bodySmall(),
                                 QStringLiteral("secondary")));
     newRow->addLayout(newTexts, 1);
     newColumn->addLayout(newRow);
@@ -155,7 +148,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     static_cast<QVBoxLayout *>(methodsCard->layout())->addLayout(methods_);
     methods_->setSpacing(0);
     column->addWidget(methodsCard);
-    column->addWidget(wrapped(QStringLiteral("Cash sales grow the account you point Cash at — that is the drawer the "
+    column->addWidget(wrappedLabel(QStringLiteral("Cash sales grow the account you point Cash at — that is the drawer the "
                                              "day-close counts. Card and UPI settle into the bank you choose."),
                               AppTypography::bodySmall(), QStringLiteral("secondary")));
 
@@ -180,11 +173,11 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     auto *counts = new AppCard;
     auto *countsColumn = static_cast<QVBoxLayout *>(counts->layout());
     countsColumn->addWidget(settings::sectionLabel(QStringLiteral("WHAT A BALANCE COUNTS")));
-    countsColumn->addWidget(wrapped(QStringLiteral("Sales, transfers, expenses, cash purchases, and Credit Book money "
+    countsColumn->addWidget(wrappedLabel(QStringLiteral("Sales, transfers, expenses, cash purchases, and Credit Book money "
                                                    "you recorded against an account — all from the moment you last "
                                                    "typed the balance."),
                                     AppTypography::bodySmall()));
-    countsColumn->addWidget(wrapped(QStringLiteral("NOT counted: a pay-later or delivery bill rung before that moment "
+    countsColumn->addWidget(wrappedLabel(QStringLiteral("NOT counted: a pay-later or delivery bill rung before that moment "
                                                    "but collected after (the bill keeps the day it was rung). After a "
                                                    "big collection, type the real balance again — it re-anchors to "
                                                    "today."),
@@ -200,8 +193,8 @@ QWidget *PaymentsBankScreen::noAccountsCard() {
     auto *none = new AppCard;
     none->setObjectName(names::paymentsBankEmpty);
     auto *c = static_cast<QVBoxLayout *>(none->layout());
-    c->addWidget(wrapped(QStringLiteral("No accounts yet"), AppTypography::headingSmall()));
-    c->addWidget(wrapped(QStringLiteral("Add \"Cash in hand\" for the counter drawer, then your bank account. Point "
+    c->addWidget(wrappedLabel(QStringLiteral("No accounts yet"), AppTypography::headingSmall()));
+    c->addWidget(wrappedLabel(QStringLiteral("Add \"Cash in hand\" for the counter drawer, then your bank account. Point "
                                         "Cash sales at the drawer and Card sales at the bank, and every balance "
                                         "keeps itself."),
                          AppTypography::bodySmall(), QStringLiteral("secondary")));
@@ -227,9 +220,9 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
     QLabel *name = styledLabel(account.name, AppTypography::headingSmall());
     name->setWordWrap(true);
     texts->addWidget(name);
-    texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
+    texts->addWidget(wrappedLabel(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
     if (!account.methods.isEmpty())
-        texts->addWidget(wrapped(methodsLine(account), AppTypography::bodySmall(), QStringLiteral("accent")));
+        texts->addWidget(wrappedLabel(methodsLine(account), AppTypography::bodySmall(), QStringLiteral("accent")));
     side->addLayout(texts, 1);
     auto *money = new QVBoxLayout;
     money->setSpacing(0);
@@ -239,7 +232,7 @@ QWidget *PaymentsBankScreen::accountTile(const MoneyAccount &account, double bal
         QStringLiteral("color: %1;").arg(cssColor(balance < 0 ? AppColors::error() : colour)));
     amount->setAlignment(Qt::AlignRight);
     money->addWidget(amount);
-    QLabel *word = wrapped(QStringLiteral("balance"), AppTypography::bodySmall(), QStringLiteral("muted"));
+    QLabel *word = wrappedLabel(QStringLiteral("balance"), AppTypography::bodySmall(), QStringLiteral("muted"));
     word->setAlignment(Qt::AlignRight);
     money->addWidget(word);
     side->addLayout(money);
@@ -399,7 +392,7 @@ QCoro::Task<std::optional<QString>> askAccountForMethod(QWidget *from, QString m
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(styledLabel(account.name, AppTypography::bodyLarge()));
-        texts->addWidget(wrapped(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
+        texts->addWidget(wrappedLabel(account.subtitle(), AppTypography::bodySmall(), QStringLiteral("secondary")));
         line->addLayout(texts, 1);
         if (account.methods.contains(method)) line->addWidget(Icon::label(Icon::check, AppColors::neonGreen(), 22));
         QObject::connect(row, &QPushButton::clicked, content, [answer, id = account.id] { answer(id); });

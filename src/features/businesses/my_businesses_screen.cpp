@@ -22,12 +22,12 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::businesses {
@@ -56,20 +56,16 @@ MyBusinessesScreen::MyBusinessesScreen(Navigator &navigator, QWidget *parent)
     bar->addWidget(styledLabel(QStringLiteral("My Restaurants"), AppTypography::headingMedium(), this), 1);
     outer->addLayout(bar);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 8, 16, 16);
+    auto *scroll = new ScrollPage;
+    scroll->setPageMargins(QMargins(16, 8, 16, 16));
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
-    auto *listHolder = new QWidget(content);
+    auto *listHolder = new QWidget(scroll->columnWidget());
     list_ = new QVBoxLayout(listHolder);
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(10);
     column->addWidget(listHolder);
     column->addStretch(1);
-    scroll->setWidget(content);
     pull_ = new PullToRefresh(scroll, this);
     pull_->setObjectName(QLatin1String(names::kMyBusinessesRefresh));
     pull_->watch(scroll);

@@ -16,6 +16,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/customers/customer_report_loader.h"
@@ -52,14 +53,9 @@ QVBoxLayout *pageColumn(QWidget *page, PageBar *bar, QScrollArea **scrollOut) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(bar);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
+    auto *scroll = new ScrollPage;
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
-    scroll->setWidget(content);
     *scrollOut = scroll;
     return column;
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/auth/auth_providers.h"
 #include "features/businesses/business_switcher_sheet.h"
 #include "features/businesses/setup_checklist.h"
@@ -47,6 +48,7 @@ namespace features::dashboard {
 
 namespace {
 
+// The day's figures stand side by side in a column wider than a page's.
 constexpr int kMaxWidth = 960;
 constexpr int kStackBelow = 600;
 
@@ -89,20 +91,10 @@ void DashboardScreen::build() {
     column->addLayout(topBar());
 
     // The body: one scrolling column that can be pulled down.
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget(scroll);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(16, 4, 16, 24);
-    auto *bodyWidget = new QWidget(page);
-    bodyWidget->setMaximumWidth(kMaxWidth);
-    centre->addWidget(bodyWidget);
-    auto *body = new QVBoxLayout(bodyWidget);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(12);
-    scroll->setWidget(page);
+    auto *scroll = new ScrollPage(nullptr, kMaxWidth);
+    scroll->setPageMargins(QMargins(16, 4, 16, 24));
+    QWidget *bodyWidget = scroll->columnWidget();
+    QVBoxLayout *body = scroll->column();
     column->addWidget(pullToRefresh(scroll), 1);
 
     // 1. The set-up checklist decides by itself whether it shows.

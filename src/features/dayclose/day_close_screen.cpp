@@ -19,6 +19,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/cash_inout_dialog.h"
@@ -46,7 +47,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,14 +74,6 @@ AppTextField *amountField(const QString &label, const QString &name) {
     return field;
 }
 
-QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
-    return label;
-}
-
 QVBoxLayout *columnOf(AppCard *card) {
     return static_cast<QVBoxLayout *>(card->layout());
 }
@@ -93,7 +85,7 @@ QString flag(bool on, const char *name) {
 // A card title with an amount at its right.
 QHBoxLayout *titleWithAmount(const QString &title, double amount) {
     auto *line = new QHBoxLayout;
-    line->addWidget(wrapped(title, AppTypography::headingSmall()), 1);
+    line->addWidget(wrappedLabel(title, AppTypography::headingSmall()), 1);
     line->addWidget(new PriceText(amount, AppTypography::priceMedium()), 0, Qt::AlignRight);
     return line;
 }
@@ -354,7 +346,7 @@ QWidget *DayCloseScreen::makePagePart(const Part &part) {
         auto *col = new QVBoxLayout(box);
         col->setSpacing(12);
         col->addWidget(Icon::label(Icon::warning, AppColors::textMuted(), 40), 0, Qt::AlignHCenter);
-        QLabel *text = wrapped(kLoadErrorText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
+        QLabel *text = wrappedLabel(kLoadErrorText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
         text->setAlignment(Qt::AlignCenter);
         col->addWidget(text);
         AppButton *retry = AppButton::primary(QStringLiteral("Retry"),
@@ -363,7 +355,7 @@ QWidget *DayCloseScreen::makePagePart(const Part &part) {
         col->addWidget(retry, 0, Qt::AlignCenter);
         layout->addWidget(box, 0, Qt::AlignCenter);
     } else {
-        QLabel *text = wrapped(kNotPermittedText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
+        QLabel *text = wrappedLabel(kNotPermittedText, AppTypography::bodyLarge(), QStringLiteral("secondary"));
         text->setObjectName(names::kDayCloseNotPermitted);
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(text);
@@ -392,7 +384,7 @@ QWidget *DayCloseScreen::makeCard(const Part &part) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(Icon::label(Icon::visibilityOff, AppColors::textSecondary(), 20), 0, Qt::AlignTop);
-        row->addWidget(wrapped(kFiguresHiddenText, AppTypography::bodyMedium(), QStringLiteral("secondary")), 1);
+        row->addWidget(wrappedLabel(kFiguresHiddenText, AppTypography::bodyMedium(), QStringLiteral("secondary")), 1);
         columnOf(hidden)->addLayout(row);
         return hidden;
     }
@@ -405,7 +397,7 @@ QWidget *DayCloseScreen::makeCard(const Part &part) {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(Icon::label(Icon::lock, AppColors::textSecondary(), 16, locked), 0, Qt::AlignTop);
-        row->addWidget(wrapped(kDrawerLockedText, AppTypography::bodySmall(), QStringLiteral("secondary")), 1);
+        row->addWidget(wrappedLabel(kDrawerLockedText, AppTypography::bodySmall(), QStringLiteral("secondary")), 1);
         return locked;
     }
     if (kind == QLatin1String("xReport")) return xReportButton();
@@ -457,17 +449,11 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
 }
 
 QWidget *DayCloseScreen::centredBody(QWidget *inner) {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *holder = new QWidget;
-    holder->setProperty("page", true);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(16, 16, 16, 24);
-    inner->setMaximumWidth(620);
-    row->addWidget(inner);
-    scroll->setWidget(holder);
+    // The day close keeps a column narrower than a page's.
+    auto *scroll = new ScrollPage(nullptr, 620);
+    scroll->widget()->setProperty("page", true);
+    scroll->setPageMargins(QMargins(16, 16, 16, 24));
+    scroll->column()->addWidget(inner);
     return scroll;
 }
 
@@ -512,7 +498,7 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending,
     QVBoxLayout *col = columnOf(card);
     auto *head = new QHBoxLayout;
     head->addWidget(styledLabel(QStringLiteral("Today so far"), AppTypography::headingSmall()), 1);
-    head->addWidget(wrapped(today.closedText, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    head->addWidget(wrappedLabel(today.closedText, AppTypography::bodySmall(), QStringLiteral("secondary")));
     col->addLayout(head);
     // On a phone the large figure takes a line of its own under its label.
     auto *net = new QBoxLayout(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -552,7 +538,7 @@ QWidget *DayCloseScreen::endOfDayCard(const std::vector<CashSession> &pending) {
     auto *col = static_cast<QVBoxLayout *>(card->layout());
     col->setSpacing(8);
     col->addWidget(styledLabel(QStringLiteral("End of Day"), AppTypography::headingSmall()));
-    col->addWidget(wrapped(eod.line, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    col->addWidget(wrappedLabel(eod.line, AppTypography::bodySmall(), QStringLiteral("secondary")));
     addFigureRows(col, eod.rows);
     col->addWidget(dividerLine());
     auto *variance = new QHBoxLayout;
@@ -583,7 +569,7 @@ QWidget *DayCloseScreen::dayClosedCard(const DayClose &day) {
     card->setColors(tinted(AppColors::neonGreen(), 0x66), tinted(AppColors::neonGreen(), 0x14));
     QVBoxLayout *col = columnOf(card);
     col->addLayout(titleWithAmount(QStringLiteral("Day closed"), view.totalSales));
-    col->addWidget(wrapped(view.line, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    col->addWidget(wrappedLabel(view.line, AppTypography::bodySmall(), QStringLiteral("secondary")));
     if (!view.drift.isEmpty()) {
         auto *box = new AppCard(nullptr, 10);
         box->setObjectName(names::kDayCloseDrift);
@@ -591,7 +577,7 @@ QWidget *DayCloseScreen::dayClosedCard(const DayClose &day) {
         auto *driftRow = new QHBoxLayout;
         driftRow->setSpacing(6);
         driftRow->addWidget(Icon::label(Icon::info, AppColors::warning(), 18), 0, Qt::AlignTop);
-        driftRow->addWidget(wrapped(view.drift, AppTypography::bodySmall(), QStringLiteral("warning")), 1);
+        driftRow->addWidget(wrappedLabel(view.drift, AppTypography::bodySmall(), QStringLiteral("warning")), 1);
         columnOf(box)->addLayout(driftRow);
         col->addWidget(box);
     }
@@ -610,12 +596,12 @@ QWidget *DayCloseScreen::startCard(const QString &title, const QString &button) 
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(8);
     headingRow->addWidget(Icon::label(Icon::timer, AppColors::neonGreen(), 22), 0, Qt::AlignTop);
-    QLabel *heading = wrapped(title, AppTypography::headingSmall());
+    QLabel *heading = wrappedLabel(title, AppTypography::headingSmall());
     heading->setObjectName(names::kDayCloseStartTitle);
     headingRow->addWidget(heading, 1);
     col->addLayout(headingRow);
     col->addWidget(
-        wrapped(startExplainer(region::current()), AppTypography::bodyMedium(), QStringLiteral("secondary")));
+        wrappedLabel(startExplainer(region::current()), AppTypography::bodyMedium(), QStringLiteral("secondary")));
     col->addWidget(signIn_);
     col->addWidget(openingFloat_);
     AppButton *start = AppButton::primary(button, [this] { startDay(); });
@@ -779,7 +765,7 @@ QWidget *DayCloseScreen::openCard(const QString &title, const QString &subtitle)
     openRow->addWidget(Icon::label(Icon::pointOfSale, AppColors::textPrimary(), 32), 0, Qt::AlignTop);
     auto *openTexts = new QVBoxLayout;
     openTexts->addWidget(styledLabel(title, AppTypography::headingSmall()));
-    openTexts->addWidget(wrapped(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    openTexts->addWidget(wrappedLabel(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary")));
     openRow->addLayout(openTexts, 1);
     columnOf(open)->addLayout(openRow);
     return open;
@@ -824,7 +810,7 @@ QWidget *DayCloseScreen::xReportButton() {
 
 QWidget *DayCloseScreen::countCard(const QString &instruction) {
     auto *count = new AppCard;
-    QLabel *hint = wrapped(instruction, AppTypography::bodyMedium(), QStringLiteral("secondary"));
+    QLabel *hint = wrappedLabel(instruction, AppTypography::bodyMedium(), QStringLiteral("secondary"));
     hint->setObjectName(names::kDayCloseCountHint);
     columnOf(count)->addWidget(hint);
     columnOf(count)->addWidget(counted_);
@@ -858,7 +844,7 @@ QWidget *DayCloseScreen::reconcileCard() {
 QWidget *DayCloseScreen::closingCard() {
     auto *closing = new AppCard;
     QVBoxLayout *cc = columnOf(closing);
-    cc->addWidget(wrapped(QStringLiteral("Cash left in the drawer for the next shift."), AppTypography::bodyMedium(),
+    cc->addWidget(wrappedLabel(QStringLiteral("Cash left in the drawer for the next shift."), AppTypography::bodyMedium(),
                           QStringLiteral("secondary")));
     cc->addWidget(closingFloat_);
     auto *bank = new QHBoxLayout;
@@ -867,7 +853,7 @@ QWidget *DayCloseScreen::closingCard() {
     cashToBank_->setObjectName(names::kDayCloseCashToBank);
     bank->addWidget(cashToBank_);
     cc->addLayout(bank);
-    capLine_ = wrapped(QString(), AppTypography::bodySmall(), QStringLiteral("error"));
+    capLine_ = wrappedLabel(QString(), AppTypography::bodySmall(), QStringLiteral("error"));
     capLine_->setObjectName(names::kDayCloseCapLine);
     cc->addWidget(capLine_);
     return closing;

@@ -14,6 +14,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/page_navigation.h"
 #include "features/dayclose/screen_message.h"
@@ -28,7 +29,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::dayclose {
@@ -42,11 +42,8 @@ const state::Provider<ZReportOpener> zReportOpenerProvider(QStringLiteral("zRepo
 namespace {
 
 QLabel *centred(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = wrappedLabel(text, style, tone);
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
     return label;
 }
 
@@ -62,20 +59,12 @@ ZReportScreen::ZReportScreen(ZReportInputs inputs, state::ProviderContainer &con
     auto *bar = new PageBar(QString(), names::kZReport, this);
     title_ = bar->title();
     outer->addWidget(bar);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    inner->setProperty("page", true);
-    auto *centre = new QHBoxLayout(inner);
-    centre->setContentsMargins(16, 16, 16, 24);
-    auto *holder = new QWidget;
-    holder->setMaximumWidth(640);
-    column_ = new QVBoxLayout(holder);
-    column_->setContentsMargins(0, 0, 0, 0);
-    centre->addWidget(holder);
-    scroll->setWidget(inner);
+    // The Z report keeps a column narrower than a page's.
+    auto *scroll = new ScrollPage(nullptr, 640);
+    scroll->widget()->setProperty("page", true);
+    scroll->setPageMargins(QMargins(16, 16, 16, 24));
+    column_ = scroll->column();
+    column_->setSpacing(-1);
     outer->addWidget(scroll, 1);
     watcher_ = new state::ProviderWatcher(
         this, [this] { refresh(); }, container);

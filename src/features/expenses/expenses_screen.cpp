@@ -39,13 +39,6 @@ namespace features::expenses {
 
 namespace {
 
-QLabel *wrapped(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
-    return label;
-}
-
 QPushButton *choiceRow(const QString &name, const QString &title, const QString &subtitle) {
     auto *row = new QPushButton;
     row->setObjectName(name);
@@ -57,7 +50,7 @@ QPushButton *choiceRow(const QString &name, const QString &title, const QString 
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(0);
     for (QLabel *label : {styledLabel(title, AppTypography::bodyLarge()),
-                          wrapped(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary"))}) {
+                          wrappedLabel(subtitle, AppTypography::bodySmall(), QStringLiteral("secondary"))}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(label);
     }
@@ -87,7 +80,7 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     cardRow->addWidget(Icon::label(Icon::wallet, AppColors::orange(), 28));
     auto *cardTexts = new QVBoxLayout;
     cardTexts->addWidget(
-        wrapped(QStringLiteral("TOTAL EXPENSES"), AppTypography::label(), QStringLiteral("secondary")));
+        wrappedLabel(QStringLiteral("TOTAL EXPENSES"), AppTypography::label(), QStringLiteral("secondary")));
     total_->setObjectName(names::expensesTotal);
     cardTexts->addWidget(total_);
     entries_->setObjectName(names::expensesEntries);
@@ -102,8 +95,8 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *par
     emptyColumn->setContentsMargins(0, 32, 0, 32);
     // The icon label has a fixed size, so the layout itself has to centre it.
     emptyColumn->addWidget(Icon::label(Icon::receiptLong, AppColors::textMuted(), 40), 0, Qt::AlignHCenter);
-    for (QLabel *label : {wrapped(QStringLiteral("No expenses on this day."), AppTypography::bodyLarge()),
-                          wrapped(QStringLiteral("Tap \"Add expense\" to record one."), AppTypography::bodySmall(),
+    for (QLabel *label : {wrappedLabel(QStringLiteral("No expenses on this day."), AppTypography::bodyLarge()),
+                          wrappedLabel(QStringLiteral("Tap \"Add expense\" to record one."), AppTypography::bodySmall(),
                                   QStringLiteral("secondary"))}) {
         label->setAlignment(Qt::AlignCenter);
         emptyColumn->addWidget(label);

@@ -15,10 +15,10 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,9 +54,9 @@ FounderDemoScreen::FounderDemoScreen(state::ProviderContainer &container, QWidge
     outer->setSpacing(0);
     outer->addWidget(new PageBar(QStringLiteral("Demo Videos (Founder)"), objectName(), this));
 
-    auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(16, 12, 16, 16);
+    auto *scroll = new ScrollPage;
+    QWidget *list = scroll->columnWidget();
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
     for (const DemoScreenKey &k : demoScreenKeys()) {
         auto *card = new AppCard(list, 12);
@@ -99,10 +99,6 @@ FounderDemoScreen::FounderDemoScreen(state::ProviderContainer &container, QWidge
         column->addWidget(card);
     }
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
     outer->addWidget(scroll, 1);
     watcher_->rebuild();
 }

@@ -1,8 +1,8 @@
 #include "features/help/scrolling_page.h"
 
 #include "core/widgets/page_bar.h"
+#include "core/widgets/scroll_page.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::help {
@@ -13,16 +13,11 @@ QVBoxLayout *scrollingPage(QWidget *page, const QString &title, const QString &n
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new PageBar(title, name, page));
-    auto *scroll = new QScrollArea(page);
+    auto *scroll = new ScrollPage(page);
     scroll->setObjectName(name + QStringLiteral(".scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(scroll);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 0);
+    scroll->setPageMargins(QMargins(20, 20, 20, 0));
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(0);
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     return column;
 }

@@ -18,6 +18,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/inventory_log.h"
 #include "features/inventory/inventory_providers.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::inventory {
@@ -64,16 +64,11 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     // The form scrolls: on a short window its chip rows keep their height instead of being squeezed.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new ScrollPage(this, page_width::kWhole);
     scroll->setObjectName(names::itemForm + QStringLiteral(".scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setPageMargins(QMargins(20, 16, 20, 16));
     outer->addWidget(scroll);
-    auto *form = new QWidget;
-    scroll->setWidget(form);
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 16, 20, 16);
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->addWidget(sheetTitle(item_ ? QStringLiteral("Edit item") : QStringLiteral("Add item"),

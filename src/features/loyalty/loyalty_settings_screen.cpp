@@ -34,12 +34,6 @@ namespace features::loyalty {
 
 namespace {
 
-QLabel *wrapped(const QString &text = {}) {
-    QLabel *label = settings::helpText(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 void setTone(QLabel *label, const QString &tone) {
     label->setProperty("tone", tone);
     repolish(label);
@@ -64,7 +58,7 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container
     outer->addWidget(page);
     QVBoxLayout *column = page->column();
 
-    intro_ = wrapped();
+    intro_ = settings::helpText({});
     column->addWidget(intro_);
     onRow_ = new settings::SettingsToggleRow(QString(), QString());
     onRow_->setObjectName(QStringLiteral("loyaltySettings.on"));
@@ -120,7 +114,7 @@ QLabel *LoyaltySettingsScreen::stepper(QVBoxLayout *into, const QString &name, Q
     chipRefreshers_.push_back([control, value] { control->setValue(*value); });
     row->addWidget(control);
     inner->addLayout(row);
-    QLabel *help = wrapped();
+    QLabel *help = settings::helpText({});
     inner->addWidget(help);
     return help;
 }
@@ -154,7 +148,7 @@ void LoyaltySettingsScreen::pickerTile(QVBoxLayout *into, const QString &name, c
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->addWidget(styledLabel(text, AppTypography::bodyLarge()));
-    *value = wrapped();
+    *value = settings::helpText({});
     texts->addWidget(*value);
     row->addLayout(texts, 1);
     row->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
@@ -174,7 +168,7 @@ void LoyaltySettingsScreen::addScheme(QVBoxLayout *body) {
     });
     chipRefreshers_.push_back([this, schemes] { schemes->setSelectedIndex(draft_.points ? 1 : 0); });
     scheme->addWidget(schemes);
-    schemeWarning_ = wrapped();
+    schemeWarning_ = settings::helpText({});
     scheme->addWidget(schemeWarning_);
 }
 
@@ -186,8 +180,8 @@ void LoyaltySettingsScreen::addPoints(QVBoxLayout *body) {
     QVBoxLayout *money = valueChips(points, QStringLiteral("moneyPerPoint"),
                                     QStringLiteral("Customer earns 1 point for every…"), {0.5, 1, 5, 10, 25},
                                     &draft_.moneyPerPoint);
-    moneyHelp_ = wrapped();
-    rateWarning_ = wrapped();
+    moneyHelp_ = settings::helpText({});
+    rateWarning_ = settings::helpText({});
     money->addWidget(moneyHelp_);
     money->addWidget(rateWarning_);
     pointsHelp_ = stepper(points, QStringLiteral("pointsNeeded"), nullptr, QStringLiteral("Points for one reward"),
@@ -196,7 +190,7 @@ void LoyaltySettingsScreen::addPoints(QVBoxLayout *body) {
                          kJoiningBonusStepper, &draft_.headStart);
     QVBoxLayout *reward = valueChips(points, QStringLiteral("rewardValue"), QStringLiteral("The reward is worth"),
                                      {5, 10, 15, 20, 25, 50}, &draft_.rewardValue);
-    rewardHelp_ = wrapped();
+    rewardHelp_ = settings::helpText({});
     reward->addWidget(rewardHelp_);
     body->addWidget(pointsBox_);
 }
@@ -229,16 +223,16 @@ void LoyaltySettingsScreen::addReceiptAndCost(QVBoxLayout *body) {
         refresh();
     });
     qr->addWidget(qrRow);
-    qrHelp_ = wrapped();
+    qrHelp_ = settings::helpText({});
     qr->addWidget(qrHelp_);
 
     QVBoxLayout *cost = card(body);
     cost->parentWidget()->setObjectName(QStringLiteral("loyaltySettings.cost"));
     cost->addWidget(styledLabel(QStringLiteral("WHAT IT COSTS YOU"), AppTypography::bodySmall()));
-    costRows_ = wrapped();
+    costRows_ = settings::helpText({});
     costRows_->setTextFormat(Qt::PlainText);
     cost->addWidget(costRows_);
-    costFooter_ = wrapped();
+    costFooter_ = settings::helpText({});
     cost->addWidget(costFooter_);
     cost->parentWidget()->setProperty("stampsOnly", true);
     costCard_ = cost->parentWidget();

@@ -15,6 +15,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/loyalty/loyalty_customer_repository.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/loyalty/loyalty_settings_model.h"
@@ -26,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,12 +82,9 @@ StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWid
     off->addStretch(1);
     outer->addWidget(offNotice_, 1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    body_ = new QWidget;
-    auto *column = new QVBoxLayout(body_);
-    column->setContentsMargins(16, 12, 16, 16);
+    auto *scroll = new ScrollPage;
+    body_ = scroll->columnWidget();
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
     loading_ = label(QStringLiteral("Loading…"), AppTypography::bodyMedium(), QStringLiteral("muted"));
     loading_->setAlignment(Qt::AlignHCenter);
@@ -123,7 +120,6 @@ StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWid
         rows_, [this](const ShownMember &shown) { return row(shown.first, shown.second); }, nullptr, 2);
     column->addLayout(rows_);
     column->addStretch(1);
-    scroll->setWidget(body_);
     pull_ = new PullToRefresh(scroll);
     pull_->watch(scroll);
     pull_->setOnRefresh([self = QPointer<StampMembersScreen>(this)]() -> QCoro::Task<> {

@@ -1,8 +1,8 @@
 #include "features/menu/sheet_column.h"
 
 #include "core/widgets/route.h"
+#include "core/widgets/scroll_page.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::menu {
@@ -10,17 +10,10 @@ namespace features::menu {
 QVBoxLayout *sheetColumn(QWidget *sheet) {
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(sheet);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new ScrollPage(sheet, page_width::kWhole);
+    scroll->setPageMargins(QMargins(20, 4, 20, 24));
     outer->addWidget(scroll);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 4, 20, 24);
-    column->setSpacing(12);
-    scroll->setWidget(content);
-    return column;
+    return scroll->column();
 }
 
 void closeRouteOf(QWidget *widget) {

@@ -11,6 +11,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/parties/object_names.h"
 #include "features/parties/party_detail_screen.h"
 #include "features/parties/party_form_sheet.h"
@@ -60,8 +61,9 @@ CreditBookScreen::CreditBookScreen(state::ProviderContainer &container, QWidget 
     outer->setSpacing(0);
     outer->addWidget(new PageBar(QStringLiteral("Credit Book"), names::creditBook));
 
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(16, 12, 16, 12);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(12);
     auto *totals = new QHBoxLayout;
     totals->setSpacing(12);
@@ -109,7 +111,7 @@ CreditBookScreen::CreditBookScreen(state::ProviderContainer &container, QWidget 
     addRow->addStretch(1);
     addRow->addWidget(add);
     column->addLayout(addRow);
-    outer->addLayout(column, 1);
+    outer->addWidget(inPageColumn(page, QMargins(16, 0, 16, 0)), 1);
     refresh();
 }
 

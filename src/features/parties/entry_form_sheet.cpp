@@ -15,6 +15,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/credit/parties_providers.h"
 #include "features/dashboard/date_picker_dialog.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::parties {
@@ -61,15 +61,10 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     const EntryWords words = entryWords(type_);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    scroll->setWidget(content);
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins(20, 12, 20, 16));
     outer->addWidget(scroll);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 12, 20, 16);
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
 
     QLabel *heading = styledLabel(title, AppTypography::headingSmall());

@@ -14,6 +14,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/dashboard/bill_view_sheet.h"
 #include "features/parties/entry_form_sheet.h"
@@ -86,7 +87,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, state::ProviderContainer &
 
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 0);
+    column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(10);
     balanceCard_ = new AppCard(nullptr, 16);
     auto *cardColumn = static_cast<QVBoxLayout *>(balanceCard_->layout());
@@ -139,7 +140,7 @@ PartyDetailScreen::PartyDetailScreen(QString partyId, state::ProviderContainer &
     actions->addWidget(
         actionButton(names::got, Icon::callReceived, QStringLiteral("You Got"), QStringLiteral("(you owe them)"), AppColors::error()), 1);
     column->addLayout(actions);
-    states_->addWidget(page);
+    states_->addWidget(inPageColumn(page, QMargins(16, 0, 16, 0)));
     outer->addWidget(states_, 1);
 
     connect(findChild<AppButton *>(names::gave), &AppButton::clicked, this, [this] {

@@ -3,6 +3,7 @@
 #include "core/router/screen_builders.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/segmented_switch.h"
+#include "core/widgets/scroll_page.h"
 #include "features/payroll/attendance_tab.h"
 #include "features/payroll/object_names.h"
 #include "features/payroll/salary_tab.h"
@@ -27,7 +28,7 @@ AttendanceSalaryScreen::AttendanceSalaryScreen(state::ProviderContainer &contain
     tabs_->segment(1)->setObjectName(names::tabSalary);
     auto *tabRow = new QVBoxLayout;
     tabRow->setContentsMargins(12, 10, 12, 0);
-    tabRow->addWidget(tabs_);
+    tabRow->addWidget(inPageColumn(tabs_));
     outer->addLayout(tabRow);
     pages_->addWidget(new AttendanceTab(container));
     pages_->addWidget(new SalaryTab(container));

@@ -10,6 +10,7 @@
 #include "core/widgets/icon_button.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/dashboard/date_picker_dialog.h"
 #include "features/payroll/object_names.h"
 #include "features/payroll/payroll_model.h"
@@ -63,7 +64,7 @@ AttendanceTab::AttendanceTab(state::ProviderContainer &container, QWidget *paren
           this, [this] { refresh(); }, container)) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 16);
+    column->setContentsMargins(0, 12, 0, 16);
     column->setSpacing(10);
 
     auto *bar = new QHBoxLayout;
@@ -99,7 +100,8 @@ AttendanceTab::AttendanceTab(state::ProviderContainer &container, QWidget *paren
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
 
-    gate_ = new StaffGate(names::attendanceTab, body);
+    // The day's bar and its list stand in the page column, the list scrolling on its own.
+    gate_ = new StaffGate(names::attendanceTab, inPageColumn(body, QMargins(16, 0, 16, 0)));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(gate_);

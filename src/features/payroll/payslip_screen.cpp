@@ -16,6 +16,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/payroll/object_names.h"
 #include "features/payroll/pay_sheet.h"
 #include "features/payroll/payroll_model.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -90,14 +90,10 @@ PayslipScreen::PayslipScreen(QString staffId, state::ProviderContainer &containe
     notFoundText->setProperty("tone", QStringLiteral("secondary"));
     notFoundColumn->addWidget(notFoundText, 0, Qt::AlignCenter);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page_ = new QWidget;
-    auto *column = new QVBoxLayout(page_);
-    column->setContentsMargins(16, 12, 16, 24);
-    column->setSpacing(12);
+    auto *scroll = new ScrollPage;
+    scroll->setPageMargins(QMargins(16, 12, 16, 24));
+    page_ = scroll->columnWidget();
+    auto *column = scroll->column();
     roleLine_ = styledLabel(QString(), AppTypography::bodyMedium());
     roleLine_->setObjectName(names::payslipRoleLine);
     roleLine_->setProperty("tone", QStringLiteral("secondary"));
@@ -170,7 +166,6 @@ PayslipScreen::PayslipScreen(QString staffId, state::ProviderContainer &containe
     noPayments_->setProperty("tone", QStringLiteral("secondary"));
     column->addWidget(noPayments_);
     column->addStretch(1);
-    scroll->setWidget(page_);
 
     states_->addWidget(loading_);
     states_->addWidget(notFound_);

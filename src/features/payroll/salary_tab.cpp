@@ -8,6 +8,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/icon_heading.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/payroll/object_names.h"
 #include "features/payroll/pay_sheet.h"
 #include "features/payroll/payroll_providers.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::payroll {
@@ -52,14 +52,8 @@ SalaryTab::SalaryTab(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent),
       watcher_(new state::ProviderWatcher(
           this, [this] { refresh(); }, container)) {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *list = new QWidget;
-    cards_ = new QVBoxLayout(list);
-    cards_->setContentsMargins(16, 12, 16, 16);
-    cards_->setSpacing(12);
+    auto *scroll = new ScrollPage;
+    cards_ = scroll->column();
     auto *note = new IconHeading(
         Icon::info, AppColors::textSecondary(),
         QStringLiteral("Salary you pay here auto-adds to Expenses (Net Profit). Don't also log it in Expenses."),
@@ -68,7 +62,6 @@ SalaryTab::SalaryTab(state::ProviderContainer &container, QWidget *parent)
     note->label()->setProperty("tone", QStringLiteral("secondary"));
     cards_->addWidget(note);
     cards_->addStretch(1);
-    scroll->setWidget(list);
     gate_ = new StaffGate(names::salaryTab, scroll);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -5,10 +5,10 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::purchases {
@@ -56,15 +56,11 @@ PickerSheet::PickerSheet(const QString &title, const QString &hint, const QStrin
     firstSlot_ = new QVBoxLayout;
     column->addLayout(firstSlot_);
     column->addWidget(dividerLine());
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget;
-    rows_ = new QVBoxLayout(list);
-    rows_->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins());
+    rows_ = scroll->column();
     rows_->setSpacing(6);
     rows_->addStretch(1);
-    scroll->setWidget(list);
     column->addWidget(scroll, 1);
 }
 

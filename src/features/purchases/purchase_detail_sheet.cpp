@@ -9,24 +9,17 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/purchase_entry_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::purchases {
 
 namespace {
-
-QLabel *plain(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *label = styledLabel(text, style);
-    label->setWordWrap(true);
-    if (!tone.isEmpty()) label->setProperty("tone", tone);
-    return label;
-}
 
 QHBoxLayout *amountRow(const QString &label, double amount, bool grand = false) {
     auto *row = new QHBoxLayout;
@@ -49,23 +42,18 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     setObjectName(names::detail);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The sheet fits the width: it never scrolls sideways.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 4, 20, 20);
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins(20, 4, 20, 20));
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(8);
-    column->addWidget(plain(bill.number + QStringLiteral(" · ") + bill.supplierName, AppTypography::headingSmall()));
+    column->addWidget(wrappedLabel(bill.number + QStringLiteral(" · ") + bill.supplierName, AppTypography::headingSmall()));
     if (!bill.supplierInvoiceNo.isEmpty())
-        column->addWidget(plain(QStringLiteral("Supplier inv: ") + bill.supplierInvoiceNo, AppTypography::bodySmall(),
+        column->addWidget(wrappedLabel(QStringLiteral("Supplier inv: ") + bill.supplierInvoiceNo, AppTypography::bodySmall(),
                                 QStringLiteral("secondary")));
     for (const PurchaseItem &line : bill.items) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        QLabel *name = plain(detailLineText(line), AppTypography::bodyMedium());
+        QLabel *name = wrappedLabel(detailLineText(line), AppTypography::bodyMedium());
         row->addWidget(name, 1);
         if (const auto category = badgeCategoryOf(line, stock)) row->addWidget(new Pill(*category, QStringLiteral("muted")));
         if (line.taxRate && *line.taxRate == 0) row->addWidget(new Pill(QStringLiteral("No VAT"), QStringLiteral("warning")));
@@ -79,11 +67,11 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     grandTotal_ = amountRow(QStringLiteral("GRAND TOTAL"), bill.grandTotal, true);
     column->addLayout(grandTotal_);
     if (bill.paymentType == QLatin1String("Credit"))
-        column->addWidget(plain(QStringLiteral("On credit — due ") + dayMonthYear(bill.dueDate()), AppTypography::bodyMedium(),
+        column->addWidget(wrappedLabel(QStringLiteral("On credit — due ") + dayMonthYear(bill.dueDate()), AppTypography::bodyMedium(),
                                 QStringLiteral("warning")));
-    if (!bill.remarks.isEmpty()) column->addWidget(plain(bill.remarks, AppTypography::bodyMedium(), QStringLiteral("secondary")));
+    if (!bill.remarks.isEmpty()) column->addWidget(wrappedLabel(bill.remarks, AppTypography::bodyMedium(), QStringLiteral("secondary")));
     if (bill.editedAt)
-        column->addWidget(plain(QStringLiteral("Edited ") + dayMonthYear(*bill.editedAt), AppTypography::bodySmall(),
+        column->addWidget(wrappedLabel(QStringLiteral("Edited ") + dayMonthYear(*bill.editedAt), AppTypography::bodySmall(),
                                 QStringLiteral("secondary")));
     auto *edit = AppButton::outlined(QStringLiteral("EDIT PURCHASE"));
     edit->setObjectName(names::detailEdit);
@@ -96,7 +84,6 @@ PurchaseDetailSheet::PurchaseDetailSheet(const PurchaseBill &bill, const StockCa
     column->addSpacing(8);
     column->addWidget(edit);
     column->addStretch(1);
-    scroll->setWidget(content);
     outer->addWidget(scroll);
 }
 

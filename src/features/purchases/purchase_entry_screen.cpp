@@ -117,7 +117,6 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     outer->addWidget(page);
     QVBoxLayout *column = page->column();
     column->setSpacing(12);
-    column->parentWidget()->setMaximumWidth(760);  // the entry's two-field rows want more than a settings page
 
     supplier_ = new PickerField(QStringLiteral("Tap to select…"));
     supplier_->setObjectName(names::supplier);

@@ -12,6 +12,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/credit/parties_providers.h"
 #include "features/inventory/inventory_providers.h"
 #include "features/purchases/object_names.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -39,23 +39,16 @@ namespace {
 QVBoxLayout *scrollingColumn(QWidget *tab) {
     auto *outer = new QVBoxLayout(tab);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 88);  // room for the floating button
+    auto *scroll = new ScrollPage;
+    scroll->setPageMargins(QMargins(16, 12, 16, 88));  // room for the floating button
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
-    scroll->setWidget(content);
     outer->addWidget(scroll);
     return column;
 }
 
 QLabel *secondary(const QString &text, const TextStyle &style = AppTypography::bodyMedium()) {
-    QLabel *label = styledLabel(text, style);
-    label->setProperty("tone", QStringLiteral("secondary"));
-    label->setWordWrap(true);
-    return label;
+    return wrappedLabel(text, style, QStringLiteral("secondary"));
 }
 
 QHBoxLayout *keyValue(const QString &key, QWidget *value) {

@@ -8,6 +8,7 @@
 #include "core/widgets/floating_action.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/purchase_entry_screen.h"
 #include "features/purchases/purchase_list_tab.h"
@@ -41,13 +42,19 @@ PurchasesScreen::PurchasesScreen(state::ProviderContainer &container, QWidget *p
     tabs_->setUsesScrollButtons(true);
     tabs_->setDrawBase(false);
     for (const char *label : {"PURCHASES", "MONTHLY", "SUPPLIER DUE", "ITEM RATES"}) tabs_->addTab(QString::fromLatin1(label));
-    column->addWidget(tabs_);
+    // The tabs and their pages stand in the page column, each page scrolling on its own.
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    bodyColumn->addWidget(tabs_);
     pages_ = new QStackedWidget;
     pages_->addWidget(new PurchaseListTab(container));
     pages_->addWidget(new MonthlyReportTab(container));
     pages_->addWidget(new SupplierDueTab(container));
     pages_->addWidget(new ItemRatesTab(container));
-    column->addWidget(pages_, 1);
+    bodyColumn->addWidget(pages_, 1);
+    column->addWidget(inPageColumn(body), 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     fitTabs();
 

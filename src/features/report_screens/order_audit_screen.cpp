@@ -10,6 +10,7 @@
 #include "core/widgets/page_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/cashier/order/order_edit_log.h"
 #include "features/report_screens/object_names.h"
 #include "features/report_screens/order_audit_model.h"
@@ -95,14 +96,12 @@ OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget 
     chips->addWidget(periods_);
     column->addLayout(chips);
 
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget;
-    inner->setProperty("page", true);
-    auto *innerColumn = new QVBoxLayout(inner);
-    innerColumn->setContentsMargins(16, 8, 16, 24);
+    auto *page = new ScrollPage;
+    page->widget()->setProperty("page", true);
+    page->setPageMargins(QMargins(16, 8, 16, 24));
+    QVBoxLayout *innerColumn = page->column();
+    innerColumn->setSpacing(-1);
+    scroll_ = page;
     body_ = new QVBoxLayout;
     list_ = new QWidget;
     auto *listColumn = new QVBoxLayout(list_);
@@ -120,7 +119,6 @@ OrderAuditScreen::OrderAuditScreen(state::ProviderContainer &container, QWidget 
     body_->addWidget(list_);
     innerColumn->addLayout(body_);
     innerColumn->addStretch(1);
-    scroll_->setWidget(inner);
     column->addWidget(scroll_, 1);
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container_);

@@ -57,6 +57,20 @@ namespace features::report_screens {
 
 namespace rp = features::reports;
 
+namespace {
+
+constexpr int kNavGlyph = 18;
+
+// A navigation entry's glyph: in the plain label's colour, and in the accent while its entry is
+// the one shown.
+QIcon navIcon(Icon::Name glyph) {
+    QIcon icon = Icon::icon(glyph, AppColors::textSecondary(), kNavGlyph);
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(Icon::pixmap(glyph, AppColors::neonGreen(), kNavGlyph, ratio), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+}  // namespace
 
 ReportsScreen::ReportsScreen(state::ProviderContainer &container, QWidget *parent)
     : QWidget(parent), container_(container) {
@@ -90,6 +104,10 @@ void ReportsScreen::build() {
     for (ReportPeriod period : allPeriods()) {
         Chip *chip = periods_->addChip(periodLabel(period, std::nullopt));
         chip->setObjectName(names::period(periodKey(period)));
+        if (period == ReportPeriod::custom) {
+            chip->setIcon(navIcon(Icon::calendar));
+            chip->setIconSize(QSize(16, 16));
+        }
     }
     connect(periods_, &ChipRow::selected, this, [this](int index) { onPeriodChip(index); });
     auto *periodRow = new QHBoxLayout;
@@ -124,12 +142,13 @@ void ReportsScreen::build() {
     sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *items = new QWidget;
     sidebarItems_ = new QVBoxLayout(items);
-    sidebarItems_->setContentsMargins(8, 8, 8, 8);
+    // The entries with their icons fill the 192 of the sidebar: narrow margins and padding.
+    sidebarItems_->setContentsMargins(6, 8, 6, 8);
     sidebarItems_->setSpacing(4);
     sidebarScroll->setWidget(items);
     QColor tint = AppColors::neonGreen();
     tint.setAlphaF(0.1);
-    items->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid transparent;"
+    items->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; border: 1px solid transparent;"
                                         " border-radius: 10px; background: transparent; color: %1; }"
                                         "QPushButton:checked { background: %2; border-color: %3; color: %3; font-weight: 700; }")
                              .arg(cssColor(AppColors::textSecondary()), cssColor(tint), cssColor(AppColors::neonGreen())));
@@ -208,6 +227,8 @@ void ReportsScreen::rebuildNavigation() {
     for (const auto &section : sections) {
         auto *item = new QPushButton(QString(section.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setObjectName(names::nav(section.key));
+        item->setIcon(navIcon(section.icon));
+        item->setIconSize(QSize(kNavGlyph, kNavGlyph));
         item->setCheckable(true);
         item->setCursor(Qt::PointingHandCursor);
         item->setMinimumHeight(44);
@@ -224,6 +245,8 @@ void ReportsScreen::rebuildNavigation() {
     for (const auto &section : sections) {
         Chip *chip = replacement->addChip(section.label);
         chip->setObjectName(QStringLiteral("reports.chip.") + section.key);
+        chip->setIcon(navIcon(section.icon));
+        chip->setIconSize(QSize(kNavGlyph, kNavGlyph));
     }
     connect(replacement, &ChipRow::selected, this, [this](int index) {
         const auto now = catsFor(counterBillingOn(*container_.read(settingsProvider)),

@@ -3,6 +3,7 @@
 // What the Reports screen shows around its figures: the sections present, the period labels,
 // the export's period text, the shift bar and the business-day card, as plain values.
 
+#include "core/theme/icon.h"
 #include "features/reports/business_day.h"
 #include "features/reports/report_period.h"
 #include "models/cash_session.h"
@@ -22,7 +23,7 @@ using features::reports::DateRange;
 using features::reports::ReportPeriod;
 
 struct ReportSection {
-    QString icon;  // the icon font's glyph name
+    Icon::Name icon;
     QString key;
     QString label;
     bool operator==(const ReportSection &) const = default;

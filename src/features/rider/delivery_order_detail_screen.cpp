@@ -12,6 +12,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/delivery/customer_cancel_alert.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
@@ -28,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,10 +72,9 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     title_->setTextFormat(Qt::PlainText);
     outer->addWidget(bar);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 4, 16, 24);
-    column->setSpacing(12);
+    auto *scroll = new ScrollPage;
+    scroll->setPageMargins(QMargins(16, 4, 16, 24));
+    QVBoxLayout *column = scroll->column();
     timeline_ = new StageTimeline;
     timeline_->setObjectName(names::kOrderStage);
     column->addWidget(timeline_);
@@ -154,11 +153,6 @@ DeliveryOrderDetailScreen::DeliveryOrderDetailScreen(QString orderId, WaiterOrde
     stageBox_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(stage);
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);

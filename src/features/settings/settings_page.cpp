@@ -4,18 +4,18 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/route.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::settings {
 
 SettingsPage::SettingsPage(const QString &title, QWidget *parent)
     : QWidget(parent), title_(new ElidedLabel(title)), actions_(new QHBoxLayout),
-      column_(new QVBoxLayout) {
+      column_(nullptr) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -38,23 +38,9 @@ SettingsPage::SettingsPage(const QString &title, QWidget *parent)
     outer->addWidget(bar);
     outer->addWidget(dividerLine());
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(16, 16, 16, 24);
-    auto *holder = new QWidget;
-    holder->setMaximumWidth(720);
-    column_->setParent(nullptr);
-    holder->setLayout(column_);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(12);
-    centre->addStretch(0);
-    centre->addWidget(holder, 1);
-    centre->addStretch(0);
-    scroll->setWidget(content);
+    auto *scroll = new ScrollPage;
+    scroll->setPageMargins(QMargins(16, 16, 16, 24));
+    column_ = scroll->column();
     outer->addWidget(scroll, 1);
 }
 

@@ -9,7 +9,7 @@ class QVBoxLayout;
 namespace features::settings {
 
 // The frame of a settings page: a bar with the title and its actions at the right, and a
-// scrolling column under it (at most 720 wide, centred) that the page fills.
+// scrolling page column under it that the page fills.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:

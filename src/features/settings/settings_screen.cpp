@@ -19,6 +19,7 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/settings/account_actions.h"
 #include "features/settings/hub_navigation.h"
 #include "features/settings/hub_services.h"
@@ -36,15 +37,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace features::settings {
 
 namespace {
-
-constexpr int kMaxWidth = 760;
 
 QCoro::Task<std::optional<QString>> fileDialogPick(QWidget *parent) {
     auto *dialog = new QFileDialog(parent, QStringLiteral("Choose a logo"), QString(),
@@ -206,20 +204,11 @@ SettingsScreen::SettingsScreen(state::ProviderContainer &container, QWidget *par
     titleBar->addWidget(save_);
     column->addLayout(titleBar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget(scroll);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(16, 0, 16, 24);
-    auto *body = new QWidget(page);
-    body->setMaximumWidth(kMaxWidth);
-    centre->addWidget(body);
-    auto *content = new QVBoxLayout(body);
-    content->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new ScrollPage(this);
+    scroll->setPageMargins(QMargins(16, 0, 16, 24));
+    QWidget *body = scroll->columnWidget();
+    QVBoxLayout *content = scroll->column();
     content->setSpacing(10);
-    scroll->setWidget(page);
     column->addWidget(scroll, 1);
 
     // 1. The tax-number banner.

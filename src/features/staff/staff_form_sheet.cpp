@@ -18,6 +18,7 @@
 #include "core/widgets/segmented_switch.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_toast.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -187,15 +187,10 @@ StaffFormSheet::StaffFormSheet(std::optional<StaffMember> existing, state::Provi
     // The form scrolls inside the sheet.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    scroll->setWidget(content);
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins(20, 8, 20, 20));
     outer->addWidget(scroll);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 8, 20, 20);
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
     addIdentity(column, region);
     addRoles(column);

@@ -10,6 +10,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -95,12 +95,8 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, state::ProviderCon
     pageBar->title()->setWordWrap(true);  // a long model name takes a second line rather than being cut
     outer->addWidget(pageBar);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
+    auto *scroll = new ScrollPage;
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(8);
 
     const QStringList pictures = imagesOf(product_);
@@ -153,7 +149,6 @@ ProductDetailScreen::ProductDetailScreen(ShopProduct product, state::ProviderCon
         column->addWidget(details);
     }
     column->addStretch(1);
-    scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
     auto *bottom = new QWidget;

@@ -296,18 +296,16 @@ struct Exception {
 };
 
 const Exception kExceptions[] = {
-    // Qt's own parts: the calendar's header, the clear button inside a field (the field around it
-    // is a full-size target).
-    {"*", "qt_calendar_*", "small target", "QCalendarWidget's own navigation bar"},
-    {"*", "*/QLineEditIconButton", "small target", "a field's own clear or search icon inside the field"},
-
-    // Sizes the screens' own design fixes.
-    {"*", "cashier.refresh", "small target", "the counter's top bar draws its refresh at 38 x 38"},
-    {"*", "cashier.fullscreen", "small target", "the counter's top bar draws its full-screen toggle at 38 x 38"},
-
-    // A layer that covers the page on purpose.
+    {"*", "*/QLineEditIconButton", "small target",
+     "Qt draws a field's clear icon inside the field at its own size; a tap anywhere on the field, a "
+     "full-size target, reaches it"},
+    {"*", "cashier.refresh", "small target",
+     "the counter's top bar draws its square icon buttons at 38 x 38 by design; the refresh is one"},
+    {"*", "cashier.fullscreen", "small target",
+     "the full-screen toggle is one of the counter's top bar's 38 x 38 square icon buttons"},
     {"businesses.myRestaurants.busy", "myBusinesses.*", "covered",
-     "my restaurants' busy layer dims the list while a switch or an addition runs"},
+     "while a switch or an addition runs, a busy layer lies over the list on purpose, so no second "
+     "tap starts another"},
 };
 
 // "*" anything, "abc*" a prefix, "*abc" a suffix, else the exact value.

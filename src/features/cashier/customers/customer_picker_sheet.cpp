@@ -7,13 +7,13 @@
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "core/widgets/scroll_page.h"
 #include "features/cashier/customers/customer_dialog_model.h"
 #include "features/cashier/customers/object_names.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -40,18 +40,14 @@ CustomerPickerSheet::CustomerPickerSheet(LoadCustomers load, QWidget *parent) : 
     empty_->setWordWrap(true);
     empty_->setAlignment(Qt::AlignCenter);
     layout->addWidget(empty_);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget;
-    rows_ = new QVBoxLayout(list);
-    rows_->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins());
+    rows_ = scroll->column();
     rows_->setSpacing(0);
     rows_->addStretch(1);
     // A row per customer (with the line above it), kept while a search narrows and widens the list.
     customerRows_ = std::make_unique<widgets::KeyedRows<QString, SavedCustomer>>(
         rows_, [this](const SavedCustomer &c) { return customerRow(c); });
-    scroll->setWidget(list);
     layout->addWidget(scroll, 1);
     connect(search_, &AppTextField::textChanged, this, [this] { redraw(); });
     redraw();

@@ -10,12 +10,12 @@
 #include "core/widgets/route.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/dayclose/close_history_model.h"
 #include "features/dayclose/object_names.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::dayclose {
@@ -38,18 +38,12 @@ HistoryPage::HistoryPage(const QString &name, const QString &title, QWidget *par
     empty_->setProperty("tone", QStringLiteral("secondary"));
     column->addWidget(empty_);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new ScrollPage;
+    scroll->widget()->setProperty("page", true);
     list_ = scroll;
-    auto *inner = new QWidget;
-    inner->setProperty("page", true);
-    rows_ = new QVBoxLayout(inner);
-    rows_->setContentsMargins(16, 12, 16, 16);
+    rows_ = scroll->column();
     rows_->setSpacing(10);
     rows_->addStretch(1);
-    scroll->setWidget(inner);
     column->addWidget(list_, 1000);
     column->addStretch(1);
     showLoading();

@@ -11,6 +11,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/scroll_page.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/widgets/icon_line.h"
@@ -24,7 +25,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -34,23 +34,16 @@ namespace features::rider {
 namespace {
 
 QLabel *plain(const QString &text, const TextStyle &style = AppTypography::bodyMedium()) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return wrappedLabel(text, style);
 }
 
 QVBoxLayout *scrollingColumn(QWidget *owner) {
     auto *outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 12, 16, 90);  // the last entry scrolls clear of the bottom bar
+    auto *scroll = new ScrollPage;
+    scroll->setPageMargins(QMargins(16, 12, 16, 90));  // the last entry scrolls clear of the bottom bar
+    QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
     outer->addWidget(scroll);
     return column;
 }
