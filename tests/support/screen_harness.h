@@ -101,9 +101,12 @@ public:
         return host ? host->depth() : 0;
     }
 
-private:
+protected:
+    // Fixtures built on the harness reach the window and its snack bars directly.
     std::unique_ptr<QWidget> window_;
     SnackBarHost *snacks_ = nullptr;
+
+private:
     int rounds_ = 3;
 };
 
