@@ -65,6 +65,43 @@ const QString kPutBatch = QStringLiteral(
     "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
     "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
 const QString kReadState = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
+// What a stage's stamp writes once it holds the state row, as one statement: the versions of its
+// documents and batches moved on, its change log, the log pruned (below the bound), the state row,
+// the other servers told, and the commit let go before it is on disk (settle() waits for that).
+const QString kStampStage = QStringLiteral(
+    "WITH fixed AS (UPDATE documents d SET version = f.version, seal = f.seal "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[])) AS f(path, version, seal) "
+    "WHERE d.path = f.path), "
+    "batches AS (UPDATE applied_batches SET version = version + ? WHERE client_id = ANY (CAST(? AS text[]))), "
+    "logged AS (INSERT INTO change_log (version, path, origin) SELECT l.version, l.path, CAST(? AS text) "
+    "FROM unnest(CAST(? AS bigint[]), CAST(? AS text[])) AS l(version, path)), "
+    "pruned AS (DELETE FROM change_log WHERE version < ?), "
+    "state AS (UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1) "
+    "SELECT pg_notify(?, ?), set_config('synchronous_commit', 'off', true)");
+// Locks the stage's keys in the order given, in one statement.
+const QString kLockKeys = QStringLiteral(
+    "SELECT count(pg_advisory_xact_lock(k.key)) FROM (SELECT unnest(CAST(? AS bigint[])) AS key ORDER BY 1) AS k");
+
+// Array literals, bound as one value each, so a commit's rows go in one statement.
+QString textArray(const QStringList &items) {
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar c : items[i]) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+            out += c;
+        }
+        out += QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+QString bigintArray(const std::vector<qint64> &items) {
+    QStringList numbers;
+    for (qint64 n : items) numbers << QString::number(n);
+    return QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 Timestamp later(Timestamp a, Timestamp b) {
     return a < b ? b : a;
@@ -524,9 +561,9 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
         // In one order everywhere, so two stages never wait for each other both ways.
         std::set<qint64> locks;
         for (const QString &key : keys) locks.insert(lockKey(address_.schema, key));
-        QSqlQuery &lock = prepared(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
-        for (qint64 key : locks) {
-            lock.bindValue(0, key);
+        if (!locks.empty()) {
+            QSqlQuery &lock = prepared(kLockKeys);
+            lock.bindValue(0, bigintArray(std::vector<qint64>(locks.begin(), locks.end())));
             exec(lock);
             lock.finish();
         }
@@ -607,35 +644,41 @@ qint64 PostgresStorage::stamp() {
         q.finish();
         moved = base - s->from;
         last = s->version + moved;
+        // Everything else the stamp writes goes in one statement: the state row is held for
+        // three round trips (this read, that statement, the commit), whatever the stage holds.
+        QStringList fixPaths;
+        std::vector<qint64> fixVersions, fixSeals;
+        QStringList movedBatches;
         if (moved != 0) {
-            QSqlQuery &fix = prepared(QStringLiteral("UPDATE documents SET version = ?, seal = ? WHERE path = ?"));
             for (const auto &[path, row] : s->rows) {
                 if (!row) continue;
                 const qint64 v = (*row)[4].toLongLong() + moved;
-                fix.bindValue(0, v);
-                fix.bindValue(1, qlonglong(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
-                                                             (*row)[6].toInt(), (*row)[7].toLongLong(),
-                                                             (*row)[8].toInt())));
-                fix.bindValue(2, path);
-                exec(fix);
+                fixPaths << path;
+                fixVersions.push_back(v);
+                fixSeals.push_back(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
+                                                     (*row)[6].toInt(), (*row)[7].toLongLong(), (*row)[8].toInt()));
             }
-            QSqlQuery &batches =
-                prepared(QStringLiteral("UPDATE applied_batches SET version = version + ? WHERE client_id = ?"));
-            for (const QString &client : s->batches) {
-                batches.bindValue(0, moved);
-                batches.bindValue(1, client);
-                exec(batches);
-            }
+            for (const QString &client : s->batches) movedBatches << client;
         }
-        QVariantList logRows;
-        for (const auto &[v, path] : s->log) logRows << v + moved << path << origin_;
-        insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
-        advanceState(last, time, last - base);
-        // The state row is let go as soon as the commit is written, not once it is on disk: the
-        // next stage is numbered meanwhile and settle() waits for both in one flush.
-        QSqlQuery lazy(s->link->db);
-        if (!lazy.exec(QStringLiteral("SET LOCAL synchronous_commit TO OFF")))
-            fail(QStringLiteral("commit"), lazy.lastError());
+        std::vector<qint64> logVersions;
+        QStringList logPaths;
+        for (const auto &[v, path] : s->log) {
+            logVersions.push_back(v + moved);
+            logPaths << path;
+        }
+        commitsSincePrune_ += last - base;
+        qint64 pruneBelow = 0;  // versions start at 1: nothing is pruned
+        if (commitsSincePrune_ >= kPruneEvery) {
+            commitsSincePrune_ = 0;
+            pruneBelow = last - kChangeLogVersions;
+        }
+        QSqlQuery &stamped = prepared(kStampStage);
+        sql::bindAll(stamped, {textArray(fixPaths), bigintArray(fixVersions), bigintArray(fixSeals), moved,
+                               textArray(movedBatches), origin_, bigintArray(logVersions), textArray(logPaths),
+                               pruneBelow, last, qlonglong(time.seconds), time.nanoseconds, channel_,
+                               QStringLiteral("%1 %2").arg(origin_).arg(last)});
+        exec(stamped);
+        stamped.finish();
         if (!s->link->db.commit()) {
             s->link->suspect = true;
             fail(QStringLiteral("commit"), s->link->db.lastError());
