@@ -691,14 +691,21 @@ qint64 PostgresStorage::stamp() {
     tBound = {};
     delete s;
     tSettling = {this, lane};
-    {
-        std::lock_guard hold(stateMutex_);
-        version_ = last;
-        lastCommitTime_ = time;
-    }
-    if (reported_ == base) reported_ = last;
-    afterCommit();
+    unshown_ = Stamped{base, last, time};
     return moved;
+}
+
+void PostgresStorage::showStamped() {
+    if (!unshown_) return;
+    const Stamped stamped = *std::exchange(unshown_, std::nullopt);
+    {
+        // Other servers' commits read meanwhile may have moved the state past this one.
+        std::lock_guard hold(stateMutex_);
+        version_ = std::max(version_, stamped.last);
+        lastCommitTime_ = later(lastCommitTime_, stamped.time);
+    }
+    if (reported_ == stamped.base) reported_ = stamped.last;
+    afterCommit();
 }
 
 bool PostgresStorage::settle() {
