@@ -65,6 +65,16 @@ const QString kPutBatch = QStringLiteral(
     "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
     "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
 const QString kReadState = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
+// A staged document with its new index rows (parent, path, fields, keys in hex) in one statement;
+// the commit's batch joins the first such statement of the commit.
+const QString kPutIndexed = QStringLiteral(
+    "WITH put AS (%1), indexed AS (INSERT INTO field_index (parent, field, key, path) "
+    "SELECT CAST(? AS text), i.field, decode(i.key, 'hex'), CAST(? AS text) "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS text[])) AS i(field, key) ON CONFLICT DO NOTHING) "
+    "SELECT 1")
+                                .arg(kPutDocument);
+const QString kPutIndexedWithBatch = QString(kPutIndexed).replace(
+    QStringLiteral(" SELECT 1"), QStringLiteral(", batch AS (%1) SELECT 1").arg(kPutBatch));
 // What a stage's stamp writes once it holds the state row, as one statement: the versions of its
 // documents and batches moved on, its change log, the log pruned (below the bound), the state row,
 // the other servers told, and the commit let go before it is on disk (settle() waits for that).
@@ -594,8 +604,8 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
 
 void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version,
                                   Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
-    QVariantList indexRows;
     std::vector<std::pair<QString, QByteArray>> added;
+    bool batchStored = !batch;
     for (const auto &w : writes) {
         s.log.emplace_back(version, w.path);
         if (sql::dropOldRows(s.link->statements, w, added)) {
@@ -603,19 +613,29 @@ void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &wri
             continue;
         }
         const RemoteDocument &d = *w.document;
-        const QString parent = paths::parentOf(d.path);
         QVariantList row = sql::documentRow(d, &w);
-        QSqlQuery &put = prepared(kPutDocument);
-        sql::bindAll(put, row);
+        QStringList fields, keys;
+        for (const auto &[field, key] : added) {
+            fields << field;
+            keys << QString::fromLatin1(key.toHex());
+        }
+        // One round trip a document: its row, its index rows and (with the first) the batch.
+        QSqlQuery &put = prepared(batchStored ? kPutIndexed : kPutIndexedWithBatch);
+        QVariantList values = row;
+        values << paths::parentOf(d.path) << d.path << textArray(fields) << textArray(keys);
+        if (!batchStored) values << sql::batchRow(*batch);
+        sql::bindAll(put, values);
         exec(put);
-        for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
+        put.finish();
+        batchStored = true;
         s.rows[w.path] = std::move(row);
     }
-    insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
     if (batch) {
-        QSqlQuery &b = prepared(kPutBatch);
-        sql::bindAll(b, sql::batchRow(*batch));
-        exec(b);
+        if (!batchStored) {  // the commit only removed documents
+            QSqlQuery &b = prepared(kPutBatch);
+            sql::bindAll(b, sql::batchRow(*batch));
+            exec(b);
+        }
         s.batches.insert(batch->clientId);
     }
     s.version = version;
