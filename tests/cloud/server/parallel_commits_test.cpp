@@ -298,22 +298,21 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
 
 }  // namespace
 
-// Tills of many restaurants commit at once, on every lane the engine has: each bill is numbered
+namespace {
+
+// Tills of many restaurants commit at once, from as many threads as lanes: each bill is numbered
 // once, the numbers have no gaps, every restaurant's listener hears its own bills in the order they
 // were numbered, and one opened while the tills write misses none of the bills after it.
-TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceAreNumberedWithoutGapsAndHeardInOrder) {
-    REQUIRE_POSTGRES();
-    PostgresSchema schema;
-    engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
+void expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(engine::Engine &a) {
     constexpr int kRestaurants = 12;
     constexpr int kBills = 15;
-    const int lanes = a.commitLanes();
+    const int lanes = std::max(a.commitLanes(), 4);  // a storage of one lane takes them in turn
     std::vector<std::unique_ptr<Heard>> heard;
     for (int r = 0; r < kRestaurants; ++r) {
         heard.push_back(std::make_unique<Heard>());
         a.listen(kTill, billsOf(QStringLiteral("r%1").arg(r)), heard.back()->sink());
     }
-    // One thread a lane, each the tills of several restaurants writing in turn.
+    // A thread a lane (at least four), each the tills of several restaurants writing in turn.
     std::vector<std::vector<qint64>> answered(kRestaurants);
     std::vector<std::thread> tills;
     for (int lane = 0; lane < lanes; ++lane)
@@ -337,14 +336,29 @@ TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceAreNumberedWithoutGapsAndHe
     std::vector<qint64> all;
     for (int r = 0; r < kRestaurants; ++r) {
         const std::vector<qint64> &mine = answered[r];
-        ASSERT_TRUE(waitUntil([&] { return heard[r]->versions().size() == kBills; })) << "restaurant " << r;
+        EXPECT_TRUE(waitUntil([&] { return heard[r]->versions().size() == kBills; })) << "restaurant " << r;
         EXPECT_EQ(heard[r]->versions(), QList<qint64>(mine.begin(), mine.end())) << "restaurant " << r;
         all.insert(all.end(), mine.begin(), mine.end());
     }
     std::sort(all.begin(), all.end());
-    ASSERT_EQ(all.size(), size_t(kRestaurants * kBills));
+    EXPECT_EQ(all.size(), size_t(kRestaurants * kBills));
     for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i], all[i - 1] + 1) << "a gap or a number given twice";
     EXPECT_EQ(a.version(), all.back());
     std::lock_guard lock(lateMutex);
     EXPECT_EQ(lateSaw.size(), kBills) << "the listener opened meanwhile missed a bill";
+}
+
+}  // namespace
+
+TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceAreNumberedWithoutGapsAndHeardInOrder) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
+    expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(a);
+}
+
+TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceOnSqliteAreNumberedWithoutGapsAndHeardInOrder) {
+    QTemporaryDir dir;
+    engine::Engine a(std::make_unique<engine::SqliteStorage>(dir.filePath("engine.sqlite")));
+    expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(a);
 }
