@@ -61,6 +61,13 @@ constexpr int kBillsPerTill = 25;
 constexpr int kWideRestaurants = 200;
 constexpr int kWideBillsPerTill = 3;
 constexpr int kWriteEveryMs = 5;  // the tills together write 200 documents a second
+
+// How often the tills together write, in ms: 1000 / ZERBANO_BENCH_WRITES_PER_SECOND when set (a
+// rate whose interval per fleet is whole milliseconds, e.g. 400 or 800), kWriteEveryMs otherwise.
+double writeEveryMs() {
+    const int rate = qEnvironmentVariableIntValue("ZERBANO_BENCH_WRITES_PER_SECOND");
+    return rate > 0 ? 1000.0 / rate : double(kWriteEveryMs);
+}
 constexpr int kTimeLimitMs = 60000;
 
 // The load test's own tokens: "<uid>|<restaurant>|<role>", trusted on loopback only.
@@ -563,8 +570,8 @@ public:
             host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             host->start(QCoreApplication::applicationFilePath(),
                         {"--devices", portList.join(','), QString::number(first), QString::number(count),
-                         QString::number(load.billsPerTill), QString::number(kWriteEveryMs * load.restaurants / count),
-                         QString::number(kWriteEveryMs * h)});
+                         QString::number(load.billsPerTill), QString::number(int(writeEveryMs() * load.restaurants / count)),
+                         QString::number(int(writeEveryMs() * h))});
             first += count;
             hosts_.push_back(Host{std::move(host), {}});
         }

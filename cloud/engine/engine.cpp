@@ -435,7 +435,8 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
                 out.emplace_back(e);
             }
         }
-        std::lock_guard hold(mutex_);
+        // Numbered without the engine: its readers and listeners are not held for the round trips.
+        std::lock_guard stamping(stampMutex_);
         const qint64 moved = storage_->stamp();
         // What the stage numbered after the version it began from moves with it (a batch sent
         // again within the stage answers with the first one's numbers too).
@@ -446,6 +447,8 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
             for (auto &d : r->documents)
                 if (d.version > stagedFrom) d.version += moved;
         }
+        std::lock_guard hold(mutex_);
+        storage_->showStamped();
         if (!fresh.empty()) {
             Untold stamped{std::get<CommitResult>(out[fresh.back()]).version, {}};
             for (size_t i : fresh) stamped.results.push_back(std::get<CommitResult>(out[i]));

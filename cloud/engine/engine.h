@@ -181,6 +181,9 @@ private:
         std::vector<CommitResult> results;
     };
     std::deque<Untold> untold_;
+    // Held by a stage from its stamp until it is shown, without the engine: stamps go one at a
+    // time and are shown (and told) in the order of their versions.
+    std::mutex stampMutex_;
     std::mutex durableMutex_;
     std::condition_variable durableMoved_;
     qint64 durable_ = 0;  // every commit up to here is durable

@@ -65,6 +65,53 @@ const QString kPutBatch = QStringLiteral(
     "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
     "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
 const QString kReadState = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
+// A staged document with its new index rows (parent, path, fields, keys in hex) in one statement;
+// the commit's batch joins the first such statement of the commit.
+const QString kPutIndexed = QStringLiteral(
+    "WITH put AS (%1), indexed AS (INSERT INTO field_index (parent, field, key, path) "
+    "SELECT CAST(? AS text), i.field, decode(i.key, 'hex'), CAST(? AS text) "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS text[])) AS i(field, key) ON CONFLICT DO NOTHING) "
+    "SELECT 1")
+                                .arg(kPutDocument);
+const QString kPutIndexedWithBatch = QString(kPutIndexed).replace(
+    QStringLiteral(" SELECT 1"), QStringLiteral(", batch AS (%1) SELECT 1").arg(kPutBatch));
+// What a stage's stamp writes once it holds the state row, as one statement: the versions of its
+// documents and batches moved on, its change log, the log pruned (below the bound), the state row,
+// the other servers told, and the commit let go before it is on disk (settle() waits for that).
+const QString kStampStage = QStringLiteral(
+    "WITH fixed AS (UPDATE documents d SET version = f.version, seal = f.seal "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[])) AS f(path, version, seal) "
+    "WHERE d.path = f.path), "
+    "batches AS (UPDATE applied_batches SET version = version + ? WHERE client_id = ANY (CAST(? AS text[]))), "
+    "logged AS (INSERT INTO change_log (version, path, origin) SELECT l.version, l.path, CAST(? AS text) "
+    "FROM unnest(CAST(? AS bigint[]), CAST(? AS text[])) AS l(version, path)), "
+    "pruned AS (DELETE FROM change_log WHERE version < ?), "
+    "state AS (UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1) "
+    "SELECT pg_notify(?, ?), set_config('synchronous_commit', 'off', true)");
+// Locks the stage's keys in the order given, in one statement.
+const QString kLockKeys = QStringLiteral(
+    "SELECT count(pg_advisory_xact_lock(k.key)) FROM (SELECT unnest(CAST(? AS bigint[])) AS key ORDER BY 1) AS k");
+
+// Array literals, bound as one value each, so a commit's rows go in one statement.
+QString textArray(const QStringList &items) {
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar c : items[i]) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+            out += c;
+        }
+        out += QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+QString bigintArray(const std::vector<qint64> &items) {
+    QStringList numbers;
+    for (qint64 n : items) numbers << QString::number(n);
+    return QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 Timestamp later(Timestamp a, Timestamp b) {
     return a < b ? b : a;
@@ -524,9 +571,9 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
         // In one order everywhere, so two stages never wait for each other both ways.
         std::set<qint64> locks;
         for (const QString &key : keys) locks.insert(lockKey(address_.schema, key));
-        QSqlQuery &lock = prepared(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
-        for (qint64 key : locks) {
-            lock.bindValue(0, key);
+        if (!locks.empty()) {
+            QSqlQuery &lock = prepared(kLockKeys);
+            lock.bindValue(0, bigintArray(std::vector<qint64>(locks.begin(), locks.end())));
             exec(lock);
             lock.finish();
         }
@@ -557,8 +604,8 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
 
 void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version,
                                   Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
-    QVariantList indexRows;
     std::vector<std::pair<QString, QByteArray>> added;
+    bool batchStored = !batch;
     for (const auto &w : writes) {
         s.log.emplace_back(version, w.path);
         if (sql::dropOldRows(s.link->statements, w, added)) {
@@ -566,19 +613,29 @@ void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &wri
             continue;
         }
         const RemoteDocument &d = *w.document;
-        const QString parent = paths::parentOf(d.path);
         QVariantList row = sql::documentRow(d, &w);
-        QSqlQuery &put = prepared(kPutDocument);
-        sql::bindAll(put, row);
+        QStringList fields, keys;
+        for (const auto &[field, key] : added) {
+            fields << field;
+            keys << QString::fromLatin1(key.toHex());
+        }
+        // One round trip a document: its row, its index rows and (with the first) the batch.
+        QSqlQuery &put = prepared(batchStored ? kPutIndexed : kPutIndexedWithBatch);
+        QVariantList values = row;
+        values << paths::parentOf(d.path) << d.path << textArray(fields) << textArray(keys);
+        if (!batchStored) values << sql::batchRow(*batch);
+        sql::bindAll(put, values);
         exec(put);
-        for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
+        put.finish();
+        batchStored = true;
         s.rows[w.path] = std::move(row);
     }
-    insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
     if (batch) {
-        QSqlQuery &b = prepared(kPutBatch);
-        sql::bindAll(b, sql::batchRow(*batch));
-        exec(b);
+        if (!batchStored) {  // the commit only removed documents
+            QSqlQuery &b = prepared(kPutBatch);
+            sql::bindAll(b, sql::batchRow(*batch));
+            exec(b);
+        }
         s.batches.insert(batch->clientId);
     }
     s.version = version;
@@ -607,35 +664,41 @@ qint64 PostgresStorage::stamp() {
         q.finish();
         moved = base - s->from;
         last = s->version + moved;
+        // Everything else the stamp writes goes in one statement: the state row is held for
+        // three round trips (this read, that statement, the commit), whatever the stage holds.
+        QStringList fixPaths;
+        std::vector<qint64> fixVersions, fixSeals;
+        QStringList movedBatches;
         if (moved != 0) {
-            QSqlQuery &fix = prepared(QStringLiteral("UPDATE documents SET version = ?, seal = ? WHERE path = ?"));
             for (const auto &[path, row] : s->rows) {
                 if (!row) continue;
                 const qint64 v = (*row)[4].toLongLong() + moved;
-                fix.bindValue(0, v);
-                fix.bindValue(1, qlonglong(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
-                                                             (*row)[6].toInt(), (*row)[7].toLongLong(),
-                                                             (*row)[8].toInt())));
-                fix.bindValue(2, path);
-                exec(fix);
+                fixPaths << path;
+                fixVersions.push_back(v);
+                fixSeals.push_back(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
+                                                     (*row)[6].toInt(), (*row)[7].toLongLong(), (*row)[8].toInt()));
             }
-            QSqlQuery &batches =
-                prepared(QStringLiteral("UPDATE applied_batches SET version = version + ? WHERE client_id = ?"));
-            for (const QString &client : s->batches) {
-                batches.bindValue(0, moved);
-                batches.bindValue(1, client);
-                exec(batches);
-            }
+            for (const QString &client : s->batches) movedBatches << client;
         }
-        QVariantList logRows;
-        for (const auto &[v, path] : s->log) logRows << v + moved << path << origin_;
-        insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
-        advanceState(last, time, last - base);
-        // The state row is let go as soon as the commit is written, not once it is on disk: the
-        // next stage is numbered meanwhile and settle() waits for both in one flush.
-        QSqlQuery lazy(s->link->db);
-        if (!lazy.exec(QStringLiteral("SET LOCAL synchronous_commit TO OFF")))
-            fail(QStringLiteral("commit"), lazy.lastError());
+        std::vector<qint64> logVersions;
+        QStringList logPaths;
+        for (const auto &[v, path] : s->log) {
+            logVersions.push_back(v + moved);
+            logPaths << path;
+        }
+        commitsSincePrune_ += last - base;
+        qint64 pruneBelow = 0;  // versions start at 1: nothing is pruned
+        if (commitsSincePrune_ >= kPruneEvery) {
+            commitsSincePrune_ = 0;
+            pruneBelow = last - kChangeLogVersions;
+        }
+        QSqlQuery &stamped = prepared(kStampStage);
+        sql::bindAll(stamped, {textArray(fixPaths), bigintArray(fixVersions), bigintArray(fixSeals), moved,
+                               textArray(movedBatches), origin_, bigintArray(logVersions), textArray(logPaths),
+                               pruneBelow, last, qlonglong(time.seconds), time.nanoseconds, channel_,
+                               QStringLiteral("%1 %2").arg(origin_).arg(last)});
+        exec(stamped);
+        stamped.finish();
         if (!s->link->db.commit()) {
             s->link->suspect = true;
             fail(QStringLiteral("commit"), s->link->db.lastError());
@@ -648,14 +711,21 @@ qint64 PostgresStorage::stamp() {
     tBound = {};
     delete s;
     tSettling = {this, lane};
-    {
-        std::lock_guard hold(stateMutex_);
-        version_ = last;
-        lastCommitTime_ = time;
-    }
-    if (reported_ == base) reported_ = last;
-    afterCommit();
+    unshown_ = Stamped{base, last, time};
     return moved;
+}
+
+void PostgresStorage::showStamped() {
+    if (!unshown_) return;
+    const Stamped stamped = *std::exchange(unshown_, std::nullopt);
+    {
+        // Other servers' commits read meanwhile may have moved the state past this one.
+        std::lock_guard hold(stateMutex_);
+        version_ = std::max(version_, stamped.last);
+        lastCommitTime_ = later(lastCommitTime_, stamped.time);
+    }
+    if (reported_ == stamped.base) reported_ = stamped.last;
+    afterCommit();
 }
 
 bool PostgresStorage::settle() {

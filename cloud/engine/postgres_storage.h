@@ -69,6 +69,7 @@ public:
     int stages() const override { return kStages; }
     void openStage(const std::vector<QString> &keys) override;
     qint64 stamp() override;
+    void showStamped() override;
     bool settle() override;
     void makeDurable() override;
     void drop() override;
@@ -149,6 +150,13 @@ private:
         qint64 reported = 0;
     };
     std::optional<GroupStart> group_;  // the state before the open group
+    // What the last stamp() stored, until showStamped() makes it count.
+    struct Stamped {
+        qint64 base = 0;  // the state's version it followed
+        qint64 last = 0;
+        Timestamp time;
+    };
+    std::optional<Stamped> unshown_;
     uint64_t watchTimer_ = 0;
     bool catchUpWanted_ = false;
     qint64 commitsSincePrune_ = 0;

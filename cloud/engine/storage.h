@@ -118,12 +118,15 @@ public:
     // what this thread reads goes through the stage, and each commit() is written there with a
     // provisional version: lastVersion() + 1 as the stage sees it.
     virtual void openStage(const std::vector<QString> &keys) { (void)keys; }
-    // Called while the engine is held: gives the staged commits the next versions of the store's
-    // one sequence, in the order staged, and ends the stage. What it stamped is seen by every
-    // reader at once but may become durable only with settle(), so stamps of several stages go to
-    // disk together. Returns how far each staged version moved (final minus provisional). Throws
-    // when it fails; nothing is kept.
+    // Called one at a time, without the engine (its readers and listeners go on meanwhile):
+    // gives the staged commits the next versions of the store's one sequence, in the order
+    // staged, and ends the stage. What it stamped is stored at once but may become durable only
+    // with settle(), so stamps of several stages go to disk together. Returns how far each staged
+    // version moved (final minus provisional). Throws when it fails; nothing is kept.
     virtual qint64 stamp() { return 0; }
+    // Called while the engine is held, right after a stamp(): lastVersion() counts what it stamped
+    // from now on, so a reader never takes a version for one whose commit its read may have missed.
+    virtual void showStamped() {}
     // Called after stamp(), without the engine: waits until what this thread stamped is durable,
     // and with it every commit of the store seen before it. False when that could not be known
     // (the connection failed); never throws.

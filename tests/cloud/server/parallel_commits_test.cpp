@@ -2,6 +2,7 @@
 // still wait for each other, across servers.
 #include "server_fixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -94,6 +95,7 @@ public:
     int stages() const override { return inner_.stages(); }
     void openStage(const std::vector<QString> &keys) override { inner_.openStage(keys); }
     qint64 stamp() override { return inner_.stamp(); }
+    void showStamped() override { inner_.showStamped(); }
     bool settle() override {
         const bool first = !held_.exchange(true);
         if (first) gate_.hold();
@@ -295,3 +297,68 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tills of many restaurants commit at once, from as many threads as lanes: each bill is numbered
+// once, the numbers have no gaps, every restaurant's listener hears its own bills in the order they
+// were numbered, and one opened while the tills write misses none of the bills after it.
+void expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(engine::Engine &a) {
+    constexpr int kRestaurants = 12;
+    constexpr int kBills = 15;
+    const int lanes = std::max(a.commitLanes(), 4);  // a storage of one lane takes them in turn
+    std::vector<std::unique_ptr<Heard>> heard;
+    for (int r = 0; r < kRestaurants; ++r) {
+        heard.push_back(std::make_unique<Heard>());
+        a.listen(kTill, billsOf(QStringLiteral("r%1").arg(r)), heard.back()->sink());
+    }
+    // A thread a lane (at least four), each the tills of several restaurants writing in turn.
+    std::vector<std::vector<qint64>> answered(kRestaurants);
+    std::vector<std::thread> tills;
+    for (int lane = 0; lane < lanes; ++lane)
+        tills.emplace_back([&, lane] {
+            for (int b = 0; b < kBills; ++b)
+                for (int r = lane; r < kRestaurants; r += lanes) {
+                    const QString path = QStringLiteral("restaurants/r%1/bills/B-%2").arg(r).arg(b);
+                    answered[r].push_back(a.commit(kTill, {{set(path, {{"total", b}})}, {}, 0}).version);
+                }
+        });
+    // Opened while the tills write: its first change and what follows it hold every bill.
+    std::mutex lateMutex;
+    QSet<QString> lateSaw;
+    EXPECT_TRUE(waitUntil([&] { return heard[0]->paths().size() >= 3; }));
+    a.listen(kTill, billsOf("r0"), [&](const TargetChange &c) {
+        std::lock_guard lock(lateMutex);
+        for (const auto &d : c.members) lateSaw.insert(d.path);
+    });
+    for (auto &t : tills) t.join();
+
+    std::vector<qint64> all;
+    for (int r = 0; r < kRestaurants; ++r) {
+        const std::vector<qint64> &mine = answered[r];
+        EXPECT_TRUE(waitUntil([&] { return heard[r]->versions().size() == kBills; })) << "restaurant " << r;
+        EXPECT_EQ(heard[r]->versions(), QList<qint64>(mine.begin(), mine.end())) << "restaurant " << r;
+        all.insert(all.end(), mine.begin(), mine.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all.size(), size_t(kRestaurants * kBills));
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i], all[i - 1] + 1) << "a gap or a number given twice";
+    EXPECT_EQ(a.version(), all.back());
+    std::lock_guard lock(lateMutex);
+    EXPECT_EQ(lateSaw.size(), kBills) << "the listener opened meanwhile missed a bill";
+}
+
+}  // namespace
+
+TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceAreNumberedWithoutGapsAndHeardInOrder) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
+    expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(a);
+}
+
+TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceOnSqliteAreNumberedWithoutGapsAndHeardInOrder) {
+    QTemporaryDir dir;
+    engine::Engine a(std::make_unique<engine::SqliteStorage>(dir.filePath("engine.sqlite")));
+    expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(a);
+}
