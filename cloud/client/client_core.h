@@ -142,6 +142,7 @@ private:
     QHash<QString, int> queuedPaths_;  // document -> queued writes touching it
     bool flushing_ = false;
     bool retryScheduled_ = false;
+    int refusals_ = 0;  // the front batch's refusals in a row that are tried again: its back-off
 
     QHash<QString, std::shared_ptr<Target>> targets_;
     std::map<qint64, std::unique_ptr<Listener>> listeners_;
