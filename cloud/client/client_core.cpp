@@ -310,7 +310,8 @@ QCoro::Task<void> ClientCore::write(std::vector<Write> writes) {
 }
 
 void ClientCore::kickFlush() {
-    if (flushing_ || disabled_ || queue_.empty() || !transport_->isOnline()) return;
+    // A write made meanwhile waits behind the refused one: the server's hint holds for it too.
+    if (flushing_ || retryTimer_ || disabled_ || queue_.empty() || !transport_->isOnline()) return;
     flushing_ = true;
     async::fireAndForget(flushLoop(shared_from_this()), QStringLiteral("cloud"));
 }
@@ -338,12 +339,11 @@ QCoro::Task<void> ClientCore::flushLoop(std::shared_ptr<ClientCore> self) {
             }
         }
         if (!retryLater) continue;
-        if (self->transport_->isOnline() && !self->retryScheduled_) {
-            self->retryScheduled_ = true;
+        if (self->transport_->isOnline() && !self->retryTimer_) {
             std::weak_ptr<ClientCore> weak = self;
-            Clock::instance().schedule(retryDelayMs(++self->refusals_, hintMs), [weak]() {
+            self->retryTimer_ = Clock::instance().schedule(retryDelayMs(++self->refusals_, hintMs), [weak]() {
                 if (auto s = weak.lock()) {
-                    s->retryScheduled_ = false;
+                    s->retryTimer_ = 0;
                     s->kickFlush();
                 }
             });

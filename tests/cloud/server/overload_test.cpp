@@ -46,17 +46,6 @@ private:
     std::thread thread_;
 };
 
-// What a commit sent straight over the link comes to: its error, none when it was taken.
-QCoro::Task<std::optional<Error>> rawCommit(std::shared_ptr<NetworkTransport> link, CommitRequest request) {
-    try {
-        auto sent = link->commit(std::move(request));
-        co_await sent;
-    } catch (const Error &e) {
-        co_return e;
-    }
-    co_return std::nullopt;
-}
-
 class Overload : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
@@ -90,7 +79,7 @@ TEST_P(Overload, WritesPastTheBoundAreRefusedWithAHintAndLandOnceRetried) {
         writes.push_back(bill(b, "r1", "B1"));
         ASSERT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 2; }));
         // The restaurant's two places are taken: its third write is refused at once, the engine still held.
-        const std::optional<Error> third = await(rawCommit(c.link, raw));
+        const std::optional<Error> third = await(commitError(c.link, raw));
         ASSERT_TRUE(third.has_value());
         EXPECT_EQ(third->code(), ErrorCode::Unavailable);
         EXPECT_EQ(third->retryAfterMs(), 100) << "the hint reaches the device";
@@ -98,7 +87,7 @@ TEST_P(Overload, WritesPastTheBoundAreRefusedWithAHintAndLandOnceRetried) {
         writes.push_back(bill(d, "r2", "D1"));
         ASSERT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 3; }));
         // The server's three places are taken: another restaurant is refused too.
-        const std::optional<Error> fourth = await(rawCommit(e.link, raw));
+        const std::optional<Error> fourth = await(commitError(e.link, raw));
         ASSERT_TRUE(fourth.has_value());
         EXPECT_EQ(fourth->code(), ErrorCode::Unavailable);
         EXPECT_GT(fourth->retryAfterMs(), 0);

@@ -95,6 +95,18 @@ private:
     QString name_;
 };
 
+// What a commit sent straight over the link comes to: its error, none when it was taken.
+inline QCoro::Task<std::optional<cloud::Error>> commitError(std::shared_ptr<cloud::NetworkTransport> link,
+                                                            cloud::CommitRequest request) {
+    try {
+        auto sent = link->commit(std::move(request));
+        co_await sent;
+    } catch (const cloud::Error &e) {
+        co_return e;
+    }
+    co_return std::nullopt;
+}
+
 enum class Backend { Sqlite, Postgres };
 
 inline std::string backendName(const ::testing::TestParamInfo<Backend> &info) {
