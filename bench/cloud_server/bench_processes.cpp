@@ -123,16 +123,22 @@ Histogram Histogram::decode(const QByteArray &text) {
     return h;
 }
 
-void dropPostgresSchema(const QString &postgres, const QString &schema) {
+QSqlDatabase openPostgres(const QString &postgres, const QString &connection) {
     const auto a = cloud::engine::PostgresAddress::parse(postgres);
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setDatabaseName(a.database);
+    db.setUserName(a.user);
+    db.setPassword(a.password);
+    db.open();
+    return db;
+}
+
+void dropPostgresSchema(const QString &postgres, const QString &schema) {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench-drop");
-        db.setHostName(a.host);
-        db.setPort(a.port);
-        db.setDatabaseName(a.database);
-        db.setUserName(a.user);
-        db.setPassword(a.password);
-        if (db.open()) {
+        QSqlDatabase db = openPostgres(postgres, "bench-drop");
+        if (db.isOpen()) {
             QSqlQuery q(db);
             q.exec("SET client_min_messages TO warning");
             q.exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));

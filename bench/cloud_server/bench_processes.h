@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,9 @@ public:
 private:
     std::map<qint64, qint64> counts_;
 };
+
+// A connection named `connection` to the PostgreSQL at `postgres`, opened when it could be.
+QSqlDatabase openPostgres(const QString &postgres, const QString &connection);
 
 // Drops `schema` (and all a run stored in it) from the PostgreSQL at `postgres`.
 void dropPostgresSchema(const QString &postgres, const QString &schema);

@@ -12,7 +12,6 @@
 #include "bench/cloud_server/bench_processes.h"
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
-#include "cloud/engine/postgres_storage.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/ids.h"
@@ -266,15 +265,9 @@ double fsyncFloorMs(const QString &postgres, const QString &schema, const QStrin
         ::unlink(path.constData());
         return percentile(ms, 0.5);
     }
-    const auto a = engine::PostgresAddress::parse(postgres);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench-floor");
-        db.setHostName(a.host);
-        db.setPort(a.port);
-        db.setDatabaseName(a.database);
-        db.setUserName(a.user);
-        db.setPassword(a.password);
-        if (db.open()) {
+        QSqlDatabase db = openPostgres(postgres, "bench-floor");
+        if (db.isOpen()) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS \"%1\"").arg(schema));
             q.exec(QStringLiteral("CREATE TABLE \"%1\".floor (n INTEGER)").arg(schema));
