@@ -119,8 +119,9 @@ struct ServeOptions {
 
 // The server: SQLite in the folder given (a temporary one of its own without), or PostgreSQL.
 int serve(const ServeOptions &options) {
-    QTemporaryDir ownDir;
-    const QString folder = options.store.isEmpty() ? ownDir.path() : options.store;
+    std::optional<QTemporaryDir> ownDir;  // only without a folder given: a signal ends this process, removing nothing
+    QString folder = options.store;
+    if (folder.isEmpty()) folder = ownDir.emplace().path();
     const QString &postgres = options.postgres;
     std::unique_ptr<engine::Storage> storage;
     if (postgres.isEmpty()) {

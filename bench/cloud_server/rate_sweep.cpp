@@ -106,14 +106,19 @@ struct Landing {
     qint64 twice = 0;
 };
 
-QCoro::Task<void> checkRestaurant(Firestore db, QString root, QHash<QString, int> written, Landing *out, int *open) {
+// Read over the link itself: a device's own view would show its writes still queued on top.
+QCoro::Task<void> checkRestaurant(std::shared_ptr<NetworkTransport> link, QString root, QHash<QString, int> written,
+                                  Landing *out, int *open) {
     try {
-        auto reading = db.collection(root + "/bills").get(Source::Server);
-        const QuerySnapshot bills = co_await reading;
+        QuerySpec bills;
+        bills.parentPath = root;
+        bills.collectionId = QStringLiteral("bills");
+        auto reading = link->runQuery(bills);
+        const QueryResult stored = co_await reading;
         QHash<QString, int> found;
-        for (const auto &d : bills.docs()) {
-            ++found[d.get("writer").toString()];
-            if (d.get("applied").toLongLong() != 1) ++out->twice;
+        for (const auto &d : stored.documents) {
+            ++found[d.data.value("writer").toString()];
+            if (d.data.value("applied").toLongLong() != 1) ++out->twice;
         }
         for (auto it = written.begin(); it != written.end(); ++it) {
             out->written += it.value();
@@ -217,7 +222,7 @@ int sweepDevices(const QStringList &args) {
             for (size_t d = at; d < at + kDevicesPerRestaurant && d < devices.size(); ++d)
                 written[devices[d]->uid] = devices[d]->written;
             ++open;
-            async::fireAndForget(checkRestaurant(devices[at]->db, devices[at]->root, written, &landing, &open), "bench");
+            async::fireAndForget(checkRestaurant(devices[at]->link, devices[at]->root, written, &landing, &open), "bench");
         }
         waitUntil([&] { return open == 0; }, 60000);
         std::printf("result %s %lld %s %lld %lld %lld %d\n", stats.accepted.encode().constData(),
@@ -381,7 +386,7 @@ void BM_RateSweep(benchmark::State &state) {
     state.counters["refused"] = double(refused);
     state.counters["fanout_p50_ms"] = fanOut.percentile(0.50);
     state.counters["fanout_p99_ms"] = fanOut.percentile(0.99);
-    state.counters["lost"] = double(lost);
+    state.counters["not_landed"] = double(lost);  // lost, once drained
     state.counters["twice"] = double(twice);
     state.counters["drained"] = drained ? 1 : 0;
     state.counters["fsync_floor_ms"] = floorMs;

@@ -20,7 +20,7 @@ class CommitAdmission {
 public:
     struct Bounds {
         int perRestaurant = 32;
-        int least = 64;
+        int least = 16;
         int most = 4096;
         int targetWaitMs = 50;
         int retryAfterMs = 250;  // the hint a refusal carries
