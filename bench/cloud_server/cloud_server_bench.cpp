@@ -7,6 +7,8 @@
 // attacked run first measures its quiet floor with the same server and devices, then starts the
 // attacker and measures again, so the two figures stand side by side under the machine's load of
 // that minute. A wider load puts 2,000 devices on two server processes sharing one PostgreSQL.
+#include "bench/cloud_server/bench_processes.h"
+#include "bench/cloud_server/rate_sweep.h"
 #include "cloud/client/firestore.h"
 #include "cloud/client/network/network_transport.h"
 #include "cloud/engine/access_rules.h"
@@ -26,6 +28,7 @@
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -50,6 +53,7 @@
 #include <unistd.h>
 
 using namespace cloud;
+using namespace bench_cloud;
 
 namespace {
 
@@ -69,16 +73,6 @@ double writeEveryMs() {
     return rate > 0 ? 1000.0 / rate : double(kWriteEveryMs);
 }
 constexpr int kTimeLimitMs = 60000;
-
-// The load test's own tokens: "<uid>|<restaurant>|<role>", trusted on loopback only.
-class BenchTokens final : public server::TokenVerifier {
-public:
-    Caller verify(const QString &token) const override {
-        const QStringList parts = token.split('|');
-        if (parts.size() != 3) throw Error(ErrorCode::Unauthenticated, "bad token");
-        return Caller{parts[0], {{"restaurantUid", parts[1]}, {"role", parts[2]}, {"staffId", parts[0]}}, false};
-    }
-};
 
 // 20,000 bills of this month under `root`, as a busy restaurant's month holds them.
 void plantMonthOfBills(engine::Engine &engine, const QString &root) {
@@ -107,13 +101,39 @@ void plantMonthOfBills(engine::Engine &engine, const QString &root) {
     }
 }
 
-// The server: SQLite in a temporary folder, or PostgreSQL at the address given; with
-// `plantBills`, the attacker's restaurant holds a month of bills for its assistant to read.
-int serve(const QString &postgres, bool plantBills) {
-    QTemporaryDir dir;
+// How a server child is started: --serve <PostgreSQL address or -> [--store <folder>] [--port <n>]
+// [--fields-per-second <n>] [--plant-bills].
+struct ServeOptions {
+    QString postgres;  // empty: SQLite in `store`
+    QString store;     // the folder its SQLite file goes in: made and removed by the parent
+    int port = 0;
+    qint64 fieldsPerSecond = 0;  // a restaurant's write budget (0: the server's own)
+    bool plantBills = false;     // the attacker's restaurant holds a month of bills for its assistant to read
+
+    static ServeOptions read(const QStringList &args) {
+        ServeOptions o;
+        o.postgres = args.value(2) == "-" ? QString() : args.value(2);
+        const auto after = [&](const char *flag) {
+            const qsizetype at = args.indexOf(QString::fromLatin1(flag));
+            return at >= 0 ? args.value(at + 1) : QString();
+        };
+        o.store = after("--store");
+        o.port = after("--port").toInt();
+        o.fieldsPerSecond = after("--fields-per-second").toLongLong();
+        o.plantBills = args.contains("--plant-bills");
+        return o;
+    }
+};
+
+// The server: SQLite in the folder given (a temporary one of its own without), or PostgreSQL.
+int serve(const ServeOptions &options) {
+    std::optional<QTemporaryDir> ownDir;  // only without a folder given: a signal ends this process, removing nothing
+    QString folder = options.store;
+    if (folder.isEmpty()) folder = ownDir.emplace().path();
+    const QString &postgres = options.postgres;
     std::unique_ptr<engine::Storage> storage;
     if (postgres.isEmpty()) {
-        storage = std::make_unique<engine::SqliteStorage>(dir.filePath("cloud.sqlite"));
+        storage = std::make_unique<engine::SqliteStorage>(QDir(folder).filePath("cloud.sqlite"));
     } else {
         storage = std::make_unique<engine::PostgresStorage>(engine::PostgresAddress::parse(postgres));
     }
@@ -142,49 +162,19 @@ int serve(const QString &postgres, bool plantBills) {
                                        {restaurant, &pace, reads.get()});
         co_return figures.answer(functions::ChatIntent::monthProfit, QStringLiteral("this month's profit"));
     });
-    if (plantBills) plantMonthOfBills(*engine, "restaurants/ra");
-    server::CloudServer server(engine, std::make_shared<BenchTokens>());
+    if (options.plantBills) plantMonthOfBills(*engine, "restaurants/ra");
+    server::ServerOptions serverOptions;
+    serverOptions.port = quint16(options.port);
+    if (options.fieldsPerSecond > 0) {
+        serverOptions.writeFieldsPerSecond = options.fieldsPerSecond;
+        serverOptions.writeFieldsBurst = std::max(serverOptions.writeFieldsBurst, options.fieldsPerSecond);
+    }
+    server::CloudServer server(engine, std::make_shared<BenchTokens>(), serverOptions);
     reads = std::make_unique<server::FunctionReads>(server);
     server.start();
     std::printf("port %d\n", server.port());
     std::fflush(stdout);
     return QCoreApplication::exec();
-}
-
-// Kilobytes of a process's memory line ("VmRSS", "VmHWM").
-qint64 memoryKb(qint64 pid, const QByteArray &line) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(line + ':')) return l.mid(line.size() + 1).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-// The next line `process` writes (after what `pending` holds already), trimmed; empty when none
-// came within `ms` or the process ended.
-QByteArray nextLine(QProcess &process, QByteArray &pending, int ms) {
-    waitUntil(
-        [&] {
-            pending += process.readAllStandardOutput();
-            return pending.contains('\n') || process.state() == QProcess::NotRunning;
-        },
-        ms);
-    const qsizetype end = pending.indexOf('\n');
-    if (end < 0) return {};
-    const QByteArray line = pending.left(end).trimmed();
-    pending.remove(0, end + 1);
-    return line;
 }
 
 struct Device {
@@ -392,15 +382,6 @@ int attack(int port, int mode) {
     return QCoreApplication::exec();
 }
 
-// Starts a server child; its port, or 0.
-int startServer(QProcess &server, const QStringList &args) {
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // its log beside the figures
-    server.start(QCoreApplication::applicationFilePath(), args);
-    QByteArray pending;
-    // A month of bills planted first takes a while on PostgreSQL.
-    return QString::fromUtf8(nextLine(server, pending, 120000)).section(' ', 1).toInt();
-}
-
 struct Load {
     int restaurants = kRestaurants;
     int billsPerTill = kBillsPerTill;
@@ -567,11 +548,11 @@ public:
         for (int h = 0, first = 0; h < hosts; ++h) {
             const int count = load.restaurants / hosts + (h < load.restaurants % hosts ? 1 : 0);
             auto host = std::make_unique<QProcess>();
-            host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            host->start(QCoreApplication::applicationFilePath(),
+            startChild(*host,
                         {"--devices", portList.join(','), QString::number(first), QString::number(count),
                          QString::number(load.billsPerTill), QString::number(int(writeEveryMs() * load.restaurants / count)),
-                         QString::number(int(writeEveryMs() * h))});
+                         QString::number(int(writeEveryMs() * h))},
+                       Role::Devices);
             first += count;
             hosts_.push_back(Host{std::move(host), {}});
         }
@@ -619,28 +600,17 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
     args << (postgres.isEmpty() ? QStringLiteral("-") : postgres + (postgres.contains('?') ? "&" : "?") + "schema=" + schema);
     if (mode == kAssistant || mode == kEverything) args << "--plant-bills";
     const auto dropSchema = qScopeGuard([&] {
-        if (postgres.isEmpty()) return;
-        const auto a = engine::PostgresAddress::parse(postgres);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench-drop");
-            db.setHostName(a.host);
-            db.setPort(a.port);
-            db.setDatabaseName(a.database);
-            db.setUserName(a.user);
-            db.setPassword(a.password);
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.exec("SET client_min_messages TO warning");
-                q.exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
-            }
-        }
-        QSqlDatabase::removeDatabase("bench-drop");
+        if (!postgres.isEmpty()) dropPostgresSchema(postgres, schema);
     });
+    // The SQLite store in a folder of this process's, removed when the run ends (a server child is
+    // stopped by a signal and removes nothing).
+    QTemporaryDir store;
+    args << "--store" << store.path();
     std::vector<std::unique_ptr<QProcess>> servers;
     std::vector<int> ports;
     for (int i = 0; i < load.servers; ++i) {
         servers.push_back(std::make_unique<QProcess>());
-        const int p = startServer(*servers.back(), args);
+        const int p = startServer(*servers.back(), args + QStringList{"--port", QString::number(serverPort(i))});
         if (p <= 0) return out;
         ports.push_back(p);
     }
@@ -674,12 +644,6 @@ Outcome runLoad(const QString &postgres, int mode, Load load = {}) {
         s->waitForFinished(5000);
     }
     return out;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 // The figures every fan-out run reports.
@@ -739,8 +703,8 @@ BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 2 && args[1] == "--serve")
-        return serve(args.value(2) == "-" ? QString() : args.value(2), args.contains("--plant-bills"));
+    if (args.size() >= 3 && args[1] == "--serve") return serve(ServeOptions::read(args));
+    if (args.size() >= 2 && args[1] == "--sweep-devices") return sweepDevices(args.mid(2));
     if (args.size() >= 4 && args[1] == "--attack") return attack(args[2].toInt(), args[3].toInt());
     if (args.size() >= 8 && args[1] == "--devices") return hostDevices(args.mid(2));
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,8 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 // Coroutines here keep every task they await in a named variable: GCC 12 may destroy a
@@ -16,6 +18,18 @@ namespace cloud {
 namespace {
 
 constexpr int kRetryDelayMs = 2000;
+constexpr int kLongestRetryDelayMs = 30'000;
+
+// How long the queue waits before it sends its front batch again, after `refusals` refusals in a
+// row (the last with `hintMs`, 0: none): the server's hint when it gave one, else the usual delay,
+// doubled for each refusal after the first. A server shedding load hints many devices alike at
+// once: each waits up to a quarter more, so they do not all come back in the same instant.
+int retryDelayMs(int refusals, int hintMs) {
+    const qint64 base = hintMs > 0 ? hintMs : kRetryDelayMs;
+    const qint64 delay = std::min<qint64>(kLongestRetryDelayMs, base << std::clamp(refusals - 1, 0, 10));
+    if (hintMs <= 0) return int(delay);
+    return int(delay + QRandomGenerator::global()->bounded(delay / 4 + 1));
+}
 
 bool isRetryable(ErrorCode code) {
     switch (code) {
@@ -296,7 +310,8 @@ QCoro::Task<void> ClientCore::write(std::vector<Write> writes) {
 }
 
 void ClientCore::kickFlush() {
-    if (flushing_ || disabled_ || queue_.empty() || !transport_->isOnline()) return;
+    // A write made meanwhile waits behind the refused one: the server's hint holds for it too.
+    if (flushing_ || retryTimer_ || disabled_ || queue_.empty() || !transport_->isOnline()) return;
     flushing_ = true;
     async::fireAndForget(flushLoop(shared_from_this()), QStringLiteral("cloud"));
 }
@@ -306,25 +321,29 @@ QCoro::Task<void> ClientCore::flushLoop(std::shared_ptr<ClientCore> self) {
         const Batch &front = self->queue_.front();
         CommitRequest request{front.writes, self->clientId_, front.id};
         bool retryLater = false;
+        int hintMs = 0;
         try {
             auto reply = self->transport_->commit(std::move(request));
             const CommitResult result = co_await reply;
+            self->refusals_ = 0;
             self->acknowledge(result);
         } catch (const Error &e) {
             // Signed out, nothing will let the server take the write: it fails like any refusal.
             const bool signedOut = e.code() == ErrorCode::Unauthenticated && !self->transport_->carriesSignIn();
-            if (isRetryable(e.code()) && !signedOut)
+            if (isRetryable(e.code()) && !signedOut) {
                 retryLater = true;
-            else
+                hintMs = e.retryAfterMs();
+            } else {
+                self->refusals_ = 0;
                 self->reject(e);
+            }
         }
         if (!retryLater) continue;
-        if (self->transport_->isOnline() && !self->retryScheduled_) {
-            self->retryScheduled_ = true;
+        if (self->transport_->isOnline() && !self->retryTimer_) {
             std::weak_ptr<ClientCore> weak = self;
-            Clock::instance().schedule(kRetryDelayMs, [weak]() {
+            self->retryTimer_ = Clock::instance().schedule(retryDelayMs(++self->refusals_, hintMs), [weak]() {
                 if (auto s = weak.lock()) {
-                    s->retryScheduled_ = false;
+                    s->retryTimer_ = 0;
                     s->kickFlush();
                 }
             });

@@ -141,7 +141,8 @@ private:
     std::deque<Batch> queue_;
     QHash<QString, int> queuedPaths_;  // document -> queued writes touching it
     bool flushing_ = false;
-    bool retryScheduled_ = false;
+    uint64_t retryTimer_ = 0;  // the front batch waits to be sent again (Clock's timer)
+    int refusals_ = 0;  // the front batch's refusals in a row that are tried again: its back-off
 
     QHash<QString, std::shared_ptr<Target>> targets_;
     std::map<qint64, std::unique_ptr<Listener>> listeners_;

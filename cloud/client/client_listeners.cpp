@@ -6,11 +6,13 @@
 #include "cloud/value/path.h"
 #include "cloud/value/value.h"
 #include "core/utils/async.h"
+#include "core/utils/clock.h"
 #include "core/utils/log.h"
 
 #include <QCborArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace cloud {
 
@@ -411,7 +413,10 @@ void ClientCore::onConnection(bool online) {
         t->current = false;
         rebuild(*t);
     }
-    if (online) kickFlush();
+    if (!online) return;
+    // A new link: the queue goes at once, not after a wait for the link it had.
+    if (retryTimer_) Clock::instance().cancel(std::exchange(retryTimer_, 0));
+    kickFlush();
 }
 
 QCoro::Task<void> ClientCore::refetch(std::shared_ptr<ClientCore> self, QString path) {

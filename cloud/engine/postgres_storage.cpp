@@ -143,6 +143,16 @@ qint64 lockKey(const QString &schema, const QString &key) {
     return qint64(k);
 }
 
+// While the database cannot be reached: how long a connection waits before it is tried again,
+// and how long a device is told to wait before it sends its request again.
+constexpr auto kReconnectPause = std::chrono::milliseconds(200);
+constexpr int kUnreachableRetryMs = 250;
+
+Error unreachable() {
+    return Error(ErrorCode::Unavailable, QStringLiteral("the database cannot be reached now; try again shortly"),
+                 kUnreachableRetryMs);
+}
+
 QString connectOptions(const QString &options) {
     if (options.contains(QLatin1String("application_name="))) return options;
     return options.isEmpty() ? QStringLiteral("application_name=zerbano-cloud")
@@ -237,6 +247,8 @@ PostgresStorage::Link &PostgresStorage::link() const {
 }
 
 void PostgresStorage::openLink(Link &l) const {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < l.retryAt) throw unreachable();
     l.statements.clear();
     l.db.close();
     l.db.setHostName(address_.host);
@@ -247,8 +259,13 @@ void PostgresStorage::openLink(Link &l) const {
     l.db.setConnectOptions(connectOptions(address_.options));
     if (!l.db.open()) {
         l.suspect = true;
-        fail(QStringLiteral("connection to %1").arg(address_.describe()), l.db.lastError());
+        l.retryAt = now + kReconnectPause;
+        if (!unreachable_.exchange(true))
+            logLine(QStringLiteral("[cloud] %1 cannot be reached; writes are refused until it is back: %2")
+                        .arg(address_.describe(), l.db.lastError().text()));
+        throw unreachable();
     }
+    if (unreachable_.exchange(false)) logLine(QStringLiteral("[cloud] %1 reached again").arg(address_.describe()));
     l.suspect = false;
     QSqlQuery q(l.db);
     for (const QString &sql : {QStringLiteral("SET client_min_messages TO warning"),
@@ -285,6 +302,8 @@ void PostgresStorage::open() {
 }
 
 void PostgresStorage::listen() {
+    // Listening again on the same driver after a lost connection: heard once, not once per time.
+    QObject::disconnect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(), nullptr);
     QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
                      [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
                          inTurn([this, told = payload.toString()] { onNotification(told); });
@@ -564,8 +583,12 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
             lane->suspect = false;
         }
         if (!lane->db.transaction()) {
-            lane->suspect = true;
-            fail(QStringLiteral("begin"), lane->db.lastError());
+            // An idle connection the database dropped (it restarted, or a standby took over): opened again once.
+            openLink(*lane);
+            if (!lane->db.transaction()) {
+                lane->suspect = true;
+                fail(QStringLiteral("begin"), lane->db.lastError());
+            }
         }
         begun = true;
         // In one order everywhere, so two stages never wait for each other both ways.

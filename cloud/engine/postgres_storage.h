@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -89,12 +91,17 @@ private:
         sql::StatementCache statements{db};
         bool suspect = false;  // a statement failed: check the connection before the next one
         bool inScan = false;   // a scan is reading its pages (a visitor may scan again)
+        // Not opened again before this, after a try that failed: while the database is away every
+        // request is refused at once instead of each trying to connect.
+        std::chrono::steady_clock::time_point retryAt{};
     };
     struct Stage;
     // The stage the calling thread has open on this storage, if any.
     Stage *myStage() const;
     // The connection the calling thread reads through: its stage's, or the storage's own.
     Link &link() const;
+    // Opens the connection (again); fails with unavailable and a retry hint while the database
+    // cannot be reached.
     void openLink(Link &l) const;
     Link *takeLane();
     void giveBack(Link *lane);
@@ -157,6 +164,7 @@ private:
         Timestamp time;
     };
     std::optional<Stamped> unshown_;
+    mutable std::atomic<bool> unreachable_ = false;  // the last connection tried failed: logged once
     uint64_t watchTimer_ = 0;
     bool catchUpWanted_ = false;
     qint64 commitsSincePrune_ = 0;

@@ -34,6 +34,7 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
     : engine_(std::move(engine)),
       verifier_(std::move(verifier)),
       options_(std::move(options)),
+      admission_(options_.waitingCommits),
       writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst),
       readBudget_(options_.readBytesPerSecond, options_.readBytesBurst),
       messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst),
@@ -318,10 +319,17 @@ void CloudServer::forget(ServerSession *session) {
 
 void CloudServer::submitCommit(QPointer<ServerSession> session, qint64 id, engine::Engine::CommitCall call,
                                qint64 charged) {
+    QString holder = budgetHolder(call.caller);
+    if (std::optional<Error> refusal = admission_.admit(holder)) {
+        writeBudget_.charge(holder, -charged);  // not done: its retry pays
+        toLoop([session, bytes = ServerSession::commitAnswer(id, *refusal)] {
+            if (session) session->committed(bytes);
+        });
+        return;
+    }
     {
         std::lock_guard hold(commitMutex_);
         if (stopping_) return;
-        QString holder = budgetHolder(call.caller);
         queuedCommits_.push_back(QueuedCommit{std::move(session), id, std::move(call), std::move(holder), charged});
     }
     commitsWaiting_.notify_one();
@@ -342,6 +350,7 @@ void CloudServer::commitLoop() {
         for (auto &q : group)
             if (heavy.contains(q.holder))
                 workers_->post(q.holder, [gone = std::make_shared<engine::Engine::CommitCall>(std::move(q.call))] {});
+        for (const auto &q : group) admission_.answered(q.holder);
         hold.lock();
         for (const auto &q : group) {
             committingFor_.erase(q.holder);

@@ -2,6 +2,7 @@
 
 #include "cloud/engine/engine.h"
 #include "cloud/functions/web.h"
+#include "cloud/server/commit_admission.h"
 #include "cloud/server/tenant_queues.h"
 #include "cloud/server/token_verifier.h"
 #include "cloud/server/write_budget.h"
@@ -82,6 +83,9 @@ struct ServerOptions {
     qint64 messageItemsBurst = 4'000'000;
     // Threads that decode, check, store and encode the restaurants' requests (0: one per core).
     int workerThreads = 0;
+    // Commits that may wait to be stored, of one restaurant and of all (see CommitAdmission);
+    // past them a write is refused at once with this retry hint.
+    CommitAdmission::Bounds waitingCommits;
 };
 
 // Hands work to the event loop from any thread while the server lives; after that, drops it.
@@ -135,7 +139,13 @@ public:
     // at a time; on a storage that stages commits other restaurants' groups go meanwhile, and a
     // restaurant whose commits are heavy has groups of its own. `call` is Engine::prepare()'s,
     // `charged` what chargeWrites() took for it.
+    // Past the bounds on waiting commits it is refused at once instead (unavailable with a retry
+    // hint), and what it was charged is given back.
     void submitCommit(QPointer<ServerSession> session, qint64 id, engine::Engine::CommitCall call, qint64 charged);
+    // Commits refused so far because too many waited.
+    qint64 commitsShed() const { return admission_.refused(); }
+    // Commits taken and not answered yet.
+    int commitsWaiting() const { return admission_.waiting(); }
 
     // A change's body as sent, encoded once for all the listeners that hear the same change,
     // and the fields of the documents it carries. From any thread (a worker's).
@@ -217,6 +227,7 @@ private:
     std::set<QString> heavyWriters_;   // restaurants whose last commits were heavy
     bool stopping_ = false;
     std::vector<std::thread> committers_;
+    CommitAdmission admission_;
     qint64 pendingBytes_ = 0;
     WriteBudget writeBudget_;
     WriteBudget readBudget_;

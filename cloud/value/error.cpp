@@ -1,5 +1,7 @@
 #include "cloud/value/error.h"
 
+#include <algorithm>
+
 namespace cloud {
 
 QString errorCodeName(ErrorCode code) {
@@ -30,8 +32,8 @@ QString errorCodeName(ErrorCode code) {
     return QStringLiteral("internal");
 }
 
-Error::Error(ErrorCode code, QString message)
-    : code_(code), message_(std::move(message)), what_(toString().toStdString()) {}
+Error::Error(ErrorCode code, QString message, int retryAfterMs)
+    : code_(code), message_(std::move(message)), retryAfterMs_(std::max(0, retryAfterMs)), what_(toString().toStdString()) {}
 
 QString Error::toString() const {
     return errorCodeName(code_) + QStringLiteral(": ") + message_;

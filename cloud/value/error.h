@@ -28,16 +28,20 @@ QString errorCodeName(ErrorCode code);
 // Thrown by every cloud operation that fails; what() reads "<code>: <message>".
 class Error : public std::exception {
 public:
-    Error(ErrorCode code, QString message);
+    // `retryAfterMs`: for a refusal that passes (unavailable), how long the caller should wait
+    // before it sends the request again (0: no hint).
+    Error(ErrorCode code, QString message, int retryAfterMs = 0);
 
     ErrorCode code() const { return code_; }
     const QString &message() const { return message_; }
+    int retryAfterMs() const { return retryAfterMs_; }
     QString toString() const;
     const char *what() const noexcept override { return what_.c_str(); }
 
 private:
     ErrorCode code_;
     QString message_;
+    int retryAfterMs_ = 0;
     std::string what_;
 };
 

@@ -6,6 +6,8 @@
 #include <QCborParserError>
 #include <QCborStreamWriter>
 
+#include <algorithm>
+
 namespace cloud::wire {
 
 namespace {
@@ -345,14 +347,20 @@ TargetChange decodeChange(const QCborValue &c) {
 }
 
 QCborValue encodeError(const Error &e) {
-    return QCborMap{{QStringLiteral("code"), errorCodeName(e.code())}, {QStringLiteral("message"), e.message()}};
+    QCborMap m{{QStringLiteral("code"), errorCodeName(e.code())}, {QStringLiteral("message"), e.message()}};
+    if (e.retryAfterMs() > 0) m.insert(QStringLiteral("retryAfterMs"), e.retryAfterMs());
+    return m;
 }
 
 Error decodeError(const QCborValue &c) {
     const QCborMap m = mapOf(c, "error");
     const QString name = textOf(m, "code");
+    // A hint past a minute is a server's mistake or a hostile one: a device waits no longer.
+    constexpr qint64 kLongestHintMs = 60'000;
+    const QCborValue hint = m.value(QStringLiteral("retryAfterMs"));
+    const int retryAfterMs = hint.isInteger() ? int(std::clamp<qint64>(hint.toInteger(), 0, kLongestHintMs)) : 0;
     for (int i = 0; i <= int(ErrorCode::Internal); ++i)
-        if (errorCodeName(ErrorCode(i)) == name) return Error(ErrorCode(i), textOf(m, "message"));
+        if (errorCodeName(ErrorCode(i)) == name) return Error(ErrorCode(i), textOf(m, "message"), retryAfterMs);
     return Error(ErrorCode::Internal, textOf(m, "message"));
 }
 

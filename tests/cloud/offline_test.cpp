@@ -239,6 +239,49 @@ TEST_F(OfflineClient, UnauthenticatedWriteFailsWhenSignedOutAndWaitsWhenSignedIn
     EXPECT_TRUE(world.stored("bills/b2"));
 }
 
+// A write the server turns away for now (it sheds load) is sent again after the server's hint,
+// up to a quarter later so that devices told alike do not come back together, and each refusal
+// in a row waits twice as long; a write it takes resets the back-off.
+TEST_F(OfflineClient, RefusedWriteIsSentAgainAfterTheHintBackingOff) {
+    ScopedManualClock clock;
+    int refusals = 2;
+    int tries = 0;
+    world.engine->setAccessRule([&](const Caller &, const engine::AccessRequest &r) -> std::optional<Error> {
+        if (r.access == engine::Access::Get || r.access == engine::Access::List) return std::nullopt;
+        ++tries;
+        if (refusals-- > 0) return Error(ErrorCode::Unavailable, "busy", 5000);
+        return std::nullopt;
+    });
+    auto write = a.db.doc("bills/b1").set({{"total", 10}});
+    drainEvents();
+    EXPECT_EQ(tries, 1);
+    const struct {
+        int advanceMs;
+        int tries;
+    } steps[] = {
+        {4999, 1},  // the hint not over yet
+        {1251, 2},  // within a quarter past it
+        {9999, 2},  // the second refusal waits twice the hint
+        {2501, 3},
+    };
+    for (const auto &step : steps) {
+        clock->advance(step.advanceMs);
+        drainEvents();
+        EXPECT_EQ(tries, step.tries) << "after " << step.advanceMs << " ms more";
+    }
+    await(std::move(write));
+    EXPECT_TRUE(world.stored("bills/b1"));
+    EXPECT_EQ(a.db.unsentWriteCount(), 0);
+    // Taken, the next refusal starts from the hint again.
+    refusals = 1;
+    auto next = a.db.doc("bills/b2").set({{"total", 20}});
+    drainEvents();
+    clock->advance(6250);
+    drainEvents();
+    await(std::move(next));
+    EXPECT_EQ(tries, 5);
+}
+
 TEST_F(OfflineClient, TimeOutLeavesTheWriteQueuedUntilTheLinkReturns) {
     ScopedManualClock clock;
     a.link->setOnline(false);

@@ -60,12 +60,13 @@ inline std::optional<QString> postgresUrl() {
     GTEST_SKIP() << "ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to run on (scripts/test " \
                     "starts one)"
 
-// A schema of its own on the test server, dropped at the end.
+// A schema of its own on the test server (or the server at `url`), dropped at the end.
 class PostgresSchema {
 public:
-    PostgresSchema() : name_(QStringLiteral("t_") + ids::newUuid().remove(QLatin1Char('-'))) {}
+    explicit PostgresSchema(QString url = {})
+        : url_(std::move(url)), name_(QStringLiteral("t_") + ids::newUuid().remove(QLatin1Char('-'))) {}
     ~PostgresSchema() {
-        if (!postgresUrl()) return;
+        if (url_.isEmpty() && !postgresUrl()) return;
         const QString conn = QStringLiteral("drop-") + name_;
         {
             const auto a = address();
@@ -84,14 +85,27 @@ public:
         QSqlDatabase::removeDatabase(conn);
     }
     cloud::engine::PostgresAddress address() const {
-        auto a = cloud::engine::PostgresAddress::parse(*postgresUrl());
+        auto a = cloud::engine::PostgresAddress::parse(url_.isEmpty() ? *postgresUrl() : url_);
         a.schema = name_;
         return a;
     }
 
 private:
+    QString url_;
     QString name_;
 };
+
+// What a commit sent straight over the link comes to: its error, none when it was taken.
+inline QCoro::Task<std::optional<cloud::Error>> commitError(std::shared_ptr<cloud::NetworkTransport> link,
+                                                            cloud::CommitRequest request) {
+    try {
+        auto sent = link->commit(std::move(request));
+        co_await sent;
+    } catch (const cloud::Error &e) {
+        co_return e;
+    }
+    co_return std::nullopt;
+}
 
 enum class Backend { Sqlite, Postgres };
 
@@ -107,10 +121,12 @@ struct NetDevice {
 // An engine over SQLite or PostgreSQL served on loopback, and devices that reach it over the network.
 class ServerWorld {
 public:
-    explicit ServerWorld(Backend backend, const PostgresSchema *schema = nullptr) : backend_(backend) {
+    explicit ServerWorld(Backend backend, const PostgresSchema *schema = nullptr,
+                         cloud::server::ServerOptions options = {})
+        : backend_(backend) {
         openEngine(schema);
         tokens = std::make_shared<TestTokens>();
-        server = std::make_unique<cloud::server::CloudServer>(engine, tokens);
+        server = std::make_unique<cloud::server::CloudServer>(engine, tokens, std::move(options));
         server->start();
     }
 

@@ -1,0 +1,59 @@
+#include "cloud/server/commit_admission.h"
+
+#include <algorithm>
+
+namespace cloud::server {
+
+namespace {
+constexpr auto kWindow = std::chrono::milliseconds(100);
+}
+
+int CommitAdmission::boundInAll() const {
+    const double fit = perSecond_ * bounds_.targetWaitMs / 1000.0;
+    return int(std::clamp(fit, double(bounds_.least), double(std::max(bounds_.least, bounds_.most))));
+}
+
+std::optional<Error> CommitAdmission::admit(const QString &holder) {
+    std::lock_guard hold(mutex_);
+    int &mine = waitingFor_[holder];
+    if (mine >= bounds_.perRestaurant || waiting_ >= boundInAll()) {
+        if (mine == 0) waitingFor_.remove(holder);
+        ++refused_;
+        return Error(ErrorCode::Unavailable,
+                     QStringLiteral("the server has more writes waiting than it can take now; the write is sent "
+                                    "again shortly"),
+                     bounds_.retryAfterMs);
+    }
+    ++mine;
+    ++waiting_;
+    return std::nullopt;
+}
+
+void CommitAdmission::answered(const QString &holder) {
+    std::lock_guard hold(mutex_);
+    const auto it = waitingFor_.find(holder);
+    if (it != waitingFor_.end() && --*it <= 0) waitingFor_.erase(it);
+    waiting_ = std::max(0, waiting_ - 1);
+    ++answeredInWindow_;
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = now - windowStart_;
+    if (elapsed < kWindow) return;
+    const double rate = answeredInWindow_ / std::chrono::duration<double>(elapsed).count();
+    // A quiet spell measures the load, not what the lanes can do: it only lowers the estimate slowly.
+    const double weight = rate > perSecond_ ? 0.5 : 0.1;
+    perSecond_ = perSecond_ == 0 ? rate : weight * rate + (1 - weight) * perSecond_;
+    windowStart_ = now;
+    answeredInWindow_ = 0;
+}
+
+qint64 CommitAdmission::refused() const {
+    std::lock_guard hold(mutex_);
+    return refused_;
+}
+
+int CommitAdmission::waiting() const {
+    std::lock_guard hold(mutex_);
+    return waiting_;
+}
+
+}  // namespace cloud::server

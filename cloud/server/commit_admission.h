@@ -1,0 +1,53 @@
+#pragma once
+
+#include "cloud/value/error.h"
+
+#include <QHash>
+#include <QString>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+namespace cloud::server {
+
+// Places for commits waiting to be stored (queued for a commit lane or on one): a restaurant's
+// own, and all together. A commit past either bound is refused at once as unavailable with a
+// retry hint, and the device's queue sends it again: a queue that grows without end only makes
+// every commit in it wait longer. The bound in all follows how fast the lanes answer: what they
+// answer in `targetWaitMs`, between `least` and `most`. Safe from any thread.
+class CommitAdmission {
+public:
+    struct Bounds {
+        int perRestaurant = 32;
+        int least = 16;
+        int most = 4096;
+        int targetWaitMs = 50;
+        int retryAfterMs = 250;  // the hint a refusal carries
+    };
+    explicit CommitAdmission(Bounds bounds) : bounds_(bounds) {}
+
+    // Takes a place for one commit of `holder` (its restaurant); the refusal when none is free.
+    std::optional<Error> admit(const QString &holder);
+    // A commit of `holder` was answered: its place is free.
+    void answered(const QString &holder);
+    // Commits refused so far.
+    qint64 refused() const;
+    // Commits holding a place now.
+    int waiting() const;
+
+private:
+    int boundInAll() const;  // held
+
+    const Bounds bounds_;
+    mutable std::mutex mutex_;
+    QHash<QString, int> waitingFor_;
+    int waiting_ = 0;
+    qint64 refused_ = 0;
+    // Commits answered a second, measured over short windows and smoothed.
+    std::chrono::steady_clock::time_point windowStart_ = std::chrono::steady_clock::now();
+    int answeredInWindow_ = 0;
+    double perSecond_ = 0;
+};
+
+}  // namespace cloud::server
