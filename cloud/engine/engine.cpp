@@ -472,8 +472,14 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
     try {
         awaitDurable(newestShown);
     } catch (const Error &e) {
-        // Written but not known to be on disk: the database flushes it by itself shortly.
+        // Written but not known to be on disk: a crash of the database could still take it back,
+        // so it is not acknowledged. The device sends it again; its batch answers it then,
+        // whether the write survived or not.
         logLine(QStringLiteral("[cloud-engine] a commit is stored but not known to be on disk: %1").arg(e.toString()));
+        for (auto &o : out)
+            if (std::holds_alternative<CommitResult>(o))
+                o = Error(ErrorCode::Unavailable,
+                          QStringLiteral("the write is not known to be on disk yet; it is sent again shortly"), 250);
     }
     std::lock_guard hold(mutex_);
     tellDurable();

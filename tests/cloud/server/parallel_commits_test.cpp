@@ -73,10 +73,10 @@ struct Heard {
     }
 };
 
-// PostgreSQL whose first commit to settle waits at a gate before it learns that it is on disk.
-class SlowToDisk final : public engine::Storage {
+// PostgreSQL as the engine sees it, for storages that change how a commit reaches the disk.
+class OnPostgres : public engine::Storage {
 public:
-    SlowToDisk(const engine::PostgresAddress &address, Gate &gate) : inner_(address), gate_(gate) {}
+    explicit OnPostgres(const engine::PostgresAddress &address) : inner_(address) {}
     std::optional<RemoteDocument> get(const QString &path) const override { return inner_.get(path); }
     std::optional<qint64> versionOf(const QString &path) const override { return inner_.versionOf(path); }
     void scan(const engine::ScanRequest &r, const engine::ScanVisitor &visit) const override { inner_.scan(r, visit); }
@@ -96,6 +96,18 @@ public:
     void openStage(const std::vector<QString> &keys) override { inner_.openStage(keys); }
     qint64 stamp() override { return inner_.stamp(); }
     void showStamped() override { inner_.showStamped(); }
+    bool settle() override { return inner_.settle(); }
+    void makeDurable() override { inner_.makeDurable(); }
+    void drop() override { inner_.drop(); }
+
+protected:
+    engine::PostgresStorage inner_;
+};
+
+// PostgreSQL whose first commit to settle waits at a gate before it learns that it is on disk.
+class SlowToDisk final : public OnPostgres {
+public:
+    SlowToDisk(const engine::PostgresAddress &address, Gate &gate) : OnPostgres(address), gate_(gate) {}
     bool settle() override {
         const bool first = !held_.exchange(true);
         if (first) gate_.hold();
@@ -107,15 +119,28 @@ public:
         inner_.makeDurable();
         onDisk_ = true;
     }
-    void drop() override { inner_.drop(); }
     // Whether the held commit is known to be on disk (flushed by a read or with a later commit).
     bool heldIsOnDisk() const { return onDisk_; }
 
 private:
-    engine::PostgresStorage inner_;
     Gate &gate_;
     std::atomic<bool> held_ = false;
     std::atomic<bool> onDisk_ = false;
+};
+
+// PostgreSQL that goes away between storing a commit and telling that it is on disk.
+class GoneBeforeTheDisk final : public OnPostgres {
+public:
+    using OnPostgres::OnPostgres;
+    bool settle() override {
+        inner_.settle();
+        return !gone;
+    }
+    void makeDurable() override {
+        if (gone) throw Error(ErrorCode::Unavailable, QStringLiteral("the database is not reachable"), 250);
+        inner_.makeDurable();
+    }
+    std::atomic<bool> gone = false;
 };
 
 ListenTarget billsOf(const QString &restaurant) {
@@ -362,3 +387,37 @@ TEST(ParallelCommits, ManyRestaurantsCommittingAtOnceOnSqliteAreNumberedWithoutG
     engine::Engine a(std::make_unique<engine::SqliteStorage>(dir.filePath("engine.sqlite")));
     expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(a);
 }
+
+namespace {
+
+// A write the server cannot know is on disk is not acknowledged: a crash could still take it
+// back. It is refused with a hint, and sent again it is answered by its batch, once.
+TEST(ParallelCommits, ACommitNotKnownToBeOnDiskIsRefusedAndItsRetryIsAnsweredOnce) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    auto storage = std::make_unique<GoneBeforeTheDisk>(schema.address());
+    GoneBeforeTheDisk &disk = *storage;
+    engine::Engine a(std::move(storage));
+    Heard heard;
+    a.listen(kTill, billsOf("r1"), heard.sink());
+    const CommitRequest bill{{set("restaurants/r1/bills/B-1", {{"total", 100}})}, "till-1", 7};
+
+    disk.gone = true;
+    try {
+        a.commit(kTill, bill);
+        ADD_FAILURE() << "a commit not known to be on disk was acknowledged";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.code(), ErrorCode::Unavailable);
+        EXPECT_GT(e.retryAfterMs(), 0);
+    }
+    disk.gone = false;
+    const CommitResult again = a.commit(kTill, bill);
+    EXPECT_EQ(a.getDocument(kTill, "restaurants/r1/bills/B-1").version, again.version)
+        << "the retry is answered by the batch already stored, not written a second time";
+    a.commit(kTill, {{set("restaurants/r1/bills/B-2", {{"total", 50}})}, "till-1", 8});
+    EXPECT_TRUE(waitUntil([&] { return heard.paths().size() >= 2; }));
+    EXPECT_EQ(heard.paths(), QStringList({"restaurants/r1/bills/B-1", "restaurants/r1/bills/B-2"}))
+        << "the listeners hear the bill once";
+}
+
+}  // namespace
