@@ -4,12 +4,11 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <QSet>
 
 namespace {
-
-QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 // ESC B 2 3: two beeps of 300 ms.
 const QByteArray kBuzzer = QByteArray::fromHex("1b420203");
@@ -58,9 +57,9 @@ QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSetting
         co_return false;
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
-        logLine(QStringLiteral("[Printer] printBill %1 FAILED: %2").arg(bill.billNumber, what(e)));
+        logLine(QStringLiteral("[Printer] printBill %1 FAILED: %2").arg(bill.billNumber, utils::errorText(e)));
         update({.status = failStatus(reprint),
-                .errorMessage = setText(QStringLiteral("Print failed: ") + formatError(what(e)))});
+                .errorMessage = setText(QStringLiteral("Print failed: ") + formatError(utils::errorText(e)))});
         co_return false;
     }
 }
@@ -191,9 +190,9 @@ QCoro::Task<KotPrintResult> PrinterServiceNotifier::printKot(WaiterOrder order, 
         co_return KotPrintResult{true, false};
     } catch (const std::exception &e) {
         if (life.expired()) co_return KotPrintResult{false, flags->uncertain};
-        logLine(QStringLiteral("[KOT] printKot THREW: %1\n").arg(what(e)));
+        logLine(QStringLiteral("[KOT] printKot THREW: %1\n").arg(utils::errorText(e)));
         update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("KOT print failed: ") + formatError(what(e)))});
+                .errorMessage = setText(QStringLiteral("KOT print failed: ") + formatError(utils::errorText(e)))});
         co_return KotPrintResult{false, flags->uncertain};
     }
 }

@@ -4,10 +4,10 @@
 #include "core/printer/esc_pos_generator.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 namespace {
 
-QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 const QByteArray kBuzzer = QByteArray::fromHex("1b420203");
 const QString kNotConnected = QStringLiteral("Printer not connected");
 
@@ -38,9 +38,9 @@ QCoro::Task<bool> PrinterServiceNotifier::printTicket(std::function<QCoro::Task<
         co_return sent;
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
-        logLine(QStringLiteral("[Printer] %1%2").arg(rules.failurePrefix, what(e)));
+        logLine(QStringLiteral("[Printer] %1%2").arg(rules.failurePrefix, utils::errorText(e)));
         update({.status = rules.errorOnThrow ? PrinterConnectionStatus::error : settled(),
-                .errorMessage = setText(rules.failurePrefix + formatError(what(e)))});
+                .errorMessage = setText(rules.failurePrefix + formatError(utils::errorText(e)))});
         co_return false;
     }
 }
@@ -87,9 +87,9 @@ QCoro::Task<bool> PrinterServiceNotifier::printKotNotice(WaiterOrder order, Rest
         co_return true;
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
-        logLine(QStringLiteral("[KOT] printKotNotice THREW: %1\n").arg(what(e)));
+        logLine(QStringLiteral("[KOT] printKotNotice THREW: %1\n").arg(utils::errorText(e)));
         update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("Notice print failed: ") + formatError(what(e)))});
+                .errorMessage = setText(QStringLiteral("Notice print failed: ") + formatError(utils::errorText(e)))});
         co_return false;
     }
 }
@@ -177,7 +177,7 @@ QCoro::Task<bool> PrinterServiceNotifier::testBeep() {
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
         update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("Test beep failed: ") + formatError(what(e)))});
+                .errorMessage = setText(QStringLiteral("Test beep failed: ") + formatError(utils::errorText(e)))});
         co_return false;
     }
 }
