@@ -452,11 +452,11 @@ void EditOrderSheet::save() {
         QPointer<EditOrderSheet> self(this);
         const LineDiff diff = edit.diff;
         auto saving = saveOrderEdit(watcher_->container(), std::move(edit));
-        const SaveOutcome outcome = co_await std::move(saving);
+        const utils::Result<> outcome = co_await std::move(saving);
         if (!self) co_return;
         setSaving(false);
-        if (!outcome.saved) {
-            message(outcome.refusal.isEmpty() ? QStringLiteral("Save failed — try again") : outcome.refusal);
+        if (!outcome) {
+            message(outcome.message());
             co_return;
         }
         const Slip slip = order_.status == OrderStatus::awaitingAcceptance ? Slip::nothingToTell : tellKitchen(diff);
