@@ -6,6 +6,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -369,8 +370,8 @@ void InventoryScreen::shareReport() {
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("stock report PDF failed: %1").arg(QString::fromUtf8(e.what())));
-            showSnackBar(this, {QStringLiteral("Could not create PDF: %1").arg(QString::fromUtf8(e.what()))});
+            inventoryLog(QStringLiteral("stock report PDF failed: %1").arg(utils::errorText(e)));
+            showSnackBar(this, {QStringLiteral("Could not create PDF")});
         }
     });
 }

@@ -8,6 +8,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/device_clock_warning.h"
@@ -477,8 +478,8 @@ QCoro::Task<std::optional<ReportDoc>> ReportsScreen::sectionDocument(QString key
         throw;
     } catch (const std::exception &e) {
         // Nothing prints or shares half a document.
-        reportsLog(QStringLiteral("section document failed: %1").arg(QString::fromUtf8(e.what())));
-        showSnackBar(this, {QStringLiteral("Could not build the report: ") + QString::fromUtf8(e.what())});
+        reportsLog(QStringLiteral("section document failed: %1").arg(utils::errorText(e)));
+        showSnackBar(this, {QStringLiteral("Could not build the report")});
         co_return std::nullopt;
     }
 }
@@ -506,7 +507,7 @@ void ReportsScreen::printSection() {
 
 void ReportsScreen::shareSection() {
     withSectionDocument([this](QString period, ReportDoc doc) -> QCoro::Task<> {
-        co_await guarded(QStringLiteral("section PDF"), QStringLiteral("Could not create report: "),
+        co_await guarded(QStringLiteral("section PDF"), QStringLiteral("Could not create report"),
                          pdf::shareCategoryPdf(period, doc.rows, *container_.read(settingsProvider), doc.title));
     });
 }
@@ -517,20 +518,20 @@ QCoro::Task<> ReportsScreen::guarded(QString what, QString failure, QCoro::Task<
     } catch (const widgets::WidgetGone &) {
         throw;
     } catch (const std::exception &e) {
-        reportsLog(what + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
-        showSnackBar(this, {failure + QString::fromUtf8(e.what())});
+        reportsLog(what + QStringLiteral(" failed: ") + utils::errorText(e));
+        showSnackBar(this, {failure});
     }
 }
 
 void ReportsScreen::exportCsv() {
     widgets::start(this, reportsLog.tag(), [this]() -> QCoro::Task<> {
-        co_await guarded(QStringLiteral("CSV export"), QStringLiteral("Could not create CSV: "), shareReportCsv(container_));
+        co_await guarded(QStringLiteral("CSV export"), QStringLiteral("Could not create CSV"), shareReportCsv(container_));
     });
 }
 
 void ReportsScreen::exportPdf() {
     widgets::start(this, reportsLog.tag(), [this]() -> QCoro::Task<> {
-        co_await guarded(QStringLiteral("PDF export"), QStringLiteral("Could not create report: "), shareReportPdf(container_));
+        co_await guarded(QStringLiteral("PDF export"), QStringLiteral("Could not create report"), shareReportPdf(container_));
     });
 }
 

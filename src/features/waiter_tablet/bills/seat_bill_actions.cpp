@@ -2,6 +2,7 @@
 
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
+#include "core/utils/result.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -57,7 +58,8 @@ QCoro::Task<QString> printSeatPreBill(SeatBillServices services, SeatBillInput i
         const auto printed = co_await printing;
         co_return printed ? kPrinted : kPrintFailed;
     } catch (const std::exception &e) {
-        co_return QStringLiteral("Print error: ") + QString::fromUtf8(e.what()).remove(QStringLiteral("Exception: "));
+        waiterTabletLog(QStringLiteral("seat pre-bill print failed: %1").arg(utils::errorText(e)));
+        co_return kPrintFailed;
     }
 }
 
