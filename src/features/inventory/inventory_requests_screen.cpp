@@ -175,7 +175,7 @@ void InventoryRequestsScreen::printList() {
     }
     widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
         const RestaurantSettings settings = *watcher_->read(settingsProvider);
-        const bool printed =
+        const utils::Result<> printed =
             co_await widgets::bound(this, watcher_->notifier(printerServiceProvider).printStockRequest(rows, settings));
         if (printed) co_return;
         const std::optional<QString> error = watcher_->read(printerServiceProvider).errorMessage;

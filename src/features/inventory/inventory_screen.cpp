@@ -345,7 +345,7 @@ void InventoryScreen::printReport() {
         }
         auto printing = watcher_->notifier(printerServiceProvider)
                             .printReportTicket(settings, stockReportDateText(now), rows, kStockReportTitle);
-        const bool printed = co_await widgets::bound(this, std::move(printing));
+        const utils::Result<> printed = co_await widgets::bound(this, std::move(printing));
         showSnackBar(this, {printed ? QStringLiteral("Stock report sent to the printer")
                                     : QStringLiteral("Print failed — check the printer.")});
     });

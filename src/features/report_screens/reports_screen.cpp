@@ -498,8 +498,9 @@ void ReportsScreen::withSectionDocument(std::function<QCoro::Task<>(QString peri
 void ReportsScreen::printSection() {
     withSectionDocument([this](QString period, ReportDoc doc) -> QCoro::Task<> {
         const RestaurantSettings settings = *container_.read(settingsProvider);
-        const bool sent = co_await widgets::bound(
-            this, container_.notifier(printerServiceProvider).printReportTicket(settings, period, doc.rows, doc.title));
+        auto printing =
+            container_.notifier(printerServiceProvider).printReportTicket(settings, period, doc.rows, doc.title);
+        const utils::Result<> sent = co_await widgets::bound(this, std::move(printing));
         showSnackBar(this, {sent ? doc.title + QStringLiteral(" sent to the printer")
                                  : QStringLiteral("Print failed — check the printer.")});
     });

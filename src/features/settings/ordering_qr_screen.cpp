@@ -198,7 +198,7 @@ void OrderingQrScreen::print() {
             auto printing =
                 watcher_->notifier(printerServiceProvider)
                     .printParcelQrSticker(link(), stickerName(settings->restaurantName), *settings, kind_.printedWords);
-            printed = co_await widgets::bound(this, std::move(printing));
+            printed = (co_await widgets::bound(this, std::move(printing))).ok();
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (...) {

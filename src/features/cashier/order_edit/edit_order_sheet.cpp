@@ -396,10 +396,10 @@ Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
     // The root view's messenger: the sheet is closed by the time the printer answers.
     QPointer<QWidget> root(window());
     const QString number = order_.displayOrderNumber();
-    [](QCoro::Task<bool> printing, QPointer<QWidget> root, QString number) -> QCoro::Task<> {
+    [](QCoro::Task<utils::Result<>> printing, QPointer<QWidget> root, QString number) -> QCoro::Task<> {
         bool printed = false;
         try {
-            printed = co_await std::move(printing);
+            printed = (co_await std::move(printing)).ok();
         } catch (...) {
             printed = false;
         }

@@ -13,10 +13,10 @@ namespace features::waiter_tablet {
 
 namespace {
 
-// The printer answers yes or no; a no reads as the failed print.
-QCoro::Task<utils::Result<>> printedOrFailed(QCoro::Task<bool> printing) {
-    const bool printed = co_await std::move(printing);
-    if (!printed) co_return utils::Failure{kPrintFailed, QStringLiteral("the printer refused the pre-bill")};
+// A failed print reads as the sheet's failed print.
+QCoro::Task<utils::Result<>> printedOrFailed(QCoro::Task<utils::Result<>> printing) {
+    const utils::Result<> printed = co_await std::move(printing);
+    if (!printed) co_return utils::Failure{kPrintFailed, printed.failure().cause};
     co_return utils::Result<>();
 }
 
