@@ -69,7 +69,8 @@ QCoro::Task<ClaimOutcome> claimCounter(QString counterId, bool takeOver) {
         co_await writing;
         co_return ClaimOutcome::Claimed;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[CounterIdentity] claim of counter %1 unreached: %2").arg(counterId, utils::errorText(e)));
+        logLine(
+            QStringLiteral("[CounterIdentity] claim of counter %1 unreached: %2").arg(counterId, utils::errorText(e)));
     }
     co_return ClaimOutcome::Unreached;
 }

@@ -1,9 +1,9 @@
 // Making, restoring and dropping printer connections, and the lists the settings screens show.
 
 #include "core/database/repositories/settings_repository.h"
-#include "core/utils/background_worker.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
+#include "core/utils/background_worker.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "core/utils/result.h"
@@ -324,8 +324,9 @@ QCoro::Task<bool> PrinterServiceNotifier::connectClassicPrinter(QString address,
         }
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
-        update({.status = failedStatus(),
-                .errorMessage = setText(QStringLiteral("Classic connect failed: ") + formatError(utils::errorText(e)))});
+        update(
+            {.status = failedStatus(),
+             .errorMessage = setText(QStringLiteral("Classic connect failed: ") + formatError(utils::errorText(e)))});
         co_return false;
     }
     wifiConn_.reset();

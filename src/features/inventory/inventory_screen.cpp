@@ -1,8 +1,8 @@
 #include "features/inventory/inventory_screen.h"
 
+#include "core/pdf/category_pdf.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
-#include "core/pdf/category_pdf.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"

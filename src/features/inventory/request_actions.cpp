@@ -70,7 +70,7 @@ QString requesterName(state::ProviderContainer &container) {
 }
 
 QCoro::Task<utils::Result<QString>> sendKitchenRequests(state::ProviderContainer &container, EnteredQuantities entered,
-                                                   QString requestedBy) {
+                                                        QString requestedBy) {
     const InventoryItems items = container.read(inventoryItemsProvider);
     const std::vector<InventoryRequest> requests =
         buildRequests(entered, items, requestedBy, DateTime::now(), [] { return ids::newUuid(); });

@@ -1,8 +1,8 @@
 #include "features/menu/menu_messages.h"
 
 #include "core/utils/result.h"
-#include "features/menu/menu_log.h"
 #include "core/widgets/snack_bar.h"
+#include "features/menu/menu_log.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -53,7 +53,7 @@ QString founderPriceLine(const ShopProduct &product) {
 }
 
 QCoro::Task<utils::Result<QString>> saveProduct(std::shared_ptr<const ShopGateway> gateway, ProductDraft draft,
-                                     std::function<QCoro::Task<>()> refreshCatalogue) {
+                                                std::function<QCoro::Task<>()> refreshCatalogue) {
     const QString name = draft.name.trimmed();
     try {
         const QString id = draft.id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : draft.id;
@@ -63,11 +63,14 @@ QCoro::Task<utils::Result<QString>> saveProduct(std::shared_ptr<const ShopGatewa
             const std::optional<QString> link = co_await uploading;
             if (link) images << *link;
         }
-        if (images.isEmpty()) co_return utils::Failure{QStringLiteral("Add at least one photo"), QStringLiteral("no photo")};
+        if (images.isEmpty())
+            co_return utils::Failure{QStringLiteral("Add at least one photo"), QStringLiteral("no photo")};
         auto saving = gateway->setProduct(draft.active, draft.description.trimmed(), id, images, name,
                                           parsedPrice(draft.price).value_or(0));
         const std::optional<QString> saved = co_await saving;
-        if (!saved) co_return utils::Failure{QStringLiteral("Save failed. Check founder access."), QStringLiteral("product refused")};
+        if (!saved)
+            co_return utils::Failure{QStringLiteral("Save failed. Check founder access."),
+                                     QStringLiteral("product refused")};
         auto refreshing = refreshCatalogue();
         co_await refreshing;
         co_return QStringLiteral("%1 saved ✓").arg(name);

@@ -1,8 +1,8 @@
-#include "features/store/founder_orders_model.h"
 #include "core/utils/result.h"
+#include "features/store/founder_orders_model.h"
+#include "features/store/printer_store_entry.h"
 #include "features/store/product_form_model.h"
 #include "features/store/product_photos.h"
-#include "features/store/printer_store_entry.h"
 #include "features/store/store_providers.h"
 
 #include "support/test_support.h"

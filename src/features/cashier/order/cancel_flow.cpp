@@ -10,7 +10,7 @@ namespace features::cashier {
 using features::waiter::WaiterOrderService;
 
 QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
-                                              features::waiter::OrderCheck refusal) {
+                                                      features::waiter::OrderCheck refusal) {
     QStringList roundIds;
     for (const auto &round : rounds) roundIds << round.id;
     auto writing = WaiterOrderService::cancelWithRounds(order.id, roundIds, by, reason, std::move(refusal));

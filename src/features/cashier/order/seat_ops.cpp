@@ -66,10 +66,8 @@ QCoro::Task<> CurrentOrderNotifier::maybeLoadWaiterOrders(int64_t table, int64_t
         orders = co_await async::withTimeout(
             state::firstValue(features::waiter::WaiterOrderService::streamForTableSeat(table, seat)), kSeatLoadMs);
     } catch (const std::exception &e) {
-        cashierLog(QStringLiteral("seat T%1-S%2 kitchen orders not loaded: %3")
-                       .arg(table)
-                       .arg(seat)
-                       .arg(utils::errorText(e)));
+        cashierLog(
+            QStringLiteral("seat T%1-S%2 kitchen orders not loaded: %3").arg(table).arg(seat).arg(utils::errorText(e)));
         co_return;
     } catch (...) {
         co_return;

@@ -3,8 +3,8 @@
 
 #include "core/state/next_value.h"
 #include "core/utils/result.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/auth/current_staff_providers.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 namespace features::waiter {
 

@@ -185,12 +185,16 @@ QCoro::Task<utils::Result<>> WaiterOrderService::assignDeliveryBoy(QString order
 
 QCoro::Task<utils::Result<>> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return utils::Failure{QStringLiteral("The till is not connected to a restaurant."), QStringLiteral("no restaurant")};
+    if (!ref)
+        co_return utils::Failure{QStringLiteral("The till is not connected to a restaurant."),
+                                 QStringLiteral("no restaurant")};
     try {
         for (int judgement = 0; judgement < kJudgements; ++judgement) {
             auto read = ref->get();
             const cloud::DocumentSnapshot snap = co_await read;
-            if (!snap.exists()) co_return utils::Failure{QStringLiteral("That order no longer exists."), QStringLiteral("no order ") + orderId};
+            if (!snap.exists())
+                co_return utils::Failure{QStringLiteral("That order no longer exists."),
+                                         QStringLiteral("no order ") + orderId};
             const QString refusal = takeOverRefusal(WaiterOrder::fromMap(snap.data()), selfHandled);
             if (!refusal.isEmpty()) co_return utils::Failure{refusal, QStringLiteral("refused")};
             QVariantMap fields{{QStringLiteral("selfHandled"), selfHandled}, {kUpdatedAt, localNow()}};

@@ -470,9 +470,9 @@ void OrdersTab::cancel(const ActiveOrder &card) {
         const utils::Result<cashier::Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;
         SnackBarMessage message;
-        message.text = outcome ? QStringLiteral("Order #%1 cancelled").arg(card.orderNumber)
-                               : (outcome.message().isEmpty() ? QStringLiteral("Cancel failed — retry")
-                                                              : outcome.message());
+        message.text =
+            outcome ? QStringLiteral("Order #%1 cancelled").arg(card.orderNumber)
+                    : (outcome.message().isEmpty() ? QStringLiteral("Cancel failed — retry") : outcome.message());
         message.tone = outcome ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error;
         showSnackBar(window(), message);
     });
