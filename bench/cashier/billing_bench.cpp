@@ -65,7 +65,8 @@ void BM_GenerateBill(benchmark::State &state) {
     line.quantity = 3;
     cart.parcelSets = {ParcelSet{{line, line, line}, 1}};
     cart.paymentMethod = QStringLiteral("Cash");
-    runTask(service.generateBill(cart));  // the first mint reads the series floor once per run
+    // The first mint reads the series floor once per run.
+    if (!runTask(service.generateBill(cart))) state.SkipWithError("the first bill failed");
     for (auto _ : state) benchmark::DoNotOptimize(runTask(service.generateBill(cart)));
 }
 BENCHMARK(BM_GenerateBill)->Unit(benchmark::kMillisecond);

@@ -67,8 +67,9 @@ struct Till {
                      }),
                      counterPrinterProvider.overrideWithValue(CounterPrinter{
                          [] { return false; },
-                         [](WaiterOrder, RestaurantSettings, std::optional<QString>) -> QCoro::Task<KotPrintResult> {
-                             co_return KotPrintResult{};
+                         [](WaiterOrder, RestaurantSettings,
+                            std::optional<QString>) -> QCoro::Task<utils::Result<KotPrint>> {
+                             co_return utils::Failure{QStringLiteral("No printer."), QStringLiteral("no printer")};
                          },
                          [](Bill, RestaurantSettings, ReceiptExtras) -> QCoro::Task<utils::Result<>> {
                              co_return utils::Failure{QStringLiteral("Could not print the bill."),

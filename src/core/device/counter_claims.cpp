@@ -5,16 +5,13 @@
 #include "core/device/device_info_service.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <algorithm>
 
 namespace device {
 
 namespace {
-
-QString errorText(const std::exception &e) {
-    return QString::fromUtf8(e.what());
-}
 
 std::optional<cloud::CollectionReference> claimsCollection() {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
@@ -47,7 +44,7 @@ QCoro::Task<> releaseIfStillMine(cloud::DocumentReference claim, QString deviceI
         auto removing = withinDeadline(claim.remove(), CounterIdentity::kClaimDocumentWaitMs);
         co_await removing;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[CounterIdentity] claim %1 not released: %2").arg(claim.id(), errorText(e)));
+        logLine(QStringLiteral("[CounterIdentity] claim %1 not released: %2").arg(claim.id(), utils::errorText(e)));
     }
 }
 
@@ -72,7 +69,8 @@ QCoro::Task<ClaimOutcome> claimCounter(QString counterId, bool takeOver) {
         co_await writing;
         co_return ClaimOutcome::Claimed;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[CounterIdentity] claim of counter %1 unreached: %2").arg(counterId, errorText(e)));
+        logLine(
+            QStringLiteral("[CounterIdentity] claim of counter %1 unreached: %2").arg(counterId, utils::errorText(e)));
     }
     co_return ClaimOutcome::Unreached;
 }
@@ -91,7 +89,7 @@ QCoro::Task<> releaseOtherClaims(QString keepCounterId) {
             if (doc.id() != keepCounterId && holderOf(doc) == deviceId) mine.push_back(doc.reference());
         }
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[CounterIdentity] stale claims not released: %1").arg(errorText(e)));
+        logLine(QStringLiteral("[CounterIdentity] stale claims not released: %1").arg(utils::errorText(e)));
         co_return;
     }
     for (const cloud::DocumentReference &claim : mine) {
@@ -114,7 +112,7 @@ QCoro::Task<CounterIdentity::ClaimsResult> listClaims() {
         result.loaded = !all.metadata().fromCache && !all.metadata().hasPendingWrites;
         co_return result;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[CounterIdentity] loadClaims failed: %1").arg(errorText(e)));
+        logLine(QStringLiteral("[CounterIdentity] loadClaims failed: %1").arg(utils::errorText(e)));
     }
     co_return CounterIdentity::ClaimsResult{};
 }

@@ -5,6 +5,7 @@
 #include "core/device/device_info_service.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <algorithm>
 
@@ -38,17 +39,13 @@ void log(const QString &text) {
     logLine(QStringLiteral("[CounterIdentity] ") + text);
 }
 
-QString errorText(const std::exception &e) {
-    return QString::fromUtf8(e.what());
-}
-
 void notifyCounterChanged() {
     const CounterIdentity::Listener listener = identityState().listener;
     if (!listener) return;
     try {
         listener();
     } catch (const std::exception &e) {
-        log(QStringLiteral("counter-change listener threw: %1").arg(errorText(e)));
+        log(QStringLiteral("counter-change listener threw: %1").arg(utils::errorText(e)));
     } catch (...) {
         log(QStringLiteral("counter-change listener threw: unknown error"));
     }
@@ -101,7 +98,7 @@ QCoro::Task<> CounterIdentity::warmUp() {
                     infoBox->put(box::Key(kAwareSince), box::Value(DateTime::now().millisecondsSinceEpoch()));
                 co_await stamping;
             } catch (const std::exception &e) {
-                log(QStringLiteral("counter-aware stamp skipped: %1").arg(errorText(e)));
+                log(QStringLiteral("counter-aware stamp skipped: %1").arg(utils::errorText(e)));
             }
         }
         if (const std::optional<QString> scope = scopeKey())
@@ -127,7 +124,7 @@ QCoro::Task<bool> CounterIdentity::assign(QString counterId, bool takeOver) {
         co_await storing;
         remember(*scope, id);
     } catch (const std::exception &e) {
-        log(QStringLiteral("assign failed to persist: %1").arg(errorText(e)));
+        log(QStringLiteral("assign failed to persist: %1").arg(utils::errorText(e)));
         co_return false;
     }
     // Without a cloud answer the device bills as this counter and leaves the claims alone.
@@ -189,7 +186,7 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims(CounterSeeder seed) {
         notifyCounterChanged();
         co_return true;
     } catch (const std::exception &e) {
-        log(QStringLiteral("selfHealFromClaims skipped: %1").arg(errorText(e)));
+        log(QStringLiteral("selfHealFromClaims skipped: %1").arg(utils::errorText(e)));
     }
     co_return false;
 }
@@ -220,7 +217,7 @@ QCoro::Task<bool> CounterIdentity::dropAssignmentIfClaimMoved(std::vector<Counte
         notifyCounterChanged();
         co_return true;
     } catch (const std::exception &e) {
-        log(QStringLiteral("claim reconcile skipped: %1").arg(errorText(e)));
+        log(QStringLiteral("claim reconcile skipped: %1").arg(utils::errorText(e)));
     }
     co_return false;
 }

@@ -4,6 +4,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "models/map_read.h"
 
 namespace {
@@ -30,10 +31,6 @@ public:
 CallState &calls() {
     static CallState s;
     return s;
-}
-
-QString errorText(const std::exception &e) {
-    return QString::fromUtf8(e.what());
 }
 
 // The active business for the server, null for the root business. Built outside coroutines:
@@ -83,12 +80,12 @@ QString deletionFailure(const std::exception &error) {
 
 // "<code> — <message>" for an error of the server, else the error's text.
 QString staleFailure(const std::exception &error) {
-    if (dynamic_cast<const LocalCallFailure *>(&error)) return errorText(error);
+    if (dynamic_cast<const LocalCallFailure *>(&error)) return utils::errorText(error);
     if (const auto *cloudError = dynamic_cast<const cloud::Error *>(&error)) {
         const QString code = cloud::errorCodeName(cloudError->code());
         return cloudError->message().isEmpty() ? code : code + QStringLiteral(" — ") + cloudError->message();
     }
-    return errorText(error);
+    return utils::errorText(error);
 }
 
 }  // namespace

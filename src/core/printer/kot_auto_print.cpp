@@ -225,9 +225,9 @@ QCoro::Task<> KotAutoPrinter::claimAndPrint(WaiterOrder order, RestaurantSetting
     if (!printer) co_return;
     logLine(QStringLiteral("[KOT] printing %1 (src=%2)").arg(shortNumber(order), order.waiterId));
     auto printing = printer->printKot(order, settings, zone);
-    const KotPrintResult result = co_await printing;
-    if (alive.expired() || result.printed) co_return;
-    if (!result.uncertain) {
+    const utils::Result<KotPrint> result = co_await printing;
+    if (alive.expired() || (result && result.value() == KotPrint::printed)) co_return;
+    if (!result) {  // surely not on paper: another device or a later pass may print it
         claims().printedByListener.remove(id);
         if (env_.release) env_.release(id, me);
     }

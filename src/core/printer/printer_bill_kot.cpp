@@ -4,29 +4,39 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <QSet>
 
 namespace {
-
-QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 // ESC B 2 3: two beeps of 300 ms.
 const QByteArray kBuzzer = QByteArray::fromHex("1b420203");
 
 QString trueFalse(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
+const QString kBillPrintFailed = QStringLiteral("Print failed — check the printer and try again.");
+const QString kKotNotPrinted = QStringLiteral("KOT did not print — check the printer.");
+const QString kServiceClosed = QStringLiteral("the printing service closed");
+
+// A ticket that did not print: maybe on paper when some of its bytes went out, else the failure.
+utils::Result<KotPrint> notPrinted(bool uncertain, QString message, QString cause) {
+    if (uncertain) return KotPrint::maybeOnPaper;
+    return utils::Failure{std::move(message), std::move(cause)};
+}
+
 }  // namespace
 
-QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines,
-                                                    std::optional<QString> parcelCustomerName,
-                                                    std::optional<QString> parcelToken, bool preBill, bool reprint,
-                                                    bool receiptCopy) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printBill(Bill bill, RestaurantSettings settings,
+                                                               QStringList loyaltyLines,
+                                                               std::optional<QString> parcelCustomerName,
+                                                               std::optional<QString> parcelToken, bool preBill,
+                                                               bool reprint, bool receiptCopy) {
     std::weak_ptr<int> life = life_;
     if (!canPrint()) {
-        update({.status = failStatus(reprint),
-                .errorMessage = setText(QStringLiteral("Printer not connected. Go to Settings to connect a printer."))});
-        co_return false;
+        const QString message = QStringLiteral("Printer not connected. Go to Settings to connect a printer.");
+        update({.status = failStatus(reprint), .errorMessage = setText(message)});
+        co_return utils::Failure{message, QStringLiteral("no printer")};
     }
     const bool hasLogo = !settings.logoUrl.value_or(QString()).trimmed().isEmpty();
     try {
@@ -44,24 +54,23 @@ QCoro::Task<bool> PrinterServiceNotifier::printBill(Bill bill, RestaurantSetting
         const QString number = bill.billNumber;
         auto bytesStep = EscPosGenerator::billForPrint(bill, settings, options);
         QByteArray bytes = co_await bytesStep;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return utils::Failure{kBillPrintFailed, kServiceClosed};
         auto writtenStep = sendData(bytes, {.allowBrisk = brisk});
         const bool written = co_await writtenStep;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return utils::Failure{kBillPrintFailed, kServiceClosed};
         if (written) {
             update({.status = PrinterConnectionStatus::connected});
             logLine(QStringLiteral("[Printer] printBill %1 done").arg(number));
-            co_return true;
+            co_return utils::Result<>();
         }
-        update({.status = failStatus(reprint),
-                .errorMessage = setText(QStringLiteral("Print failed — check the printer and try again."))});
-        co_return false;
+        update({.status = failStatus(reprint), .errorMessage = setText(kBillPrintFailed)});
+        co_return utils::Failure{kBillPrintFailed, QStringLiteral("the printer did not take the bill")};
     } catch (const std::exception &e) {
-        if (life.expired()) co_return false;
-        logLine(QStringLiteral("[Printer] printBill %1 FAILED: %2").arg(bill.billNumber, what(e)));
+        if (life.expired()) co_return utils::Failure{kBillPrintFailed, kServiceClosed};
+        logLine(QStringLiteral("[Printer] printBill %1 FAILED: %2").arg(bill.billNumber, utils::errorText(e)));
         update({.status = failStatus(reprint),
-                .errorMessage = setText(QStringLiteral("Print failed: ") + formatError(what(e)))});
-        co_return false;
+                .errorMessage = setText(QStringLiteral("Print failed: ") + formatError(utils::errorText(e)))});
+        co_return utils::Failure{kBillPrintFailed, utils::errorText(e)};
     }
 }
 
@@ -86,26 +95,27 @@ const PrintConn *PrinterServiceNotifier::kotConnFor(const std::optional<QString>
     return &kotConns_.front().second;
 }
 
-QCoro::Task<KotPrintResult> PrinterServiceNotifier::printKot(WaiterOrder order, RestaurantSettings settings,
-                                                             std::optional<QString> zoneName) {
+QCoro::Task<utils::Result<KotPrint>> PrinterServiceNotifier::printKot(WaiterOrder order, RestaurantSettings settings,
+                                                                      std::optional<QString> zoneName) {
     std::weak_ptr<int> life = life_;
     const bool routed = kitchenTicketsAreRouted(settings);
     if (routed && !hasCounterTarget()) {
         logLine(QStringLiteral("[KOT] printKot abort: kitchen printers configured (%1) but none connected")
                     .arg(settings.kotPrinters.size()));
+        const QString message = QStringLiteral(
+            "Kitchen printer not connected — the KOT was NOT printed. Kitchen tickets never print on the "
+            "counter printer (Settings → Kitchen KOT → Counter Printers).");
         update({.status = hasMain() ? PrinterConnectionStatus::connected : PrinterConnectionStatus::disconnected,
-                .errorMessage = setText(QStringLiteral(
-                    "Kitchen printer not connected — the KOT was NOT printed. Kitchen tickets never print on the "
-                    "counter printer (Settings → Kitchen KOT → Counter Printers)."))});
-        co_return KotPrintResult{};
+                .errorMessage = setText(message)});
+        co_return utils::Failure{message, QStringLiteral("no kitchen printer connected")};
     }
     if (!routed && !hasMain() && kotConns_.empty()) {
         logLine(QStringLiteral("[KOT] printKot abort: no printer (_hasMain=%1, kotConns=%2)")
                     .arg(trueFalse(hasMain()))
                     .arg(kotConns_.size()));
-        update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("Printer not connected. KOT not printed — order still saved."))});
-        co_return KotPrintResult{};
+        const QString message = QStringLiteral("Printer not connected. KOT not printed — order still saved.");
+        update({.status = PrinterConnectionStatus::error, .errorMessage = setText(message)});
+        co_return utils::Failure{message, QStringLiteral("no printer")};
     }
 
     auto flags = std::make_shared<WriteFlags>();
@@ -117,23 +127,22 @@ QCoro::Task<KotPrintResult> PrinterServiceNotifier::printKot(WaiterOrder order, 
         if (!settings.splitKotByStation) {
             auto bytesStep = EscPosGenerator::generateKot(order, settings, zoneName);
             QByteArray bytes = co_await bytesStep;
-            if (life.expired()) co_return KotPrintResult{false, flags->uncertain};
+            if (life.expired()) co_return notPrinted(flags->uncertain, kKotNotPrinted, kServiceClosed);
             if (settings.kotBeep) bytes += kBuzzer;
             // The chosen connection is copied: a reconnect during the send must not move it.
             const PrintConn *chosen = kotConnFor(std::nullopt);
             std::optional<PrintConn> target = chosen ? std::optional<PrintConn>(*chosen) : std::nullopt;
             auto sending = sendData(bytes, {.target = target ? &*target : nullptr, .allowBrisk = true, .flags = flags});
             const bool ok = co_await sending;
-            if (life.expired()) co_return KotPrintResult{false, flags->uncertain};
+            if (life.expired()) co_return notPrinted(flags->uncertain, kKotNotPrinted, kServiceClosed);
             if (!ok) {
-                update({.status = settledStatus(),
-                        .errorMessage = setText(QStringLiteral("KOT did not print — check the printer."))});
-                co_return KotPrintResult{false, flags->uncertain};
+                update({.status = settledStatus(), .errorMessage = setText(kKotNotPrinted)});
+                co_return notPrinted(flags->uncertain, kKotNotPrinted, QStringLiteral("the printer did not take it"));
             }
         } else {
             auto slipsStep = EscPosGenerator::generateStationKots(order, settings, zoneName);
             const QList<StationSlip> slips = co_await slipsStep;
-            if (life.expired()) co_return KotPrintResult{false, flags->uncertain};
+            if (life.expired()) co_return notPrinted(flags->uncertain, kKotNotPrinted, kServiceClosed);
             struct Group {
                 std::optional<PrintConn> target;
                 QList<QByteArray> slips;
@@ -178,22 +187,22 @@ QCoro::Task<KotPrintResult> PrinterServiceNotifier::printKot(WaiterOrder order, 
             std::vector<QCoro::Task<>> running;
             for (auto &[key, group] : groups) running.push_back(runGroup(std::move(group)));
             for (auto &task : running) co_await std::move(task);
-            if (life.expired()) co_return KotPrintResult{false, flags->uncertain};
+            if (life.expired()) co_return notPrinted(flags->uncertain, kKotNotPrinted, kServiceClosed);
             if (!*allPrinted) {
-                update({.status = settledStatus(),
-                        .errorMessage = setText(QStringLiteral("Some KOT slips did not print — check the printers."))});
-                co_return KotPrintResult{false, flags->uncertain};
+                const QString message = QStringLiteral("Some KOT slips did not print — check the printers.");
+                update({.status = settledStatus(), .errorMessage = setText(message)});
+                co_return notPrinted(flags->uncertain, message, QStringLiteral("a slip was not taken"));
             }
         }
         update({.status = settledStatus()});
         logLine(QStringLiteral("[KOT] printKot OK (%1, split=%2)")
                     .arg(order.displayOrderNumber(), trueFalse(settings.splitKotByStation)));
-        co_return KotPrintResult{true, false};
+        co_return KotPrint::printed;
     } catch (const std::exception &e) {
-        if (life.expired()) co_return KotPrintResult{false, flags->uncertain};
-        logLine(QStringLiteral("[KOT] printKot THREW: %1\n").arg(what(e)));
+        if (life.expired()) co_return notPrinted(flags->uncertain, kKotNotPrinted, kServiceClosed);
+        logLine(QStringLiteral("[KOT] printKot THREW: %1\n").arg(utils::errorText(e)));
         update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("KOT print failed: ") + formatError(what(e)))});
-        co_return KotPrintResult{false, flags->uncertain};
+                .errorMessage = setText(QStringLiteral("KOT print failed: ") + formatError(utils::errorText(e)))});
+        co_return notPrinted(flags->uncertain, kKotNotPrinted, utils::errorText(e));
     }
 }

@@ -1,15 +1,15 @@
 // Making, restoring and dropping printer connections, and the lists the settings screens show.
 
 #include "core/database/repositories/settings_repository.h"
-#include "core/utils/background_worker.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/async.h"
+#include "core/utils/background_worker.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 namespace {
 
-QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 QString stationOf(const QString &station) { return station.trimmed().toUpper(); }
 
 PrinterState::Changes statusOnly(PrinterConnectionStatus status) { return {.status = status}; }
@@ -129,7 +129,7 @@ QCoro::Task<> PrinterServiceNotifier::autoReconnect() {
                     }
                 }
             } catch (const std::exception &e) {
-                logLine(QStringLiteral("[Printer] Classic auto-reconnect failed: %1").arg(what(e)));
+                logLine(QStringLiteral("[Printer] Classic auto-reconnect failed: %1").arg(utils::errorText(e)));
             }
             if (life.expired()) co_return;
         } else {
@@ -188,7 +188,7 @@ QCoro::Task<> PrinterServiceNotifier::startScan() {
                 co_return;
             }
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Printer] isSupported threw: %1").arg(what(e)));
+            logLine(QStringLiteral("[Printer] isSupported threw: %1").arg(utils::errorText(e)));
         }
         if (life.expired()) co_return;
         try {
@@ -199,7 +199,7 @@ QCoro::Task<> PrinterServiceNotifier::startScan() {
             }
             on = true;
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Printer] turnOn failed: %1").arg(what(e)));
+            logLine(QStringLiteral("[Printer] turnOn failed: %1").arg(utils::errorText(e)));
         }
         if (life.expired()) co_return;
     }
@@ -240,8 +240,8 @@ QCoro::Task<> PrinterServiceNotifier::startScan() {
         update(statusOnly(PrinterConnectionStatus::disconnected));
     } catch (const std::exception &e) {
         if (life.expired()) co_return;
-        logLine(QStringLiteral("[Printer] startScan exception: %1\n").arg(what(e)));
-        update({.status = PrinterConnectionStatus::error, .errorMessage = setText(formatError(what(e)))});
+        logLine(QStringLiteral("[Printer] startScan exception: %1\n").arg(utils::errorText(e)));
+        update({.status = PrinterConnectionStatus::error, .errorMessage = setText(formatError(utils::errorText(e)))});
     }
 }
 
@@ -324,8 +324,9 @@ QCoro::Task<bool> PrinterServiceNotifier::connectClassicPrinter(QString address,
         }
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
-        update({.status = failedStatus(),
-                .errorMessage = setText(QStringLiteral("Classic connect failed: ") + formatError(what(e)))});
+        update(
+            {.status = failedStatus(),
+             .errorMessage = setText(QStringLiteral("Classic connect failed: ") + formatError(utils::errorText(e)))});
         co_return false;
     }
     wifiConn_.reset();
@@ -362,7 +363,7 @@ QCoro::Task<> PrinterServiceNotifier::disconnect() {
         setState(next);
     } catch (const std::exception &e) {
         if (life.expired()) co_return;
-        update({.status = PrinterConnectionStatus::error, .errorMessage = setText(formatError(what(e)))});
+        update({.status = PrinterConnectionStatus::error, .errorMessage = setText(formatError(utils::errorText(e)))});
     }
 }
 
@@ -479,7 +480,7 @@ QCoro::Task<std::optional<PrintConn>> PrinterServiceNotifier::openLeDevice(std::
         }
         co_return PrintConn::bluetoothLe(device, characteristic, mtu);
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Printer] LE connect failed: %1").arg(what(e)));
+        logLine(QStringLiteral("[Printer] LE connect failed: %1").arg(utils::errorText(e)));
         co_return std::nullopt;
     }
 }
@@ -564,7 +565,7 @@ QCoro::Task<QList<PairedPrinter>> PrinterServiceNotifier::pairedClassicPrinters(
             if (!p.mac.isEmpty()) kept.append(p);
         }
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Printer] pairedBluetooths failed: %1").arg(what(e)));
+        logLine(QStringLiteral("[Printer] pairedBluetooths failed: %1").arg(utils::errorText(e)));
         kept.clear();
     }
     co_return kept;

@@ -4,23 +4,25 @@
 #include "core/printer/esc_pos_generator.h"
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 namespace {
 
-QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 const QByteArray kBuzzer = QByteArray::fromHex("1b420203");
 const QString kNotConnected = QStringLiteral("Printer not connected");
+const QString kTicketFailed = QStringLiteral("Print failed — check the printer.");
+const QString kServiceClosed = QStringLiteral("the printing service closed");
 
 DateTime printedNow() { return DateTime::now(); }
 
 }  // namespace
 
-QCoro::Task<bool> PrinterServiceNotifier::printTicket(std::function<QCoro::Task<QByteArray>()> build,
-                                                      SendOptions options, TicketRules rules) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printTicket(std::function<QCoro::Task<QByteArray>()> build,
+                                                                 SendOptions options, TicketRules rules) {
     std::weak_ptr<int> life = life_;
     if (!canPrint()) {
         update({.status = PrinterConnectionStatus::error, .errorMessage = setText(kNotConnected)});
-        co_return false;
+        co_return utils::Failure{kNotConnected, QStringLiteral("no printer")};
     }
     const auto settled = [this] {
         return canPrint() ? PrinterConnectionStatus::connected : PrinterConnectionStatus::disconnected;
@@ -29,35 +31,38 @@ QCoro::Task<bool> PrinterServiceNotifier::printTicket(std::function<QCoro::Task<
         update({.status = PrinterConnectionStatus::printing});
         auto building = build();
         const QByteArray bytes = co_await building;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return utils::Failure{kTicketFailed, kServiceClosed};
         auto sending = sendData(bytes, options);
         const bool sent = co_await sending;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return utils::Failure{kTicketFailed, kServiceClosed};
         if (!sent && rules.sendFailed) update({.status = settled(), .errorMessage = setText(rules.sendFailed)});
         else update({.status = settled()});
-        co_return sent;
+        if (sent) co_return utils::Result<>();
+        co_return utils::Failure{rules.sendFailed.value_or(kTicketFailed),
+                                 QStringLiteral("the printer did not take it")};
     } catch (const std::exception &e) {
-        if (life.expired()) co_return false;
-        logLine(QStringLiteral("[Printer] %1%2").arg(rules.failurePrefix, what(e)));
+        if (life.expired()) co_return utils::Failure{kTicketFailed, kServiceClosed};
+        logLine(QStringLiteral("[Printer] %1%2").arg(rules.failurePrefix, utils::errorText(e)));
         update({.status = rules.errorOnThrow ? PrinterConnectionStatus::error : settled(),
-                .errorMessage = setText(rules.failurePrefix + formatError(what(e)))});
-        co_return false;
+                .errorMessage = setText(rules.failurePrefix + formatError(utils::errorText(e)))});
+        co_return utils::Failure{kTicketFailed, utils::errorText(e)};
     }
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printKotNotice(WaiterOrder order, RestaurantSettings settings,
-                                                         bool cancelled, std::vector<WaiterOrderItem> added,
-                                                         std::vector<WaiterOrderItem> removed) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printKotNotice(WaiterOrder order, RestaurantSettings settings,
+                                                                    bool cancelled, std::vector<WaiterOrderItem> added,
+                                                                    std::vector<WaiterOrderItem> removed) {
     std::weak_ptr<int> life = life_;
     if (kitchenTicketsAreRouted(settings) && !hasCounterTarget()) {
         logLine(QStringLiteral("[KOT] printKotNotice abort: kitchen printers configured but none connected"));
-        update({.errorMessage = setText(QStringLiteral(
-                    "Kitchen printer not connected — the change slip was NOT printed. Tell the kitchen by hand."))});
-        co_return false;
+        const QString message = QStringLiteral(
+            "Kitchen printer not connected — the change slip was NOT printed. Tell the kitchen by hand.");
+        update({.errorMessage = setText(message)});
+        co_return utils::Failure{message, QStringLiteral("no kitchen printer connected")};
     }
     if (!canPrint()) {
         logLine(QStringLiteral("[KOT] printKotNotice abort: no printer"));
-        co_return false;
+        co_return utils::Failure{kNotConnected, QStringLiteral("no printer")};
     }
     const QString header = notice_slip::header(order);
     const QList<NoticeLine> lines = notice_slip::lines(order, cancelled, added, removed);
@@ -70,31 +75,32 @@ QCoro::Task<bool> PrinterServiceNotifier::printKotNotice(WaiterOrder order, Rest
         auto building = EscPosGenerator::generateNoticeSlip(settings, header, lines, orderText, cancelled,
                                                             notice_slip::title(cancelled), printedNow());
         QByteArray bytes = co_await building;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return utils::Failure{kTicketFailed, kServiceClosed};
         if (settings.kotBeep) bytes += kBuzzer;
         const PrintConn *chosen = kotConnFor(std::nullopt);
         const std::optional<PrintConn> target = chosen ? std::optional<PrintConn>(*chosen) : std::nullopt;
         auto sending = sendData(bytes, {.target = target ? &*target : nullptr, .allowBrisk = true});
         const bool sent = co_await sending;
-        if (life.expired()) co_return false;
+        if (life.expired()) co_return utils::Failure{kTicketFailed, kServiceClosed};
         if (!sent) {
-            update({.status = settled(), .errorMessage = setText(QStringLiteral("Notice did not print — check the printer."))});
-            co_return false;
+            const QString message = QStringLiteral("Notice did not print — check the printer.");
+            update({.status = settled(), .errorMessage = setText(message)});
+            co_return utils::Failure{message, QStringLiteral("the printer did not take it")};
         }
         update({.status = settled()});
         logLine(QStringLiteral("[KOT] printKotNotice OK (%1, cancelled=%2)")
                     .arg(order.displayOrderNumber(), cancelled ? "true" : "false"));
-        co_return true;
+        co_return utils::Result<>();
     } catch (const std::exception &e) {
-        if (life.expired()) co_return false;
-        logLine(QStringLiteral("[KOT] printKotNotice THREW: %1\n").arg(what(e)));
+        if (life.expired()) co_return utils::Failure{kTicketFailed, kServiceClosed};
+        logLine(QStringLiteral("[KOT] printKotNotice THREW: %1\n").arg(utils::errorText(e)));
         update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("Notice print failed: ") + formatError(what(e)))});
-        co_return false;
+                .errorMessage = setText(QStringLiteral("Notice print failed: ") + formatError(utils::errorText(e)))});
+        co_return utils::Failure{kTicketFailed, utils::errorText(e)};
     }
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printZReport(ZReportRequest request) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printZReport(ZReportRequest request) {
     const bool shift = request.isShiftReport();
     auto build = [request = std::move(request), shift]() -> QCoro::Task<QByteArray> {
         auto building = EscPosGenerator::generateZReport(request);
@@ -108,8 +114,8 @@ QCoro::Task<bool> PrinterServiceNotifier::printZReport(ZReportRequest request) {
     co_return co_await printing;
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printReportTicket(RestaurantSettings settings, QString period,
-                                                            report_ticket::Rows rows, QString title) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printReportTicket(RestaurantSettings settings, QString period,
+                                                                       report_ticket::Rows rows, QString title) {
     auto build = [=]() { return EscPosGenerator::generateReportTicket(settings, period, rows, title, printedNow()); };
     auto printing = printTicket(build, {},
                                 {QStringLiteral("Print failed: "), false,
@@ -117,15 +123,16 @@ QCoro::Task<bool> PrinterServiceNotifier::printReportTicket(RestaurantSettings s
     co_return co_await printing;
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printStockRequest(report_ticket::Rows rows, RestaurantSettings settings) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printStockRequest(report_ticket::Rows rows,
+                                                                       RestaurantSettings settings) {
     auto build = [=]() { return EscPosGenerator::generateStockRequest(rows, settings, printedNow()); };
     auto printing = printTicket(build, {}, {QStringLiteral("Print failed: "), true, std::nullopt});
     co_return co_await printing;
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printQrSticker(QString link, QString restaurantName, int seats,
-                                                         RestaurantSettings settings, QString tableName,
-                                                         int tableNumber) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printQrSticker(QString link, QString restaurantName, int seats,
+                                                                    RestaurantSettings settings, QString tableName,
+                                                                    int tableNumber) {
     auto build = [=]() {
         return EscPosGenerator::generateQrSticker(link, restaurantName, seats, settings, tableName, tableNumber);
     };
@@ -133,15 +140,15 @@ QCoro::Task<bool> PrinterServiceNotifier::printQrSticker(QString link, QString r
     co_return co_await printing;
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printParcelQrSticker(QString link, QString restaurantName,
-                                                               RestaurantSettings settings,
-                                                               sticker_ticket::OrderingStickerWords words) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printParcelQrSticker(QString link, QString restaurantName,
+                                                                          RestaurantSettings settings,
+                                                                          sticker_ticket::OrderingStickerWords words) {
     auto build = [=]() { return EscPosGenerator::generateParcelQrSticker(link, restaurantName, settings, words); };
     auto printing = printTicket(build, {.reliable = true}, {QStringLiteral("QR print failed: "), true, std::nullopt});
     co_return co_await printing;
 }
 
-QCoro::Task<bool> PrinterServiceNotifier::printTestPage(RestaurantSettings settings) {
+QCoro::Task<utils::Result<>> PrinterServiceNotifier::printTestPage(RestaurantSettings settings) {
     auto build = [=]() { return EscPosGenerator::generateTestPage(settings, printedNow()); };
     auto printing = printTicket(build, {.probe = true}, {QStringLiteral("Test print failed: "), true, std::nullopt});
     co_return co_await printing;
@@ -177,7 +184,7 @@ QCoro::Task<bool> PrinterServiceNotifier::testBeep() {
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
         update({.status = PrinterConnectionStatus::error,
-                .errorMessage = setText(QStringLiteral("Test beep failed: ") + formatError(what(e)))});
+                .errorMessage = setText(QStringLiteral("Test beep failed: ") + formatError(utils::errorText(e)))});
         co_return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <coroutine>
 #include <map>
@@ -19,8 +20,6 @@ std::map<QString, int64_t> &deadUntil() {
     static std::map<QString, int64_t> map;
     return map;
 }
-
-QString what(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
@@ -148,7 +147,7 @@ QCoro::Task<bool> PrinterServiceNotifier::writeToConn(PrintConn conn, QByteArray
             logLine(QStringLiteral("[Printer] USB RAW done (%1)").arg(ok ? "true" : "false"));
             co_return ok;
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Printer] USB send failed (%1): %2").arg(conn.printerName, what(e)));
+            logLine(QStringLiteral("[Printer] USB send failed (%1): %2").arg(conn.printerName, utils::errorText(e)));
             co_return false;
         }
     }
@@ -191,7 +190,7 @@ QCoro::Task<bool> PrinterServiceNotifier::writeClassic(PrintConn conn, QByteArra
         auto first = writeFrom(0);
         if (co_await first) co_return true;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Printer] Classic write failed, will reconnect: %1").arg(what(e)));
+        logLine(QStringLiteral("[Printer] Classic write failed, will reconnect: %1").arg(utils::errorText(e)));
     }
     try {
         auto reconnecting = link->connect(conn.address);
@@ -208,7 +207,7 @@ QCoro::Task<bool> PrinterServiceNotifier::writeClassic(PrintConn conn, QByteArra
         auto step = writeFrom(sent);
         co_return co_await step;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Printer] Classic send failed (%1): %2").arg(conn.address, what(e)));
+        logLine(QStringLiteral("[Printer] Classic send failed (%1): %2").arg(conn.address, utils::errorText(e)));
         co_return false;
     }
 }
@@ -245,7 +244,7 @@ QCoro::Task<bool> PrinterServiceNotifier::writeLe(PrintConn conn, QByteArray byt
         }
         co_return true;
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Printer] BLE write failed: %1").arg(what(e)));
+        logLine(QStringLiteral("[Printer] BLE write failed: %1").arg(utils::errorText(e)));
         co_return false;
     }
 }
@@ -262,7 +261,7 @@ QCoro::Task<bool> PrinterServiceNotifier::writeNetwork(PrintConn conn, QByteArra
         }
         co_return true;
     } catch (const std::exception &e) {
-        const QString text = what(e);
+        const QString text = utils::errorText(e);
         if (text.startsWith(QLatin1String("printer stopped draining"))) {
             logLine(QStringLiteral("[Printer] WiFi flush stalled (%1) — the printer stopped accepting bytes")
                         .arg(conn.address));

@@ -2,11 +2,12 @@
 
 #include "core/printer/notice_slip.h"
 #include "core/printer/print_conn.h"
+#include "core/printer/printer_state.h"
 #include "core/printer/report_ticket.h"
 #include "core/printer/sticker_ticket.h"
 #include "core/printer/z_report.h"
-#include "core/printer/printer_state.h"
 #include "core/state/state_notifier.h"
+#include "core/utils/result.h"
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
@@ -23,12 +24,9 @@
 #include <optional>
 #include <vector>
 
-// What a kitchen ticket print came to: printed, or not printed and maybe on paper anyway.
-struct KotPrintResult {
-    bool printed = false;
-    bool uncertain = false;
-    bool operator==(const KotPrintResult &) const = default;
-};
+// A kitchen ticket the printers took, or one whose send broke after some bytes went out: it may be
+// on paper, so nothing sends it again by itself. A ticket surely not printed is a failure.
+enum class KotPrint { printed, maybeOnPaper };
 
 // The options of one send; see sendData.
 struct SendOptions {
@@ -40,7 +38,8 @@ struct SendOptions {
 };
 
 // The one printing service: the main printer, the kitchen station printers, the write path
-// every ticket goes through, and the print operations. Nothing here throws to its caller.
+// every ticket goes through, and the print operations. Nothing here throws to its caller: a print
+// answers a Result whose failure carries the short message for the screen.
 class PrinterServiceNotifier : public state::StateNotifier<PrinterState> {
 public:
     // Bounds of the send path.
@@ -96,28 +95,29 @@ public:
     QCoro::Task<> openPermissionSettings() { co_return; }
 
     // --- bills and kitchen tickets ---
-    QCoro::Task<bool> printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines = {},
-                                std::optional<QString> parcelCustomerName = std::nullopt,
-                                std::optional<QString> parcelToken = std::nullopt, bool preBill = false,
-                                bool reprint = false, bool receiptCopy = false);
+    QCoro::Task<utils::Result<>> printBill(Bill bill, RestaurantSettings settings, QStringList loyaltyLines = {},
+                                           std::optional<QString> parcelCustomerName = std::nullopt,
+                                           std::optional<QString> parcelToken = std::nullopt, bool preBill = false,
+                                           bool reprint = false, bool receiptCopy = false);
     static bool kitchenTicketsAreRouted(const RestaurantSettings &settings) { return !settings.kotPrinters.empty(); }
-    QCoro::Task<KotPrintResult> printKot(WaiterOrder order, RestaurantSettings settings,
-                                         std::optional<QString> zoneName = std::nullopt);
+    QCoro::Task<utils::Result<KotPrint>> printKot(WaiterOrder order, RestaurantSettings settings,
+                                                  std::optional<QString> zoneName = std::nullopt);
     // The connection that takes a slip of `station` (none for the whole ticket); null: the default.
     const PrintConn *kotConnFor(const std::optional<QString> &station) const;
 
     // --- other tickets ---
-    QCoro::Task<bool> printKotNotice(WaiterOrder order, RestaurantSettings settings, bool cancelled,
-                                     std::vector<WaiterOrderItem> added = {}, std::vector<WaiterOrderItem> removed = {});
-    QCoro::Task<bool> printZReport(ZReportRequest request);
-    QCoro::Task<bool> printReportTicket(RestaurantSettings settings, QString period, report_ticket::Rows rows,
-                                        QString title);
-    QCoro::Task<bool> printStockRequest(report_ticket::Rows rows, RestaurantSettings settings);
-    QCoro::Task<bool> printQrSticker(QString link, QString restaurantName, int seats, RestaurantSettings settings,
-                                     QString tableName, int tableNumber);
-    QCoro::Task<bool> printParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings,
-                                           sticker_ticket::OrderingStickerWords words = {});
-    QCoro::Task<bool> printTestPage(RestaurantSettings settings);
+    QCoro::Task<utils::Result<>> printKotNotice(WaiterOrder order, RestaurantSettings settings, bool cancelled,
+                                                std::vector<WaiterOrderItem> added = {},
+                                                std::vector<WaiterOrderItem> removed = {});
+    QCoro::Task<utils::Result<>> printZReport(ZReportRequest request);
+    QCoro::Task<utils::Result<>> printReportTicket(RestaurantSettings settings, QString period,
+                                                   report_ticket::Rows rows, QString title);
+    QCoro::Task<utils::Result<>> printStockRequest(report_ticket::Rows rows, RestaurantSettings settings);
+    QCoro::Task<utils::Result<>> printQrSticker(QString link, QString restaurantName, int seats,
+                                                RestaurantSettings settings, QString tableName, int tableNumber);
+    QCoro::Task<utils::Result<>> printParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings,
+                                                      sticker_ticket::OrderingStickerWords words = {});
+    QCoro::Task<utils::Result<>> printTestPage(RestaurantSettings settings);
     QCoro::Task<bool> testBeep();
 
     // Tests: forget every cool-off of the process.
@@ -158,8 +158,8 @@ private:
         bool errorOnThrow = true;           // false: a thrown error settles like a failed send
         std::optional<QString> sendFailed;  // the message of a send that returned false
     };
-    QCoro::Task<bool> printTicket(std::function<QCoro::Task<QByteArray>()> build, SendOptions options,
-                                  TicketRules rules);
+    QCoro::Task<utils::Result<>> printTicket(std::function<QCoro::Task<QByteArray>()> build, SendOptions options,
+                                             TicketRules rules);
     // Connects an LE printer and picks its write channel; none when that fails.
     QCoro::Task<std::optional<PrintConn>> openLeDevice(std::shared_ptr<LePrinterDevice> device);
     void update(const PrinterState::Changes &changes) { setState(state().copyWith(changes)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/result.h"
+
 #include <QString>
 
 #include <concepts>
@@ -10,9 +12,6 @@
 #include <variant>
 
 namespace state {
-
-// The message of an error: what() of a std::exception, "unknown error" otherwise.
-QString errorText(const std::exception_ptr &error);
 
 // The value of a future or stream provider: loading, data or error.
 template <typename T>
@@ -73,7 +72,7 @@ public:
         if (const T *data = valueOrNull()) return data;
         return previous_.get();
     }
-    QString errorText() const { return hasError() ? state::errorText(std::get<2>(state_)) : QString(); }
+    QString errorText() const { return hasError() ? utils::errorText(std::get<2>(state_)) : QString(); }
 
     // Calls the one callback that matches: onData(const T &), onError(std::exception_ptr) or onLoading().
     template <typename D, typename E, typename L>

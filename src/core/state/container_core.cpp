@@ -1,6 +1,7 @@
 #include "core/state/container_core.h"
 
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <QMetaObject>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int kMaxFlushRounds = 100;
 
 void logFailure(const QString &what, const std::exception_ptr &error) {
-    logLine(QStringLiteral("[state] %1: %2").arg(what, errorText(error)));
+    logLine(QStringLiteral("[state] %1: %2").arg(what, utils::errorText(error)));
 }
 }  // namespace
 

@@ -6,17 +6,6 @@
 
 namespace state {
 
-QString errorText(const std::exception_ptr &error) {
-    if (!error) return QString();
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 ProviderBase::ProviderBase(QString name, Lifetime lifetime, std::shared_ptr<const detail::Recipe> recipe)
     : description_(std::make_shared<const detail::Description>(
           detail::Description{std::move(name), lifetime, std::move(recipe)})) {

@@ -90,6 +90,7 @@ inline Failure failureOf(QString message) {
 
 // The one text of a caught error for a log line or a failure's cause.
 inline QString errorText(const std::exception_ptr &error) { return describeError(error); }
+inline QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
 
 // A service edge around work that throws: the work's value, or the failure with `message` for the
 // user; the cause is logged once, here, with the area's tag ("<what> failed: <cause>").

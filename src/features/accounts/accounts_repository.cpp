@@ -6,6 +6,7 @@
 #include "core/firebase/live_query_list.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ QCoro::Task<> logged(QCoro::Task<> write, QString what) {
     try {
         co_await std::move(write);
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = utils::errorText(e);
     }
     if (!failure.isNull()) logLine(QStringLiteral("%1: %2").arg(what, failure));
 }
@@ -114,7 +115,7 @@ QCoro::Task<> AccountsRepository::deleteMovementsFor(QString refId) const {
         found = co_await async::withTimeout(std::move(read), kLookupMs);
         if (!found) failure = QStringLiteral("timed out");
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = utils::errorText(e);
     }
     if (!failure.isNull()) {
         logLine(QStringLiteral("movement lookup failed: %1").arg(failure));

@@ -134,7 +134,7 @@ QCoro::Task<void> AuthNotifier::store(std::vector<session_box::Step> steps) {
     co_await writing;
 }
 
-QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
+QCoro::Task<utils::Result<>> AuthNotifier::login(QString name, QString phone) {
     auto self = weak_from_this().lock();
     QString uid = verifiedUid_.value_or(QString());
     if (uid.isEmpty() && services_.account) uid = services_.account->currentUserId().value_or(QString());
@@ -142,7 +142,7 @@ QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
         auto signingOut = signOutQuietly(services_.account);
         co_await signingOut;
         verifiedUid_.reset();
-        co_return LoginResult{false, QString::fromUtf8(kVerificationFailed)};
+        co_return utils::Failure{QString::fromUtf8(kVerificationFailed), QStringLiteral("no verified account")};
     }
     const QString country = loginCountry_();
     auto resolving = resolveBusinessOnLogin(uid);
@@ -185,7 +185,7 @@ QCoro::Task<LoginResult> AuthNotifier::login(QString name, QString phone) {
                                                   QStringList{QStringLiteral("lastSeenAt")}),
                              QStringLiteral("Auth"));
     }
-    co_return LoginResult{true, {}};
+    co_return utils::Result<>();
 }
 
 QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {

@@ -33,11 +33,6 @@ private:
     std::vector<std::coroutine_handle<>> waiters_;
 };
 
-struct LoginResult {
-    bool ok = false;
-    QString message;  // the user's message on failure
-};
-
 // Holds the session of this device (none while signed out or not yet loaded) and keeps the
 // box "auth_session" in step with it. Every sign-in path ends here.
 class AuthNotifier : public state::StateNotifier<std::optional<AuthSession>> {
@@ -60,7 +55,7 @@ public:
     const std::optional<QString> &verifiedUid() const { return verifiedUid_; }
 
     // The owner's sign-in after the phone code was verified.
-    QCoro::Task<LoginResult> login(QString name, QString phone);
+    QCoro::Task<utils::Result<>> login(QString name, QString phone);
     QCoro::Task<void> loginAsStaff(std::optional<QStringList> allowedScreens, QString businessId, QString restaurantUid,
                                    QString role, QString staffId, QString name, QString phone);
     // The owner's session on a desktop paired by a one-time code.

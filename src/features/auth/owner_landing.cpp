@@ -163,9 +163,9 @@ QCoro::Task<Landing> afterVerified(state::ProviderContainer &containerRef, std::
     if (!shown()) co_return leftScreen();
     if (name) {
         auto signingIn = container->notifier(authProvider).login(*name, phone);
-        const LoginResult result = co_await signingIn;
+        const utils::Result<> result = co_await signingIn;
         if (!shown()) co_return leftScreen();
-        if (!result.ok) co_return Landing{Landing::Kind::failed, QString(), result.message};
+        if (!result) co_return Landing{Landing::Kind::failed, QString(), result.message()};
         auto finishing = finishReturningOwner(container, services, shown);
         co_return co_await finishing;
     }
@@ -198,9 +198,9 @@ QCoro::Task<Landing> completeNewOwner(state::ProviderContainer &containerRef, QS
                                       std::function<bool()> shown) {
     state::ProviderContainer *container = &containerRef;
     auto signingIn = container->notifier(authProvider).login(name, phone);
-    const LoginResult result = co_await signingIn;
+    const utils::Result<> result = co_await signingIn;
     if (!shown()) co_return leftScreen();
-    if (!result.ok) co_return Landing{Landing::Kind::failed, QString(), result.message};
+    if (!result) co_return Landing{Landing::Kind::failed, QString(), result.message()};
     co_return openRoute(QStringLiteral("/onboarding"));
 }
 

@@ -9,6 +9,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "features/dashboard/dashboard_providers.h"
 
 #include <memory>
@@ -135,7 +136,7 @@ QCoro::Task<int> storeMirroredBills(std::vector<MirroredBill> bills) {
         try {
             bill = FirebaseService::billFromCloud(mirrored.data, mirrored.documentId);
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[BillSync] skipped %1: %2").arg(mirrored.documentId, QString::fromUtf8(e.what())));
+            logLine(QStringLiteral("[BillSync] skipped %1: %2").arg(mirrored.documentId, utils::errorText(e)));
             continue;
         }
         if (!bill) continue;
@@ -166,7 +167,7 @@ QCoro::Task<int> storeMirroredBills(std::vector<MirroredBill> bills) {
             co_await std::move(write);
             ++count;
         } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            failure = utils::errorText(e);
         }
         if (!failure.isNull()) logLine(QStringLiteral("[BillSync] skipped %1: %2").arg(documentIds[i], failure));
     }

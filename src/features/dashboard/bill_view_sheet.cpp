@@ -240,9 +240,9 @@ void BillViewSheet::print() {
     setPrinting(true);
     auto printing = printer.printBill(bill_, settings ? *settings : RestaurantSettings{}, {}, std::nullopt,
                                       std::nullopt, false, /*reprint=*/true);
-    auto finish = [](QCoro::Task<bool> printing, QPointer<BillViewSheet> self, QPointer<SnackBarHost> host,
+    auto finish = [](QCoro::Task<utils::Result<>> printing, QPointer<BillViewSheet> self, QPointer<SnackBarHost> host,
                      QString number, decltype(say) say) -> QCoro::Task<> {
-        const bool printed = co_await std::move(printing);
+        const utils::Result<> printed = co_await std::move(printing);
         if (self) self->setPrinting(false);
         say(host, printed ? reprintedMessage(number) : kPrintFailed);
     };

@@ -3,6 +3,7 @@
 #include "cloud/value/error.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "features/dayclose/cash_session_service.h"
 
 namespace features::dayclose::detail {
@@ -55,20 +56,15 @@ QCoro::Task<std::vector<CashSession>> openShifts(cloud::CollectionReference sess
         try {
             open.push_back(CashSession::fromMap(doc.data()));
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[CashSession] unparsable open session %1: %2").arg(doc.id(), errorText(e)));
+            logLine(QStringLiteral("[CashSession] unparsable open session %1: %2").arg(doc.id(), utils::errorText(e)));
             open.push_back(placeholderSession(doc.id()));
         }
     }
     co_return open;
 }
 
-QString errorText(const std::exception &e) {
-    if (const auto *cloudError = dynamic_cast<const cloud::Error *>(&e)) return cloudError->toString();
-    return QString::fromUtf8(e.what());
-}
-
 void logFailure(const QString &operation, const std::exception &e) {
-    logLine(QStringLiteral("[CashSession] %1 failed: %2").arg(operation, errorText(e)));
+    logLine(QStringLiteral("[CashSession] %1 failed: %2").arg(operation, utils::errorText(e)));
 }
 
 bool isConflict(const std::exception &e) {

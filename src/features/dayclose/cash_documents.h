@@ -28,7 +28,6 @@ QCoro::Task<std::vector<CashSession>> openShifts(cloud::CollectionReference sess
 CashSession placeholderSession(const QString &id);
 
 void logFailure(const QString &operation, const std::exception &e);
-QString errorText(const std::exception &e);
 bool isConflict(const std::exception &e);
 
 }  // namespace features::dayclose::detail

@@ -188,7 +188,7 @@ QCoro::Task<utils::Result<>> CashSessionService::recordCountedCash(QString sessi
         if (!co_await bounded) logLine(QStringLiteral("[CashSession] count queued offline"));
         co_return utils::Result<>();
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[CashSession] countedCash push failed: %1").arg(errorText(e)));
+        logLine(QStringLiteral("[CashSession] countedCash push failed: %1").arg(utils::errorText(e)));
     }
     co_return utils::Failure{kLockFailedText, QStringLiteral("not written")};
 }
@@ -304,7 +304,7 @@ state::Stream<std::optional<CashSession>> CashSessionService::streamCurrentOpenS
                     if (!multiCounter && (!lowest || s.effectiveCounterId() < lowest->effectiveCounterId()))
                         lowest = std::move(s);
                 } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), errorText(e)));
+                    logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), utils::errorText(e)));
                 }
             }
             return lowest;

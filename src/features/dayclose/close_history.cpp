@@ -16,7 +16,7 @@ QString errorOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        return detail::errorText(e);
+        return utils::errorText(e);
     } catch (...) {
         return QStringLiteral("unknown error");
     }

@@ -192,7 +192,7 @@ QCoro::Task<> printXReport(state::ProviderContainer *container, DayCloseUi *ui, 
     request.voidCount = sales.voidCount;
     request.isXReport = true;
     auto printing = container->notifier(printerServiceProvider).printZReport(std::move(request));
-    const bool printed = co_await widgets::bound(ui->owner(), std::move(printing));
+    const utils::Result<> printed = co_await widgets::bound(ui->owner(), std::move(printing));
     ui->message(printed ? kXReportSentText : kPrintFailedText);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/device/counter_identity.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "features/dayclose/cash_documents.h"
 #include "features/waiter/order/live_query.h"
 
@@ -235,7 +236,7 @@ state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions
                 try {
                     list.push_back(CashSession::fromMap(doc.data()));
                 } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), errorText(e)));
+                    logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), utils::errorText(e)));
                 }
             }
             std::stable_sort(list.begin(), list.end(),
@@ -258,7 +259,7 @@ state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses()
                 try {
                     list.push_back(DayClose::fromMap(doc.data()));
                 } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip dayclose %1: %2").arg(doc.id(), errorText(e)));
+                    logLine(QStringLiteral("[CashSession] skip dayclose %1: %2").arg(doc.id(), utils::errorText(e)));
                 }
             }
             std::stable_sort(list.begin(), list.end(),

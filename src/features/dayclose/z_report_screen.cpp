@@ -177,7 +177,7 @@ void ZReportScreen::print() {
     auto *notifier = &watcher_->notifier(printerServiceProvider);
     widgets::start(this, QStringLiteral("ZReport"), [this, notifier, request]() -> QCoro::Task<> {
         auto printing = notifier->printZReport(request);
-        const bool printed = co_await widgets::bound(this, std::move(printing));
+        const utils::Result<> printed = co_await widgets::bound(this, std::move(printing));
         showScreenMessage(this, printed ? kZReportSentText : kPrintFailedText);
     });
 }

@@ -5,6 +5,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -202,10 +203,10 @@ void AssignSheet::toggleSelf() {
     if (Route *route = Route::of(this)) route->close();
     [](DeliveryOrderCalls calls, WaiterOrder order, bool next, Snack snack) -> QCoro::Task<> {
         auto setting = calls.setSelfHandled(order.id, next);
-        const waiter::SelfHandledResult result = co_await setting;
+        const utils::Result<> result = co_await setting;
         const QString n = order.displayOrderNumber();
-        if (!result.ok)
-            snack(result.reason, 8'000, true);
+        if (!result)
+            snack(result.message(), 8'000, true);
         else if (next)
             snack(QStringLiteral("You are delivering order #%1. Its green DELIVERED & BILL button (just under the items) "
                                  "takes the payment.")

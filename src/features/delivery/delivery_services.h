@@ -6,6 +6,7 @@
 // application's wiring: an empty entry hides what needs it.
 
 #include "core/state/providers.h"
+#include "core/utils/result.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "models/auth_session.h"
 #include "models/bill.h"
@@ -34,7 +35,7 @@ struct DeliveryOrderCalls {
     std::function<QCoro::Task<QString>(QString orderId, std::optional<QString> code)> checkDeliveryCode;
     std::function<QCoro::Task<utils::Result<>>(QString orderId, std::optional<QString> riderId, std::optional<QString> riderName)>
         assignRider;
-    std::function<QCoro::Task<waiter::SelfHandledResult>(QString orderId, bool selfHandled)> setSelfHandled;
+    std::function<QCoro::Task<utils::Result<>>(QString orderId, bool selfHandled)> setSelfHandled;
     std::function<QCoro::Task<utils::Result<>>(QString orderId, OrderStatus status)> updateStatus;
     // "ok", "gone", "not_delivery" or "finished".
     std::function<QCoro::Task<QString>(QString orderId, QString address, QString name, QString phone)> updateCustomer;

@@ -34,7 +34,7 @@ QCoro::Task<QString> printDeliveryReceipt(state::ProviderContainer &container, W
     const Bill bill = fromStore ? *stored : deliveryReceiptBill(order, *settings);
     auto printing = c->notifier(printerServiceProvider)
                         .printBill(bill, *settings, {}, std::nullopt, std::nullopt, false, fromStore, !fromStore);
-    const bool printed = co_await printing;
+    const utils::Result<> printed = co_await printing;
     co_return printed ? QStringLiteral("Delivery receipt printed") : QStringLiteral("Print failed");
 }
 

@@ -7,6 +7,7 @@
 #include "core/printer/printer_providers.h"
 #include "core/region/current/current_region.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/credit/parties_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
@@ -263,9 +264,9 @@ QCoro::Task<> collectPickup(state::ProviderContainer &container, SettleUi ui, Wa
             say(ui, QStringLiteral("Could not finalize — try again."), 4'000, true);
         }
     } catch (const std::exception &e) {
-        deliveryDeskLog(QStringLiteral("pickup billing failed for %1: %2").arg(order.id, QString::fromUtf8(e.what())));
+        deliveryDeskLog(QStringLiteral("pickup billing failed for %1: %2").arg(order.id, utils::errorText(e)));
         if (holdsClaim) async::fireAndForget(FirebaseService::releaseDeliveryBill(order.id), QStringLiteral("deliveryDesk"));
-        say(ui, QStringLiteral("Billing failed: %1").arg(QString::fromUtf8(e.what())), 4'000, true);
+        say(ui, QStringLiteral("Billing failed — try again."), 4'000, true);
     }
 }
 

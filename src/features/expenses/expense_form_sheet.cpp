@@ -7,6 +7,8 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/ids.h"
+#include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -286,15 +288,16 @@ void ExpenseFormSheet::save() {
         try {
             auto adding = watcher_->notifier(expensesProvider).add(expense);
             co_await widgets::bound(this, std::move(adding));
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = utils::currentCause();
         }
         if (failure.isNull()) {
             if (Route *route = Route::of(this)) route->close();
             co_return;
         }
+        logLine(QStringLiteral("[Expenses] save failed: %1").arg(failure));
         save_->setLoading(false);
-        showSnackBar(this, {.text = QStringLiteral("Save failed — check the list before retrying. (%1)").arg(failure)});
+        showSnackBar(this, {.text = QStringLiteral("Save failed — check the list before retrying.")});
     });
 }
 

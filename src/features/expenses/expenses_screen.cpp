@@ -4,6 +4,8 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -221,10 +223,12 @@ void ExpensesScreen::downloadReport() {
             const RestaurantSettings settings = *watcher_->read(settingsProvider);
             auto sharing = shareExpensesPdf(expenses, period.label, settings);
             co_await widgets::bound(this, std::move(sharing));
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = utils::currentCause();
         }
-        if (!failure.isNull()) showSnackBar(this, {.text = QStringLiteral("Could not create report: %1").arg(failure)});
+        if (failure.isNull()) co_return;
+        logLine(QStringLiteral("[Expenses] report PDF failed: %1").arg(failure));
+        showSnackBar(this, {.text = QStringLiteral("Could not create report")});
     });
 }
 

@@ -184,7 +184,7 @@ void TableQrPanel::print() {
                                             *settings, table_.name, static_cast<int>(table_.number));
         bool printed = false;
         try {
-            printed = co_await widgets::bound(this, std::move(printing));
+            printed = (co_await widgets::bound(this, std::move(printing))).ok();
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (...) {

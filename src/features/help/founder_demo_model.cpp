@@ -1,6 +1,8 @@
 #include "features/help/founder_demo_model.h"
 
 #include "cloud/value/error.h"
+#include "core/utils/result.h"
+#include "features/help/help_log.h"
 
 namespace features::help {
 
@@ -20,10 +22,9 @@ QString uploadFailureReason(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const cloud::Error &e) {
         return cloud::errorCodeName(e.code());
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        helpLog(QStringLiteral("demo video upload failed: %1").arg(utils::currentCause()));
+        return QStringLiteral("the file could not be sent");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -174,7 +175,7 @@ void InventoryRequestsScreen::printList() {
     }
     widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
         const RestaurantSettings settings = *watcher_->read(settingsProvider);
-        const bool printed =
+        const utils::Result<> printed =
             co_await widgets::bound(this, watcher_->notifier(printerServiceProvider).printStockRequest(rows, settings));
         if (printed) co_return;
         const std::optional<QString> error = watcher_->read(printerServiceProvider).errorMessage;
@@ -197,7 +198,8 @@ void InventoryRequestsScreen::shareList() {
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            showSnackBar(this, {QStringLiteral("Could not create PDF: %1").arg(QString::fromUtf8(e.what()))});
+            inventoryLog(QStringLiteral("requests PDF failed: %1").arg(utils::errorText(e)));
+            showSnackBar(this, {QStringLiteral("Could not create PDF")});
         }
     });
 }

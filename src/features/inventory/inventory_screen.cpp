@@ -1,11 +1,12 @@
 #include "features/inventory/inventory_screen.h"
 
+#include "core/pdf/category_pdf.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
-#include "core/pdf/category_pdf.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -344,7 +345,7 @@ void InventoryScreen::printReport() {
         }
         auto printing = watcher_->notifier(printerServiceProvider)
                             .printReportTicket(settings, stockReportDateText(now), rows, kStockReportTitle);
-        const bool printed = co_await widgets::bound(this, std::move(printing));
+        const utils::Result<> printed = co_await widgets::bound(this, std::move(printing));
         showSnackBar(this, {printed ? QStringLiteral("Stock report sent to the printer")
                                     : QStringLiteral("Print failed — check the printer.")});
     });
@@ -369,8 +370,8 @@ void InventoryScreen::shareReport() {
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("stock report PDF failed: %1").arg(QString::fromUtf8(e.what())));
-            showSnackBar(this, {QStringLiteral("Could not create PDF: %1").arg(QString::fromUtf8(e.what()))});
+            inventoryLog(QStringLiteral("stock report PDF failed: %1").arg(utils::errorText(e)));
+            showSnackBar(this, {QStringLiteral("Could not create PDF")});
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/ids.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/capitalised_words.h"
@@ -296,10 +297,9 @@ void ItemFormSheet::save() {
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            const QString error = QString::fromUtf8(e.what());
-            inventoryLog(QStringLiteral("item save failed: %1").arg(error));
+            inventoryLog(QStringLiteral("item save failed: %1").arg(utils::errorText(e)));
             setBusy(false);
-            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying. (%1)").arg(error)});
+            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying.")});
             co_return;
         }
         if (Route *route = Route::of(this)) route->close();

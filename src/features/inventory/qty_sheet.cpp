@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/field_bounds.h"
@@ -172,10 +173,9 @@ void QtySheet::save() {
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            const QString error = QString::fromUtf8(e.what());
-            inventoryLog(QStringLiteral("stock change of %1 failed: %2").arg(item_.id, error));
+            inventoryLog(QStringLiteral("stock change of %1 failed: %2").arg(item_.id, utils::errorText(e)));
             setBusy(false);
-            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying. (%1)").arg(error)});
+            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying.")});
             co_return;
         }
         if (Route *route = Route::of(this)) route->close();

@@ -3,6 +3,7 @@
 #include "core/router/route_session.h"
 #include "core/utils/async.h"
 #include "core/utils/ids.h"
+#include "core/utils/result.h"
 #include "features/inventory/inventory_log.h"
 #include "features/inventory/inventory_providers.h"
 
@@ -68,8 +69,8 @@ QString requesterName(state::ProviderContainer &container) {
     return session->name;
 }
 
-QCoro::Task<KitchenSendResult> sendKitchenRequests(state::ProviderContainer &container, EnteredQuantities entered,
-                                                   QString requestedBy) {
+QCoro::Task<utils::Result<QString>> sendKitchenRequests(state::ProviderContainer &container, EnteredQuantities entered,
+                                                        QString requestedBy) {
     const InventoryItems items = container.read(inventoryItemsProvider);
     const std::vector<InventoryRequest> requests =
         buildRequests(entered, items, requestedBy, DateTime::now(), [] { return ids::newUuid(); });
@@ -78,17 +79,19 @@ QCoro::Task<KitchenSendResult> sendKitchenRequests(state::ProviderContainer &con
     auto sending = async::withTimeout(cloud.submitRequests(requests), kKitchenSendWaitMs);
     const std::optional<RequestsSent> sent = co_await sending;
     if (!sent || *sent == RequestsSent::queued)
-        co_return KitchenSendResult{true, QStringLiteral("Request sent — will reach the owner when online.")};
+        co_return QStringLiteral("Request sent — will reach the owner when online.");
     switch (*sent) {
     case RequestsSent::written:
-        co_return KitchenSendResult{true, QStringLiteral("%1 request(s) sent to owner").arg(count)};
+        co_return QStringLiteral("%1 request(s) sent to owner").arg(count);
     case RequestsSent::noScope:
-        co_return KitchenSendResult{false, QStringLiteral("Not sent: this device is not connected to a restaurant.")};
+        co_return utils::Failure{QStringLiteral("Not sent: this device is not connected to a restaurant."),
+                                 QStringLiteral("no restaurant scope")};
     default:
         break;
     }
-    co_return KitchenSendResult{false, QStringLiteral("Not sent: the cloud refused the request. Check the connection "
-                                                      "and try again.")};
+    co_return utils::Failure{QStringLiteral("Not sent: the cloud refused the request. Check the connection "
+                                            "and try again."),
+                             QStringLiteral("the cloud refused the requests")};
 }
 
 }  // namespace features::inventory

@@ -4,6 +4,7 @@
 // sending, and the texts each outcome shows.
 
 #include "core/state/provider_container.h"
+#include "core/utils/result.h"
 #include "features/inventory/inventory_cloud.h"
 #include "features/inventory/requests_model.h"
 
@@ -22,12 +23,9 @@ QCoro::Task<Answered> rejectRequest(state::ProviderContainer &container, Invento
 QString answeredMessage(Answered outcome, bool fulfil);
 
 // The kitchen's sending: builds the requests from what is entered and waits at most 10 seconds.
-struct KitchenSendResult {
-    bool closes = false;  // sent (or queued): the screen closes
-    QString message;
-};
+// Sent (or queued), the screen closes with the answer's text; a failure keeps it open.
 inline constexpr int64_t kKitchenSendWaitMs = 10'000;
-QCoro::Task<KitchenSendResult> sendKitchenRequests(state::ProviderContainer &container, EnteredQuantities entered,
+QCoro::Task<utils::Result<QString>> sendKitchenRequests(state::ProviderContainer &container, EnteredQuantities entered,
                                                    QString requestedBy);
 // Who a request comes from: the signed-in name, else "Kitchen".
 QString requesterName(state::ProviderContainer &container);

@@ -5,6 +5,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/money_input_formatter.h"
@@ -168,17 +169,17 @@ void StockRequestScreen::send() {
     refreshSendButton();
     widgets::start(this, QStringLiteral("Inventory"), [this]() -> QCoro::Task<> {
         state::ProviderContainer &container = watcher_->container();
-        const KitchenSendResult result =
+        const utils::Result<QString> result =
             co_await widgets::bound(this, sendKitchenRequests(container, entered_, requesterName(container)));
-        if (result.closes) {
+        if (result) {
             QWidget *window = this->window();
             if (Route *route = Route::of(this)) route->close();
-            showSnackBar(window, {result.message});
+            showSnackBar(window, {result.value()});
             co_return;
         }
         sending_ = false;
         refreshSendButton();
-        showSnackBar(this, {result.message});
+        showSnackBar(this, {result.message()});
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/result.h"
 #include "features/auth/auth_providers.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/loyalty/loyalty_log.h"
@@ -77,7 +78,7 @@ state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream() {
                     if (!r || r->stopped) return;
                     const int64_t delay = claimRetryDelayMs(++r->errors);
                     loyaltyLog(QStringLiteral("claims stream error: %1; subscribing again in %2 s")
-                                   .arg(QString::fromUtf8(error.what()))
+                                   .arg(utils::errorText(error))
                                    .arg(delay / 1000));
                     again(delay);
                 });

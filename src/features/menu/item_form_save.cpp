@@ -161,8 +161,8 @@ QCoro::Task<ItemSaveOutcome> saveItem(std::shared_ptr<ItemFormState> form, ItemS
         }
     } catch (const std::exception &e) {
         form->saving = false;
-        co_return ItemSaveOutcome{ItemSaveOutcome::Kind::Failed,
-                                  QStringLiteral("Could not save the item: %1").arg(QString::fromUtf8(e.what()))};
+        menuLog(QStringLiteral("item save failed: %1").arg(utils::errorText(e)));
+        co_return ItemSaveOutcome{ItemSaveOutcome::Kind::Failed, QStringLiteral("Could not save the item")};
     }
     co_return ItemSaveOutcome{ItemSaveOutcome::Kind::Saved, {}};
 }

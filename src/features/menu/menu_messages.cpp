@@ -1,7 +1,8 @@
 #include "features/menu/menu_messages.h"
 
-#include "features/menu/menu_log.h"
+#include "core/utils/result.h"
 #include "core/widgets/snack_bar.h"
+#include "features/menu/menu_log.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,9 +18,8 @@ void runMenuOperation(QWidget *from, QCoro::Task<> operation, QString failure) {
         try {
             co_await std::move(operation);
         } catch (const std::exception &e) {
-            const QString error = QString::fromUtf8(e.what());
-            menuLog(QStringLiteral("%1: %2").arg(failure, error));
-            if (from) showMenuMessage(from, QStringLiteral("%1: %2").arg(failure, error));
+            menuLog(QStringLiteral("%1: %2").arg(failure, utils::errorText(e)));
+            if (from) showMenuMessage(from, failure);
         }
     }(QPointer<QWidget>(from), std::move(operation), std::move(failure));
 }

@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
@@ -20,6 +21,7 @@
 #include "features/credit/parties_providers.h"
 #include "features/dashboard/date_picker_dialog.h"
 #include "features/parties/object_names.h"
+#include "features/parties/parties_log.h"
 #include "features/parties/parties_services.h"
 #include "features/settings/settings_notifier.h"
 
@@ -208,9 +210,10 @@ void EntryFormSheet::save() {
             throw;
         } catch (const std::exception &e) {
             // Nothing was stored: the form stays as typed for another try.
+            partiesLog(QStringLiteral("entry save failed: %1").arg(utils::errorText(e)));
             saving_ = false;
             save_->setLoading(false);
-            error_->setText(QStringLiteral("Could not save the entry: ") + QString::fromUtf8(e.what()));
+            error_->setText(QStringLiteral("Could not save the entry"));
             error_->show();
             co_return;
         }

@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/widget_task.h"
 #include "features/credit/parties_providers.h"
 #include "features/parties/object_names.h"
+#include "features/parties/parties_log.h"
 #include "features/parties/party_detail_screen.h"
 
 #include <QLabel>
@@ -94,13 +96,14 @@ void PartyFormSheet::save() {
             co_await widgets::bound(this, watcher_->notifier(credit::partiesProvider).addParty(party));
         } catch (const widgets::WidgetGone &) {
             throw;
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = utils::currentCause();
         }
         if (!failure.isEmpty()) {
+            partiesLog(QStringLiteral("party save failed: %1").arg(failure));
             saving_ = false;
             save_->setLoading(false);
-            error_->setText(QStringLiteral("Could not save the party: ") + failure);
+            error_->setText(QStringLiteral("Could not save the party"));
             error_->show();
             co_return;
         }

@@ -1,6 +1,7 @@
 #include "features/payroll/pay_flow.h"
 
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/payroll/payroll_log.h"
 #include "features/payroll/payroll_providers.h"
@@ -11,16 +12,16 @@ namespace features::payroll {
 
 namespace {
 
-// The error of one write as text; empty when it went through (or was not needed).
+// "not stored" when one write failed (its cause goes to the log); empty when it went through (or
+// was not needed).
 QCoro::Task<QString> errorOf(std::function<QCoro::Task<>()> write) {
     if (!write) co_return QString();
     try {
         co_await write();
         co_return QString();
-    } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
     } catch (...) {
-        co_return QStringLiteral("unknown error");
+        payrollLog(QStringLiteral("pay write failed: %1").arg(utils::currentCause()));
+        co_return QStringLiteral("not stored");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -18,6 +19,7 @@
 #include "features/inventory/inventory_providers.h"
 #include "features/purchases/object_names.h"
 #include "features/purchases/purchase_detail_sheet.h"
+#include "features/purchases/purchases_log.h"
 #include "features/purchases/purchases_providers.h"
 #include "features/settings/settings_notifier.h"
 
@@ -167,7 +169,8 @@ void PurchaseListTab::refresh() {
         return;
     }
     if (bills.hasError()) {
-        error_->setText(QStringLiteral("Could not load purchases\n") + state::errorText(bills.error()));
+        purchasesLog(QStringLiteral("purchase list failed: %1").arg(utils::errorText(bills.error())));
+        error_->setText(QStringLiteral("Could not load purchases"));
         body_->setCurrentWidget(error_);
         return;
     }

@@ -1,6 +1,7 @@
 #include "features/purchases/purchase_period.h"
 
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/purchases/purchase_repository.h"
 #include "features/purchases/purchases_log.h"
 
@@ -61,7 +62,7 @@ QCoro::Task<PurchasePeriodData> loadPurchasePeriod(PurchaseRepository repository
         if (bills) co_return foldPeriod(*bills);
         failure = QStringLiteral("no answer within 8 s");
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = utils::errorText(e);
     }
     purchasesLog.debug(QStringLiteral("purchasePeriod query failed: %1").arg(failure));
     co_return PurchasePeriodData{};

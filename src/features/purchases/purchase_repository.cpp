@@ -4,6 +4,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/live_query_list.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/purchases/purchases_log.h"
 
 #include <QMetaType>
@@ -45,7 +46,7 @@ QCoro::Task<> logFailure(QCoro::Task<> write, QString what) {
     try {
         co_await std::move(write);
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = utils::errorText(e);
     }
     if (!failure.isNull()) purchasesLog(QStringLiteral("%1: %2").arg(what, failure));
 }
@@ -121,7 +122,7 @@ QCoro::Task<QString> PurchaseRepository::nextNumber() const {
         }
     } catch (const std::exception &e) {
         numbering->abandoned = true;
-        failure = QString::fromUtf8(e.what());
+        failure = utils::errorText(e);
     }
     purchasesLog(QStringLiteral("purchase nextNumber failed: %1").arg(failure));
     co_return fallbackNumber(DateTime::now());

@@ -8,6 +8,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/device_clock_warning.h"
@@ -500,8 +501,8 @@ QCoro::Task<std::optional<ReportDoc>> ReportsScreen::sectionDocument(QString key
         throw;
     } catch (const std::exception &e) {
         // Nothing prints or shares half a document.
-        reportsLog(QStringLiteral("section document failed: %1").arg(QString::fromUtf8(e.what())));
-        showSnackBar(this, {QStringLiteral("Could not build the report: ") + QString::fromUtf8(e.what())});
+        reportsLog(QStringLiteral("section document failed: %1").arg(utils::errorText(e)));
+        showSnackBar(this, {QStringLiteral("Could not build the report")});
         co_return std::nullopt;
     }
 }
@@ -520,8 +521,9 @@ void ReportsScreen::withSectionDocument(std::function<QCoro::Task<>(QString peri
 void ReportsScreen::printSection() {
     withSectionDocument([this](QString period, ReportDoc doc) -> QCoro::Task<> {
         const RestaurantSettings settings = *container_.read(settingsProvider);
-        const bool sent = co_await widgets::bound(
-            this, container_.notifier(printerServiceProvider).printReportTicket(settings, period, doc.rows, doc.title));
+        auto printing =
+            container_.notifier(printerServiceProvider).printReportTicket(settings, period, doc.rows, doc.title);
+        const utils::Result<> sent = co_await widgets::bound(this, std::move(printing));
         showSnackBar(this, {sent ? doc.title + QStringLiteral(" sent to the printer")
                                  : QStringLiteral("Print failed — check the printer.")});
     });
@@ -529,7 +531,7 @@ void ReportsScreen::printSection() {
 
 void ReportsScreen::shareSection() {
     withSectionDocument([this](QString period, ReportDoc doc) -> QCoro::Task<> {
-        co_await guarded(QStringLiteral("section PDF"), QStringLiteral("Could not create report: "),
+        co_await guarded(QStringLiteral("section PDF"), QStringLiteral("Could not create report"),
                          pdf::shareCategoryPdf(period, doc.rows, *container_.read(settingsProvider), doc.title));
     });
 }
@@ -540,20 +542,20 @@ QCoro::Task<> ReportsScreen::guarded(QString what, QString failure, QCoro::Task<
     } catch (const widgets::WidgetGone &) {
         throw;
     } catch (const std::exception &e) {
-        reportsLog(what + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
-        showSnackBar(this, {failure + QString::fromUtf8(e.what())});
+        reportsLog(what + QStringLiteral(" failed: ") + utils::errorText(e));
+        showSnackBar(this, {failure});
     }
 }
 
 void ReportsScreen::exportCsv() {
     widgets::start(this, reportsLog.tag(), [this]() -> QCoro::Task<> {
-        co_await guarded(QStringLiteral("CSV export"), QStringLiteral("Could not create CSV: "), shareReportCsv(container_));
+        co_await guarded(QStringLiteral("CSV export"), QStringLiteral("Could not create CSV"), shareReportCsv(container_));
     });
 }
 
 void ReportsScreen::exportPdf() {
     widgets::start(this, reportsLog.tag(), [this]() -> QCoro::Task<> {
-        co_await guarded(QStringLiteral("PDF export"), QStringLiteral("Could not create report: "), shareReportPdf(container_));
+        co_await guarded(QStringLiteral("PDF export"), QStringLiteral("Could not create report"), shareReportPdf(container_));
     });
 }
 

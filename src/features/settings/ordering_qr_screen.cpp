@@ -6,6 +6,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/offscreen_png.h"
@@ -155,7 +156,8 @@ void OrderingQrScreen::share() {
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (const std::exception &e) {
-            showSnack(this, QStringLiteral("Could not share: ") + QString::fromUtf8(e.what()), 4'000);
+            settingsLog(QStringLiteral("ordering QR share failed: %1").arg(utils::errorText(e)));
+            showSnack(this, QStringLiteral("Could not share"), 4'000);
         }
         busy_ = false;
         updateButtons();
@@ -196,7 +198,7 @@ void OrderingQrScreen::print() {
             auto printing =
                 watcher_->notifier(printerServiceProvider)
                     .printParcelQrSticker(link(), stickerName(settings->restaurantName), *settings, kind_.printedWords);
-            printed = co_await widgets::bound(this, std::move(printing));
+            printed = (co_await widgets::bound(this, std::move(printing))).ok();
         } catch (const widgets::WidgetGone &) {
             throw;
         } catch (...) {

@@ -11,6 +11,7 @@
 #include "features/settings/settings_page.h"
 #include "features/staff/staff_card.h"
 #include "features/staff/staff_form_sheet.h"
+#include "features/staff/staff_log.h"
 #include "features/staff/staff_providers.h"
 
 #include <QHBoxLayout>
@@ -137,7 +138,10 @@ void StaffManagementScreen::refresh() {
     const bool listed = !staff.isLoading() && !staff.hasError();
     loading_->setVisible(staff.isLoading());
     error_->setVisible(!staff.isLoading() && staff.hasError());
-    if (!staff.isLoading() && staff.hasError()) errorText_->setText(staff.errorText());
+    if (!staff.isLoading() && staff.hasError()) {
+        staffLog(QStringLiteral("staff list failed: %1").arg(staff.errorText()));
+        errorText_->setText(QStringLiteral("Check the connection and try again."));
+    }
     empty_->setVisible(listed && staff.value().empty());
     std::vector<std::pair<QString, ShownMember>> rows;
     if (listed)

@@ -155,7 +155,7 @@ void BuySheet::buy() {
                 }
             } catch (...) {
                 storeLog(QStringLiteral("order failed: %1").arg(utils::currentCause()));
-                if (self) snack(self, QStringLiteral("Order failed: %1").arg(utils::currentCause()), 4000);
+                if (self) snack(self, QStringLiteral("Order failed. Try again."), 4000);
             }
             if (self) self->setBusy(false);
         }(container_.read(shopGatewayProvider), self, window, address, session ? session->name : QString(), session ? session->phone : QString(), productId,

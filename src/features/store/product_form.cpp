@@ -13,6 +13,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/flow_layout.h"
@@ -215,16 +216,16 @@ void ProductForm::save() {
         [](QPointer<ProductForm> self, QPointer<QWidget> window, std::shared_ptr<const ShopGateway> gateway,
            ProductDraft typed, std::function<QCoro::Task<>()> refresh) -> QCoro::Task<> {
             auto saving = saveProduct(gateway, typed, refresh);
-            const SaveOutcome outcome = co_await saving;
+            const utils::Result<QString> outcome = co_await saving;
             // A form closed meanwhile hears nothing.
             if (!self) co_return;
             self->setSaving(false);
-            if (!outcome.saved) {
-                snack(self, outcome.message);
+            if (!outcome) {
+                snack(self, outcome.message());
                 co_return;
             }
             if (Route *route = Route::of(self)) route->close();
-            snack(window, outcome.message);
+            snack(window, outcome.value());
         }(self, window, gateway_, typed, refreshCatalogue_),
         QStringLiteral("Store"));
 }

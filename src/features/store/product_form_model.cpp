@@ -52,8 +52,8 @@ QString founderPriceLine(const ShopProduct &product) {
     return line;
 }
 
-QCoro::Task<SaveOutcome> saveProduct(std::shared_ptr<const ShopGateway> gateway, ProductDraft draft,
-                                     std::function<QCoro::Task<>()> refreshCatalogue) {
+QCoro::Task<utils::Result<QString>> saveProduct(std::shared_ptr<const ShopGateway> gateway, ProductDraft draft,
+                                                std::function<QCoro::Task<>()> refreshCatalogue) {
     const QString name = draft.name.trimmed();
     try {
         const QString id = draft.id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : draft.id;
@@ -63,18 +63,21 @@ QCoro::Task<SaveOutcome> saveProduct(std::shared_ptr<const ShopGateway> gateway,
             const std::optional<QString> link = co_await uploading;
             if (link) images << *link;
         }
-        if (images.isEmpty()) co_return SaveOutcome{false, QStringLiteral("Add at least one photo")};
+        if (images.isEmpty())
+            co_return utils::Failure{QStringLiteral("Add at least one photo"), QStringLiteral("no photo")};
         auto saving = gateway->setProduct(draft.active, draft.description.trimmed(), id, images, name,
                                           parsedPrice(draft.price).value_or(0));
         const std::optional<QString> saved = co_await saving;
-        if (!saved) co_return SaveOutcome{false, QStringLiteral("Save failed. Check founder access.")};
+        if (!saved)
+            co_return utils::Failure{QStringLiteral("Save failed. Check founder access."),
+                                     QStringLiteral("product refused")};
         auto refreshing = refreshCatalogue();
         co_await refreshing;
-        co_return SaveOutcome{true, QStringLiteral("%1 saved ✓").arg(name)};
+        co_return QStringLiteral("%1 saved ✓").arg(name);
     } catch (...) {
         const QString cause = utils::currentCause();
         storeLog(QStringLiteral("product save failed: %1").arg(cause));
-        co_return SaveOutcome{false, QStringLiteral("Save failed: %1").arg(cause)};
+        co_return utils::Failure{QStringLiteral("Save failed: %1").arg(cause), cause};
     }
 }
 

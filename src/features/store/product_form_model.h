@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/result.h"
 #include "features/store/shop_product.h"
 
 #include <QCoroTask>
@@ -40,15 +41,10 @@ QString newPictureName(const QString &productId);
 bool isHiddenProduct(const ShopProduct &product);
 QString founderPriceLine(const ShopProduct &product);
 
-struct SaveOutcome {
-    bool saved = false;
-    QString message;  // the snack bar's text
-};
-
 // Uploads the new pictures (a file that is gone is skipped), writes the product and, once
-// saved, refreshes the catalogue; the draft must have passed draftError. Errors become the
-// outcome's message; pictures uploaded before a failure stay stored.
-QCoro::Task<SaveOutcome> saveProduct(std::shared_ptr<const ShopGateway> gateway, ProductDraft draft,
+// saved, refreshes the catalogue; the draft must have passed draftError. The snack bar's text
+// of the save ("<name> saved ✓"), or the failure; pictures uploaded before a failure stay stored.
+QCoro::Task<utils::Result<QString>> saveProduct(std::shared_ptr<const ShopGateway> gateway, ProductDraft draft,
                                      std::function<QCoro::Task<>()> refreshCatalogue);
 
 }  // namespace features::store

@@ -139,10 +139,10 @@ void VoidConfirmDialog::confirm() {
         const VoidPinState state = co_await widgets::bound(this, setup_.check(setup_.storedHash, pin));
         busy_ = false;
         confirm_->setLoading(false);
-        const PinCheckOutcome outcome = pinCheckOutcome(state);
-        if (!outcome.error.isEmpty()) {
-            if (outcome.clearPin) pin_->setText(QString());
-            showError(outcome.error);
+        const QString error = pinCheckError(state);
+        if (!error.isEmpty()) {
+            if (pinCheckClearsPin(state)) pin_->setText(QString());
+            showError(error);
             co_return;
         }
         haptics::mediumImpact();

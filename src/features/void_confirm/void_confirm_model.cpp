@@ -43,14 +43,13 @@ VoidConfirmStep voidConfirmStep(const VoidConfirmForm &form, bool pinRequired) {
     return {QString(), reason, pin};
 }
 
-PinCheckOutcome pinCheckOutcome(VoidPinState state) {
+QString pinCheckError(VoidPinState state) {
     switch (state) {
         case VoidPinState::wrong:
-            return {QStringLiteral("Wrong PIN"), true};
+            return QStringLiteral("Wrong PIN");
         case VoidPinState::unavailable:
-            return {QStringLiteral(
-                        "Could not check the Void PIN. Connect to the internet and try again, or ask the owner."),
-                    false};
+            return QStringLiteral(
+                "Could not check the Void PIN. Connect to the internet and try again, or ask the owner.");
         case VoidPinState::ok:
         case VoidPinState::notConfigured:
             break;

@@ -46,11 +46,9 @@ struct VoidConfirmStep {
 
 VoidConfirmStep voidConfirmStep(const VoidConfirmForm &form, bool pinRequired);
 
-// The error a PIN check gives ("" lets the step through) and whether the PIN field empties.
-struct PinCheckOutcome {
-    QString error;
-    bool clearPin = false;
-};
-PinCheckOutcome pinCheckOutcome(VoidPinState state);
+// The error a PIN check gives ("" lets the step through).
+QString pinCheckError(VoidPinState state);
+// A wrong PIN empties the PIN field for the next try.
+inline bool pinCheckClearsPin(VoidPinState state) { return state == VoidPinState::wrong; }
 
 }  // namespace features::void_confirm

@@ -16,6 +16,11 @@ namespace {
 
 using Op = std::function<QCoro::Task<bool>(PrinterServiceNotifier &)>;
 
+// A print's answer as the table reads it beside the buzzer's yes or no.
+QCoro::Task<bool> printed(QCoro::Task<utils::Result<>> print) {
+    co_return (co_await std::move(print)).ok();
+}
+
 WaiterOrder smallOrder() {
     WaiterOrder o;
     o.id = "WO-1";
@@ -45,24 +50,31 @@ std::vector<Case> cases() {
     const QString link = "https://order.zerbano.com/o/r1/t/7";
     return {
         {"notice",
-         [](PrinterServiceNotifier &s) { return s.printKotNotice(smallOrder(), spiceRoute(), true); },
+         [](PrinterServiceNotifier &s) { return printed(s.printKotNotice(smallOrder(), spiceRoute(), true)); },
          QString("Notice did not print — check the printer."), false},
-        {"z report", [](PrinterServiceNotifier &s) { return s.printZReport(shiftReport()); },
+        {"z report", [](PrinterServiceNotifier &s) { return printed(s.printZReport(shiftReport())); },
          QString("Z-Report did not print — check the printer.")},
         {"report ticket",
          [](PrinterServiceNotifier &s) {
-             return s.printReportTicket(spiceRoute(), "Today", {{"Rice", "12"}}, "Category report");
+             return printed(s.printReportTicket(spiceRoute(), "Today", {{"Rice", "12"}}, "Category report"));
          },
          QString("Report did not print — check the printer.")},
         {"stock request",
-         [](PrinterServiceNotifier &s) { return s.printStockRequest({{"Rice", "5 kg"}}, spiceRoute()); }, std::nullopt},
+         [](PrinterServiceNotifier &s) {
+             return printed(s.printStockRequest({{"Rice", "5 kg"}}, spiceRoute()));
+         },
+         std::nullopt},
         {"table sticker",
-         [link](PrinterServiceNotifier &s) { return s.printQrSticker(link, "Spice Route", 4, spiceRoute(), "Patio", 7); },
+         [link](PrinterServiceNotifier &s) {
+             return printed(s.printQrSticker(link, "Spice Route", 4, spiceRoute(), "Patio", 7));
+         },
          std::nullopt},
         {"parcel sticker",
-         [link](PrinterServiceNotifier &s) { return s.printParcelQrSticker(link, "Spice Route", spiceRoute()); },
+         [link](PrinterServiceNotifier &s) {
+             return printed(s.printParcelQrSticker(link, "Spice Route", spiceRoute()));
+         },
          std::nullopt},
-        {"test page", [](PrinterServiceNotifier &s) { return s.printTestPage(spiceRoute()); }, std::nullopt},
+        {"test page", [](PrinterServiceNotifier &s) { return printed(s.printTestPage(spiceRoute())); }, std::nullopt},
         {"buzzer", [](PrinterServiceNotifier &s) { return s.testBeep(); }, std::nullopt},
     };
 }
@@ -132,12 +144,14 @@ TEST_F(OtherTicketPrint, BuildErrorsSettleByTicket) {
     FailingRenderer failing;
     raster::setRenderer(&failing);
     const report_ticket::Rows rupee{{"Rice", QString::fromUtf8("₹12")}};
-    EXPECT_FALSE(run([&](PrinterServiceNotifier &p) { return p.printReportTicket(spiceRoute(), "Today", rupee, "Stock"); }));
+    EXPECT_FALSE(run([&](PrinterServiceNotifier &p) {
+        return printed(p.printReportTicket(spiceRoute(), "Today", rupee, "Stock"));
+    }));
     EXPECT_EQ(s->state().status, PrinterConnectionStatus::connected);  // a report ticket never ends in error
     EXPECT_TRUE(s->state().errorMessage->startsWith("Print failed: "));
-    EXPECT_FALSE(run([&](PrinterServiceNotifier &p) { return p.printStockRequest(rupee, spiceRoute()); }));
+    EXPECT_FALSE(run([&](PrinterServiceNotifier &p) { return printed(p.printStockRequest(rupee, spiceRoute())); }));
     EXPECT_EQ(s->state().status, PrinterConnectionStatus::error);
-    EXPECT_FALSE(run([&](PrinterServiceNotifier &p) { return p.printTestPage(spiceRoute()); }));
+    EXPECT_FALSE(run([&](PrinterServiceNotifier &p) { return printed(p.printTestPage(spiceRoute())); }));
     EXPECT_EQ(s->state().status, PrinterConnectionStatus::error);
     EXPECT_TRUE(s->state().errorMessage->startsWith("Test print failed: "));
     raster::setRenderer(nullptr);
@@ -165,7 +179,8 @@ TEST_F(OtherTicketPrint, NoticeGoesToTheKitchenStationEvenWhenSplit) {
     settings.splitKotByStation = true;
     settings.kotBeep = true;
     settings.kotPrinters = SettingsRepository().getSettings()->kotPrinters;
-    EXPECT_TRUE(run([&](PrinterServiceNotifier &p) { return p.printKotNotice(smallOrder(), settings, true); }));
+    EXPECT_TRUE(
+        run([&](PrinterServiceNotifier &p) { return printed(p.printKotNotice(smallOrder(), settings, true)); }));
     spin();
     EXPECT_EQ(kitchen.connections(), 2);
     EXPECT_TRUE(kitchen.jobs().last().endsWith(hex("1d5630 1b420203")));

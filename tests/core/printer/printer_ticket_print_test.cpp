@@ -106,7 +106,7 @@ TEST_F(TicketPrint, StationSlipsGoToTheirOwnPrintersAtOnce) {
     settings.kotBeep = true;
     settings.kotPrinters = SettingsRepository().getSettings()->kotPrinters;
     const WaiterOrder order = stationOrder();
-    EXPECT_EQ(run(s->printKot(order, settings)), (KotPrintResult{true, false}));
+    EXPECT_EQ(run(s->printKot(order, settings)).valueOr(KotPrint::maybeOnPaper), KotPrint::printed);
     spin();
     const auto slips = slipsOf(order, settings);
     ASSERT_EQ(slips.size(), 2);
@@ -129,7 +129,7 @@ TEST_F(TicketPrint, OnePrinterForTwoStationsPrintsSlipsInTurnWithOneBeep) {
     settings.kotPrinters = SettingsRepository().getSettings()->kotPrinters;
     const WaiterOrder order = stationOrder();
     const int64_t before = clock->elapsedMs();
-    EXPECT_TRUE(run(s->printKot(order, settings)).printed);
+    EXPECT_EQ(run(s->printKot(order, settings)).valueOr(KotPrint::maybeOnPaper), KotPrint::printed);
     EXPECT_GE(clock->elapsedMs() - before, 350);
     spin();
     const auto slips = slipsOf(order, settings);
@@ -146,7 +146,7 @@ TEST_F(TicketPrint, RoutedStationsWithoutOwnPrintersAllPrintOnMain) {
     settings.splitKotByStation = true;
     settings.kotPrinters = SettingsRepository().getSettings()->kotPrinters;
     const WaiterOrder order = stationOrder();
-    EXPECT_TRUE(run(s->printKot(order, settings)).printed);
+    EXPECT_EQ(run(s->printKot(order, settings)).valueOr(KotPrint::maybeOnPaper), KotPrint::printed);
     spin();
     const auto slips = slipsOf(order, settings);
     ASSERT_EQ(main.jobs().size(), 3);
@@ -158,7 +158,7 @@ TEST_F(TicketPrint, RefusalsBuildNothing) {
     ASSERT_TRUE(run(s->connectWifiPrinter("127.0.0.1", main.port())));
     RestaurantSettings settings = spiceRoute(80);
     settings.kotPrinters = {{"BAR", "WiFi x", "10.0.0.9:9100", "wifi"}};
-    EXPECT_EQ(run(s->printKot(stationOrder(), settings)), KotPrintResult{});
+    EXPECT_FALSE(run(s->printKot(stationOrder(), settings)));
     EXPECT_EQ(s->state().status, PrinterConnectionStatus::connected);
     EXPECT_EQ(s->state().errorMessage,
               QString("Kitchen printer not connected — the KOT was NOT printed. Kitchen tickets never print on the "
@@ -168,7 +168,7 @@ TEST_F(TicketPrint, RefusalsBuildNothing) {
     EXPECT_EQ(main.jobs().size(), 1);
 
     auto bare = std::make_shared<PrinterServiceNotifier>(PrinterLinks{}, false);
-    EXPECT_EQ(run(bare->printKot(stationOrder(), spiceRoute())), KotPrintResult{});
+    EXPECT_FALSE(run(bare->printKot(stationOrder(), spiceRoute())));
     EXPECT_EQ(bare->state().status, PrinterConnectionStatus::error);
     EXPECT_EQ(bare->state().errorMessage, QString("Printer not connected. KOT not printed — order still saved."));
     EXPECT_TRUE(log.contains("[KOT] printKot abort: no printer (_hasMain=false, kotConns=0)"));
@@ -185,14 +185,15 @@ TEST_F(TicketPrint, UnroutedStationSlipFallsBackToMainOnce) {
     settings.splitKotByStation = true;
     WaiterOrder order = stationOrder();
     order.items = {dish("Dal", "KITCHEN")};
-    EXPECT_TRUE(run(s->printKot(order, settings)).printed);
+    EXPECT_EQ(run(s->printKot(order, settings)).valueOr(KotPrint::maybeOnPaper), KotPrint::printed);
     EXPECT_TRUE(log.contains("[KOT] counter printer write failed — falling back to the main printer"));
     spin();
     EXPECT_EQ(main.jobs().size(), 2);
 
     settings.splitKotByStation = false;  // the whole ticket has no fallback
     PrinterServiceNotifier::resetCoolOffForTests();
-    const KotPrintResult whole = run(s->printKot(order, settings));
-    EXPECT_FALSE(whole.printed);
+    const utils::Result<KotPrint> whole = run(s->printKot(order, settings));
+    ASSERT_FALSE(whole);
+    EXPECT_EQ(whole.message(), QString("KOT did not print — check the printer."));
     EXPECT_EQ(s->state().errorMessage, QString("KOT did not print — check the printer."));
 }

@@ -21,7 +21,7 @@ struct Trace {
     Listener<AsyncValue<T>> listener() {
         return [this](const AsyncValue<T> *, const AsyncValue<T> &next) {
             seen << next.when([](const T &v) { return QStringLiteral("D%1").arg(v); },
-                              [](std::exception_ptr e) { return QStringLiteral("E%1").arg(errorText(e)); },
+                              [](std::exception_ptr e) { return QStringLiteral("E%1").arg(utils::errorText(e)); },
                               [] { return QStringLiteral("L"); });
         };
     }
@@ -234,7 +234,7 @@ TEST(StreamProviderTest, ARetryAfterAnErrorKeepsTheErrorUntilDataArrives) {
         drainEvents();
         const AsyncValue<int> &retrying = container.read(activeOrders);
         ASSERT_TRUE(retrying.isLoading());
-        EXPECT_EQ(errorText(retrying.latestError()), QStringLiteral("unavailable")) << "retry " << retry;
+        EXPECT_EQ(utils::errorText(retrying.latestError()), QStringLiteral("unavailable")) << "retry " << retry;
     }
     orders.add(1);
     EXPECT_EQ(container.read(activeOrders).latestError(), nullptr);

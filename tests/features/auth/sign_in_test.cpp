@@ -4,6 +4,7 @@
 #include "features/auth/session_box.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/result.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ protected:
 };
 
 TEST_F(SignIn, LoginWithoutAVerifiedAccountSignsOutAndChangesNothing) {
-    const LoginResult result = runTask(auth->login(QStringLiteral("Asha"), QStringLiteral("98")));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, QStringLiteral("Verification did not complete. Please try the OTP again."));
+    const utils::Result<> result = runTask(auth->login(QStringLiteral("Asha"), QStringLiteral("98")));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.message(), QStringLiteral("Verification did not complete. Please try the OTP again."));
     EXPECT_EQ(cloud->signOuts, 1);
     EXPECT_FALSE(auth->state());
     EXPECT_TRUE(device->box->isEmpty());
@@ -64,7 +65,7 @@ TEST_F(SignIn, LoginOpensTheDevicesLastBusinessOnlyWhenItStillExists) {
         for (const QString &b : c.businesses)
             cloud->documents.insert(QStringLiteral("restaurants/owner-1/businesses/") + b, {});
         auth->setVerifiedUid(QStringLiteral("owner-1"));
-        ASSERT_TRUE(runTask(auth->login(QStringLiteral("Asha"), QStringLiteral("98"))).ok);
+        ASSERT_TRUE(runTask(auth->login(QStringLiteral("Asha"), QStringLiteral("98"))).ok());
         EXPECT_EQ(auth->state()->activeBusinessId, c.expected);
         EXPECT_EQ(stored("activeBusinessId"), box::Value(c.expected));
     }
@@ -73,7 +74,7 @@ TEST_F(SignIn, LoginOpensTheDevicesLastBusinessOnlyWhenItStillExists) {
 TEST_F(SignIn, OwnerLoginStoresTheSessionDropsStaffKeysAndTouchesTheCloudDocuments) {
     putStaffLeftovers();
     cloud->current = QStringLiteral("owner-1");
-    ASSERT_TRUE(runTask(auth->login(QStringLiteral("Asha"), QStringLiteral("9876543210"))).ok);
+    ASSERT_TRUE(runTask(auth->login(QStringLiteral("Asha"), QStringLiteral("9876543210"))).ok());
     AuthSession expected;
     expected.phone = QStringLiteral("9876543210");
     expected.name = QStringLiteral("Asha");

@@ -4,6 +4,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/state/provider_container.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/edit_order_save.h"
 #include "features/cashier/order/cancel_flow.h"
 #include "features/cashier/order/order_edit_log.h"
@@ -74,9 +75,9 @@ TEST_F(KitchenFlows, ACancelTakesTheLaterRoundsInOneBatchAndAuditsEachOrder) {
     const WaiterOrder root = placed("WO-1", {kitchenLine("Tea", 2, 40), kitchenLine("Bun", 1, 70)});
     const WaiterOrder r1 = placed("WO-2", {kitchenLine("Tea", 1, 40)}, "Dining", QStringLiteral("WO-1"));
     const WaiterOrder r2 = placed("WO-3", {}, "Dining", QStringLiteral("WO-1"));
-    const CancelOutcome outcome = run(cancelKitchenOrder(root, {r1, r2}, "Asha", "Customer left"));
-    ASSERT_TRUE(outcome.cancelled) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.orders.size(), 3u);
+    const utils::Result<Orders> outcome = run(cancelKitchenOrder(root, {r1, r2}, "Asha", "Customer left"));
+    ASSERT_TRUE(outcome) << outcome.message().toStdString();
+    EXPECT_EQ(outcome.value().size(), 3u);
     for (const QString id : {"WO-1", "WO-2", "WO-3"}) {
         const WaiterOrder o = storedOrder(id);
         EXPECT_EQ(o.status, OrderStatus::cancelled) << id.toStdString();
@@ -113,9 +114,9 @@ TEST_F(KitchenFlows, ACancelIsRefusedOnceTheStoredOrderMovedOn) {
         moved.status = c.status;
         moved.billNumber = c.bill;
         put(orderPath(o.id), moved.toMap());
-        const CancelOutcome outcome = run(cancelKitchenOrder(o, {}, "Asha", "Wrong order"));
-        EXPECT_FALSE(outcome.cancelled);
-        EXPECT_EQ(outcome.message, c.refusal);
+        const utils::Result<Orders> outcome = run(cancelKitchenOrder(o, {}, "Asha", "Wrong order"));
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.message(), c.refusal);
         EXPECT_EQ(storedOrder(o.id).status, c.status);
     }
     EXPECT_TRUE(auditOfToday().empty());
@@ -129,16 +130,16 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
     advance(5'000);  // the read gives up; the device's copy is checked instead
     advance(3'000);  // the write's bound
     ASSERT_TRUE(*slow) << "no sheet stays busy past the bound";
-    EXPECT_TRUE((*slow)->cancelled);
+    EXPECT_TRUE(**slow);
     advance(60'000);
     EXPECT_EQ(storedOrder(o.id).status, OrderStatus::cancelled) << "the queued write lands";
 
     const WaiterOrder never = placed("WO-6", {kitchenLine("Tea", 1, 40)});
     use(other);
     other.link->setOnline(false);
-    const CancelOutcome failed = run(cancelKitchenOrder(never, {}, "Asha", "Customer left"));
-    EXPECT_FALSE(failed.cancelled);
-    EXPECT_EQ(failed.message, QStringLiteral("Cancel failed — try again"));
+    const utils::Result<Orders> failed = run(cancelKitchenOrder(never, {}, "Asha", "Customer left"));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.message(), QStringLiteral("Cancel failed — try again"));
 }
 
 TEST_F(KitchenFlows, ASaveWritesTheLinesRevisesTheCodBillAndLogsEachRemovedLine) {
@@ -159,8 +160,8 @@ TEST_F(KitchenFlows, ASaveWritesTheLinesRevisesTheCodBillAndLogsEachRemovedLine)
     edit.diff = lineDiff(o.items, edit.draft);
     edit.by = QStringLiteral("Asha");
     edit.reason = QStringLiteral("Item unavailable");
-    const SaveOutcome outcome = run(saveOrderEdit(container, edit));
-    ASSERT_TRUE(outcome.saved) << outcome.refusal.toStdString();
+    const utils::Result<> outcome = run(saveOrderEdit(container, edit));
+    ASSERT_TRUE(outcome) << outcome.message().toStdString();
     settle();
 
     use(other);
@@ -193,9 +194,9 @@ TEST_F(KitchenFlows, ASaveIsRefusedWhenTheOrderChangedSinceTheSheetOpened) {
     edit.snapshot = o;
     edit.draft = {kitchenLine("Tea", 3, 40)};
     edit.diff = lineDiff(o.items, edit.draft);
-    const SaveOutcome outcome = run(saveOrderEdit(container, edit));
-    EXPECT_FALSE(outcome.saved);
-    EXPECT_EQ(outcome.refusal, kChangedElsewhere);
+    const utils::Result<> outcome = run(saveOrderEdit(container, edit));
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.message(), kChangedElsewhere);
     EXPECT_EQ(storedOrder(o.id).items.front().quantity, 2) << "the kitchen's tick is not overwritten";
 }
 
@@ -210,12 +211,12 @@ TEST_F(KitchenFlows, ASlowSaveIsQueuedAndAFailingOneSaysSo) {
     auto slow = start(saveOrderEdit(container, edit));
     advance(8'000);
     ASSERT_TRUE(*slow);
-    EXPECT_TRUE((*slow)->saved);
+    EXPECT_TRUE(**slow);
     advance(60'000);
     EXPECT_EQ(storedOrder(o.id).items.front().quantity, 3);
 
     signedIn = false;
-    const SaveOutcome none = run(saveOrderEdit(container, edit));
-    EXPECT_FALSE(none.saved);
-    EXPECT_TRUE(none.refusal.isEmpty()) << "the sheet says \"Save failed — try again\"";
+    const utils::Result<> none = run(saveOrderEdit(container, edit));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.message(), kSaveFailed);
 }

@@ -4,6 +4,7 @@
 #include "features/help/founder_demo_model.h"
 
 #include "cloud/value/error.h"
+#include "core/utils/result.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,8 @@ TEST(FounderDemoFlows, UploadOutcomesAndTheirMessages) {
         fake.uploadThrowsCloud = false;
         fake.uploadThrowsOther = true;
         EXPECT_EQ(runTask(uploadDemoVideo(fake.gateway(), "menu", "Menu", "/tmp/x.mp4", refresh)),
-                  QStringLiteral("Upload failed: disk gone"));
+                  QStringLiteral("Upload failed: the file could not be sent"))
+            << "the cause is logged, not shown";
     }
     EXPECT_EQ(refreshes, 1);
 }

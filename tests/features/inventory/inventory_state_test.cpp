@@ -7,6 +7,7 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/inventory_gateway.h"
+#include "core/utils/result.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/signed_in_container.h"
@@ -241,9 +242,9 @@ TEST_F(InventoryState, KitchenSendingSaysWhatBecameOfTheRequests) {
     state::ProviderContainer container;
     run(container.notifier(inventoryItemsProvider).addItem(stock("tomato", 3, 40)));
     const EnteredQuantities entered = {{QStringLiteral("tomato"), 2.5}, {QStringLiteral("deleted"), 1}};
-    const KitchenSendResult sent = run(sendKitchenRequests(container, entered, QStringLiteral("Ravi")));
-    EXPECT_TRUE(sent.closes);
-    EXPECT_EQ(sent.message, QStringLiteral("1 request(s) sent to owner"));
+    const utils::Result<QString> sent = run(sendKitchenRequests(container, entered, QStringLiteral("Ravi")));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent.value(), QStringLiteral("1 request(s) sent to owner"));
     const cloud::QuerySnapshot written =
         run(till.db.collection(QStringLiteral("restaurants/u1/inventory_requests")).get(cloud::Source::Server));
     ASSERT_EQ(written.size(), 1u);
@@ -251,9 +252,9 @@ TEST_F(InventoryState, KitchenSendingSaysWhatBecameOfTheRequests) {
     EXPECT_EQ(written.docs()[0].data().value("requestedBy").toString(), QStringLiteral("Ravi"));
 
     signedIn = false;  // no restaurant scope: nothing written, and the screen stays open
-    const KitchenSendResult unscoped = run(sendKitchenRequests(container, entered, QStringLiteral("Ravi")));
-    EXPECT_FALSE(unscoped.closes);
-    EXPECT_TRUE(unscoped.message.startsWith(QStringLiteral("Not sent"))) << unscoped.message.toStdString();
+    const utils::Result<QString> unscoped = run(sendKitchenRequests(container, entered, QStringLiteral("Ravi")));
+    EXPECT_FALSE(unscoped);
+    EXPECT_TRUE(unscoped.message().startsWith(QStringLiteral("Not sent"))) << unscoped.message().toStdString();
 }
 
 TEST_F(InventoryState, AKitchenRequestReachesTheOwnersListAndBadgeWithinASecond) {
@@ -268,9 +269,9 @@ TEST_F(InventoryState, AKitchenRequestReachesTheOwnersListAndBadgeWithinASecond)
     use(kitchen);
     state::ProviderContainer kitchenState;
     run(kitchenState.notifier(inventoryItemsProvider).addItem(stock("tomato", 3, 40)));
-    const KitchenSendResult sent =
+    const utils::Result<QString> sent =
         run(sendKitchenRequests(kitchenState, {{QStringLiteral("tomato"), 2}}, QStringLiteral("Ravi")));
-    EXPECT_EQ(sent.message, QStringLiteral("1 request(s) sent to owner"));
+    EXPECT_EQ(sent.valueOr(QString()), QStringLiteral("1 request(s) sent to owner"));
     use(till);
     advance(1000);
     EXPECT_EQ(owner->read(pendingRequestCountProvider), 1);
@@ -286,9 +287,9 @@ TEST_F(InventoryState, KitchenSendingCountsAQueuedBatchAsSentWhenOnline) {
         {inventoryCloudProvider.overrideWithValue(InventoryCloud{
             [](std::vector<InventoryRequest>) -> QCoro::Task<RequestsSent> { co_return RequestsSent::queued; },
             {}})});
-    const KitchenSendResult sent = run(sendKitchenRequests(container, {}, QStringLiteral("Ravi")));
-    EXPECT_TRUE(sent.closes);
-    EXPECT_EQ(sent.message, QStringLiteral("Request sent — will reach the owner when online."));
+    const utils::Result<QString> sent = run(sendKitchenRequests(container, {}, QStringLiteral("Ravi")));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent.value(), QStringLiteral("Request sent — will reach the owner when online."));
 }
 
 TEST(PendingCount, CountsExactlyPendingAndZeroWithoutAList) {

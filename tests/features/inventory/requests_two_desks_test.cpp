@@ -7,6 +7,7 @@
 
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
@@ -66,9 +67,9 @@ protected:
         state::ProviderContainer kitchenState;
         if (kitchenState.read(inventoryItemsProvider).empty())
             run(kitchenState.notifier(inventoryItemsProvider).addItem(tomato()));
-        const KitchenSendResult sent =
+        const utils::Result<QString> sent =
             run(sendKitchenRequests(kitchenState, {{QStringLiteral("tomato"), qty}}, QStringLiteral("Ravi")));
-        EXPECT_EQ(sent.message, QStringLiteral("1 request(s) sent to owner"));
+        EXPECT_EQ(sent.valueOr(QString()), QStringLiteral("1 request(s) sent to owner"));
         settle();
         const cloud::QuerySnapshot all =
             run(kitchen.db.collection(QStringLiteral("restaurants/u1/inventory_requests")).get(cloud::Source::Server));

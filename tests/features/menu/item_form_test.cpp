@@ -4,6 +4,7 @@
 #include "models/restaurant_settings.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/result.h"
 #include "support/test_support.h"
 
 #include "menu_records.h"
@@ -306,7 +307,7 @@ TEST(ItemSave, AStoreErrorGivesItsMessageAndLeavesTheFormEditable) {
     r.storeFails = true;
     const ItemSaveOutcome out = runTask(saveItem(form, r.services()));
     EXPECT_EQ(out.kind, ItemSaveOutcome::Kind::Failed);
-    EXPECT_EQ(out.message, "Could not save the item: box closed");
+    EXPECT_EQ(out.message, "Could not save the item") << "the cause is logged, not shown";
     EXPECT_FALSE(form->saving);
 }
 

@@ -128,7 +128,7 @@ TEST_F(MenuScreensTest, AStoreErrorAfterTheDialogClosedShowsAsASnackBar) {
     DatabaseService::categoriesBox().close();
     click(find(names::categorySave));
     EXPECT_EQ(overlays(), 0) << "the dialog closes without waiting for the store";
-    EXPECT_TRUE(snack().startsWith("Could not save the category: ")) << snack().toStdString();
+    EXPECT_EQ(snack(), "Could not save the category") << "the cause is logged, not shown";
     EXPECT_TRUE(container->read(categoriesProvider).empty());
 }
 

@@ -129,9 +129,11 @@ TEST_F(PayFlow, RecordedOnlyWhenBothRecordsAreStored) {
         {"both stored", Way::store, Way::store, "Payment recorded"},
         {"the cloud write still pending after 10 s", Way::storeThenHang, Way::store, "Payment recorded"},
         {"the expense box failed", Way::store, Way::fail,
-         "Could not record payment: disk full (the salary payment is saved; its expense is not — tap again to save it)"},
+         "Could not record payment: not stored (the salary payment is saved; its expense is not — tap again to save "
+         "it)"},
         {"the payment box failed", Way::fail, Way::store,
-         "Could not record payment: disk full (the expense is saved; the salary payment is not — tap again to save it)"},
+         "Could not record payment: not stored (the expense is saved; the salary payment is not — tap again to save "
+         "it)"},
         {"neither reached its box in 10 s", Way::hang, Way::hang, "Could not record payment: timed out"},
     };
     for (const Case &c : cases) {

@@ -9,6 +9,7 @@
 #include "core/router/navigation_item.h"
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -427,7 +428,7 @@ TEST_F(ReportScreensTest, UnreadablePurchasesSayCouldNotLoadAndTheirDocumentIsNo
     QTest::mouseClick(print, Qt::LeftButton);
     for (int i = 0; i < 20 && !snacks->isShowing(); ++i) drainEvents();
     ASSERT_TRUE(snacks->isShowing());
-    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Could not build the report: unreachable"));
+    EXPECT_EQ(snacks->bar()->textLabel()->text(), QStringLiteral("Could not build the report"));
 }
 
 class UaeReportScreensTest : public ReportScreensTest {

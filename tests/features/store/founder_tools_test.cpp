@@ -1,7 +1,8 @@
+#include "core/utils/result.h"
 #include "features/store/founder_orders_model.h"
+#include "features/store/printer_store_entry.h"
 #include "features/store/product_form_model.h"
 #include "features/store/product_photos.h"
-#include "features/store/printer_store_entry.h"
 #include "features/store/store_providers.h"
 
 #include "support/test_support.h"
@@ -148,10 +149,10 @@ ProductDraft draft(QStringList kept, QStringList picked, QString id = {}) {
 
 TEST(ProductSave, UploadsNewPhotosThenWritesThenRefreshes) {
     FakeShop shop;
-    const SaveOutcome outcome = runTask(
+    const utils::Result<QString> outcome = runTask(
         saveProduct(shop.gateway(), draft({"https://files/old.jpg"}, {"a.jpg", "gone.jpg", "b.jpg"}), shop.refresh()));
-    EXPECT_TRUE(outcome.saved);
-    EXPECT_EQ(outcome.message, "RP3160 saved ✓");
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome.value(), "RP3160 saved ✓");
     ASSERT_EQ(shop.writes.size(), 1u);
     const QVariantMap &w = shop.writes[0];
     const QString id = w.value("id").toString();
@@ -177,23 +178,23 @@ TEST(ProductSave, FailuresKeepTheFormOpenWithTheirMessage) {
     {
         FakeShop shop;
         const auto outcome = runTask(saveProduct(shop.gateway(), draft({}, {"gone.jpg"}), shop.refresh()));
-        EXPECT_FALSE(outcome.saved);
-        EXPECT_EQ(outcome.message, "Add at least one photo");
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.message(), "Add at least one photo");
         EXPECT_TRUE(shop.writes.empty());
     }
     {
         FakeShop shop;
         shop.writeAnswer = std::nullopt;
         const auto outcome = runTask(saveProduct(shop.gateway(), draft({"https://x"}, {}), shop.refresh()));
-        EXPECT_EQ(outcome.message, "Save failed. Check founder access.");
+        EXPECT_EQ(outcome.message(), "Save failed. Check founder access.");
         EXPECT_EQ(shop.refreshes, 0);
     }
     {
         FakeShop shop;
         shop.failUploadOf = "b.jpg";
         const auto outcome = runTask(saveProduct(shop.gateway(), draft({}, {"a.jpg", "b.jpg"}), shop.refresh()));
-        EXPECT_FALSE(outcome.saved);
-        EXPECT_EQ(outcome.message, "Save failed: storage/unauthorized");
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.message(), "Save failed: storage/unauthorized");
         EXPECT_TRUE(shop.writes.empty());
         EXPECT_EQ(shop.uploads.size(), 1) << "the photo uploaded before the error stays stored";
     }

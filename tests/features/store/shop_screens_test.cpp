@@ -195,7 +195,7 @@ TEST_F(ShopScreens, AnOrderThatCannotStartKeepsTheSheetOpen) {
         {QVariantMap{{"success", true}, {"paymentUrl", ""}}, false, "Could not start payment. Try again."},
         {QVariantMap{{"success", true}, {"paymentUrl", "javascript:alert(1)"}}, false,
          "Could not start payment. Try again."},
-        {std::nullopt, true, "Order failed: offline"},
+        {std::nullopt, true, "Order failed. Try again."},  // the cause is logged, not shown
     };
     BuySheet *sheet = openSheet(catalogue()[1]);
     for (const Case &c : cases) {

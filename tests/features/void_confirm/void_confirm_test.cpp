@@ -48,12 +48,13 @@ TEST(VoidConfirmModelTest, ReasonsPinsAndMessages) {
     EXPECT_EQ(voidExplanation(true), QStringLiteral("This is logged for audit. Pick a reason and enter the Void PIN."));
     EXPECT_EQ(laterRoundsWarning(1), QStringLiteral("This also cancels 1 later round of this order."));
     EXPECT_EQ(laterRoundsWarning(3), QStringLiteral("This also cancels 3 later rounds of this order."));
-    EXPECT_EQ(pinCheckOutcome(VoidPinState::wrong).error, QStringLiteral("Wrong PIN"));
-    EXPECT_TRUE(pinCheckOutcome(VoidPinState::wrong).clearPin);
-    EXPECT_EQ(pinCheckOutcome(VoidPinState::unavailable).error,
+    EXPECT_EQ(pinCheckError(VoidPinState::wrong), QStringLiteral("Wrong PIN"));
+    EXPECT_TRUE(pinCheckClearsPin(VoidPinState::wrong));
+    EXPECT_EQ(pinCheckError(VoidPinState::unavailable),
               QStringLiteral("Could not check the Void PIN. Connect to the internet and try again, or ask the owner."));
-    EXPECT_TRUE(pinCheckOutcome(VoidPinState::notConfigured).error.isEmpty());
-    EXPECT_TRUE(pinCheckOutcome(VoidPinState::ok).error.isEmpty());
+    EXPECT_FALSE(pinCheckClearsPin(VoidPinState::unavailable));
+    EXPECT_TRUE(pinCheckError(VoidPinState::notConfigured).isEmpty());
+    EXPECT_TRUE(pinCheckError(VoidPinState::ok).isEmpty());
 
     AuthSession session;
     session.name = QStringLiteral("  ");

@@ -212,7 +212,7 @@ TEST(PreBill, PrintAndCloseMessages) {
         {"no printer", false, [] { return true; }, kPrinterMissing},
         {"printed", true, [] { return true; }, kPrinted},
         {"refused", true, [] { return false; }, kPrintFailed},
-        {"error", true, []() -> bool { throw std::runtime_error("Exception: paper out"); }, "Print error: paper out"},
+        {"error", true, []() -> bool { throw std::runtime_error("Exception: paper out"); }, kPrintFailed},
     };
     for (const Case &c : cases) {
         std::optional<Bill> printed;

@@ -18,12 +18,8 @@ namespace box {
 
 namespace {
 
-std::string errorText(int error) {
-    return std::strerror(error);
-}
-
 [[noreturn]] void fail(const QString &what, const QString &path, int error = errno) {
-    throw FileError(what.toStdString() + " " + path.toStdString() + ": " + errorText(error));
+    throw FileError(what.toStdString() + " " + path.toStdString() + ": " + std::strerror(error));
 }
 
 QByteArray native(const QString &path) {

@@ -126,7 +126,12 @@ std::optional<QString> BillingService::staffName() const {
     return std::nullopt;
 }
 
-QCoro::Task<Bill> BillingService::generateBill(CurrentOrder cart, GenerateBillOptions options) const {
+QCoro::Task<utils::Result<Bill>> BillingService::generateBill(CurrentOrder cart, GenerateBillOptions options) const {
+    return utils::attempt(mintBill(std::move(cart), std::move(options)), kBillFailed, billingLog,
+                          QStringLiteral("generateBill"));
+}
+
+QCoro::Task<Bill> BillingService::mintBill(CurrentOrder cart, GenerateBillOptions options) const {
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();
     const std::optional<QString> forced = cart.forcedPaymentMethod();
     const std::optional<QString> method =

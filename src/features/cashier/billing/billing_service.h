@@ -3,6 +3,7 @@
 // The one place bills are minted: numbered in this device's counter series, totalled by the
 // region's rules, stamped with shift, counter and staff, stored and pushed.
 
+#include "core/utils/result.h"
 #include "models/bill.h"
 #include "models/staff.h"
 
@@ -78,6 +79,9 @@ struct UnattendedShift {
     bool operator==(const UnattendedShift &) const = default;
 };
 
+// What the counter reads when a bill could not be made; the cause goes to the log.
+inline const QString kBillFailed = QStringLiteral("Could not save the bill.");
+
 class BillingService {
 public:
     static constexpr int64_t kShiftWaitMs = 3000;
@@ -86,14 +90,16 @@ public:
     explicit BillingService(state::ProviderContainer &container) : container_(&container) {}
 
     // Takes the number first: a later failure leaves it used and on no bill. A cart with no
-    // payment method at all is refused before the number, so it burns none.
-    QCoro::Task<Bill> generateBill(CurrentOrder cart, GenerateBillOptions options = {}) const;
+    // payment method at all is refused before the number, so it burns none. A failure is logged
+    // here and answered with the short message the counter shows.
+    QCoro::Task<utils::Result<Bill>> generateBill(CurrentOrder cart, GenerateBillOptions options = {}) const;
     // The unsaved pre-bill: no number, nothing stored or pushed.
     Bill buildProformaBill(const CurrentOrder &cart, const std::optional<Zone> &chargeZone = std::nullopt,
                            double deliveryCharge = 0) const;
 
     // One bill for the rounds of a seat closed together (one close batch).
-    QCoro::Task<Bill> generateBillFromClosedOrders(std::vector<WaiterOrder> orders, std::optional<Zone> zone) const;
+    QCoro::Task<utils::Result<Bill>> generateBillFromClosedOrders(std::vector<WaiterOrder> orders,
+                                                                  std::optional<Zone> zone) const;
     // The bill of one delivery or pickup order.
     QCoro::Task<Bill> generateDeliveryBillFromOrder(WaiterOrder order, DeliveryBillOptions options = {}) const;
 
@@ -111,6 +117,10 @@ public:
     std::optional<QString> staffName() const;
 
 private:
+    // The work of the two above; they throw on a failure.
+    QCoro::Task<Bill> mintBill(CurrentOrder cart, GenerateBillOptions options) const;
+    QCoro::Task<Bill> mintBillFromClosedOrders(std::vector<WaiterOrder> orders, std::optional<Zone> zone) const;
+
     state::ProviderContainer *container_;
 };
 

@@ -2,6 +2,7 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/utils/async.h"
 #include "core/utils/ids.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/billing_log.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/billing_steps.h"
@@ -42,8 +43,14 @@ QString orderNumbersOf(const std::vector<WaiterOrder> &oldestFirst) {
 
 }  // namespace
 
-QCoro::Task<Bill> BillingService::generateBillFromClosedOrders(std::vector<WaiterOrder> orders,
-                                                               std::optional<Zone> zone) const {
+QCoro::Task<utils::Result<Bill>> BillingService::generateBillFromClosedOrders(std::vector<WaiterOrder> orders,
+                                                                              std::optional<Zone> zone) const {
+    return utils::attempt(mintBillFromClosedOrders(std::move(orders), std::move(zone)), kBillFailed, billingLog,
+                          QStringLiteral("generateBillFromClosedOrders"));
+}
+
+QCoro::Task<Bill> BillingService::mintBillFromClosedOrders(std::vector<WaiterOrder> orders,
+                                                           std::optional<Zone> zone) const {
     if (orders.empty()) throw std::invalid_argument("a close batch without orders");
     for (const WaiterOrder &round : orders) requireFiniteAmounts(round);
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();

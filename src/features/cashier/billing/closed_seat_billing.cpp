@@ -67,19 +67,16 @@ QCoro::Task<bool> billBatch(state::ProviderContainer *c, Batch batch, std::optio
         if (claim == Claim::unavailable) closedBillLog(QStringLiteral("cloud unreachable — %1 waits").arg(key));
         co_return false;
     }
-    std::optional<Bill> bill;
-    try {
-        const std::shared_ptr<BillingService> service = c->read(billingServiceProvider);
-        auto minting = service->generateBillFromClosedOrders(batch.second, std::move(zone));
-        bill = co_await minting;
-    } catch (const std::exception &e) {
-        closedBillLog(QStringLiteral("failed for %1: %2").arg(key, QString::fromUtf8(e.what())));
-    }
-    if (!bill) {
+    const std::shared_ptr<BillingService> service = c->read(billingServiceProvider);
+    auto minting = service->generateBillFromClosedOrders(batch.second, std::move(zone));
+    const utils::Result<Bill> minted = co_await minting;
+    if (!minted) {
+        closedBillLog(QStringLiteral("failed for %1: %2").arg(key, minted.failure().cause));
         auto releasing = FirebaseService::releaseCloseBatch(key);
         co_await releasing;
         co_return false;
     }
+    const Bill *bill = &minted.value();
     auto recording = FirebaseService::recordCloseBatchBill(key, bill->billNumber);
     co_await recording;
     for (const WaiterOrder &order : batch.second) {

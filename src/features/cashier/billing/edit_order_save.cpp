@@ -4,6 +4,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/auth/auth_providers.h"
 #include "features/cashier/order/order_edit_log.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -53,7 +54,7 @@ QCoro::Task<> reviseLinkedBill(state::ProviderContainer &container, WaiterOrder 
     container.invalidate(features::reports::reportBillsProvider);
 }
 
-QCoro::Task<SaveOutcome> saveOrderEdit(state::ProviderContainer &container, OrderEditSave save) {
+QCoro::Task<utils::Result<>> saveOrderEdit(state::ProviderContainer &container, OrderEditSave save) {
     const BillRepository bills;
     const auto linked = bills.getByKitchenOrderId(save.snapshot.id);
     const bool revisable = mayReviseBill(linked.get(), save.snapshot);
@@ -63,12 +64,11 @@ QCoro::Task<SaveOutcome> saveOrderEdit(state::ProviderContainer &container, Orde
         snapshot.id, save.draft, save.note,
         [snapshot, revisable](const WaiterOrder &stored) { return storedRefusal(stored, snapshot, revisable); });
     const features::waiter::CheckedWrite written = co_await std::move(writing);
-    SaveOutcome outcome;
     if (!written.ok) {
-        outcome.refusal = written.changed ? kChangedElsewhere : written.refusal;
-        co_return outcome;
+        const QString refusal = written.changed ? kChangedElsewhere : written.refusal;
+        co_return utils::Failure{refusal.isEmpty() ? kSaveFailed : refusal,
+                                 refusal.isEmpty() ? QStringLiteral("the write failed") : QStringLiteral("refused")};
     }
-    outcome.saved = true;
     auto revising = reviseLinkedBill(container, snapshot, save.draft, oldTotal, save.by);
     co_await std::move(revising);
     if (!save.diff.removed.empty()) {
@@ -86,7 +86,7 @@ QCoro::Task<SaveOutcome> saveOrderEdit(state::ProviderContainer &container, Orde
             async::fireAndForget(OrderEditService::logRemoval(entry), QStringLiteral("cashier"));
         }
     }
-    co_return outcome;
+    co_return utils::Result<>();
 }
 
 }  // namespace features::cashier

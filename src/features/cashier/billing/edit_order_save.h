@@ -4,6 +4,7 @@
 // cash-on-delivery bill and the audit records of the removed lines. Runs on through the app-wide
 // state container, so it completes when the sheet that started it has closed.
 
+#include "core/utils/result.h"
 #include "features/cashier/billing/edit_order_model.h"
 
 #include <QCoroTask>
@@ -26,15 +27,13 @@ struct OrderEditSave {
     QString reason;  // the removal's reason
 };
 
-struct SaveOutcome {
-    bool saved = false;  // written, or queued while the cloud was out of reach
-    QString refusal;     // why the stored order could not be changed; empty otherwise
-};
-
 // The bill of the order that blocks the edit, when there is one that may not be revised: its number.
 std::optional<QString> blockingBillNumber(const WaiterOrder &order);
 
-QCoro::Task<SaveOutcome> saveOrderEdit(state::ProviderContainer &container, OrderEditSave save);
+// Written, or queued while the cloud was out of reach; else the failure says why the stored order
+// could not be changed (kSaveFailed when the write itself failed).
+inline const QString kSaveFailed = QStringLiteral("Save failed — try again");
+QCoro::Task<utils::Result<>> saveOrderEdit(state::ProviderContainer &container, OrderEditSave save);
 
 // Revises the linked bill to the draft when the rule allows it; awaited by the save.
 QCoro::Task<> reviseLinkedBill(state::ProviderContainer &container, WaiterOrder order, Lines draft,

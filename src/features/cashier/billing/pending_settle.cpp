@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
 #include "core/utils/log_category.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -103,7 +104,7 @@ QCoro::Task<SettleDone> settlePendingBill(state::ProviderContainer *c, QString b
         failure = std::current_exception();
     }
     if (failure) {
-        settleLog(QStringLiteral("FAILED after claim: %1").arg(state::errorText(failure)));
+        settleLog(QStringLiteral("FAILED after claim: %1").arg(utils::errorText(failure)));
         if (claimed) {
             auto releasing = FirebaseService::releasePendingSettle(billId, done.method);
             co_await releasing;

@@ -98,7 +98,7 @@ std::optional<Zone> cartZone(state::ProviderContainer &c, const CurrentOrder &ca
     return it == zones.constEnd() ? std::nullopt : std::optional<Zone>(*it);
 }
 
-QCoro::Task<Bill> billEqualSplit(state::ProviderContainer *c, QString method) {
+QCoro::Task<utils::Result<Bill>> billEqualSplit(state::ProviderContainer *c, QString method) {
     const CurrentOrder cart = c->read(currentOrderProvider);
     const RestaurantSettings settings = settingsOf(c);
     const std::shared_ptr<BillingService> service = c->read(billingServiceProvider);
@@ -107,7 +107,7 @@ QCoro::Task<Bill> billEqualSplit(state::ProviderContainer *c, QString method) {
     options.chargeZone = cartZone(*c, cart);
     options.paymentMethodOverride = method;
     auto minting = service->generateBill(cart, std::move(options));
-    const Bill bill = co_await minting;
+    UTILS_CO_TRY(const Bill bill, co_await minting);
     print(c, printer, bill, settings, features::loyalty::loyaltyLinesForContainer(*c, bill));
     closeSplit(c, cart, bill.billNumber, bill.total);
     co_return bill;
@@ -129,19 +129,15 @@ QCoro::Task<std::optional<QString>> billGroupSplit(state::ProviderContainer *c, 
         options.itemsOverride = group.items;
         options.discountOverride = group.discount;
         options.zoneChargeOverride = group.zone;
-        std::optional<Bill> bill;
-        try {
-            auto minting = service->generateBill(cart, std::move(options));
-            bill = co_await minting;
-        } catch (const std::exception &e) {
-            co_return QString::fromUtf8(e.what());
-        }
-        progress->numbers << bill->billNumber;
-        progress->total += bill->total;
+        auto minting = service->generateBill(cart, std::move(options));
+        const utils::Result<Bill> bill = co_await minting;
+        if (!bill) co_return bill.message();
+        progress->numbers << bill.value().billNumber;
+        progress->total += bill.value().total;
         progress->billedLabels << group.label;
         const bool carriesLines = pointsOnLast ? i + 1 == groups.size() : i == 0;
-        print(c, printer, *bill, settings,
-              carriesLines ? features::loyalty::loyaltyLinesForContainer(*c, *bill) : QStringList());
+        print(c, printer, bill.value(), settings,
+              carriesLines ? features::loyalty::loyaltyLinesForContainer(*c, bill.value()) : QStringList());
     }
     closeSplit(c, cart, progress->numbers.value(0), progress->total);
     co_return std::nullopt;

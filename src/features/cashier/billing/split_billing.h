@@ -6,6 +6,8 @@
 
 #include "features/cashier/billing/split_bill_model.h"
 
+#include "core/utils/result.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -28,11 +30,11 @@ struct SplitProgress {
 // The zone of the cart's table, or none.
 std::optional<Zone> cartZone(state::ProviderContainer &container, const CurrentOrder &cart);
 
-// One bill for the whole cart with `method`; then the closing steps. Throws when the bill fails.
-QCoro::Task<Bill> billEqualSplit(state::ProviderContainer *container, QString method);
+// One bill for the whole cart with `method`; then the closing steps. A failed bill runs none.
+QCoro::Task<utils::Result<Bill>> billEqualSplit(state::ProviderContainer *container, QString method);
 
 // One bill per group with its method, each awaited before the next, into `progress`. A failing
-// bill stops the run: the error text is returned and the closing steps wait for a run that bills
+// bill stops the run: its message is returned and the closing steps wait for a run that bills
 // the rest. Once every group is billed the closing steps run with the first number and the sum.
 QCoro::Task<std::optional<QString>> billGroupSplit(state::ProviderContainer *container, std::vector<SplitGroup> groups,
                                                    QStringList methods, std::shared_ptr<SplitProgress> progress);

@@ -8,6 +8,7 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_format.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
@@ -510,10 +511,10 @@ void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
         // message need the sheet.
         QPointer<KitchenLiveSheet> self(this);
         auto cancelling = cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason);
-        const CancelOutcome outcome = co_await std::move(cancelling);
+        const utils::Result<Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;
-        if (!outcome.cancelled) {
-            message(outcome.message);
+        if (!outcome) {
+            message(outcome.message());
             co_return;
         }
         auto &printer = watcher_->container().notifier(printerServiceProvider);
@@ -521,7 +522,7 @@ void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
         if (slip) {
             const auto &settings = watcher_->read(settingsProvider);
             const RestaurantSettings current = settings ? *settings : RestaurantSettings();
-            for (const auto &cancelled : outcome.orders)
+            for (const auto &cancelled : outcome.value())
                 async::fireAndForget(printer.printKotNotice(cancelled, current, true), QStringLiteral("cashier"));
         }
         message(cancelOutcome(true, slip, number));

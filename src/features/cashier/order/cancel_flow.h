@@ -3,6 +3,7 @@
 // Cancelling a kitchen order from the counter, after the void confirmation: the order and its
 // active later rounds in one checked write, then one audit record per cancelled order.
 
+#include "core/utils/result.h"
 #include "features/cashier/order/cancel_rules.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -11,14 +12,10 @@
 
 namespace features::cashier {
 
-struct CancelOutcome {
-    bool cancelled = false;  // written, or queued while the cloud was out of reach
-    Orders orders;           // what was cancelled: the order, then its later rounds
-    QString message;         // a refusal, or "Cancel failed — try again"; empty when cancelled
-};
-
-// `refusal` judges the stored order (empty: cancel it); the counter's own rule by default.
-QCoro::Task<CancelOutcome> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
+// What was cancelled (written, or queued while the cloud was out of reach): the order, then its
+// later rounds; else the failure with the refusal or "Cancel failed — try again". `refusal` judges
+// the stored order (empty: cancel it); the counter's own rule by default.
+QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
                                               features::waiter::OrderCheck refusal = cancelRefusal);
 
 }  // namespace features::cashier

@@ -1,6 +1,7 @@
 // Seats: parking a seat's cart, choosing another, its kitchen orders, and ending the order.
 #include "core/state/stream_first.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/cashier/order/cashier_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/order/current_order_notifier.h"
@@ -64,10 +65,8 @@ QCoro::Task<> CurrentOrderNotifier::maybeLoadWaiterOrders(int64_t table, int64_t
         orders = co_await async::withTimeout(
             state::firstValue(features::waiter::WaiterOrderService::streamForTableSeat(table, seat)), kSeatLoadMs);
     } catch (const std::exception &e) {
-        cashierLog(QStringLiteral("seat T%1-S%2 kitchen orders not loaded: %3")
-                       .arg(table)
-                       .arg(seat)
-                       .arg(QString::fromUtf8(e.what())));
+        cashierLog(
+            QStringLiteral("seat T%1-S%2 kitchen orders not loaded: %3").arg(table).arg(seat).arg(utils::errorText(e)));
         co_return;
     } catch (...) {
         co_return;
@@ -83,7 +82,7 @@ QCoro::Task<> CurrentOrderNotifier::maybeLoadWaiterOrders(int64_t table, int64_t
     try {
         reconcileFromWaiterOrders(open);
     } catch (const std::exception &e) {
-        cashierLog(QStringLiteral("seat rebuild failed: %1").arg(QString::fromUtf8(e.what())));
+        cashierLog(QStringLiteral("seat rebuild failed: %1").arg(utils::errorText(e)));
     }
 }
 

@@ -396,10 +396,10 @@ Slip EditOrderSheet::tellKitchen(const LineDiff &diff) {
     // The root view's messenger: the sheet is closed by the time the printer answers.
     QPointer<QWidget> root(window());
     const QString number = order_.displayOrderNumber();
-    [](QCoro::Task<bool> printing, QPointer<QWidget> root, QString number) -> QCoro::Task<> {
+    [](QCoro::Task<utils::Result<>> printing, QPointer<QWidget> root, QString number) -> QCoro::Task<> {
         bool printed = false;
         try {
-            printed = co_await std::move(printing);
+            printed = (co_await std::move(printing)).ok();
         } catch (...) {
             printed = false;
         }
@@ -452,11 +452,11 @@ void EditOrderSheet::save() {
         QPointer<EditOrderSheet> self(this);
         const LineDiff diff = edit.diff;
         auto saving = saveOrderEdit(watcher_->container(), std::move(edit));
-        const SaveOutcome outcome = co_await std::move(saving);
+        const utils::Result<> outcome = co_await std::move(saving);
         if (!self) co_return;
         setSaving(false);
-        if (!outcome.saved) {
-            message(outcome.refusal.isEmpty() ? QStringLiteral("Save failed — try again") : outcome.refusal);
+        if (!outcome) {
+            message(outcome.message());
             co_return;
         }
         const Slip slip = order_.status == OrderStatus::awaitingAcceptance ? Slip::nothingToTell : tellKitchen(diff);

@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/bottom_sheet.h"
@@ -259,13 +260,12 @@ void SplitBillSheet::finalize() {
                 co_return;
             }
             const int people = people_;
-            try {
-                auto billing = billEqualSplit(c, *method);
-                co_await billing;
-            } catch (const std::exception &e) {
+            auto billing = billEqualSplit(c, *method);
+            const utils::Result<Bill> billed = co_await billing;
+            if (!billed) {
                 if (self) {
                     self->setBusy(false);
-                    showCounterMessage(window, QStringLiteral("Could not save the bill: %1").arg(e.what()), 5'000);
+                    showCounterMessage(window, billed.message(), 5'000);
                 }
                 co_return;
             }

@@ -494,9 +494,10 @@ void KitchenOrderTicket::print() {
     widgets::start(this, QStringLiteral("Kitchen"),
                    [this, order = order_, settings = *settings, zone]() -> QCoro::Task<> {
                        auto &printer = watcher_->notifier(printerServiceProvider);
-                       QCoro::Task<KotPrintResult> job = printer.printKot(order, settings, zone);
-                       const KotPrintResult result = co_await widgets::bound(this, std::move(job));
-                       if (!result.printed) showKitchenMessage(this, kPrintFailedMessage, 2'000);
+                       QCoro::Task<utils::Result<KotPrint>> job = printer.printKot(order, settings, zone);
+                       const utils::Result<KotPrint> result = co_await widgets::bound(this, std::move(job));
+                       if (!result || result.value() != KotPrint::printed)
+                           showKitchenMessage(this, kPrintFailedMessage, 2'000);
                    });
 }
 

@@ -255,8 +255,8 @@ void KitchenPrinterSheet::testPrint() {
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     if (!settings) return;
     widgets::start(this, QStringLiteral("Kitchen"), [this, settings = *settings]() -> QCoro::Task<> {
-        QCoro::Task<bool> job = watcher_->notifier(printerServiceProvider).printTestPage(settings);
-        const bool sent = co_await widgets::bound(this, std::move(job));
+        auto job = watcher_->notifier(printerServiceProvider).printTestPage(settings);
+        const bool sent = (co_await widgets::bound(this, std::move(job))).ok();
         const QString diagnostics = watcher_->notifier(printerServiceProvider).printerDiagnostics();
         showKitchenMessage(this, testPrintMessage(sent, diagnostics), 4'000);
     });

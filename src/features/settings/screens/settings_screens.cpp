@@ -102,7 +102,7 @@ screens::Entry printerPage(const QString &name, const QString &status, const cha
             QCoro::waitFor(printer.connectWifiPrinter(QStringLiteral("127.0.0.1"), loopback.serverPort()));
         } else if (status == QLatin1String("error")) {
             QCoro::waitFor(printer.disconnect());
-            QCoro::waitFor(printer.printTestPage(*c.restaurant.container().read(settingsProvider)));
+            static_cast<void>(QCoro::waitFor(printer.printTestPage(*c.restaurant.container().read(settingsProvider))));
         } else {
             QCoro::waitFor(printer.disconnect());
         }

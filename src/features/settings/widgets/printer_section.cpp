@@ -434,7 +434,7 @@ void PrinterSection::chooseSystemPrinter() {
 void PrinterSection::testPrintTo(const QString &name) {
     widgets::start(this, QStringLiteral("Printer"), [this, name]() -> QCoro::Task<> {
         auto printing = watcher_->notifier(printerServiceProvider).printTestPage(*watcher_->read(settingsProvider));
-        const bool sent = co_await widgets::bound(this, std::move(printing));
+        const utils::Result<> sent = co_await widgets::bound(this, std::move(printing));
         showSnack(this, sent ? QStringLiteral("Test sent to %1").arg(name)
                              : QStringLiteral("Test print failed — check the printer."));
     });
@@ -444,7 +444,7 @@ void PrinterSection::testPage() {
     widgets::start(this, QStringLiteral("Printer"), [this]() -> QCoro::Task<> {
         auto &printer = watcher_->notifier(printerServiceProvider);
         auto printing = printer.printTestPage(*watcher_->read(settingsProvider));
-        const bool sent = co_await widgets::bound(this, std::move(printing));
+        const bool sent = (co_await widgets::bound(this, std::move(printing))).ok();
         const auto &error = watcher_->read(printerServiceProvider).errorMessage;
         const QString where = watcher_->notifier(printerServiceProvider).printerDiagnostics();
         if (sent)

@@ -2,8 +2,9 @@
 #include "core/state/business_scoped.h"
 
 #include "core/state/next_value.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "core/utils/result.h"
 #include "features/auth/current_staff_providers.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 namespace features::waiter {
 
@@ -32,7 +33,7 @@ ZERBANO_BUSINESS_SCOPED(kitchenRecentVoidsStreamProvider, state::ScopedSlot::kit
 
 std::optional<QString> liveOrdersErrorOf(const LiveOrders &value) {
     if (value.hasValue()) return std::nullopt;
-    if (const auto error = value.latestError()) return state::errorText(error);
+    if (const auto error = value.latestError()) return utils::errorText(error);
     return std::nullopt;
 }
 

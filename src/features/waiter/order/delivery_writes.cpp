@@ -4,6 +4,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <memory>
 
@@ -182,16 +183,20 @@ QCoro::Task<utils::Result<>> WaiterOrderService::assignDeliveryBoy(QString order
     co_return notApplicable(QStringLiteral("assignDeliveryBoy: the order kept changing"));
 }
 
-QCoro::Task<SelfHandledResult> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) {
+QCoro::Task<utils::Result<>> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) {
     const auto ref = orderRef(orderId);
-    if (!ref) co_return SelfHandledResult{false, QStringLiteral("The till is not connected to a restaurant.")};
+    if (!ref)
+        co_return utils::Failure{QStringLiteral("The till is not connected to a restaurant."),
+                                 QStringLiteral("no restaurant")};
     try {
         for (int judgement = 0; judgement < kJudgements; ++judgement) {
             auto read = ref->get();
             const cloud::DocumentSnapshot snap = co_await read;
-            if (!snap.exists()) co_return SelfHandledResult{false, QStringLiteral("That order no longer exists.")};
+            if (!snap.exists())
+                co_return utils::Failure{QStringLiteral("That order no longer exists."),
+                                         QStringLiteral("no order ") + orderId};
             const QString refusal = takeOverRefusal(WaiterOrder::fromMap(snap.data()), selfHandled);
-            if (!refusal.isEmpty()) co_return SelfHandledResult{false, refusal};
+            if (!refusal.isEmpty()) co_return utils::Failure{refusal, QStringLiteral("refused")};
             QVariantMap fields{{QStringLiteral("selfHandled"), selfHandled}, {kUpdatedAt, localNow()}};
             if (selfHandled) {
                 fields.insert(kRiderId, null());
@@ -200,16 +205,17 @@ QCoro::Task<SelfHandledResult> WaiterOrderService::setSelfHandled(QString orderI
             try {
                 auto bounded = async::withTimeout(ref->update(fields, cloud::unchangedSince(snap)), kSelfHandledMs);
                 co_await bounded;  // written, or queued when the bound expired
-                co_return SelfHandledResult{true, QString()};
+                co_return utils::Result<>();
             } catch (const std::exception &e) {
                 if (!isConflict(e)) throw;
             }
         }
         throw cloud::Error(cloud::ErrorCode::Aborted, QStringLiteral("the order kept changing"));
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("setSelfHandled failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
+    } catch (...) {
+        auto failure = utils::failureOf(QStringLiteral("Could not save — check the connection."));
+        logLine(QStringLiteral("setSelfHandled failed for %1: %2").arg(orderId, failure.cause));
+        co_return failure;
     }
-    co_return SelfHandledResult{false, QStringLiteral("Could not save — check the connection.")};
 }
 
 QCoro::Task<QString> WaiterOrderService::updateDeliveryCustomer(QString orderId, QString address, QString customerName,

@@ -47,11 +47,6 @@ struct CheckedWrite {
 // Looks at the stored order: an empty text lets the write through, any other text refuses it.
 using OrderCheck = std::function<QString(const WaiterOrder &stored)>;
 
-struct SelfHandledResult {
-    bool ok = false;
-    QString reason;  // shown to the user; empty when ok
-};
-
 class WaiterOrderService {
 public:
     WaiterOrderService() = delete;
@@ -166,7 +161,7 @@ public:
     static QCoro::Task<QString> checkDeliveryCode(QString orderId, std::optional<QString> code);
     static QCoro::Task<utils::Result<>> assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
                                                std::optional<QString> riderName);
-    static QCoro::Task<SelfHandledResult> setSelfHandled(QString orderId, bool selfHandled);
+    static QCoro::Task<utils::Result<>> setSelfHandled(QString orderId, bool selfHandled);
     // "ok", "gone", "not_delivery" or "finished".
     static QCoro::Task<QString> updateDeliveryCustomer(QString orderId, QString address, QString customerName,
                                                        QString customerPhone);

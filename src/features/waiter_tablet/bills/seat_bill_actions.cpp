@@ -2,6 +2,7 @@
 
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
+#include "core/utils/result.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -12,10 +13,10 @@ namespace features::waiter_tablet {
 
 namespace {
 
-// The printer answers yes or no; a no reads as the failed print.
-QCoro::Task<utils::Result<>> printedOrFailed(QCoro::Task<bool> printing) {
-    const bool printed = co_await std::move(printing);
-    if (!printed) co_return utils::Failure{kPrintFailed, QStringLiteral("the printer refused the pre-bill")};
+// A failed print reads as the sheet's failed print.
+QCoro::Task<utils::Result<>> printedOrFailed(QCoro::Task<utils::Result<>> printing) {
+    const utils::Result<> printed = co_await std::move(printing);
+    if (!printed) co_return utils::Failure{kPrintFailed, printed.failure().cause};
     co_return utils::Result<>();
 }
 
@@ -57,7 +58,8 @@ QCoro::Task<QString> printSeatPreBill(SeatBillServices services, SeatBillInput i
         const auto printed = co_await printing;
         co_return printed ? kPrinted : kPrintFailed;
     } catch (const std::exception &e) {
-        co_return QStringLiteral("Print error: ") + QString::fromUtf8(e.what()).remove(QStringLiteral("Exception: "));
+        waiterTabletLog(QStringLiteral("seat pre-bill print failed: %1").arg(utils::errorText(e)));
+        co_return kPrintFailed;
     }
 }
 

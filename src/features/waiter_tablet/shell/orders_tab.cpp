@@ -6,6 +6,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
 #include "core/widgets/chips.h"
@@ -466,13 +467,13 @@ void OrdersTab::cancel(const ActiveOrder &card) {
         QPointer<OrdersTab> self(this);
         auto cancelling = cashier::cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason,
                                                        waiter_tablet::cancelRefusal);
-        const cashier::CancelOutcome outcome = co_await std::move(cancelling);
+        const utils::Result<cashier::Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;
         SnackBarMessage message;
-        message.text = outcome.cancelled ? QStringLiteral("Order #%1 cancelled").arg(card.orderNumber)
-                                         : (outcome.message.isEmpty() ? QStringLiteral("Cancel failed — retry")
-                                                                      : outcome.message);
-        message.tone = outcome.cancelled ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error;
+        message.text =
+            outcome ? QStringLiteral("Order #%1 cancelled").arg(card.orderNumber)
+                    : (outcome.message().isEmpty() ? QStringLiteral("Cancel failed — retry") : outcome.message());
+        message.tone = outcome ? SnackBarMessage::Tone::normal : SnackBarMessage::Tone::error;
         showSnackBar(window(), message);
     });
 }

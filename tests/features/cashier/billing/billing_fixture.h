@@ -7,6 +7,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/client_cloud_store.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/order/current_order.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -106,8 +107,14 @@ protected:
     }
 
     BillingService &service() { return *container.read(billingServiceProvider); }
-    Bill mint(CurrentOrder cart, GenerateBillOptions options = {}) {
+    utils::Result<Bill> tryMint(CurrentOrder cart, GenerateBillOptions options = {}) {
         return run(service().generateBill(std::move(cart), std::move(options)));
+    }
+    // A bill that must be minted (a failure ends the test with its cause).
+    Bill mint(CurrentOrder cart, GenerateBillOptions options = {}) {
+        utils::Result<Bill> minted = tryMint(std::move(cart), std::move(options));
+        if (!minted) throw std::runtime_error(minted.failure().cause.toStdString());
+        return std::move(minted).value();
     }
     // A shift delivered to the provider, read once so the provider holds it.
     void openShift(const Shift &value) {

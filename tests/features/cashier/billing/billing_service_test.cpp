@@ -1,6 +1,7 @@
 #include "features/cashier/billing/billing_fixture.h"
 
 #include "core/database/database_service.h"
+#include "core/utils/result.h"
 
 using namespace billing_testing;
 
@@ -100,7 +101,9 @@ TEST_F(BillingServiceTest, ThePaymentMethodFollowsPartnerThenOverrideThenCart) {
 
 TEST_F(BillingServiceTest, ACartWithoutAnyMethodIsRefusedBeforeItsNumberIsTaken) {
     const Bill first = mint(cartOf({line("tea", 1, 10)}));
-    EXPECT_THROW(mint(cartOf({line("tea", 1, 10)}, std::nullopt)), std::exception);
+    const utils::Result<Bill> refused = tryMint(cartOf({line("tea", 1, 10)}, std::nullopt));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), kBillFailed) << "the counter shows the short message, not the cause";
     const Bill second = mint(cartOf({line("tea", 1, 10)}));
     EXPECT_EQ(runningNumber(second.billNumber), runningNumber(first.billNumber) + 1) << "no gap in the series";
     EXPECT_EQ(DatabaseService::billsBox().count(), 2u);

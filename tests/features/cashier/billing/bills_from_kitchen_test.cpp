@@ -1,5 +1,6 @@
 #include "features/cashier/billing/billing_fixture.h"
 
+#include "core/utils/result.h"
 using namespace billing_testing;
 
 namespace {
@@ -9,7 +10,9 @@ protected:
     BillsFromKitchenTest() { openShift(std::nullopt); }  // no shift open: the look-up answers at once
 
     Bill closeSeat(std::vector<WaiterOrder> rounds, std::optional<Zone> zone = std::nullopt) {
-        return run(service().generateBillFromClosedOrders(std::move(rounds), std::move(zone)));
+        utils::Result<Bill> minted = run(service().generateBillFromClosedOrders(std::move(rounds), std::move(zone)));
+        if (!minted) throw std::runtime_error(minted.failure().cause.toStdString());
+        return std::move(minted).value();
     }
     Bill deliver(WaiterOrder order, DeliveryBillOptions options = {}) {
         return run(service().generateDeliveryBillFromOrder(std::move(order), std::move(options)));

@@ -160,7 +160,7 @@ TEST_F(FinaliseTest, AnErrorAfterTheMintLeavesOneBillAndAnEmptyCart) {
     const auto all = bills();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(order().isEmpty());
-    EXPECT_TRUE(screen.said(QStringLiteral("Bill %1 saved — Error: address book down").arg(all[0]->billNumber)));
+    EXPECT_TRUE(screen.said(afterSaveFailed(all[0]->billNumber))) << "a short message; the cause is logged";
     EXPECT_FALSE(side(billingGuardProvider)->inFlight());
 }
 

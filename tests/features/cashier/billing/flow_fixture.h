@@ -35,7 +35,7 @@ inline const QString kOrders = QStringLiteral("restaurants/u1/waiter_orders");
 // Every print the flows asked for; kitchen tickets answer `kotAnswer`, or wait for `holdKot`.
 struct ScriptedPrinter {
     bool connected = true;
-    KotPrintResult kotAnswer{true, false};
+    utils::Result<KotPrint> kotAnswer{KotPrint::printed};
     testing_support::Gate *holdKot = nullptr;
     testing_support::Gate *holdBill = nullptr;  // receipts wait for it while it is shut
     std::vector<WaiterOrder> kots;
@@ -54,7 +54,7 @@ struct ScriptedPrinter {
         };
         return p;
     }
-    QCoro::Task<KotPrintResult> kot(WaiterOrder order) {
+    QCoro::Task<utils::Result<KotPrint>> kot(WaiterOrder order) {
         kots.push_back(order);
         if (holdKot && !holdKot->open) co_await holdKot->wait();
         co_return kotAnswer;

@@ -173,7 +173,7 @@ TEST_F(SendKotTest, AFiredParcelsLaterRoundMergesByKeyAndANothingNewSendSaysSo) 
 
 struct TicketCase {
     const char *name;
-    KotPrintResult answer;
+    utils::Result<KotPrint> answer;
     bool claimKept;
     QString message;
     SnackBarMessage::Tone tone;
@@ -182,19 +182,12 @@ struct TicketCase {
 
 TEST_F(SendKotTest, AnUncertainTicketKeepsItsClaimAndAFailedOneGivesItBack) {
     const TicketCase cases[] = {
-        {"uncertain",
-         {false, true},
-         true,
+        {"uncertain", KotPrint::maybeOnPaper, true,
          "Printer stopped responding on #0001 — check whether the ticket came out, and reprint it from Kitchen · "
          "live if not.",
-         SnackBarMessage::Tone::error,
-         8000},
-        {"failed",
-         {false, false},
-         false,
-         "KOT print failed (0002) — reprinting when the printer is back.",
-         SnackBarMessage::Tone::error,
-         4000},
+         SnackBarMessage::Tone::error, 8000},
+        {"failed", utils::Failure{QStringLiteral("KOT did not print — check the printer."), QStringLiteral("refused")},
+         false, "KOT print failed (0002) — reprinting when the printer is back.", SnackBarMessage::Tone::error, 4000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -159,8 +159,8 @@ TEST_F(DeliveryTest, TakingADeliveryOverIsRefusedWithItsReason) {
     };
     for (const auto &c : cases) {
         const auto result = run(WaiterOrderService::setSelfHandled(c.id, c.take));
-        EXPECT_EQ(result.ok, c.ok) << c.id.toStdString();
-        EXPECT_EQ(result.reason, c.reason) << c.id.toStdString();
+        EXPECT_EQ(result.ok(), c.ok) << c.id.toStdString();
+        EXPECT_EQ(result.message(), c.reason) << c.id.toStdString();
     }
     EXPECT_EQ(storedOrder("left").value("assignedDeliveryBoyId"), QVariant(" r1 ")) << "giving back keeps the rider";
     EXPECT_TRUE(storedOrder("cooking").value("assignedDeliveryBoyId").isNull()) << "a stored null, not a deleted key";

@@ -2,6 +2,7 @@
 
 #include "cloud/functions/order_number_trigger.h"
 #include "core/state/async_value.h"
+#include "core/utils/result.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/engine_world.h"
 
@@ -34,7 +35,7 @@ std::shared_ptr<Received<T>> listenTo(const state::Stream<T> &stream) {
     auto received = std::make_shared<Received<T>>();
     Received<T> *r = received.get();
     received->subscription = stream.listen([r](const T &v) { r->values.push_back(v); },
-                                           [r](std::exception_ptr e) { r->errors.push_back(state::errorText(e)); });
+                                           [r](std::exception_ptr e) { r->errors.push_back(utils::errorText(e)); });
     return received;
 }
 

@@ -6,10 +6,10 @@ namespace features::cashier {
 
 namespace {
 
-QCoro::Task<utils::Result<>> printResult(QCoro::Task<bool> printing) {
-    const bool printed = co_await printing;
+QCoro::Task<utils::Result<>> printResult(QCoro::Task<utils::Result<>> printing) {
+    const utils::Result<> printed = co_await std::move(printing);
     if (printed) co_return utils::Result<>();
-    co_return utils::Failure{QStringLiteral("Could not print the bill."), QStringLiteral("printer did not take it")};
+    co_return utils::Failure{QStringLiteral("Could not print the bill."), printed.failure().cause};
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ struct ReceiptExtras {
 // function that made it (no coroutine lambda with captures).
 struct CounterPrinter {
     std::function<bool()> canPrint;
-    std::function<QCoro::Task<KotPrintResult>(WaiterOrder order, RestaurantSettings settings,
-                                              std::optional<QString> zoneName)>
+    std::function<QCoro::Task<utils::Result<KotPrint>>(WaiterOrder order, RestaurantSettings settings,
+                                                       std::optional<QString> zoneName)>
         printKot;
     // A failure when the printer did not take the bill (the printing service logged why).
     std::function<QCoro::Task<utils::Result<>>(Bill bill, RestaurantSettings settings, ReceiptExtras extras)> printBill;

@@ -2,6 +2,7 @@
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/billing_guard.h"
@@ -91,18 +92,20 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
     options.paymentMethodOverride = QStringLiteral("COD");
     options.kitchenOrderId = sent.id;
     options.deliveryOtp = order.deliveryOtp;
-    Bill bill;
-    try {
+    std::optional<utils::Result<Bill>> minted;
+    {
         MintingScope minting(*c);
         auto generating = c->read(billingServiceProvider)->generateBill(cart, options);
-        bill = co_await generating;
-    } catch (const std::exception &e) {
+        minted = co_await generating;
+    }
+    if (!*minted) {
         // The kitchen has the order: the next try bills it instead of sending another.
         rememberAttempt(*c, attemptKey, order);
-        deliveryLog(QStringLiteral("send FAILED: %1").arg(QString::fromUtf8(e.what())));
+        deliveryLog(QStringLiteral("send FAILED: %1").arg(minted->failure().cause));
         m.show(kSendFailed);
         co_return;
     }
+    const Bill bill = std::move(*minted).value();
 
     bool cartReset = false;
     try {
@@ -127,10 +130,10 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
         m.overlay({sent.number && !sent.number->isEmpty() ? *sent.number : QStringLiteral("Delivery"),
                    QStringLiteral("Delivery order sent to kitchen · COD"), printing, true});
         deliveryLog(QStringLiteral("send done"));
-    } catch (const std::exception &e) {
-        deliveryLog(QStringLiteral("send FAILED: %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        deliveryLog(QStringLiteral("send FAILED: %1").arg(utils::currentCause()));
         if (!cartReset) c->notifier(currentOrderProvider).clearAfterBill();
-        m.show(QStringLiteral("Bill %1 saved — Error: %2").arg(bill.billNumber, QString::fromUtf8(e.what())));
+        m.show(afterSaveFailed(bill.billNumber));
     }
 }
 

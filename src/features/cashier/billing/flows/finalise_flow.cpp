@@ -3,6 +3,7 @@
 #include "core/region/current/current_region.h"
 #include "core/utils/async.h"
 #include "core/utils/money.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/after_bill_saved.h"
@@ -117,6 +118,10 @@ void confirmBill(const FlowMessenger &m, const Bill &bill, bool printReceipt, bo
 }
 
 }  // namespace
+
+QString afterSaveFailed(const QString &billNumber) {
+    return QStringLiteral("Bill %1 saved — Error: the steps after saving did not finish").arg(billNumber);
+}
 
 bool requireOpenShift(state::ProviderContainer &container, const FlowMessenger &messenger) {
     const dayclose::ShiftRefusal refusal =
@@ -260,18 +265,20 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
     else if (fired)
         options.kitchenOrderId = fired->id;
 
-    Bill bill;
-    try {
+    std::optional<utils::Result<Bill>> minted;
+    {
         MintingScope minting(*c);
         auto minting_ = c->read(billingServiceProvider)->generateBill(cart, options);
-        bill = co_await minting_;
-    } catch (const std::exception &e) {
+        minted = co_await minting_;
+    }
+    if (!*minted) {
         // Nothing was saved, or the number only: the cart stays for another try.
-        finalizeLog(QStringLiteral("FAILED: %1").arg(QString::fromUtf8(e.what())));
+        finalizeLog(QStringLiteral("FAILED: %1").arg(minted->failure().cause));
         async::fireAndForget(releaseSeatBill(seatClaim), QStringLiteral("releaseSeatBill"));
-        m.show(QStringLiteral("Error: %1").arg(QString::fromUtf8(e.what())));
+        m.show(QStringLiteral("Error: %1").arg(minted->message()));
         co_return;
     }
+    const Bill bill = std::move(*minted).value();
 
     async::fireAndForget(recordSeatBill(seatClaim, bill.billNumber), QStringLiteral("recordSeatBill"));
     bool cartReset = false;
@@ -319,11 +326,11 @@ QCoro::Task<> finalizeBill(state::ProviderContainer *c, FlowMessenger m, bool pr
         confirmBill(m, bill, printReceipt, after.canPrint, settings);
         async::fireAndForget(afterBillSaved(std::move(after), std::move(stamps)), QStringLiteral("finalize"));
         hold.release();
-    } catch (const std::exception &e) {
+    } catch (...) {
         // The bill is saved: the cart must not invite a second bill for the same sale.
-        finalizeLog(QStringLiteral("FAILED: %1").arg(QString::fromUtf8(e.what())));
+        finalizeLog(QStringLiteral("FAILED: %1").arg(utils::currentCause()));
         if (!cartReset) c->notifier(currentOrderProvider).clearAfterBill();
-        m.show(QStringLiteral("Bill %1 saved — Error: %2").arg(bill.billNumber, QString::fromUtf8(e.what())));
+        m.show(afterSaveFailed(bill.billNumber));
     }
 }
 

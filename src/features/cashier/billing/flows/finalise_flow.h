@@ -27,6 +27,9 @@ QCoro::Task<utils::Result<>> ensureCreditCustomer(state::ProviderContainer *cont
 std::optional<QString> linkedOrderIds(state::ProviderContainer &container);
 // The card scheme a bill of `method` records.
 std::optional<QString> cardBrandForBill(state::ProviderContainer &container, const std::optional<QString> &method);
+// What the counter says when the work after a saved bill failed: the bill stands (the cause is
+// the log's).
+QString afterSaveFailed(const QString &billNumber);
 // The open-shift gate with its message through `messenger`.
 bool requireOpenShift(state::ProviderContainer &container, const FlowMessenger &messenger);
 

@@ -34,10 +34,10 @@ QCoro::Task<> awaitTicket(state::ProviderContainer *container, FlowMessenger mes
                           RestaurantSettings settings, std::optional<QString> zone) {
     const CounterPrinter printer = container->read(counterPrinterProvider);
     auto printing = printer.printKot(order, std::move(settings), std::move(zone));
-    const KotPrintResult result = co_await printing;
-    if (result.printed) co_return;
+    const utils::Result<KotPrint> result = co_await printing;
+    if (result && result.value() == KotPrint::printed) co_return;
     const QString number = order.displayOrderNumber();
-    if (result.uncertain) {
+    if (result) {  // maybe on paper
         messenger.alarm(QStringLiteral("Printer stopped responding on #%1 — check whether the ticket came out, and "
                                        "reprint it from Kitchen · live if not.")
                             .arg(number));

@@ -5,6 +5,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/counter_printer.h"
@@ -108,7 +109,7 @@ QCoro::Task<> settlePendingFromCart(state::ProviderContainer *c, FlowMessenger m
     try {
         bill = restamped(*c, *stored, cart, settings);
     } catch (const std::exception &e) {
-        settleLog(QStringLiteral("FAILED before claim: %1").arg(QString::fromUtf8(e.what())));
+        settleLog(QStringLiteral("FAILED before claim: %1").arg(utils::errorText(e)));
         m.show(QStringLiteral("Could not finish settling — the bill is still pending. Please try again."), 5'000);
         co_return;
     }
@@ -162,7 +163,7 @@ QCoro::Task<> settlePendingFromCart(state::ProviderContainer *c, FlowMessenger m
                    printing, wantedPaper});
         co_return;
     } catch (const std::exception &e) {
-        failureText = QString::fromUtf8(e.what());
+        failureText = utils::errorText(e);
     }
     settleLog(QStringLiteral("FAILED after claim: %1").arg(failureText));
     auto releasing = FirebaseService::releasePendingSettle(billId, method);
