@@ -176,7 +176,7 @@ void BM_YearReportParts(benchmark::State &state) {
     const int64_t part = state.range(0);
     for (auto _ : state) {
         switch (part) {
-        case 0: c.invalidate(rp::reportBillsProvider); benchmark::DoNotOptimize(c.read(rp::reportBillsProvider).live.size()); break;
+        case 0: c.invalidate(rp::reportBillsProvider); benchmark::DoNotOptimize(c.read(rp::reportBillsProvider).live().size()); break;
         case 1: c.invalidate(rp::reportBillHistoryProvider); benchmark::DoNotOptimize(c.read(rp::reportBillHistoryProvider).size()); break;
         case 2: c.invalidate(rp::reportSalesTallyProvider); benchmark::DoNotOptimize(c.read(rp::reportSalesTallyProvider)->bills); break;
         case 3: c.invalidate(rp::billingCounterReportProvider); benchmark::DoNotOptimize(c.read(rp::billingCounterReportProvider).totalSales); break;

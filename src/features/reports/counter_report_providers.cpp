@@ -11,7 +11,7 @@ namespace features::reports {
 const state::Provider<BillingCounterReport> billingCounterReportProvider("billingCounterReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
-    return billingCounterReportOf(bills.live, bills.voided, settings ? *settings : RestaurantSettings{});
+    return billingCounterReportOf(bills.live(), bills.voided(), settings ? *settings : RestaurantSettings{});
 });
 ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 
@@ -51,7 +51,7 @@ const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](sta
     // business switch.
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    return vatReportOf(bills.live, range.from, range.to, ref.watch(vatPurchasesReaderProvider));
+    return vatReportOf(bills.live(), range.from, range.to, ref.watch(vatPurchasesReaderProvider));
 });
 
 const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider(

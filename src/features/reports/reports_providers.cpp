@@ -76,8 +76,10 @@ const state::Provider<std::shared_ptr<const BillRepository>> reportBillRepoProvi
 const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::Ref &ref) {
     const auto repository = ref.watch(reportBillRepoProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    return ReportBills{repository->getByDateRange(range.from, range.to),
-                       repository->getCancelled(range.from, range.to)};
+    return ReportBills::reading([repository, range] {
+        return ReportBills::Lists{repository->getByDateRange(range.from, range.to),
+                                  repository->getCancelled(range.from, range.to)};
+    });
 });
 ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 
@@ -105,7 +107,7 @@ const state::Provider<std::shared_ptr<const SalesTally>> reportSalesTallyProvide
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
     // A shift's bills are walked; the whole restaurant's days are added up from their totals.
-    if (ref.watch(reportShiftProvider)) return std::make_shared<const SalesTally>(salesTallyOf(bills.live, range));
+    if (ref.watch(reportShiftProvider)) return std::make_shared<const SalesTally>(salesTallyOf(bills.live(), range));
     return std::make_shared<const SalesTally>(salesTallyOfDays(range));
 });
 ZERBANO_BUSINESS_SCOPED(reportSalesTallyProvider);
@@ -144,7 +146,7 @@ const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportPro
     [](state::Ref &ref) {
         // Through the report bills, so a new bill or a business switch reaches it.
         const ReportBills &bills = ref.watch(reportBillsProvider);
-        return std::make_shared<const CashierReportData>(cashierReportOf(bills.live, bills.voided));
+        return std::make_shared<const CashierReportData>(cashierReportOf(bills.live(), bills.voided()));
     },
     state::Lifetime::autoDispose);
 
