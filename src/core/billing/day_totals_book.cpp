@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kPeriodsKept = 4;
 // A file with more records than this beyond one a day is written whole again at the next start.
 constexpr std::size_t kSpareRecords = 256;
+constexpr int64_t kSecond = 1'000'000;  // µs
 
 int64_t midnightMicros(const DateTime &at) {
     return dated_queries::midnightOf(at).microsecondsSinceEpoch();
@@ -24,6 +25,11 @@ DateTime dayAt(int64_t midnight) {
 int64_t nextMidnight(int64_t midnight) {
     const DateTime day = dayAt(midnight);
     return DateTime::local(day.year(), day.month(), day.day() + 1).microsecondsSinceEpoch();
+}
+
+// The day's last second as a report window takes it: its bills come after this µs.
+int64_t lastSecondOf(int64_t midnight) {
+    return nextMidnight(midnight) - kSecond;
 }
 
 }  // namespace
@@ -93,6 +99,7 @@ bool DayTotalsBook::fromFile(int64_t midnight, Day &day) {
     if (it == filed_.end()) return false;
     try {
         day.totals = std::make_shared<const DayTotals>(day_totals_file::totalsOf(it->second));
+        day.lastSecond = std::make_shared<const DayTotals>(day_totals_file::lastSecondOf(it->second));
         day.keys = day_totals_file::keysOf(it->second);
         day.newestMicros = it->second.newestMicros;
     } catch (const std::exception &e) {
@@ -145,7 +152,7 @@ void DayTotalsBook::flush(bool withDays) {
         auto it = days_.find(midnight);
         if (it == days_.end() || !it->second.totals) continue;
         day_totals_file::appendDay(unwritten_, midnight, it->second.newestMicros, it->second.keys,
-                                   *it->second.totals);
+                                   *it->second.totals, *it->second.lastSecond);
     }
     if (withDays) unfiled_.clear();
     day_totals_file::appendCover(unwritten_, box_->file().writePosition(), box_->contentDigest());
@@ -163,6 +170,11 @@ const DayTotalsBook::Day &DayTotalsBook::built(int64_t midnight) {
     if (day.totals || fromFile(midnight, day)) return day;
     const BillRepository::Bills bills = BillRepository().getByDateRange(dayAt(midnight), dayAt(midnight));
     day.totals = std::make_shared<const DayTotals>(DayTotals::of(bills));
+    const int64_t lastSecond = lastSecondOf(midnight);
+    BillRepository::Bills late;
+    for (const auto &bill : bills)
+        if (bill->dateTime.microsecondsSinceEpoch() > lastSecond) late.push_back(bill);
+    day.lastSecond = std::make_shared<const DayTotals>(DayTotals::of(late));
     day.newestMicros = INT64_MIN;
     day.keys.clear();
     day.keys.reserve(qsizetype(bills.size()));
@@ -173,6 +185,12 @@ const DayTotalsBook::Day &DayTotalsBook::built(int64_t midnight) {
     }
     markUnfiled(midnight);
     return day;
+}
+
+std::shared_ptr<const DayTotals> DayTotalsBook::lastSecond(const DateTime &day) {
+    std::shared_ptr<const DayTotals> totals = built(midnightMicros(day)).lastSecond;
+    if (!unfiled_.empty()) flush(true);
+    return totals;
 }
 
 std::shared_ptr<const DayTotals> DayTotalsBook::day(const DateTime &day) {
@@ -210,6 +228,7 @@ void DayTotalsBook::stale(int64_t midnight) {
     const bool known = wasFiled || (it != days_.end() && it->second.totals);
     if (it != days_.end()) {
         it->second.totals.reset();
+        it->second.lastSecond.reset();
         it->second.keys.clear();
     }
     if (known && writer_) day_totals_file::appendStale(unwritten_, midnight);
@@ -251,6 +270,7 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         return sum;
     };
     day.totals = std::make_shared<const DayTotals>(ahead(*day.totals));
+    if (micros > lastSecondOf(midnight)) day.lastSecond = std::make_shared<const DayTotals>(ahead(*day.lastSecond));
     day.newestMicros = micros;
     day.keys.push_back(key.text());
     dayOfBill_.insert(key.text(), midnight);

@@ -30,6 +30,9 @@ public:
 
     // The totals of the live bills of `day`'s calendar day.
     std::shared_ptr<const DayTotals> day(const DateTime &day);
+    // The totals of the live bills after the start of the last second of `day`'s calendar day
+    // (a report window takes the second before its first midnight).
+    std::shared_ptr<const DayTotals> lastSecond(const DateTime &day);
     // The totals of the live bills of the days from `from`'s to `to`'s, added newest day first.
     DayTotals days(const DateTime &from, const DateTime &to);
 
@@ -51,6 +54,7 @@ public:
 private:
     struct Day {
         std::shared_ptr<const DayTotals> totals;  // none: stale
+        std::shared_ptr<const DayTotals> lastSecond;  // of its bills in its last second
         int64_t newestMicros = INT64_MIN;         // the newest bill's time
         QStringList keys;                         // its live bills
     };

@@ -237,7 +237,7 @@ QByteArray header() {
 }
 
 void appendDay(QByteArray &out, int64_t midnight, int64_t newestMicros, const QStringList &keys,
-               const DayTotals &totals) {
+               const DayTotals &totals, const DayTotals &lastSecond) {
     appendRecord(out, dayKind, [&] {
         DayTotalsCodec::putI64(out, midnight);
         DayTotalsCodec::putI64(out, newestMicros);
@@ -248,6 +248,9 @@ void appendDay(QByteArray &out, int64_t midnight, int64_t newestMicros, const QS
         part.clear();
         DayTotalsCodec::put(part, totals);
         putLengthed(out, part);
+        part.clear();
+        DayTotalsCodec::put(part, lastSecond);
+        putLengthed(out, part);
     });
 }
 
@@ -257,6 +260,7 @@ void appendFiled(QByteArray &out, int64_t midnight, const FiledDay &day) {
         DayTotalsCodec::putI64(out, day.newestMicros);
         putLengthed(out, day.keys);
         putLengthed(out, day.totals);
+        putLengthed(out, day.lastSecond);
     });
 }
 
@@ -285,11 +289,23 @@ QStringList keysOf(const FiledDay &day) {
     return keys;
 }
 
-DayTotals totalsOf(const FiledDay &day) {
-    box::ByteReader in(day.totals.constData(), std::size_t(day.totals.size()));
+namespace {
+
+DayTotals totalsIn(const QByteArray &part) {
+    box::ByteReader in(part.constData(), std::size_t(part.size()));
     DayTotals totals = DayTotalsCodec::totals(in);
     if (in.remaining() != 0) throw box::ReadError("bytes after a day's totals");
     return totals;
+}
+
+}  // namespace
+
+DayTotals totalsOf(const FiledDay &day) {
+    return totalsIn(day.totals);
+}
+
+DayTotals lastSecondOf(const FiledDay &day) {
+    return totalsIn(day.lastSecond);
 }
 
 std::optional<Contents> read(const QString &path) {
@@ -329,6 +345,7 @@ std::optional<Contents> read(const QString &path) {
                     change.day.newestMicros = DayTotalsCodec::i64(in);
                     change.day.keys = lengthed(in);
                     change.day.totals = lengthed(in);
+                    change.day.lastSecond = lengthed(in);
                     break;
                 case staleKind:
                     change.midnight = DayTotalsCodec::i64(in);

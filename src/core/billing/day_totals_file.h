@@ -30,6 +30,7 @@ struct FiledDay {
     int64_t newestMicros = INT64_MIN;
     QByteArray keys;    // the keys of its live bills, as `keysOf` reads them
     QByteArray totals;  // its totals, as `totalsOf` reads them
+    QByteArray lastSecond;  // the totals of its last second's bills, as `lastSecondOf` reads them
 };
 
 struct Contents {
@@ -45,10 +46,11 @@ std::optional<Contents> read(const QString &path);
 // A filed day's parts; a part that does not read throws box::ReadError.
 QStringList keysOf(const FiledDay &day);
 DayTotals totalsOf(const FiledDay &day);
+DayTotals lastSecondOf(const FiledDay &day);
 
 QByteArray header();
 void appendDay(QByteArray &out, int64_t midnight, int64_t newestMicros, const QStringList &keys,
-               const DayTotals &totals);
+               const DayTotals &totals, const DayTotals &lastSecond);
 // A day as it was read.
 void appendFiled(QByteArray &out, int64_t midnight, const FiledDay &day);
 void appendStale(QByteArray &out, int64_t midnight);

@@ -39,6 +39,7 @@ const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider("mont
     ref.watch(reportBillsProvider);  // computed again at every change of the bills
     return monthlyCompareOf(DateTime::now());
 });
+ZERBANO_BUSINESS_SCOPED(monthlyCompareProvider);
 
 const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider("vatPurchasesReader", [](state::Ref &) {
     return PurchaseBillsDated([](DateTime from, DateTime to) {
@@ -53,6 +54,7 @@ const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](sta
     const DateRange range = ref.watch(reportDateRangeProvider);
     return vatReportOf(bills.live(), range.from, range.to, ref.watch(vatPurchasesReaderProvider));
 });
+ZERBANO_BUSINESS_SCOPED(vatReportProvider);
 
 const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider(
     "reportPurchases", [](state::Ref &ref) -> QCoro::Task<std::shared_ptr<const ReportPurchases>> {

@@ -86,6 +86,7 @@ ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 const state::Provider<BillRepository::Bills> reportBillHistoryProvider("reportBillHistory", [](state::Ref &ref) {
     return billHistoryOf(ref.watch(reportBillsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(reportBillHistoryProvider);
 
 const state::StateProvider<int64_t> reportBillsShownProvider(
     "reportBillsShown",
@@ -149,6 +150,7 @@ const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportPro
         return std::make_shared<const CashierReportData>(cashierReportOf(bills.live(), bills.voided()));
     },
     state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(cashierReportProvider);
 
 const state::Provider<int64_t> unassignedBillCountProvider("unassignedBillCount", [](state::Ref &ref) {
     ref.watch(reportBillsProvider);
@@ -156,6 +158,7 @@ const state::Provider<int64_t> unassignedBillCountProvider("unassignedBillCount"
     const DateTime today = todayMidnight();
     return unassignedBillCountOn(period == ReportPeriod::yesterday ? today.addDays(-1) : today);
 });
+ZERBANO_BUSINESS_SCOPED(unassignedBillCountProvider);
 
 const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvider(
     "businessDayWindow", [](state::Ref &ref) -> std::optional<BusinessDayWindow> {

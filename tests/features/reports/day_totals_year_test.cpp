@@ -111,7 +111,7 @@ void save(const Bill &bill) {
     runTask(BillRepository().save(bill));
 }
 
-// A live bill of today at `seconds` past its midnight, as another save brings it.
+// A live bill at `seconds` from today's midnight (before it when negative), as another save brings it.
 Bill liveBillToday(const Region &region, int n, int seconds) {
     Bill bill = billOf(region, kDays - 1, n);
     bill.dateTime = lastDay().addSeconds(seconds);
@@ -321,6 +321,8 @@ TEST_P(DayTotalsYearTest, TheDaysSurviveARestartAndAStaleOrDamagedFileIsAddedUpA
     // Changes after a restart: a new bill of today, a late one, a void of a filed day, a move.
     save(liveBillToday(region, 50, 22 * 3600));
     save(liveBillToday(region, 51, 9 * 3600));
+    // Yesterday's newest, in its last second: today's window takes it.
+    save(liveBillToday(region, 54, -1));
     runTask(BillRepository().voidBill("d300-1", "Ravi", "Wrong table", VoidOptions{.cascadeToOrder = false}));
     Bill moved = *BillRepository().getById("d180-2");
     moved.dateTime = moved.dateTime.addDays(-2);
