@@ -28,7 +28,6 @@ public:
         DatabaseService::shutdown();
         runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
     }
-    QString localPath(const QString &name) const { return dir_.filePath("Local/" + name); }
     LocalBoxes(const LocalBoxes &) = delete;
     LocalBoxes &operator=(const LocalBoxes &) = delete;
 

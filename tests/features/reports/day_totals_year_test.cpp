@@ -14,7 +14,6 @@
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
