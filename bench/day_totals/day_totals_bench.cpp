@@ -1,7 +1,8 @@
 // The figures the days' totals serve, over the reports' year of bills (200,000 unless
 // ZERBANO_BENCH_BILLS says otherwise, in shifts of 2,000 bills): each target beside a floor
 // of the same run. "cold" is the first question after the store was opened
-// again (no day's totals built yet); "warm" the same question asked afresh, as after a bill
+// again (no day's totals built yet; cold 2: after the bill index's preparation, which the till
+// runs after its first frame); "warm" the same question asked afresh, as after a bill
 // write. The floors: "walk" reads the same period's bills through the repository and adds up
 // their totals only, the least a figure that reads them costs; "frame" is the same screen's
 // first frame over a day without bills.
@@ -83,10 +84,12 @@ template <typename Setup, typename Work>
 void measure(benchmark::State &state, Setup setup, Work work) {
     stored();
     ScopedManualClock clock(lastEvening().microsecondsSinceEpoch());
-    const bool cold = state.range(0) == 1;
+    const bool cold = state.range(0) >= 1;
+    const bool prepared = state.range(0) == 2;
     for (auto _ : state) {
         state.PauseTiming();
         if (cold) stored().reopen();
+        if (prepared) testing_support::runTask(BillIndex::prepare([] { return &DatabaseService::billsBox(); }));
         auto container = std::make_unique<state::ProviderContainer>(quiet());
         setup(*container);
         if (!cold) {
@@ -176,7 +179,7 @@ void BM_YearReportParts(benchmark::State &state) {
     const int64_t part = state.range(0);
     for (auto _ : state) {
         switch (part) {
-        case 0: c.invalidate(rp::reportBillsProvider); benchmark::DoNotOptimize(c.read(rp::reportBillsProvider).live.size()); break;
+        case 0: c.invalidate(rp::reportBillsProvider); benchmark::DoNotOptimize(c.read(rp::reportBillsProvider).live().size()); break;
         case 1: c.invalidate(rp::reportBillHistoryProvider); benchmark::DoNotOptimize(c.read(rp::reportBillHistoryProvider).size()); break;
         case 2: c.invalidate(rp::reportSalesTallyProvider); benchmark::DoNotOptimize(c.read(rp::reportSalesTallyProvider)->bills); break;
         case 3: c.invalidate(rp::billingCounterReportProvider); benchmark::DoNotOptimize(c.read(rp::billingCounterReportProvider).totalSales); break;
@@ -244,10 +247,10 @@ void BM_NewBillOnAnOpenReport(benchmark::State &state) {
     }
 }
 
-// Arg 0: warm (0) or cold (1); arg 1: the target (0) or its floor (1).
+// Arg 0: warm (0), cold (1) or cold with the index prepared (2); arg 1: the target (0) or its floor (1).
 void modes(benchmark::internal::Benchmark *b) {
     b->ArgNames({"cold", "floor"});
-    for (int cold : {0, 1})
+    for (int cold : {0, 1, 2})
         for (int floor : {0, 1}) b->Args({cold, floor});
     b->Iterations(5)->Unit(benchmark::kMillisecond);
 }
@@ -257,7 +260,7 @@ BENCHMARK(BM_WeekSettlement)->Apply(modes);
 BENCHMARK(BM_ReportsScreenYear)->Apply(modes);
 BENCHMARK(BM_ZReportOfAShift)->Apply(modes);
 BENCHMARK(BM_DashboardDay)->Apply(modes);
-BENCHMARK(BM_KitchenStations30Days)->ArgNames({"cold"})->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitchenStations30Days)->ArgNames({"cold"})->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategorySalesSixMonths)->Apply(modes);
 BENCHMARK(BM_NewBillOnAnOpenReport)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -67,16 +67,16 @@ void BM_SectionFigures(benchmark::State &state, bool cold) {
             break;
         case 5: {
             const rp::ReportBills &bills = container.read(rp::reportBillsProvider);
-            benchmark::DoNotOptimize(rp::channelReportOf(bills.live, bills.voided, RestaurantSettings{}).size());
+            benchmark::DoNotOptimize(rp::channelReportOf(bills.live(), bills.voided(), RestaurantSettings{}).size());
             break;
         }
         default: {
             const rp::ReportBills &bills = container.read(rp::reportBillsProvider);
-            benchmark::DoNotOptimize(rp::salesTallyOf(bills.live, container.read(rp::reportDateRangeProvider)).bills);
+            benchmark::DoNotOptimize(rp::salesTallyOf(bills.live(), container.read(rp::reportDateRangeProvider)).bills);
         }
         }
     }
-    state.counters["bills"] = double(container.read(rp::reportBillsProvider).live.size());
+    state.counters["bills"] = double(container.read(rp::reportBillsProvider).live().size());
 }
 BENCHMARK_CAPTURE(BM_SectionFigures, cold, true)->DenseRange(0, 4)->Apply(coldRun)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SectionFigures, warm, false)->DenseRange(0, 6)->Apply(fiveRuns)->Unit(benchmark::kMillisecond);

@@ -69,7 +69,7 @@ void BM_ThirtyDaysOfReports(benchmark::State &state, bool cold) {
         benchmark::DoNotOptimize(container.read(rp::counterReportProvider).totalRevenue);
         benchmark::DoNotOptimize(container.read(rp::stockReportProvider).size());
     }
-    state.counters["bills"] = double(container.read(rp::reportBillsProvider).live.size());
+    state.counters["bills"] = double(container.read(rp::reportBillsProvider).live().size());
 }
 // Arg 0: all four together; 1: the period's bills alone; 2: the one pass over their lines alone;
 // 3 to 6: the sales data, billing counters, kitchen stations and stock from it alone.

@@ -23,6 +23,11 @@ public:
         runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
     }
     ~LocalBoxes() { DatabaseService::shutdown(); }
+    // Closes the boxes and opens them again from their files, as a restart does.
+    void reopen() {
+        DatabaseService::shutdown();
+        runTask(DatabaseService::initialize(BoxStorage::Places{dir_.filePath("Local"), dir_.filePath("Documents")}));
+    }
     LocalBoxes(const LocalBoxes &) = delete;
     LocalBoxes &operator=(const LocalBoxes &) = delete;
 

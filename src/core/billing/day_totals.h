@@ -83,6 +83,7 @@ public:
     int peakHour() const;
 
 private:
+    friend struct DayTotalsCodec;  // keeps a day's totals in the day totals' file
     void addLine(const BillItem &line, bool sold);
     void addCard(const Bill &bill);
     PartnerSales &partner(const QString &channel);

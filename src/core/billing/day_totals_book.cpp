@@ -2,12 +2,16 @@
 
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/dated_queries.h"
+#include "core/utils/log.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr std::size_t kPeriodsKept = 4;
+// A file with more records than this beyond one a day is written whole again at the next start.
+constexpr std::size_t kSpareRecords = 256;
+constexpr int64_t kSecond = 1'000'000;  // µs
 
 int64_t midnightMicros(const DateTime &at) {
     return dated_queries::midnightOf(at).microsecondsSinceEpoch();
@@ -23,34 +27,176 @@ int64_t nextMidnight(int64_t midnight) {
     return DateTime::local(day.year(), day.month(), day.day() + 1).microsecondsSinceEpoch();
 }
 
+// The day's last second as a report window takes it: its bills come after this µs.
+int64_t lastSecondOf(int64_t midnight) {
+    return nextMidnight(midnight) - kSecond;
+}
+
 }  // namespace
 
+std::shared_ptr<DayTotalsBook> &DayTotalsBook::current() {
+    static std::shared_ptr<DayTotalsBook> book;
+    return book;
+}
+
 DayTotalsBook &DayTotalsBook::of(box::TypedBox<Bill> &box) {
-    static std::shared_ptr<DayTotalsBook> current;
-    if (current && current->box_ == &box && current->revision_ == box.revision()) return *current;
-    // A box not seen before, or a change that went unreported: nothing kept can be trusted.
+    std::shared_ptr<DayTotalsBook> &book = current();
+    if (book && book->box_ == &box && book->revision_ == box.revision()) return *book;
+    // A box not seen before, or a change that went unreported: nothing kept can be trusted but
+    // a file naming the box as it is now.
+    book.reset();  // its file's writes land before the new book reads the file
     std::shared_ptr<DayTotalsBook> fresh(new DayTotalsBook(&box));
     fresh->revision_ = box.revision();
+    fresh->openFile();
     box::followChanges(box, std::weak_ptr<DayTotalsBook>(fresh));
-    current = std::move(fresh);
-    return *current;
+    box.addSettledListener([follower = std::weak_ptr<DayTotalsBook>(fresh)] {
+        if (const std::shared_ptr<DayTotalsBook> self = follower.lock()) self->settled();
+    });
+    book = std::move(fresh);
+    return *book;
+}
+
+void DayTotalsBook::close() {
+    current().reset();
+}
+
+void DayTotalsBook::waitForFile() {
+    if (writer_) writer_->waitForWrites();
+}
+
+void DayTotalsBook::openFile() {
+    const QString boxPath = box_->file().boxPath();
+    if (boxPath.isEmpty()) return;
+    const QString path = day_totals_file::pathFor(boxPath);
+    const uint64_t length = box_->file().writePosition();
+    const uint32_t digest = box_->contentDigest();
+    std::optional<day_totals_file::Contents> contents = day_totals_file::read(path);
+    writer_ = std::make_unique<BillIndexWriter>(path);
+    if (contents && contents->boxLength == length && contents->boxDigest == digest) {
+        filed_ = std::move(contents->days);
+        if (contents->records <= filed_.size() + kSpareRecords) return;
+        // Written whole again from the bytes as filed, on the writer's thread.
+        std::vector<std::pair<int64_t, day_totals_file::FiledDay>> days(filed_.begin(), filed_.end());
+        writer_->replace([days = std::move(days), length, digest] {
+            QByteArray out = day_totals_file::header();
+            for (const auto &[midnight, day] : days) day_totals_file::appendFiled(out, midnight, day);
+            day_totals_file::appendCover(out, length, digest);
+            return out;
+        });
+        return;
+    }
+    if (contents) logLine(QStringLiteral("[DayTotals] %1 names another box: the days are added up again").arg(path));
+    writer_->replace([length, digest] {
+        QByteArray out = day_totals_file::header();
+        day_totals_file::appendCover(out, length, digest);
+        return out;
+    });
+}
+
+// Takes a filed day's totals; false when there are none or they do not read.
+bool DayTotalsBook::fromFile(int64_t midnight, Day &day) {
+    auto it = filed_.find(midnight);
+    if (it == filed_.end()) return false;
+    try {
+        day.totals = std::make_shared<const DayTotals>(day_totals_file::totalsOf(it->second));
+        day.lastSecond = std::make_shared<const DayTotals>(day_totals_file::lastSecondOf(it->second));
+        day.keys = day_totals_file::keysOf(it->second);
+        day.newestMicros = it->second.newestMicros;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[DayTotals] a filed day does not read, its bills are added up again: %1")
+                    .arg(QString::fromUtf8(e.what())));
+        day = Day{};
+        filed_.erase(it);
+        return false;
+    }
+    if (filedKeysTaken_) filed_.erase(it);
+    return true;
+}
+
+void DayTotalsBook::takeFiledKeys() {
+    if (filedKeysTaken_) return;
+    filedKeysTaken_ = true;
+    for (auto it = filed_.begin(); it != filed_.end();) {
+        QStringList keys;
+        try {
+            keys = day_totals_file::keysOf(it->second);
+        } catch (const std::exception &) {
+            // Its bills are not known: the day is built again from them.
+            auto built = days_.find(it->first);
+            if (built != days_.end()) built->second.totals.reset();
+            it = filed_.erase(it);
+            continue;
+        }
+        for (const QString &key : keys) dayOfBill_.insert(key, it->first);
+        // A day already asked for keeps nothing filed.
+        const auto built = days_.find(it->first);
+        if (built != days_.end() && built->second.totals) {
+            it = filed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DayTotalsBook::markUnfiled(int64_t midnight) {
+    if (std::find(unfiled_.begin(), unfiled_.end(), midnight) == unfiled_.end()) unfiled_.push_back(midnight);
+}
+
+void DayTotalsBook::flush(bool withDays) {
+    if (!writer_) {
+        unfiled_.clear();
+        unwritten_.clear();
+        return;
+    }
+    for (int64_t midnight : withDays ? unfiled_ : std::vector<int64_t>{}) {
+        auto it = days_.find(midnight);
+        if (it == days_.end() || !it->second.totals) continue;
+        day_totals_file::appendDay(unwritten_, midnight, it->second.newestMicros, it->second.keys,
+                                   *it->second.totals, *it->second.lastSecond);
+    }
+    if (withDays) unfiled_.clear();
+    day_totals_file::appendCover(unwritten_, box_->file().writePosition(), box_->contentDigest());
+    writer_->append(std::move(unwritten_));
+    unwritten_ = QByteArray();
+}
+
+void DayTotalsBook::settled() {
+    // A write files only what went stale: the days it changed are filed at the next question.
+    flush(false);
 }
 
 const DayTotalsBook::Day &DayTotalsBook::built(int64_t midnight) {
     Day &day = days_[midnight];
-    if (day.totals) return day;
+    if (day.totals || fromFile(midnight, day)) return day;
     const BillRepository::Bills bills = BillRepository().getByDateRange(dayAt(midnight), dayAt(midnight));
     day.totals = std::make_shared<const DayTotals>(DayTotals::of(bills));
+    const int64_t lastSecond = lastSecondOf(midnight);
+    BillRepository::Bills late;
+    for (const auto &bill : bills)
+        if (bill->dateTime.microsecondsSinceEpoch() > lastSecond) late.push_back(bill);
+    day.lastSecond = std::make_shared<const DayTotals>(DayTotals::of(late));
     day.newestMicros = INT64_MIN;
+    day.keys.clear();
+    day.keys.reserve(qsizetype(bills.size()));
     for (const auto &bill : bills) {
         dayOfBill_.insert(bill->id, midnight);
+        day.keys.push_back(bill->id);
         day.newestMicros = std::max(day.newestMicros, bill->dateTime.microsecondsSinceEpoch());
     }
+    markUnfiled(midnight);
     return day;
 }
 
+std::shared_ptr<const DayTotals> DayTotalsBook::lastSecond(const DateTime &day) {
+    std::shared_ptr<const DayTotals> totals = built(midnightMicros(day)).lastSecond;
+    if (!unfiled_.empty()) flush(true);
+    return totals;
+}
+
 std::shared_ptr<const DayTotals> DayTotalsBook::day(const DateTime &day) {
-    return built(midnightMicros(day)).totals;
+    std::shared_ptr<const DayTotals> totals = built(midnightMicros(day)).totals;
+    if (!unfiled_.empty()) flush(true);
+    return totals;
 }
 
 DayTotals DayTotalsBook::days(const DateTime &from, const DateTime &to) {
@@ -72,16 +218,25 @@ DayTotals DayTotalsBook::days(const DateTime &from, const DateTime &to) {
     }
     if (periods_.size() == kPeriodsKept) periods_.erase(periods_.begin());
     periods_.push_back(std::move(period));
+    if (!unfiled_.empty()) flush(true);
     return periods_.back().totals;
 }
 
 void DayTotalsBook::stale(int64_t midnight) {
     auto it = days_.find(midnight);
-    if (it != days_.end()) it->second.totals.reset();
+    const bool wasFiled = filed_.erase(midnight) > 0;
+    const bool known = wasFiled || (it != days_.end() && it->second.totals);
+    if (it != days_.end()) {
+        it->second.totals.reset();
+        it->second.lastSecond.reset();
+        it->second.keys.clear();
+    }
+    if (known && writer_) day_totals_file::appendStale(unwritten_, midnight);
     std::erase_if(periods_, [midnight](const Period &p) { return midnight >= p.first && midnight <= p.last; });
 }
 
 void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) {
+    takeFiledKeys();
     const int64_t midnight = midnightMicros(bill->dateTime);
     const auto known = dayOfBill_.constFind(key.text());
     if (known != dayOfBill_.constEnd()) {
@@ -92,6 +247,7 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         return;
     }
     if (bill->isCancelled) return;
+    if (filed_.count(midnight)) built(midnight);  // a filed day takes the bill as a built one does
     auto it = days_.find(midnight);
     if (it == days_.end() || !it->second.totals) {
         // Not built yet, or built again anyway: only the periods over it are out of date.
@@ -114,8 +270,13 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         return sum;
     };
     day.totals = std::make_shared<const DayTotals>(ahead(*day.totals));
+    if (micros > lastSecondOf(midnight)) day.lastSecond = std::make_shared<const DayTotals>(ahead(*day.lastSecond));
     day.newestMicros = micros;
+    day.keys.push_back(key.text());
     dayOfBill_.insert(key.text(), midnight);
+    // The file's word for the day is out of date until the next question files it.
+    if (writer_) day_totals_file::appendStale(unwritten_, midnight);
+    markUnfiled(midnight);
     std::erase_if(periods_, [&](Period &p) {
         if (midnight < p.first || midnight > p.last) return false;
         if (midnight < p.newestDay) return true;
@@ -126,6 +287,7 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
 }
 
 void DayTotalsBook::remove(const box::Key &key) {
+    takeFiledKeys();
     const auto known = dayOfBill_.constFind(key.text());
     if (known == dayOfBill_.constEnd()) return;
     stale(*known);
@@ -136,4 +298,7 @@ void DayTotalsBook::clear() {
     days_.clear();
     dayOfBill_.clear();
     periods_.clear();
+    filed_.clear();
+    unfiled_.clear();
+    if (writer_) day_totals_file::appendClear(unwritten_);
 }

@@ -4,14 +4,19 @@
 // with the bills box: a day's totals are built from its bills when first asked for, and from
 // then on follow every save, void and restore. A bill new to its day and newer than its bills
 // adds itself to the day (and to the periods last added up that end on it); any other change
-// to a day's bills leaves its totals stale, to be built again at the next question. Kept in
-// memory only, so nothing stale survives a restart. UI thread only, like the box.
+// to a day's bills leaves its totals stale, to be built again at the next question. The days
+// are kept in a file beside the box (day_totals_file.h) so a restart finds them added up: each
+// change marks its day stale there, each question files the days it built, and each write of
+// the box closes with a cover naming the box after it. UI thread only, like the box.
 
 #include "core/billing/day_totals.h"
+#include "core/billing/day_totals_file.h"
 #include "core/database/box/box.h"
+#include "core/database/repositories/bill_index_file.h"
 #include "core/utils/date_time.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +30,9 @@ public:
 
     // The totals of the live bills of `day`'s calendar day.
     std::shared_ptr<const DayTotals> day(const DateTime &day);
+    // The totals of the live bills after the start of the last second of `day`'s calendar day
+    // (a report window takes the second before its first midnight).
+    std::shared_ptr<const DayTotals> lastSecond(const DateTime &day);
     // The totals of the live bills of the days from `from`'s to `to`'s, added newest day first.
     DayTotals days(const DateTime &from, const DateTime &to);
 
@@ -33,11 +41,22 @@ public:
     void remove(const box::Key &key);
     void clear();
     void followed(uint64_t revision) { revision_ = revision; }
+    // Each write of the box done (its settled listener).
+    void settled();
+
+    // Where the book stands at a restart (for tests and benchmarks): the days taken from the
+    // file, and the file written so far.
+    std::size_t daysFiled() const { return filed_.size(); }
+    void waitForFile();
+    // Forgets the book of the box it follows (the next `of` reads the file again).
+    static void close();
 
 private:
     struct Day {
         std::shared_ptr<const DayTotals> totals;  // none: stale
+        std::shared_ptr<const DayTotals> lastSecond;  // of its bills in its last second
         int64_t newestMicros = INT64_MIN;         // the newest bill's time
+        QStringList keys;                         // its live bills
     };
     // A period last added up, kept to take a new bill by adding it.
     struct Period {
@@ -47,12 +66,27 @@ private:
     };
 
     explicit DayTotalsBook(const box::TypedBox<Bill> *box) : box_(box) {}
+    static std::shared_ptr<DayTotalsBook> &current();
+    // Takes the file's days when it names the box as it is now; otherwise starts it anew.
+    void openFile();
     const Day &built(int64_t midnight);
+    bool fromFile(int64_t midnight, Day &day);
     void stale(int64_t midnight);
+    // The keys of the filed days' bills, taken before the first change is followed.
+    void takeFiledKeys();
+    // Closes what was written since with a cover of the box; `withDays`: files the days built
+    // since first.
+    void flush(bool withDays);
+    void markUnfiled(int64_t midnight);
 
     const box::TypedBox<Bill> *box_;
     uint64_t revision_ = 0;
     std::unordered_map<int64_t, Day> days_;  // by local midnight in µs
     QHash<QString, int64_t> dayOfBill_;      // the live bills of the days built, by key
     std::vector<Period> periods_;            // the latest last
+    std::unordered_map<int64_t, day_totals_file::FiledDay> filed_;  // from the file, not yet asked for
+    bool filedKeysTaken_ = false;
+    std::vector<int64_t> unfiled_;  // days built since the last flush
+    QByteArray unwritten_;          // records since the last cover
+    std::unique_ptr<BillIndexWriter> writer_;  // none: a box without a file
 };

@@ -11,7 +11,7 @@ namespace features::reports {
 const state::Provider<BillingCounterReport> billingCounterReportProvider("billingCounterReport", [](state::Ref &ref) {
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
-    return billingCounterReportOf(bills.live, bills.voided, settings ? *settings : RestaurantSettings{});
+    return billingCounterReportOf(bills.live(), bills.voided(), settings ? *settings : RestaurantSettings{});
 });
 ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 
@@ -39,6 +39,7 @@ const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider("mont
     ref.watch(reportBillsProvider);  // computed again at every change of the bills
     return monthlyCompareOf(DateTime::now());
 });
+ZERBANO_BUSINESS_SCOPED(monthlyCompareProvider);
 
 const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider("vatPurchasesReader", [](state::Ref &) {
     return PurchaseBillsDated([](DateTime from, DateTime to) {
@@ -51,8 +52,9 @@ const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](sta
     // business switch.
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    return vatReportOf(bills.live, range.from, range.to, ref.watch(vatPurchasesReaderProvider));
+    return vatReportOf(bills.live(), range.from, range.to, ref.watch(vatPurchasesReaderProvider));
 });
+ZERBANO_BUSINESS_SCOPED(vatReportProvider);
 
 const state::FutureProvider<std::shared_ptr<const ReportPurchases>> reportPurchasesProvider(
     "reportPurchases", [](state::Ref &ref) -> QCoro::Task<std::shared_ptr<const ReportPurchases>> {

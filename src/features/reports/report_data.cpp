@@ -8,13 +8,50 @@
 
 namespace features::reports {
 
+struct ReportBills::Reading {
+    std::function<Lists()> read;
+    std::once_flag once;
+    Lists lists;
+};
+
+ReportBills::ReportBills(Lists lists) : reading_(std::make_shared<Reading>()) {
+    reading_->lists = std::move(lists);
+    std::call_once(reading_->once, [] {});
+}
+
+ReportBills ReportBills::reading(std::function<Lists()> read) {
+    auto reading = std::make_shared<Reading>();
+    reading->read = std::move(read);
+    return ReportBills(std::move(reading));
+}
+
+const ReportBills::Lists &ReportBills::lists() const {
+    std::call_once(reading_->once, [this] { reading_->lists = reading_->read(); });
+    return reading_->lists;
+}
+
+bool ReportBills::operator==(const ReportBills &other) const {
+    return reading_ == other.reading_ || (live() == other.live() && voided() == other.voided());
+}
+
 BillRepository::Bills billHistoryOf(const ReportBills &bills) {
-    BillRepository::Bills all = bills.live;
-    all.insert(all.end(), bills.voided.begin(), bills.voided.end());
-    std::stable_sort(all.begin(), all.end(), [](const BillRepository::BillPtr &a, const BillRepository::BillPtr &b) {
-        if (a->dateTime.isAtSameMomentAs(b->dateTime)) return a->billNumber > b->billNumber;
-        return a->dateTime.isAfter(b->dateTime);
+    // Newest first, then the higher number; bills of one moment and number keep their order
+    // (the live ones first). Sorted on their times in µs, not on the dates.
+    struct Entry {
+        int64_t micros;
+        const BillRepository::BillPtr *bill;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(bills.live().size() + bills.voided().size());
+    for (const auto *list : {&bills.live(), &bills.voided()})
+        for (const auto &bill : *list) entries.push_back({bill->dateTime.microsecondsSinceEpoch(), &bill});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.micros != b.micros) return a.micros > b.micros;
+        return (*a.bill)->billNumber > (*b.bill)->billNumber;
     });
+    BillRepository::Bills all;
+    all.reserve(entries.size());
+    for (const Entry &e : entries) all.push_back(*e.bill);
     return all;
 }
 

@@ -10,6 +10,9 @@
 #include "models/keyed_amounts.h"
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class ExpensesRepository;
@@ -21,10 +24,29 @@ using bill_stats::DaySales;
 using bill_stats::ItemSales;
 using bill_stats::VegNonVeg;
 
-struct ReportBills {
-    BillRepository::Bills live;
-    BillRepository::Bills voided;
-    bool operator==(const ReportBills &) const = default;
+// The period's live and voided bills, read when first asked for: a report added up from the
+// days' totals watches these for their changes without reading a bill.
+class ReportBills {
+public:
+    struct Lists {
+        BillRepository::Bills live;
+        BillRepository::Bills voided;
+    };
+    ReportBills() : ReportBills(Lists{}) {}
+    explicit ReportBills(Lists lists);
+    // Reads the lists with `read` when first asked for (on the thread that asks).
+    static ReportBills reading(std::function<Lists()> read);
+
+    const BillRepository::Bills &live() const { return lists().live; }
+    const BillRepository::Bills &voided() const { return lists().voided; }
+    // Compares the bills themselves (reading both).
+    bool operator==(const ReportBills &other) const;
+
+private:
+    struct Reading;
+    explicit ReportBills(std::shared_ptr<Reading> reading) : reading_(std::move(reading)) {}
+    const Lists &lists() const;
+    std::shared_ptr<Reading> reading_;
 };
 
 struct ReportData : OrderTypeSales {

@@ -76,14 +76,17 @@ const state::Provider<std::shared_ptr<const BillRepository>> reportBillRepoProvi
 const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::Ref &ref) {
     const auto repository = ref.watch(reportBillRepoProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    return ReportBills{repository->getByDateRange(range.from, range.to),
-                       repository->getCancelled(range.from, range.to)};
+    return ReportBills::reading([repository, range] {
+        return ReportBills::Lists{repository->getByDateRange(range.from, range.to),
+                                  repository->getCancelled(range.from, range.to)};
+    });
 });
 ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 
 const state::Provider<BillRepository::Bills> reportBillHistoryProvider("reportBillHistory", [](state::Ref &ref) {
     return billHistoryOf(ref.watch(reportBillsProvider));
 });
+ZERBANO_BUSINESS_SCOPED(reportBillHistoryProvider);
 
 const state::StateProvider<int64_t> reportBillsShownProvider(
     "reportBillsShown",
@@ -105,7 +108,7 @@ const state::Provider<std::shared_ptr<const SalesTally>> reportSalesTallyProvide
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
     // A shift's bills are walked; the whole restaurant's days are added up from their totals.
-    if (ref.watch(reportShiftProvider)) return std::make_shared<const SalesTally>(salesTallyOf(bills.live, range));
+    if (ref.watch(reportShiftProvider)) return std::make_shared<const SalesTally>(salesTallyOf(bills.live(), range));
     return std::make_shared<const SalesTally>(salesTallyOfDays(range));
 });
 ZERBANO_BUSINESS_SCOPED(reportSalesTallyProvider);
@@ -144,9 +147,10 @@ const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportPro
     [](state::Ref &ref) {
         // Through the report bills, so a new bill or a business switch reaches it.
         const ReportBills &bills = ref.watch(reportBillsProvider);
-        return std::make_shared<const CashierReportData>(cashierReportOf(bills.live, bills.voided));
+        return std::make_shared<const CashierReportData>(cashierReportOf(bills.live(), bills.voided()));
     },
     state::Lifetime::autoDispose);
+ZERBANO_BUSINESS_SCOPED(cashierReportProvider);
 
 const state::Provider<int64_t> unassignedBillCountProvider("unassignedBillCount", [](state::Ref &ref) {
     ref.watch(reportBillsProvider);
@@ -154,6 +158,7 @@ const state::Provider<int64_t> unassignedBillCountProvider("unassignedBillCount"
     const DateTime today = todayMidnight();
     return unassignedBillCountOn(period == ReportPeriod::yesterday ? today.addDays(-1) : today);
 });
+ZERBANO_BUSINESS_SCOPED(unassignedBillCountProvider);
 
 const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvider(
     "businessDayWindow", [](state::Ref &ref) -> std::optional<BusinessDayWindow> {

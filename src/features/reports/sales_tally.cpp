@@ -37,18 +37,14 @@ SalesTally salesTallyOfDays(const DateRange &range) {
     // The report window also takes the last second before its first midnight; its bills are
     // the oldest the walk meets.
     const DateTime first = dated_queries::midnightOf(range.from);
-    BillRepository::Bills early = BillRepository().getBetween(first.addSeconds(-1), first);
-    std::erase_if(early, [&](const BillRepository::BillPtr &b) { return !b->dateTime.isBefore(first); });
-    if (!early.empty()) totals.addLater(DayTotals::of(early));
+    const DateTime dayBefore = DateTime::local(first.year(), first.month(), first.day() - 1);
+    const std::shared_ptr<const DayTotals> early = book.lastSecond(dayBefore);
+    if (early->bills() > 0) totals.addLater(*early);
     SalesTally t = tallyOf(totals);
     const DateTime last = dated_queries::midnightOf(range.to);
     for (DateTime day = first; !day.isAfter(last); day = DateTime::local(day.year(), day.month(), day.day() + 1))
         t.dailySales.push_back({day, book.day(day)->sales().totalSales});
-    if (!early.empty()) {
-        double amount = 0;
-        for (const auto &bill : early) amount += bill->total;
-        t.dailySales.push_back({dated_queries::midnightOf(early.front()->dateTime), amount});
-    }
+    if (early->bills() > 0) t.dailySales.push_back({dayBefore, early->sales().totalSales});
     return t;
 }
 

@@ -101,7 +101,7 @@ TEST_F(BooksAgreementTest, APastDaysReportIsThatDatesDashboard) {
     EXPECT_DOUBLE_EQ(data->totalTax, dashboard.taxTotal);
     EXPECT_DOUBLE_EQ(data->totalDiscount, dashboard.discountTotal);
     EXPECT_DOUBLE_EQ(data->diningSales, dashboard.diningTotal);
-    EXPECT_EQ(container->read(reportBillsProvider).voided.size(), dashboard.voidedBills.size());
+    EXPECT_EQ(container->read(reportBillsProvider).voided().size(), dashboard.voidedBills.size());
 }
 
 TEST_F(BooksAgreementTest, AShiftsScopeIsItsZReportWithPayLaterSetApartAndEachCounterRowItsCounters) {
@@ -113,7 +113,7 @@ TEST_F(BooksAgreementTest, AShiftsScopeIsItsZReportWithPayLaterSetApartAndEachCo
         EXPECT_DOUBLE_EQ(data->totalSales, z.totalSales() + z.pendingTotal) << session.toStdString();
         EXPECT_EQ(data->totalOrders, z.billCount + z.pendingCount) << session.toStdString();
         EXPECT_NEAR(data->totalTax, z.vatCollected + z.pendingTotal * 0.05, 1e-9) << session.toStdString();
-        EXPECT_EQ(int64_t(container->read(reportBillsProvider).voided.size()), z.voidCount) << session.toStdString();
+        EXPECT_EQ(int64_t(container->read(reportBillsProvider).voided().size()), z.voidCount) << session.toStdString();
     }
     container->notifier(reportShiftProvider).setState(std::nullopt);
     const auto counters = container->read(billingCounterReportProvider);

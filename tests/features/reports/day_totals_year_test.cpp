@@ -4,6 +4,8 @@
 #include "features/reports/category_pnl.h"
 #include "features/reports/sales_tally.h"
 
+#include "core/billing/day_totals_book.h"
+#include "core/billing/day_totals_file.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "core/region/region_config.h"
@@ -11,6 +13,8 @@
 #include "core/utils/money.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,14 @@ int billsOn(int day) {
 
 void save(const Bill &bill) {
     runTask(BillRepository().save(bill));
+}
+
+// A live bill at `seconds` from today's midnight (before it when negative), as another save brings it.
+Bill liveBillToday(const Region &region, int n, int seconds) {
+    Bill bill = billOf(region, kDays - 1, n);
+    bill.dateTime = lastDay().addSeconds(seconds);
+    bill.isCancelled = false;
+    return bill;
 }
 
 std::vector<DateRange> rangesToCompare() {
@@ -204,6 +216,19 @@ void expectDaysAddUpToTheBills(const std::string &after) {
     }
 }
 
+// The year as a restore from the cloud writes it: in one go, but for today's last `heldBack` bills.
+void storeTheYear(const Region &region, int heldBack) {
+    std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> year;
+    for (int day = 0; day < kDays; ++day) {
+        const int last = day == kDays - 1 ? billsOn(day) - heldBack : billsOn(day);
+        for (int n = 0; n < last; ++n) {
+            auto bill = std::make_shared<Bill>(billOf(region, day, n));
+            year.emplace_back(bill->id, bill);
+        }
+    }
+    runTask(DatabaseService::billsBox().putAll(std::move(year)));
+}
+
 class DayTotalsYearTest : public ::testing::TestWithParam<Region> {};
 
 TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
@@ -211,16 +236,7 @@ TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
     testing_support::ZoneScope zone(region.zone);
     testing_support::LocalBoxes boxes;
     ScopedManualClock clock(lastDay().addSeconds(23 * 3600).microsecondsSinceEpoch());
-    // The year as a restore from the cloud writes it: in one go.
-    std::vector<std::pair<box::Key, std::shared_ptr<Bill>>> year;
-    for (int day = 0; day < kDays; ++day) {
-        const int last = day == kDays - 1 ? billsOn(day) - 3 : billsOn(day);  // today's last three come later
-        for (int n = 0; n < last; ++n) {
-            auto bill = std::make_shared<Bill>(billOf(region, day, n));
-            year.emplace_back(bill->id, bill);
-        }
-    }
-    runTask(DatabaseService::billsBox().putAll(std::move(year)));
+    storeTheYear(region, 3);  // today's last three come later
     expectDaysAddUpToTheBills("the stored year");
 
     // Today's next bills, each the newest of the day: they add themselves.
@@ -232,10 +248,7 @@ TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
     expectDaysAddUpToTheBills("today's new bills");
 
     // Another device's bill, older than today's newest, and one of a day long past.
-    Bill late = billOf(region, kDays - 1, 40);
-    late.dateTime = lastDay().addSeconds(9 * 3600);
-    late.isCancelled = false;
-    save(late);
+    save(liveBillToday(region, 40, 9 * 3600));
     Bill past = billOf(region, kDays - 190, 41);
     past.isCancelled = false;
     save(past);
@@ -275,6 +288,80 @@ TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
     expectDaysAddUpToTheBills("an empty box");
     runTask(DatabaseService::billsBox().putAll(std::move(all)));
     expectDaysAddUpToTheBills("a restore");
+}
+
+// The day totals' file beside the bills box.
+QString dayTotalsPath() {
+    return day_totals_file::pathFor(DatabaseService::billsBox().file().boxPath());
+}
+
+// A restart: the book's writes landed, the boxes opened again from their files.
+void restart(testing_support::LocalBoxes &boxes) {
+    DayTotalsBook::close();
+    boxes.reopen();
+}
+
+std::size_t daysTakenFromTheFile() {
+    return DayTotalsBook::of(DatabaseService::billsBox()).daysFiled();
+}
+
+TEST_P(DayTotalsYearTest, TheDaysSurviveARestartAndAStaleOrDamagedFileIsAddedUpAgain) {
+    const Region &region = GetParam();
+    testing_support::ZoneScope zone(region.zone);
+    testing_support::LocalBoxes boxes;
+    ScopedManualClock clock(lastDay().addSeconds(23 * 3600).microsecondsSinceEpoch());
+    storeTheYear(region, 0);
+    expectDaysAddUpToTheBills("the stored year");
+
+    restart(boxes);
+    EXPECT_GE(daysTakenFromTheFile(), std::size_t(kDays));
+    expectDaysAddUpToTheBills("a restart");
+
+    // Changes after a restart: a new bill of today, a late one, a void of a filed day, a move.
+    save(liveBillToday(region, 50, 22 * 3600));
+    save(liveBillToday(region, 51, 9 * 3600));
+    // Yesterday's newest, in its last second: today's window takes it.
+    save(liveBillToday(region, 54, -1));
+    runTask(BillRepository().voidBill("d300-1", "Ravi", "Wrong table", VoidOptions{.cascadeToOrder = false}));
+    Bill moved = *BillRepository().getById("d180-2");
+    moved.dateTime = moved.dateTime.addDays(-2);
+    save(moved);
+    expectDaysAddUpToTheBills("changes after a restart");
+    restart(boxes);
+    expectDaysAddUpToTheBills("changes, then a restart");
+
+    // A bill written after a start, while nobody asked for the days: the file no longer names the box.
+    restart(boxes);
+    save(liveBillToday(region, 52, 22 * 3600 + 60));
+    restart(boxes);
+    EXPECT_EQ(daysTakenFromTheFile(), 0u);
+    expectDaysAddUpToTheBills("a stale file");
+
+    // A file cut short in a write, and one with a byte changed: never trusted past the damage.
+    restart(boxes);
+    ASSERT_GT(daysTakenFromTheFile(), 0u);
+    save(liveBillToday(region, 53, 22 * 3600 + 120));
+    expectDaysAddUpToTheBills("a bill before the cut");
+    DayTotalsBook::close();
+    QFile file(dayTotalsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 7));
+    file.close();
+    boxes.reopen();
+    // What the last whole cover named is still the box: the days up to it are taken.
+    EXPECT_GT(daysTakenFromTheFile(), 0u);
+    expectDaysAddUpToTheBills("a file cut short");
+    restart(boxes);
+    ASSERT_GT(daysTakenFromTheFile(), 0u);
+    DayTotalsBook::close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    boxes.reopen();
+    expectDaysAddUpToTheBills("a damaged file");
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, DayTotalsYearTest, ::testing::ValuesIn(kRegions),

@@ -113,21 +113,21 @@ TEST_F(ReportBillsTest, TheWindowTakesTheLastSecondBeforeMidnightAndTheShiftScop
     store("voided", DateTime::local(2026, 3, 10, 11), "s1", true);
     state::ProviderContainer container;
     ReportBills bills = container.read(reportBillsProvider);
-    EXPECT_EQ(idsOf(bills.live), QStringList({"today", "lastSecond"}));
-    EXPECT_EQ(idsOf(bills.voided), QStringList({"voided"}));
+    EXPECT_EQ(idsOf(bills.live()), QStringList({"today", "lastSecond"}));
+    EXPECT_EQ(idsOf(bills.voided()), QStringList({"voided"}));
     container.notifier(reportPeriodProvider).setState(ReportPeriod::yesterday);
-    EXPECT_EQ(idsOf(container.read(reportBillsProvider).live), QStringList({"lastSecond", "secondBefore"}));
+    EXPECT_EQ(idsOf(container.read(reportBillsProvider).live()), QStringList({"lastSecond", "secondBefore"}));
 
     container.notifier(reportPeriodProvider).setState(ReportPeriod::week);
     container.notifier(reportShiftProvider)
         .setState(ReportShiftFilter{QStringLiteral("s1"), QStringLiteral("Shift 1")});
-    EXPECT_EQ(idsOf(container.read(reportBillsProvider).live), QStringList({"lastSecond"}));
-    EXPECT_EQ(idsOf(container.read(reportBillsProvider).voided), QStringList({"voided"}));
+    EXPECT_EQ(idsOf(container.read(reportBillsProvider).live()), QStringList({"lastSecond"}));
+    EXPECT_EQ(idsOf(container.read(reportBillsProvider).voided()), QStringList({"voided"}));
     EXPECT_EQ(container.read(reportBillRepoProvider)->getBetween(DateTime::local(2026, 3, 1), DateTime::now()).size(),
               3u)
         << "other reads cover every shift";
     container.notifier(reportShiftProvider).setState(ReportShiftFilter::noShift());
-    EXPECT_EQ(idsOf(container.read(reportBillsProvider).live), QStringList({"secondBefore"}))
+    EXPECT_EQ(idsOf(container.read(reportBillsProvider).live()), QStringList({"secondBefore"}))
         << "an empty shift id is no shift";
     EXPECT_EQ(idsOf(container.read(reportBillHistoryProvider)), QStringList({"secondBefore"}));
 

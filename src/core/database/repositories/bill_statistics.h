@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+struct DayTotalsCodec;  // core/billing/day_totals_file.cpp
+
 // Sales figures over the bills a report passes in (usually the live bills of a period or a
 // shift). One pass each, no side effects, no look at `isCancelled`: the caller chooses the bills.
 // A line counts quantity x parcel sets; its revenue is its total with add-ons; a bill counts its total.
@@ -82,6 +84,7 @@ public:
     std::vector<ItemSales> rows() &&;
 
 private:
+    friend struct ::DayTotalsCodec;  // keeps a day's tally in the day totals' file
     std::vector<ItemSales> rows_;
     std::vector<QString> keys_;  // each row's key
     utils::TextMap<std::size_t> at_;
@@ -125,6 +128,7 @@ private:
         QString channel;  // a known partner's id
     };
     const Method &methodOf(const Bill &bill);
+    friend struct ::DayTotalsCodec;  // keeps a day's tally in the day totals' file
 
     Part cash_, upi_, card_, credit_, pending_, partnerAll_;
     KeyedAmounts<double> partners_, custom_;
