@@ -190,7 +190,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
             case 2:
                 return int64_t(index.withKitchenOrder(sampleBill(kBills / 3).kitchenOrderId.value()).size());
             case 3:
-                return int64_t(index.kitchenOrderIds().size() + index.billNumberByKitchenOrder().size());
+                return int64_t(index.kitchenOrderIds().size() + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
             default:
                 return index.highestNumber("INV-2025-");
         }
@@ -279,10 +279,11 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
         BillIndex::of(*runTask(writing->openBox<Bill>("bills", box::Decoding::whenRead))).waitForFile();
         BillIndex::close();
     }
-    double held = 0, total = 0;
+    double held = 0, total = 0, heap = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const int64_t before = resident();
+        const int64_t heapBefore = heapInUse();
         auto store = storeAt(folder);
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills", box::Decoding::whenRead));
         runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
@@ -291,11 +292,12 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
         benchmark::DoNotOptimize(index.between(from, from + 86'400'000'000LL, false).size());
         benchmark::DoNotOptimize(index.withBillNumber(sampleBill(kBills / 3).billNumber).size());
         benchmark::DoNotOptimize(index.withKitchenOrder(sampleBill(kBills / 4).kitchenOrderId.value()).size());
-        benchmark::DoNotOptimize(index.kitchenOrderIds().size() + index.billNumberByKitchenOrder().size());
+        benchmark::DoNotOptimize(index.kitchenOrderIds().size() + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
         benchmark::DoNotOptimize(index.highestNumber("INV-2025-"));
         if (index.source() != BillIndex::Source::file) state.SkipWithError("the index was not read from its file");
         malloc_trim(0);
         held = double(resident() - before);
+        heap = double(heapInUse() - heapBefore);
         total = double(resident());
         state.PauseTiming();
         BillIndex::close();
@@ -305,6 +307,7 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
     }
     state.counters["bills"] = kBills;
     state.counters["held_MiB"] = held / (1 << 20);
+    state.counters["heap_MiB"] = heap / (1 << 20);  // of it, what the heap hands out
     state.counters["process_MiB"] = total / (1 << 20);
 }
 BENCHMARK(BM_ResidentWithEveryIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -227,7 +227,7 @@ void BM_KitchenOrderIdsWithAnyBill(benchmark::State &state) {
     lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.kitchenOrderIdsWithAnyBill().size()); });
 }
 void BM_BillNumberByKitchenOrderId(benchmark::State &state) {
-    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberByKitchenOrderId().size()); });
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberByKitchenOrderId({QStringLiteral("kot-1"), QStringLiteral("kot-2")}).size()); });
 }
 void BM_LiveBillByKitchenOrderId(benchmark::State &state) {
     lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.liveBillByKitchenOrderId().size()); });

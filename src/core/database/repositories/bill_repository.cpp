@@ -276,8 +276,8 @@ QSet<QString> BillRepository::kitchenOrderIdsWithAnyBill() const {
     return index().kitchenOrderIds();
 }
 
-QHash<QString, QString> BillRepository::billNumberByKitchenOrderId() const {
-    return index().billNumberByKitchenOrder();
+QHash<QString, QString> BillRepository::billNumberByKitchenOrderId(const QSet<QString> &orderIds) const {
+    return index().billNumbersOfKitchenOrders(orderIds);
 }
 
 QHash<QString, BillPtr> BillRepository::liveBillByKitchenOrderId() const {

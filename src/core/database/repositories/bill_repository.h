@@ -76,7 +76,8 @@ public:
     QString billNumberForKitchenOrder(const QString &orderId) const;
     bool hasAnyBillForKitchenOrder(const QString &orderId) const;
     QSet<QString> kitchenOrderIdsWithAnyBill() const;
-    QHash<QString, QString> billNumberByKitchenOrderId() const;
+    // The number of the first bill of each of these kitchen orders that has a bill.
+    QHash<QString, QString> billNumberByKitchenOrderId(const QSet<QString> &orderIds) const;
     // Reads every bill that is some order's first live bill: for a few orders, getByKitchenOrderId.
     QHash<QString, BillPtr> liveBillByKitchenOrderId() const;
     // The first live bill of the channel and calendar day whose partner reference matches,

@@ -132,7 +132,7 @@ protected:
             EXPECT_EQ(repo.billNumberForKitchenOrder(order), any ? any->billNumber : QString()) << qPrintable(order);
         }
         EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(), walk.orderIds());
-        EXPECT_EQ(repo.billNumberByKitchenOrderId(), walk.numberByOrder());
+        EXPECT_EQ(repo.billNumberByKitchenOrderId(walk.orderIds() + QSet<QString>{"none", ""}), walk.numberByOrder());
         EXPECT_EQ(repo.liveBillByKitchenOrderId(), walk.liveByOrder());
         for (const QString &number : {"ZRBW0120", "ZRBC30007", "ZRBW+12", "ZRB", "", "ZRBW9"}) {
             for (const bool withVoided : {false, true}) {
@@ -276,7 +276,7 @@ TEST_F(BillIndexTest, AQuestionAfterARestartReadsOnlyTheBillsItAnswers) {
         reopenStore();
         EXPECT_EQ(decoded(), QStringList());
         EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill().size(), 40);
-        EXPECT_EQ(repo.billNumberByKitchenOrderId().value("kot22"), "ZRBW23");
+        EXPECT_EQ(repo.billNumberByKitchenOrderId({"kot22"}).value("kot22"), "ZRBW23");
         EXPECT_EQ(BillIndex::of(box()).highestNumber("ZRBW"), fromFile ? 40 : 900);  // renumbered below
         EXPECT_EQ(BillIndex::of(box()).source(), fromFile ? BillIndex::Source::file : BillIndex::Source::bills);
         EXPECT_EQ(decoded(), QStringList());

@@ -135,7 +135,7 @@ TEST_F(BillRepositoryTest, LookupsTakeTheFirstBillInKeyOrder) {
     EXPECT_TRUE(repo.hasAnyBillForKitchenOrder("K3"));
     EXPECT_FALSE(repo.hasAnyBillForKitchenOrder("none"));
     EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(), (QSet<QString>{"K1", "K3"}));
-    EXPECT_EQ(repo.billNumberByKitchenOrderId(), (QHash<QString, QString>{{"K1", "N1"}, {"K3", "N9"}}));
+    EXPECT_EQ(repo.billNumberByKitchenOrderId({"K1", "K3", "none"}), (QHash<QString, QString>{{"K1", "N1"}, {"K3", "N9"}}));
     const auto live = repo.liveBillByKitchenOrderId();
     ASSERT_EQ(live.size(), 1);
     EXPECT_EQ(live.value("K1").get(), repo.getById("b2").get());
