@@ -1,9 +1,11 @@
 // The box store with years of bills: opening a box of bill records (about 1 KB each; 100,000
-// unless ZERBANO_BENCH_BILLS says) as the till does, each bill decoded when first read, beside
+// unless ZERBANO_BENCH_BILLS says; random ids, as a till mints them, so the open sorts its
+// frames by key) as the till does, each bill decoded when first read, beside
 // the floor of only mapping its file and walking its frames; the first questions of the bill
 // index after an open; the resident size with every index; appending one bill (flushed);
 // compacting the box.
 #include "bill_count.h"
+#include "bill_id.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
 #include "support/test_support.h"
@@ -29,7 +31,7 @@ const int kBills = bench::billCount(100'000);
 
 Bill sampleBill(int n) {
     Bill bill;
-    bill.id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
+    bill.id = bench::billId(n);
     bill.billNumber = QString("INV-2025-%1").arg(n, 6, 10, QChar('0'));
     bill.dateTime = DateTime::local(2025, 1, 1).addSeconds(int64_t(n) * 300);
     bill.orderType = "Dining";
@@ -190,7 +192,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
             case 2:
                 return int64_t(index.withKitchenOrder(sampleBill(kBills / 3).kitchenOrderId.value()).size());
             case 3:
-                return int64_t(index.kitchenOrderIds().size() + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
+                return int64_t(int64_t(index.hasKitchenOrder(sampleBill(kBills / 5).kitchenOrderId.value())) + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
             default:
                 return index.highestNumber("INV-2025-");
         }
@@ -292,7 +294,7 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
         benchmark::DoNotOptimize(index.between(from, from + 86'400'000'000LL, false).size());
         benchmark::DoNotOptimize(index.withBillNumber(sampleBill(kBills / 3).billNumber).size());
         benchmark::DoNotOptimize(index.withKitchenOrder(sampleBill(kBills / 4).kitchenOrderId.value()).size());
-        benchmark::DoNotOptimize(index.kitchenOrderIds().size() + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
+        benchmark::DoNotOptimize(int64_t(index.hasKitchenOrder(sampleBill(kBills / 5).kitchenOrderId.value())) + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
         benchmark::DoNotOptimize(index.highestNumber("INV-2025-"));
         if (index.source() != BillIndex::Source::file) state.SkipWithError("the index was not read from its file");
         malloc_trim(0);

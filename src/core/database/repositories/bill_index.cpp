@@ -47,16 +47,9 @@ std::optional<int64_t> seriesValue(const QString &number, const QString &prefix)
     return value;
 }
 
-// A copy whose texts are allocated anew: what was read from the file (the keys among it) goes as
-// one block when the file's contents go, instead of leaving holes between the texts kept. The
-// number and the reference go to the index's text blocks.
+// A copy that owns its text, for what leaves the index.
 QString copied(const QString &text) {
     return text.isEmpty() ? QString() : QString(text.constData(), text.size());
-}
-IndexedBill compactCopy(const IndexedBill &held) {
-    IndexedBill copy = held;
-    copy.orderId = copied(held.orderId);
-    return copy;
 }
 
 constexpr qsizetype kTextBlock = 32 * 1024;  // characters
@@ -171,9 +164,10 @@ void BillIndex::TextBlocks::clear() {
     free_ = 0;
 }
 
-// The number and reference of `held` in the text blocks; kept from `before` when unchanged, so
+// The texts of `held` in the text blocks; kept from `before` when unchanged, so
 // a bill put again (printed, settled) adds nothing.
 void BillIndex::keepTexts(IndexedBill &held, const IndexedBill &before) {
+    held.orderId = held.orderId == before.orderId ? before.orderId : texts_.keep(held.orderId);
     held.number = held.number == before.number ? before.number : texts_.keep(held.number);
     held.ref = held.ref == before.ref ? before.ref : texts_.keep(held.ref);
 }
@@ -264,7 +258,6 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         bool extended = false;
         if (!built.index->readFile(state, extended)) return Built{};
         built.index->need(byOrderFamily);
-        built.index->need(orderTablesFamily);
         built.index->need(byNumberFamily);
         for (const QString &prefix : series) built.index->highestNumber(prefix);
         if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
@@ -314,11 +307,11 @@ bool BillIndex::readFile(BoxState &state, bool &extended) {
         fill(state, [&](std::size_t i, const box::Key &key) -> std::optional<IndexedBill> {
             if (whole) {
                 if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
-                return compactCopy(contents->inKeyOrder[i].second);
+                return contents->inKeyOrder[i].second;
             }
             auto it = contents->bills.find(key);
             if (it == contents->bills.end()) return std::nullopt;
-            return compactCopy(it->second);
+            return it->second;
         });
     if (!filled) return false;
     source_ = Source::file;
@@ -375,6 +368,7 @@ std::vector<std::pair<box::Key, IndexedBill>> BillIndex::heldBills() const {
     bills.reserve(entries_.size());
     for (const auto &[key, entry] : entries_) {
         IndexedBill held = entry.held;
+        held.orderId = copied(held.orderId);
         held.number = copied(held.number);
         held.ref = copied(held.ref);
         bills.emplace_back(key, std::move(held));
@@ -423,7 +417,6 @@ void BillIndex::forget() {
     byOrder_.clear();
     byNumber_.clear();
     byRef_.clear();
-    orderIds_.clear();
     series_.clear();
     entries_.clear();
     texts_.clear();
@@ -437,7 +430,6 @@ void BillIndex::clear() {
 void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     auto [it, inserted] = entries_.try_emplace(key);
     Entry &entry = it->second;
-    const QString oldOrder = entry.held.orderId;
     if (inserted) {
         entry.key = &it->first;
     } else {
@@ -445,20 +437,14 @@ void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     }
     file(entry, bill);
     bill_index_file::appendPut(unwritten_, key, entry.held);
-    if (filed_ & orderTablesFamily) {
-        if (oldOrder != entry.held.orderId) refreshOrder(oldOrder);
-        refreshOrder(entry.held.orderId);
-    }
 }
 
 void BillIndex::remove(const box::Key &key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    const QString orderId = it->second.held.orderId;
     unfile(it->second);
     entries_.erase(it);
     bill_index_file::appendRemove(unwritten_, key);
-    if (filed_ & orderTablesFamily) refreshOrder(orderId);
 }
 
 void BillIndex::file(Entry &entry, const BillPtr &bill) {
@@ -510,29 +496,12 @@ void BillIndex::need(Family family) const {
             byOrder_.reserve(std::size_t(n));
             for (auto &[key, entry] : entries_) fileOrder(entry);
             break;
-        case orderTablesFamily: {
-            need(byOrderFamily);
-            orderIds_.reserve(qsizetype(byOrder_.count));
-            for (const Entry *head : byOrder_.heads)
-                if (head) orderIds_.insert(head->held.orderId);
-            break;
-        }
         case byNumberFamily:
             byNumber_.reserve(std::size_t(n));
             for (auto &[key, entry] : entries_) fileNumber(entry);
             break;
     }
     filed_ |= family;
-}
-
-// The kitchen-order ids, for one order id, from its bills.
-void BillIndex::refreshOrder(const QString &orderId) const {
-    if (orderId.isEmpty()) return;
-    if (byOrder_.head(orderId)) {
-        orderIds_.insert(orderId);
-    } else {
-        orderIds_.remove(orderId);
-    }
 }
 
 void BillIndex::countSeries(const QString &number, int delta) const {
@@ -600,9 +569,10 @@ BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
     return billsOf(byRef_.inKeyOrder(ref));
 }
 
-const QSet<QString> &BillIndex::kitchenOrderIds() const {
-    need(orderTablesFamily);
-    return orderIds_;
+bool BillIndex::hasKitchenOrder(QStringView orderId) const {
+    if (orderId.isEmpty()) return false;
+    need(byOrderFamily);
+    return byOrder_.head(orderId) != nullptr;
 }
 
 QHash<QString, QString> BillIndex::billNumbersOfKitchenOrders(const QSet<QString> &orderIds) const {
@@ -628,7 +598,7 @@ QHash<QString, BillIndex::BillPtr> BillIndex::liveBillByKitchenOrder() const {
         for (const Entry *e = head; e; e = e->nextOfOrder) {
             if (!e->held.voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
         }
-        if (firstLive) live.insert(firstLive->held.orderId, billOf(*firstLive));
+        if (firstLive) live.insert(copied(firstLive->held.orderId), billOf(*firstLive));
     }
     return live;
 }

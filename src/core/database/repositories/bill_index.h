@@ -70,9 +70,8 @@ public:
     // Live bills put with the payment method "Pending", and voided bills, in key order.
     Bills pending() const;
     Bills voided() const;
-    // The non-empty kitchen order ids of all bills, kept current change by change, so a copy
-    // costs nothing.
-    const QSet<QString> &kitchenOrderIds() const;
+    // Whether a bill was put with this (non-empty) kitchen order id.
+    bool hasKitchenOrder(QStringView orderId) const;
     // The number of the first bill of each of `orderIds` that has a bill.
     QHash<QString, QString> billNumbersOfKitchenOrders(const QSet<QString> &orderIds) const;
     // Each kitchen order's first live bill: every such bill is read, so a screen that needs a few
@@ -131,8 +130,8 @@ private:
         std::size_t slotOf(QStringView text) const;
         void eraseAt(std::size_t slot);
     };
-    // The texts of the bills' numbers and references, copied into large blocks: a number costs
-    // its characters instead of a heap block of its own. They never leave the index (answers
+    // The texts of the bills' order ids, numbers and references, copied into large blocks: a
+    // text costs its characters instead of a heap block of its own. They never leave the index (answers
     // hand out bills, or copies), and go as a whole with it or with a rebuild.
     class TextBlocks {
     public:
@@ -151,7 +150,7 @@ private:
     // at the top, so keeping them sorted costs little; eight bytes a bill.
     using SeriesNumbers = std::vector<int64_t>;
 
-    enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
+    enum Family : uint8_t { byOrderFamily = 1, byNumberFamily = 2 };
 
     struct BoxState;
 
@@ -175,7 +174,6 @@ private:
     void unfileNumber(Entry &entry) const;
     // Files every bill of `family` when it is not filed yet.
     void need(Family family) const;
-    void refreshOrder(const QString &orderId) const;
     void countSeries(const QString &number, int delta) const;
     void keepTexts(IndexedBill &held, const IndexedBill &before);
 
@@ -192,7 +190,6 @@ private:
     mutable Chains byOrder_{&Entry::nextOfOrder, &IndexedBill::orderId};
     mutable Chains byNumber_{&Entry::nextOfNumber, &IndexedBill::number};
     mutable Chains byRef_{&Entry::nextOfRef, &IndexedBill::ref};
-    mutable QSet<QString> orderIds_;
     TextBlocks texts_;
     mutable QHash<QString, SeriesNumbers> series_;
 };
