@@ -97,7 +97,7 @@ void BM_NextNumberAfterAnOutsideBill(benchmark::State &state) {
         benchmark::DoNotOptimize(runTask(BillNumberAllocator::getNextBillNumber()));
     }
 }
-BENCHMARK(BM_NextNumberAfterAnOutsideBill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextNumberAfterAnOutsideBill)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The number part alone: another device's bill, then the device's series' highest number as the
 // bill index keeps it, with no write.
@@ -113,7 +113,7 @@ void BM_NumberPartAfterAnOutsideBill(benchmark::State &state) {
     }
     state.SetLabel(prefix.toStdString());
 }
-BENCHMARK(BM_NumberPartAfterAnOutsideBill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NumberPartAfterAnOutsideBill)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 
