@@ -168,7 +168,7 @@ void BM_OpenFloorReadFileAndFrames(benchmark::State &state) {
 BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The bill index's first questions after an open, each on a fresh store: a day's bills, a bill
-// number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
+// number, a kitchen order, whether an order has a bill and its number, a series' highest number; then warm. The
 // index comes from the bills (source 0: file removed), from its file at the question (1), or
 // from its file prepared off the UI thread after the open, as the till does after its first
 // frame (2; prepare_ms is how long that took in all, ui_stall_ms the longest the event loop
@@ -273,7 +273,7 @@ int64_t resident() {
 
 // What the till holds once its bills box is open and every index of the bills is ready (from its
 // file, prepared as after the first frame) and asked once: a day's bills, a number, a kitchen
-// order, the kitchen-order tables and a series' highest number.
+// order, whether an order has a bill and its number, and a series' highest number.
 void BM_ResidentWithEveryIndex(benchmark::State &state) {
     const QString folder = billsFolder();
     {

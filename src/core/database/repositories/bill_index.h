@@ -30,8 +30,8 @@
 // second process's bills read back). It is built whole only when first asked for a box and after
 // a clear. What it keeps of a bill is what the bill held when it was last put; a bill changed in
 // memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
-// order, the kitchen-order tables and those by number and reference each when first asked for,
-// and followed from then on. UI thread only, like the box.
+// order and those by number and reference each when first asked for, and followed from then
+// on. UI thread only, like the box.
 //
 // What it keeps of each bill survives a restart in its file beside the box (bill_index_file.h),
 // extended off the UI thread after every write of the box. At the first question after a start
@@ -131,8 +131,9 @@ private:
         void eraseAt(std::size_t slot);
     };
     // The texts of the bills' order ids, numbers and references, copied into large blocks: a
-    // text costs its characters instead of a heap block of its own. They never leave the index (answers
-    // hand out bills, or copies), and go as a whole with it or with a rebuild.
+    // text costs its characters instead of a heap block of its own. They never leave the index
+    // (answers hand out bills, or copies); they go as a whole with it or with a rebuild, and a
+    // text a bill no longer holds stays until then (a bill put again unchanged adds none).
     class TextBlocks {
     public:
         QString keep(const QString &text);
