@@ -1,9 +1,11 @@
 // The box store with years of bills: opening a box of bill records (about 1 KB each; 100,000
-// unless ZERBANO_BENCH_BILLS says) as the till does, each bill decoded when first read, beside
+// unless ZERBANO_BENCH_BILLS says; random ids, as a till mints them, so the open sorts its
+// frames by key) as the till does, each bill decoded when first read, beside
 // the floor of only mapping its file and walking its frames; the first questions of the bill
 // index after an open; the resident size with every index; appending one bill (flushed);
 // compacting the box.
 #include "bill_count.h"
+#include "bill_id.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
 #include "support/test_support.h"
@@ -29,7 +31,7 @@ const int kBills = bench::billCount(100'000);
 
 Bill sampleBill(int n) {
     Bill bill;
-    bill.id = QString("0b6c1f7e-2d0a-4c51-9a3e-%1").arg(n, 12, 10, QChar('0'));
+    bill.id = bench::billId(n);
     bill.billNumber = QString("INV-2025-%1").arg(n, 6, 10, QChar('0'));
     bill.dateTime = DateTime::local(2025, 1, 1).addSeconds(int64_t(n) * 300);
     bill.orderType = "Dining";
@@ -166,7 +168,7 @@ void BM_OpenFloorReadFileAndFrames(benchmark::State &state) {
 BENCHMARK(BM_OpenFloorReadFileAndFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The bill index's first questions after an open, each on a fresh store: a day's bills, a bill
-// number, a kitchen order, the kitchen-order tables, a series' highest number; then warm. The
+// number, a kitchen order, whether an order has a bill and its number, a series' highest number; then warm. The
 // index comes from the bills (source 0: file removed), from its file at the question (1), or
 // from its file prepared off the UI thread after the open, as the till does after its first
 // frame (2; prepare_ms is how long that took in all, ui_stall_ms the longest the event loop
@@ -190,7 +192,7 @@ void BM_FirstQuestionAfterOpen(benchmark::State &state) {
             case 2:
                 return int64_t(index.withKitchenOrder(sampleBill(kBills / 3).kitchenOrderId.value()).size());
             case 3:
-                return int64_t(index.kitchenOrderIds().size() + index.billNumberByKitchenOrder().size());
+                return int64_t(int64_t(index.hasKitchenOrder(sampleBill(kBills / 5).kitchenOrderId.value())) + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
             default:
                 return index.highestNumber("INV-2025-");
         }
@@ -271,7 +273,7 @@ int64_t resident() {
 
 // What the till holds once its bills box is open and every index of the bills is ready (from its
 // file, prepared as after the first frame) and asked once: a day's bills, a number, a kitchen
-// order, the kitchen-order tables and a series' highest number.
+// order, whether an order has a bill and its number, and a series' highest number.
 void BM_ResidentWithEveryIndex(benchmark::State &state) {
     const QString folder = billsFolder();
     {
@@ -279,10 +281,11 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
         BillIndex::of(*runTask(writing->openBox<Bill>("bills", box::Decoding::whenRead))).waitForFile();
         BillIndex::close();
     }
-    double held = 0, total = 0;
+    double held = 0, total = 0, heap = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const int64_t before = resident();
+        const int64_t heapBefore = heapInUse();
         auto store = storeAt(folder);
         box::TypedBox<Bill> &bills = *runTask(store->openBox<Bill>("bills", box::Decoding::whenRead));
         runTask(BillIndex::prepare([&bills] { return &bills; }, {"INV-2025-"}));
@@ -291,11 +294,12 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
         benchmark::DoNotOptimize(index.between(from, from + 86'400'000'000LL, false).size());
         benchmark::DoNotOptimize(index.withBillNumber(sampleBill(kBills / 3).billNumber).size());
         benchmark::DoNotOptimize(index.withKitchenOrder(sampleBill(kBills / 4).kitchenOrderId.value()).size());
-        benchmark::DoNotOptimize(index.kitchenOrderIds().size() + index.billNumberByKitchenOrder().size());
+        benchmark::DoNotOptimize(int64_t(index.hasKitchenOrder(sampleBill(kBills / 5).kitchenOrderId.value())) + index.billNumbersOfKitchenOrders({sampleBill(kBills / 5).kitchenOrderId.value()}).size());
         benchmark::DoNotOptimize(index.highestNumber("INV-2025-"));
         if (index.source() != BillIndex::Source::file) state.SkipWithError("the index was not read from its file");
         malloc_trim(0);
         held = double(resident() - before);
+        heap = double(heapInUse() - heapBefore);
         total = double(resident());
         state.PauseTiming();
         BillIndex::close();
@@ -305,6 +309,7 @@ void BM_ResidentWithEveryIndex(benchmark::State &state) {
     }
     state.counters["bills"] = kBills;
     state.counters["held_MiB"] = held / (1 << 20);
+    state.counters["heap_MiB"] = heap / (1 << 20);  // of it, what the heap hands out
     state.counters["process_MiB"] = total / (1 << 20);
 }
 BENCHMARK(BM_ResidentWithEveryIndex)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

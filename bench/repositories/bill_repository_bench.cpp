@@ -78,6 +78,16 @@ double residentMiB() {
 
 const DateTime kDay = DateTime::local(2024, 6, 14, 15);
 
+// The orders a counter has open at once, about half of them billed.
+const std::vector<WaiterOrder> &activeOrders() {
+    static const std::vector<WaiterOrder> orders = [] {
+        std::vector<WaiterOrder> out(40);
+        for (int i = 0; i < 40; ++i) out[std::size_t(i)].id = QStringLiteral("kot-%1").arg(i % 2 ? kBills - i : kBills + i);
+        return out;
+    }();
+    return orders;
+}
+
 // What the first questions after a start cost, and the resident size along the way.
 struct FirstQuestions {
     double boxMiB = 0;
@@ -114,7 +124,7 @@ void openFilledStore() {
     first.dayMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByDate(kDay)); });
     first.dayMiB = residentMiB();
     first.orderMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByKitchenOrderId("kot-0")); });
-    first.orderTablesMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.kitchenOrderIdsWithAnyBill()); });
+    first.orderTablesMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.kitchenOrderIdsWithAnyBill(activeOrders())); });
     first.numberMs = millisecondsOf([&] { benchmark::DoNotOptimize(repo.getByBillNumber("ZRBW000000")); });
     first.allMiB = residentMiB();
     open = true;
@@ -224,10 +234,10 @@ void BM_BillNumberForKitchenOrder(benchmark::State &state) {
     lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberForKitchenOrder(kOrder)); });
 }
 void BM_KitchenOrderIdsWithAnyBill(benchmark::State &state) {
-    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.kitchenOrderIdsWithAnyBill().size()); });
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.kitchenOrderIdsWithAnyBill(activeOrders()).size()); });
 }
 void BM_BillNumberByKitchenOrderId(benchmark::State &state) {
-    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberByKitchenOrderId().size()); });
+    lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.billNumberByKitchenOrderId({QStringLiteral("kot-1"), QStringLiteral("kot-2")}).size()); });
 }
 void BM_LiveBillByKitchenOrderId(benchmark::State &state) {
     lookUp(state, [](BillRepository &r) { benchmark::DoNotOptimize(r.liveBillByKitchenOrderId().size()); });

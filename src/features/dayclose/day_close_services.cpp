@@ -49,7 +49,7 @@ const state::Provider<std::vector<WaiterOrder>> unbilledKitchenOrdersProvider(
         const auto &active = ref.watch(waiter::activeOrdersStreamProvider);
         const std::vector<WaiterOrder> *orders = active.latestOrNull();
         if (!orders) return std::vector<WaiterOrder>{};
-        return unbilledFrom(*orders, BillRepository().kitchenOrderIdsWithAnyBill());
+        return unbilledFrom(*orders, BillRepository().kitchenOrderIdsWithAnyBill(*orders));
     });
 
 }  // namespace features::dayclose

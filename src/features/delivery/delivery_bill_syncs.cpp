@@ -131,7 +131,7 @@ QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::v
     const DeliveryDeskServices services = c->read(deliveryDeskServicesProvider);
     if (!services.isPrimaryBillingCounter || !services.isPrimaryBillingCounter()) co_return;
 
-    QSet<QString> billed = bills.kitchenOrderIdsWithAnyBill();
+    QSet<QString> billed = bills.kitchenOrderIdsWithAnyBill(orders);
     bool minted = false;
     for (const WaiterOrder &order : orders) {
         if (!mintable(order) || memory->inFlight.contains(order.id) || billed.contains(order.id)) continue;

@@ -47,4 +47,11 @@ QString auditBillNumber(const OrderEdit &edit, const QHash<QString, QString> &bi
     return billNumberByKitchenOrderId.value(edit.orderId);
 }
 
+QSet<QString> auditedOrderIds(const std::vector<OrderEdit> &edits) {
+    QSet<QString> ids;
+    for (const OrderEdit &edit : edits)
+        if (edit.billNumber.isEmpty() && !edit.orderId.isEmpty()) ids.insert(edit.orderId);
+    return ids;
+}
+
 }  // namespace features::report_screens

@@ -5,6 +5,7 @@
 #include "features/cashier/order/order_edit_log.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -33,5 +34,7 @@ struct AuditRowTexts {
 AuditRowTexts auditRowTexts(const OrderEdit &edit, const QString &billNumber);
 // The edit's own number, else that of the bill of its kitchen order, else empty.
 QString auditBillNumber(const OrderEdit &edit, const QHash<QString, QString> &billNumberByKitchenOrderId);
+// The kitchen orders of the edits, whose bill numbers the rows may show.
+QSet<QString> auditedOrderIds(const std::vector<OrderEdit> &edits);
 
 }  // namespace features::report_screens

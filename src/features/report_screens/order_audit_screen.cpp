@@ -172,7 +172,7 @@ void OrderAuditScreen::refresh() {
     }
     showMessage(QString(), nullptr);
     const auto repository = watcher_->watch(rp::reportBillRepoProvider);
-    const QHash<QString, QString> numbers = repository->billNumberByKitchenOrderId();
+    const QHash<QString, QString> numbers = repository->billNumberByKitchenOrderId(auditedOrderIds(*list));
     const AuditHeader header = auditHeader(*list);
     headerCounts_->setText(header.counts);
     headerValue_->setText(region.money(header.value));

@@ -71,7 +71,7 @@ QWidget *auditSectionBlock(const state::AsyncValue<std::vector<features::cashier
         column->addWidget(line);
         return block;
     }
-    const QHash<QString, QString> numbers = bills.billNumberByKitchenOrderId();
+    const QHash<QString, QString> numbers = bills.billNumberByKitchenOrderId(auditedOrderIds(*list));
     for (const auto &edit : *list) column->addWidget(orderAuditRow(edit, auditBillNumber(edit, numbers), region));
     return block;
 }

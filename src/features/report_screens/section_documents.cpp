@@ -405,7 +405,7 @@ QCoro::Task<DocFigures> documentFigures(state::ProviderContainer &container, QSt
         const rp::DateRange range = container.read(rp::reportDateRangeProvider);
         const auto &edits = container.read(features::cashier::orderEditsProvider({range.from, range.to}));
         if (const auto *list = edits.valueOrNull()) f.edits = *list;
-        if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId();
+        if (!f.edits.empty()) f.billNumberByKitchenOrderId = container.read(rp::reportBillRepoProvider)->billNumberByKitchenOrderId(auditedOrderIds(f.edits));
     }
     if (key == QLatin1String("delivery")) f.delivery = deliveryFiguresOf(container);
     if (key == QLatin1String("online")) {

@@ -130,7 +130,7 @@ TEST_F(KitchenFlagsTest, UnbilledKitchenOrdersTakeFirstRoundsThenOrphanLaterRoun
     run(BillRepository().save(voided));
 
     QStringList ids;
-    for (const WaiterOrder &o : unbilledKotOrders(active, BillRepository().kitchenOrderIdsWithAnyBill())) ids << o.id;
+    for (const WaiterOrder &o : unbilledKotOrders(active, BillRepository().kitchenOrderIdsWithAnyBill(active))) ids << o.id;
     EXPECT_EQ(ids, (QStringList{"gone-2", "b-2", "c", "a"}));
 }
 

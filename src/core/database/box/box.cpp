@@ -42,10 +42,31 @@ void forEachRangeInParallel(std::size_t count, const std::function<void(std::siz
 
 uint64_t keyHead(const Key &key) {
     if (key.isInteger()) return key.integer();
-    const QString &text = key.text();
-    uint64_t head = 1;  // above every integer key
-    for (qsizetype i = 0; i < 3; ++i) head = (head << 16) | (i < text.size() ? text[i].unicode() : 0u);
-    return head;
+    // Each unit in one to three bytes, as UTF-8 writes a code point: byte strings of this code
+    // order as the units do, and an id of ASCII letters and digits keeps seven units in the head.
+    uint64_t bytes = 0;
+    int taken = 0;
+    const auto put = [&](unsigned byte) {
+        if (taken == 7) return;
+        bytes = (bytes << 8) | byte;
+        ++taken;
+    };
+    for (const QChar c : key.text()) {
+        if (taken == 7) break;
+        const unsigned u = c.unicode();
+        if (u < 0x80) {
+            put(u);
+        } else if (u < 0x800) {
+            put(0xC0 | (u >> 6));
+            put(0x80 | (u & 0x3F));
+        } else {
+            put(0xE0 | (u >> 12));
+            put(0x80 | ((u >> 6) & 0x3F));
+            put(0x80 | (u & 0x3F));
+        }
+    }
+    bytes <<= 8 * (7 - taken);
+    return (uint64_t(1) << 56) | bytes;  // above every integer key
 }
 
 uint64_t BoxBase::nextRevision() {

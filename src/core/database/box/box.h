@@ -30,8 +30,9 @@ std::size_t usableCores();
 void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
 
 // A frame of a box being opened, with the head of its key: integer keys as they are, text keys
-// above them by their first three UTF-16 units (a missing unit as 0). Heads order as their keys
-// do wherever they differ; equal heads leave it to the keys.
+// above them by the first seven bytes of their UTF-16 units each coded as UTF-8 codes a code
+// point (a missing byte as 0): seven characters of an ASCII id. Heads order as their keys do
+// wherever they differ; equal heads leave it to the keys.
 struct SortedFrame {
     uint64_t head;
     uint32_t frame;
@@ -521,6 +522,7 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
     // settled after, by sorting the frames by key so the map is built in order.
     struct Decoded {
         bool intact = false;
+        uint32_t crc = 0;  // the frame's stored CRC, taken while the frame is at hand
         std::optional<Key> key;
         bool isDelete = false;
         std::optional<Stored> value;
@@ -539,6 +541,7 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
                 Decoded &d = decoded[i];
                 if (!crcMatches(data, spans[i])) continue;
                 d.intact = true;
+                d.crc = qFromLittleEndian<uint32_t>(data + spans[i].offset + spans[i].length - 4);
                 try {
                     const Frame frame = readFrame(data, spans[i]);
                     d.key = frame.key;
@@ -604,18 +607,28 @@ std::shared_ptr<typename BasicBox<Policy>::Loaded> BasicBox<Policy>::load(QStrin
             slices = std::move(merged);
         }
 
+        // The frames are visited in key order, not file order: what each needs is fetched a few
+        // frames ahead, so the walk does not wait on memory at every frame.
+        constexpr std::size_t kAhead = 16;
         for (std::size_t at = 0; at < order.size();) {
-            const Key &key = *decoded[order[at].frame].key;
+            if (at + 2 * kAhead < order.size()) {
+                __builtin_prefetch(&decoded[order[at + 2 * kAhead].frame]);
+                __builtin_prefetch(&spans[order[at + 2 * kAhead].frame]);
+            }
+            if (at + kAhead < order.size()) __builtin_prefetch(decoded[order[at + kAhead].frame].key->text().constData());
+            const SortedFrame first = order[at];
+            const Key &key = *decoded[first.frame].key;
             std::optional<uint32_t> live;  // the frame the key holds after its frames so far
-            for (; at < order.size() && *decoded[order[at].frame].key == key; ++at) {
+            do {
                 const uint32_t i = order[at].frame;
                 if (live) ++out->dead;
                 live = decoded[i].isDelete ? std::nullopt : std::optional<uint32_t>(i);
-            }
+                ++at;
+            } while (at < order.size() && order[at].head == first.head && *decoded[order[at].frame].key == key);
             if (!live) continue;
             const FrameSpan span = spans[*live];
-            const uint32_t crc = qFromLittleEndian<uint32_t>(data + span.offset + span.length - 4);
             Decoded &d = decoded[*live];
+            const uint32_t crc = d.crc;
             // The key is not read again: the live frame's own is moved into the map.
             Slot slot = d.value ? Slot{std::move(*d.value), span, crc, true} : Slot{Stored(), span, crc, false};
             out->entries.emplace_hint(out->entries.end(), std::move(*d.key), std::move(slot));

@@ -47,18 +47,12 @@ std::optional<int64_t> seriesValue(const QString &number, const QString &prefix)
     return value;
 }
 
-// A copy whose texts are allocated anew: what was read from the file (the keys among it) goes as
-// one block when the file's contents go, instead of leaving holes between the texts kept.
+// A copy that owns its text, for what leaves the index.
 QString copied(const QString &text) {
     return text.isEmpty() ? QString() : QString(text.constData(), text.size());
 }
-IndexedBill compactCopy(const IndexedBill &held) {
-    IndexedBill copy = held;
-    copy.orderId = copied(held.orderId);
-    copy.number = copied(held.number);
-    copy.ref = copied(held.ref);
-    return copy;
-}
+
+constexpr qsizetype kTextBlock = 32 * 1024;  // characters
 
 // Series asked for at most: a device mints into one series and reads a few others at most.
 constexpr qsizetype kMaxSeries = 16;
@@ -73,34 +67,109 @@ bool BillIndex::ByKey::operator()(const Entry *a, const Entry *b) const {
 
 // ---- groups of bills sharing a text -----------------------------------------------------------
 
-void BillIndex::Chains::add(Entry *entry, const QString &text) {
-    Entry *&head = heads[text];
+// The slot of the group of `text`, or the empty slot where it would go (linear probing).
+std::size_t BillIndex::Chains::slotOf(QStringView text) const {
+    const std::size_t mask = heads.size() - 1;
+    std::size_t slot = qHash(text) & mask;
+    while (heads[slot] && QStringView(heads[slot]->held.*this->text) != text) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void BillIndex::Chains::reserve(std::size_t groups) {
+    std::size_t size = 16;
+    while (size < groups * 2) size *= 2;
+    if (size <= heads.size()) return;
+    std::vector<Entry *> old(size, nullptr);
+    old.swap(heads);
+    for (Entry *head : old)
+        if (head) heads[slotOf(head->held.*text)] = head;
+}
+
+void BillIndex::Chains::clear() {
+    heads = {};
+    count = 0;
+}
+
+void BillIndex::Chains::add(Entry *entry) {
+    if ((count + 1) * 2 > heads.size()) reserve(std::max<std::size_t>(count + 1, heads.size()));
+    Entry *&head = heads[slotOf(entry->held.*text)];
+    if (!head) ++count;
     entry->*next = head;
     head = entry;
 }
 
-void BillIndex::Chains::drop(Entry *entry, const QString &text) {
-    auto it = heads.find(text);
-    if (it == heads.end()) return;
-    if (*it == entry) {
+// Empties `slot`, moving back the groups after it that probed past it, so every lookup still
+// finds its group before the next empty slot.
+void BillIndex::Chains::eraseAt(std::size_t slot) {
+    const std::size_t mask = heads.size() - 1;
+    for (std::size_t at = (slot + 1) & mask; heads[at]; at = (at + 1) & mask) {
+        const std::size_t home = qHash(QStringView(heads[at]->held.*text)) & mask;
+        const bool stays = slot <= at ? (slot < home && home <= at) : (slot < home || home <= at);
+        if (stays) continue;
+        heads[slot] = heads[at];
+        slot = at;
+    }
+    heads[slot] = nullptr;
+    --count;
+}
+
+void BillIndex::Chains::drop(Entry *entry) {
+    if (heads.empty()) return;
+    const std::size_t slot = slotOf(entry->held.*text);
+    Entry *head = heads[slot];
+    if (!head) return;
+    if (head == entry) {
         if (entry->*next) {
-            *it = entry->*next;
+            heads[slot] = entry->*next;
         } else {
-            heads.erase(it);
+            eraseAt(slot);
         }
     } else {
-        Entry *e = *it;
+        Entry *e = head;
         while (e->*next && e->*next != entry) e = e->*next;
         if (e->*next == entry) e->*next = entry->*next;
     }
     entry->*next = nullptr;
 }
 
-std::vector<const BillIndex::Entry *> BillIndex::Chains::inKeyOrder(const QString &text) const {
+BillIndex::Entry *BillIndex::Chains::head(QStringView text) const {
+    return heads.empty() ? nullptr : heads[slotOf(text)];
+}
+
+std::vector<const BillIndex::Entry *> BillIndex::Chains::inKeyOrder(QStringView text) const {
     std::vector<const Entry *> found;
-    for (const Entry *e = heads.value(text, nullptr); e; e = e->*next) found.push_back(e);
+    for (const Entry *e = head(text); e; e = e->*next) found.push_back(e);
     std::sort(found.begin(), found.end(), [](const Entry *a, const Entry *b) { return *a->key < *b->key; });
     return found;
+}
+
+// ---- texts ------------------------------------------------------------------------------------
+
+QString BillIndex::TextBlocks::keep(const QString &text) {
+    const qsizetype n = text.size();
+    if (n == 0) return QString();
+    if (n > kTextBlock / 8) return copied(text);  // a long text stays on its own
+    if (free_ < n) {
+        blocks_.push_back(std::make_unique<QChar[]>(std::size_t(kTextBlock)));
+        free_ = kTextBlock;
+    }
+    QChar *at = blocks_.back().get() + (kTextBlock - free_);
+    std::copy_n(text.constData(), n, at);
+    free_ -= n;
+    return QString::fromRawData(at, n);
+}
+
+void BillIndex::TextBlocks::clear() {
+    blocks_.clear();
+    free_ = 0;
+}
+
+// The texts of `held` in the text blocks; kept from `before` when unchanged, so
+// a bill put again (printed, settled) adds nothing.
+void BillIndex::keepTexts(IndexedBill &held, const IndexedBill &before) {
+    held.orderId = held.orderId == before.orderId ? before.orderId : texts_.keep(held.orderId);
+    held.number = held.number == before.number ? before.number : texts_.keep(held.number);
+    held.ref = held.ref == before.ref ? before.ref : texts_.keep(held.ref);
 }
 
 // ---- following the box ------------------------------------------------------------------------
@@ -189,7 +258,6 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         bool extended = false;
         if (!built.index->readFile(state, extended)) return Built{};
         built.index->need(byOrderFamily);
-        built.index->need(orderTablesFamily);
         built.index->need(byNumberFamily);
         for (const QString &prefix : series) built.index->highestNumber(prefix);
         if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
@@ -239,11 +307,11 @@ bool BillIndex::readFile(BoxState &state, bool &extended) {
         fill(state, [&](std::size_t i, const box::Key &key) -> std::optional<IndexedBill> {
             if (whole) {
                 if (!(contents->inKeyOrder[i].first == key)) return std::nullopt;
-                return compactCopy(contents->inKeyOrder[i].second);
+                return contents->inKeyOrder[i].second;
             }
             auto it = contents->bills.find(key);
             if (it == contents->bills.end()) return std::nullopt;
-            return compactCopy(it->second);
+            return it->second;
         });
     if (!filled) return false;
     source_ = Source::file;
@@ -277,6 +345,7 @@ bool BillIndex::fill(BoxState &state, HeldOf heldOf) {
         auto it = entries_.try_emplace(std::move(state.keys[i])).first;
         Entry &entry = it->second;
         entry.key = &it->first;
+        keepTexts(*held, IndexedBill());
         entry.held = std::move(*held);
         times.push_back({entry.held.micros, entry.key});
     }
@@ -293,10 +362,17 @@ void BillIndex::fileTimes(std::vector<BillTimeLine::Item> times) {
     byTime_.assign(std::move(times));
 }
 
+// Copies that own their texts: they are written on the writer's thread, whatever the index does meanwhile.
 std::vector<std::pair<box::Key, IndexedBill>> BillIndex::heldBills() const {
     std::vector<std::pair<box::Key, IndexedBill>> bills;
     bills.reserve(entries_.size());
-    for (const auto &[key, entry] : entries_) bills.emplace_back(key, entry.held);
+    for (const auto &[key, entry] : entries_) {
+        IndexedBill held = entry.held;
+        held.orderId = copied(held.orderId);
+        held.number = copied(held.number);
+        held.ref = copied(held.ref);
+        bills.emplace_back(key, std::move(held));
+    }
     return bills;
 }
 
@@ -338,13 +414,12 @@ void BillIndex::forget() {
     byTime_.clear();
     pending_.clear();
     voided_.clear();
-    byOrder_.heads.clear();
-    byNumber_.heads.clear();
-    byRef_.heads.clear();
-    orderIds_.clear();
-    numberByOrder_.clear();
+    byOrder_.clear();
+    byNumber_.clear();
+    byRef_.clear();
     series_.clear();
     entries_.clear();
+    texts_.clear();
 }
 
 void BillIndex::clear() {
@@ -355,7 +430,6 @@ void BillIndex::clear() {
 void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     auto [it, inserted] = entries_.try_emplace(key);
     Entry &entry = it->second;
-    const QString oldOrder = entry.held.orderId;
     if (inserted) {
         entry.key = &it->first;
     } else {
@@ -363,24 +437,20 @@ void BillIndex::put(const box::Key &key, const BillPtr &bill) {
     }
     file(entry, bill);
     bill_index_file::appendPut(unwritten_, key, entry.held);
-    if (filed_ & orderTablesFamily) {
-        if (oldOrder != entry.held.orderId) refreshOrder(oldOrder);
-        refreshOrder(entry.held.orderId);
-    }
 }
 
 void BillIndex::remove(const box::Key &key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    const QString orderId = it->second.held.orderId;
     unfile(it->second);
     entries_.erase(it);
     bill_index_file::appendRemove(unwritten_, key);
-    if (filed_ & orderTablesFamily) refreshOrder(orderId);
 }
 
 void BillIndex::file(Entry &entry, const BillPtr &bill) {
-    entry.held = heldOf(*bill);
+    IndexedBill held = heldOf(*bill);
+    keepTexts(held, entry.held);
+    entry.held = std::move(held);
     byTime_.insert({entry.held.micros, entry.key});
     if (entry.held.pending) pending_.insert(&entry);
     if (entry.held.voided) voided_.insert(&entry);
@@ -392,30 +462,30 @@ void BillIndex::unfile(Entry &entry) {
     byTime_.erase(entry.held.micros, *entry.key);
     pending_.erase(&entry);
     voided_.erase(&entry);
-    if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry, entry.held.orderId);
+    if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry);
     if (filed_ & byNumberFamily) unfileNumber(entry);
 }
 
 void BillIndex::fileOrder(Entry &entry) const {
-    if (!entry.held.orderId.isEmpty()) byOrder_.add(&entry, entry.held.orderId);
+    if (!entry.held.orderId.isEmpty()) byOrder_.add(&entry);
 }
 
 void BillIndex::fileNumber(Entry &entry) const {
     const IndexedBill &held = entry.held;
     if (!held.number.isEmpty()) {
-        byNumber_.add(&entry, held.number);
+        byNumber_.add(&entry);
         countSeries(held.number, +1);
     }
-    if (!held.ref.isEmpty()) byRef_.add(&entry, held.ref);
+    if (!held.ref.isEmpty()) byRef_.add(&entry);
 }
 
 void BillIndex::unfileNumber(Entry &entry) const {
     const IndexedBill &held = entry.held;
     if (!held.number.isEmpty()) {
-        byNumber_.drop(&entry, held.number);
+        byNumber_.drop(&entry);
         countSeries(held.number, -1);
     }
-    if (!held.ref.isEmpty()) byRef_.drop(&entry, held.ref);
+    if (!held.ref.isEmpty()) byRef_.drop(&entry);
 }
 
 void BillIndex::need(Family family) const {
@@ -423,38 +493,15 @@ void BillIndex::need(Family family) const {
     const auto n = qsizetype(entries_.size());
     switch (family) {
         case byOrderFamily:
-            byOrder_.heads.reserve(n);
+            byOrder_.reserve(std::size_t(n));
             for (auto &[key, entry] : entries_) fileOrder(entry);
             break;
-        case orderTablesFamily: {
-            need(byOrderFamily);
-            orderIds_.reserve(byOrder_.heads.size());
-            numberByOrder_.reserve(byOrder_.heads.size());
-            for (auto it = byOrder_.heads.cbegin(); it != byOrder_.heads.cend(); ++it) refreshOrder(it.key());
-            break;
-        }
         case byNumberFamily:
-            byNumber_.heads.reserve(n);
+            byNumber_.reserve(std::size_t(n));
             for (auto &[key, entry] : entries_) fileNumber(entry);
             break;
     }
     filed_ |= family;
-}
-
-// The two kitchen-order tables for one order id, from its bills.
-void BillIndex::refreshOrder(const QString &orderId) const {
-    if (orderId.isEmpty()) return;
-    const Entry *first = nullptr;
-    for (const Entry *e = byOrder_.heads.value(orderId, nullptr); e; e = e->nextOfOrder) {
-        if (!first || *e->key < *first->key) first = e;
-    }
-    if (!first) {
-        orderIds_.remove(orderId);
-        numberByOrder_.remove(orderId);
-        return;
-    }
-    orderIds_.insert(orderId);
-    numberByOrder_.insert(orderId, first->held.number);
 }
 
 void BillIndex::countSeries(const QString &number, int delta) const {
@@ -522,26 +569,36 @@ BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
     return billsOf(byRef_.inKeyOrder(ref));
 }
 
-const QSet<QString> &BillIndex::kitchenOrderIds() const {
-    need(orderTablesFamily);
-    return orderIds_;
+bool BillIndex::hasKitchenOrder(QStringView orderId) const {
+    if (orderId.isEmpty()) return false;
+    need(byOrderFamily);
+    return byOrder_.head(orderId) != nullptr;
 }
 
-const QHash<QString, QString> &BillIndex::billNumberByKitchenOrder() const {
-    need(orderTablesFamily);
-    return numberByOrder_;
+QHash<QString, QString> BillIndex::billNumbersOfKitchenOrders(const QSet<QString> &orderIds) const {
+    need(byOrderFamily);
+    QHash<QString, QString> numbers;
+    numbers.reserve(orderIds.size());
+    for (const QString &orderId : orderIds) {
+        if (orderId.isEmpty()) continue;
+        const Entry *first = nullptr;
+        for (const Entry *e = byOrder_.head(orderId); e; e = e->nextOfOrder)
+            if (!first || *e->key < *first->key) first = e;
+        if (first) numbers.insert(orderId, copied(first->held.number));
+    }
+    return numbers;
 }
 
 QHash<QString, BillIndex::BillPtr> BillIndex::liveBillByKitchenOrder() const {
     need(byOrderFamily);
     QHash<QString, BillPtr> live;
-    live.reserve(byOrder_.heads.size());
-    for (auto it = byOrder_.heads.cbegin(); it != byOrder_.heads.cend(); ++it) {
+    live.reserve(qsizetype(byOrder_.count));
+    for (const Entry *head : byOrder_.heads) {
         const Entry *firstLive = nullptr;
-        for (const Entry *e = *it; e; e = e->nextOfOrder) {
+        for (const Entry *e = head; e; e = e->nextOfOrder) {
             if (!e->held.voided && (!firstLive || *e->key < *firstLive->key)) firstLive = e;
         }
-        if (firstLive) live.insert(it.key(), billOf(*firstLive));
+        if (firstLive) live.insert(copied(firstLive->held.orderId), billOf(*firstLive));
     }
     return live;
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +30,8 @@
 // second process's bills read back). It is built whole only when first asked for a box and after
 // a clear. What it keeps of a bill is what the bill held when it was last put; a bill changed in
 // memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
-// order, the kitchen-order tables and those by number and reference each when first asked for,
-// and followed from then on. UI thread only, like the box.
+// order and those by number and reference each when first asked for, and followed from then
+// on. UI thread only, like the box.
 //
 // What it keeps of each bill survives a restart in its file beside the box (bill_index_file.h),
 // extended off the UI thread after every write of the box. At the first question after a start
@@ -69,10 +70,10 @@ public:
     // Live bills put with the payment method "Pending", and voided bills, in key order.
     Bills pending() const;
     Bills voided() const;
-    // The non-empty kitchen order ids of all bills; each one's first bill's number. Kept current
-    // change by change, so a copy costs nothing.
-    const QSet<QString> &kitchenOrderIds() const;
-    const QHash<QString, QString> &billNumberByKitchenOrder() const;
+    // Whether a bill was put with this (non-empty) kitchen order id.
+    bool hasKitchenOrder(QStringView orderId) const;
+    // The number of the first bill of each of `orderIds` that has a bill.
+    QHash<QString, QString> billNumbersOfKitchenOrders(const QSet<QString> &orderIds) const;
     // Each kitchen order's first live bill: every such bill is read, so a screen that needs a few
     // orders asks withKitchenOrder for each.
     QHash<QString, BillPtr> liveBillByKitchenOrder() const;
@@ -109,13 +110,38 @@ private:
         Entry *nextOfRef = nullptr;
     };
     // Bills sharing one text (an order id, a number, a reference), each linked to the next
-    // through `next`, in no order; such groups hold a bill or two.
+    // through `next`, in no order; such groups hold a bill or two. The first bill of each group
+    // sits in an open-addressed table that holds no text of its own, only the bill, whose text
+    // it is: eight bytes a slot instead of a hash node with a copy of the text.
     struct Chains {
         Entry *Entry::*next;
-        QHash<QString, Entry *> heads;
-        void add(Entry *entry, const QString &text);
-        void drop(Entry *entry, const QString &text);
-        std::vector<const Entry *> inKeyOrder(const QString &text) const;
+        QString IndexedBill::*text;
+        std::vector<Entry *> heads;  // empty slots are null; never more than half full
+        std::size_t count = 0;
+
+        void add(Entry *entry);
+        void drop(Entry *entry);
+        Entry *head(QStringView text) const;
+        std::vector<const Entry *> inKeyOrder(QStringView text) const;
+        void reserve(std::size_t groups);
+        void clear();
+
+    private:
+        std::size_t slotOf(QStringView text) const;
+        void eraseAt(std::size_t slot);
+    };
+    // The texts of the bills' order ids, numbers and references, copied into large blocks: a
+    // text costs its characters instead of a heap block of its own. They never leave the index
+    // (answers hand out bills, or copies); they go as a whole with it or with a rebuild, and a
+    // text a bill no longer holds stays until then (a bill put again unchanged adds none).
+    class TextBlocks {
+    public:
+        QString keep(const QString &text);
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<QChar[]>> blocks_;
+        qsizetype free_ = 0;
     };
     struct ByKey {
         bool operator()(const Entry *a, const Entry *b) const;
@@ -125,7 +151,7 @@ private:
     // at the top, so keeping them sorted costs little; eight bytes a bill.
     using SeriesNumbers = std::vector<int64_t>;
 
-    enum Family : uint8_t { byOrderFamily = 1, orderTablesFamily = 2, byNumberFamily = 4 };
+    enum Family : uint8_t { byOrderFamily = 1, byNumberFamily = 2 };
 
     struct BoxState;
 
@@ -149,8 +175,8 @@ private:
     void unfileNumber(Entry &entry) const;
     // Files every bill of `family` when it is not filed yet.
     void need(Family family) const;
-    void refreshOrder(const QString &orderId) const;
     void countSeries(const QString &number, int delta) const;
+    void keepTexts(IndexedBill &held, const IndexedBill &before);
 
     const box::TypedBox<Bill> *box_ = nullptr;
     uint64_t revision_ = 0;
@@ -162,10 +188,9 @@ private:
     BillTimeLine byTime_;
     std::set<Entry *, ByKey> pending_;
     std::set<Entry *, ByKey> voided_;
-    mutable Chains byOrder_{&Entry::nextOfOrder, {}};
-    mutable Chains byNumber_{&Entry::nextOfNumber, {}};
-    mutable Chains byRef_{&Entry::nextOfRef, {}};
-    mutable QSet<QString> orderIds_;
-    mutable QHash<QString, QString> numberByOrder_;
+    mutable Chains byOrder_{&Entry::nextOfOrder, &IndexedBill::orderId};
+    mutable Chains byNumber_{&Entry::nextOfNumber, &IndexedBill::number};
+    mutable Chains byRef_{&Entry::nextOfRef, &IndexedBill::ref};
+    TextBlocks texts_;
     mutable QHash<QString, SeriesNumbers> series_;
 };

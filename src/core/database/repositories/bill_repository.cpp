@@ -272,12 +272,16 @@ bool BillRepository::hasAnyBillForKitchenOrder(const QString &orderId) const {
     return std::any_of(bills.begin(), bills.end(), [&](const BillPtr &bill) { return bill->kitchenOrderId == orderId; });
 }
 
-QSet<QString> BillRepository::kitchenOrderIdsWithAnyBill() const {
-    return index().kitchenOrderIds();
+QSet<QString> BillRepository::kitchenOrderIdsWithAnyBill(const std::vector<WaiterOrder> &orders) const {
+    const BillIndex &bills = index();
+    QSet<QString> billed;
+    for (const WaiterOrder &order : orders)
+        if (bills.hasKitchenOrder(order.id)) billed.insert(order.id);
+    return billed;
 }
 
-QHash<QString, QString> BillRepository::billNumberByKitchenOrderId() const {
-    return index().billNumberByKitchenOrder();
+QHash<QString, QString> BillRepository::billNumberByKitchenOrderId(const QSet<QString> &orderIds) const {
+    return index().billNumbersOfKitchenOrders(orderIds);
 }
 
 QHash<QString, BillPtr> BillRepository::liveBillByKitchenOrderId() const {

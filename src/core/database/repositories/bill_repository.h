@@ -3,6 +3,7 @@
 #include "core/utils/date_time.h"
 #include "core/utils/result.h"
 #include "models/bill.h"
+#include "models/waiter_order.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -75,8 +76,10 @@ public:
     // Of the first bill of the order, live or not; empty when none.
     QString billNumberForKitchenOrder(const QString &orderId) const;
     bool hasAnyBillForKitchenOrder(const QString &orderId) const;
-    QSet<QString> kitchenOrderIdsWithAnyBill() const;
-    QHash<QString, QString> billNumberByKitchenOrderId() const;
+    // The ids of those of `orders` that have any bill.
+    QSet<QString> kitchenOrderIdsWithAnyBill(const std::vector<WaiterOrder> &orders) const;
+    // The number of the first bill of each of these kitchen orders that has a bill.
+    QHash<QString, QString> billNumberByKitchenOrderId(const QSet<QString> &orderIds) const;
     // Reads every bill that is some order's first live bill: for a few orders, getByKitchenOrderId.
     QHash<QString, BillPtr> liveBillByKitchenOrderId() const;
     // The first live bill of the channel and calendar day whose partner reference matches,

@@ -39,7 +39,7 @@ const state::Provider<std::vector<FiredParcel>> firedUnbilledParcelsProvider(
         const auto *orders = ref.watch(features::waiter::activeOrdersStreamProvider).valueOrNull();
         if (!orders) return std::vector<FiredParcel>();
         return firedUnbilledParcels(*orders, DateTime::now(),
-                                    [] { return BillRepository().kitchenOrderIdsWithAnyBill(); });
+                                    [orders] { return BillRepository().kitchenOrderIdsWithAnyBill(*orders); });
     });
 ZERBANO_BUSINESS_SCOPED(firedUnbilledParcelsProvider, state::ScopedSlot::firedUnbilledParcels);
 

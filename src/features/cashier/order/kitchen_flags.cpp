@@ -59,7 +59,7 @@ const state::Provider<std::vector<WaiterOrder>> unbilledKotOrdersProvider(
     QStringLiteral("unbilledKotOrders"), [](state::Ref &ref) {
         const std::vector<WaiterOrder> *orders = ref.watch(features::waiter::activeOrdersStreamProvider).valueOrNull();
         if (!orders) return std::vector<WaiterOrder>();
-        return unbilledKotOrders(*orders, BillRepository().kitchenOrderIdsWithAnyBill());
+        return unbilledKotOrders(*orders, BillRepository().kitchenOrderIdsWithAnyBill(*orders));
     });
 
 }  // namespace features::cashier

@@ -202,7 +202,10 @@ namespace {
 TEST(BoxKeyHead, OrdersAsTheKeysWhereverItDiffers) {
     const std::vector<Key> keys{Key(uint32_t(0)), Key(uint32_t(7)), Key(uint32_t(4294967295u)), Key(""),
                                 Key(QString(QChar(0))), Key("a"), Key(QString("a") + QChar(0)), Key("ab"),
-                                Key("abc"), Key("abcd"), Key("abd"), Key("b"), Key("é"), Key("😀"), Key("\uFFFF")};
+                                Key("abc"), Key("abcd"), Key("abd"), Key("b"), Key("é"), Key("😀"), Key("\uFFFF"),
+                                Key("abcdefg"), Key("abcdefgh"), Key("abcdefh"), Key("abcdeé"), Key("abcde\u07FF"),
+                                Key("abcde\u0800"), Key("abcdef😀"), Key("ab😀"), Key("ab\uFFFF"), Key("ab\uE000"),
+                                Key("0b6c1f7e-2d0a"), Key("0b6c1f7f-2d0a")};
     for (const Key &a : keys) {
         for (const Key &b : keys) {
             if (keyHead(a) < keyHead(b)) EXPECT_TRUE(a < b) << a.toString().toStdString() << " " << b.toString().toStdString();

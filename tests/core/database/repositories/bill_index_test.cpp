@@ -28,6 +28,17 @@ QStringList idsOf(const Bills &bills) {
     for (const auto &b : bills) ids << b->id;
     return ids;
 }
+// Orders that carry only these ids.
+std::vector<WaiterOrder> ordersWithIds(const QStringList &ids) {
+    std::vector<WaiterOrder> orders;
+    for (const QString &id : ids) {
+        WaiterOrder order;
+        order.id = id;
+        orders.push_back(order);
+    }
+    return orders;
+}
+
 QString idOf(const BillPtr &bill) {
     return bill ? bill->id : QStringLiteral("<none>");
 }
@@ -131,8 +142,8 @@ protected:
             EXPECT_EQ(repo.hasAnyBillForKitchenOrder(order), any != nullptr) << qPrintable(order);
             EXPECT_EQ(repo.billNumberForKitchenOrder(order), any ? any->billNumber : QString()) << qPrintable(order);
         }
-        EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(), walk.orderIds());
-        EXPECT_EQ(repo.billNumberByKitchenOrderId(), walk.numberByOrder());
+        EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(ordersWithIds(QStringList(walk.orderIds().begin(), walk.orderIds().end()) + orders + QStringList{""})), walk.orderIds());
+        EXPECT_EQ(repo.billNumberByKitchenOrderId(walk.orderIds() + QSet<QString>{"none", ""}), walk.numberByOrder());
         EXPECT_EQ(repo.liveBillByKitchenOrderId(), walk.liveByOrder());
         for (const QString &number : {"ZRBW0120", "ZRBC30007", "ZRBW+12", "ZRB", "", "ZRBW9"}) {
             for (const bool withVoided : {false, true}) {
@@ -275,8 +286,8 @@ TEST_F(BillIndexTest, AQuestionAfterARestartReadsOnlyTheBillsItAnswers) {
         }
         reopenStore();
         EXPECT_EQ(decoded(), QStringList());
-        EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill().size(), 40);
-        EXPECT_EQ(repo.billNumberByKitchenOrderId().value("kot22"), "ZRBW23");
+        EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(ordersWithIds({"kot0", "kot39", "kot40"})), (QSet<QString>{"kot0", "kot39"}));
+        EXPECT_EQ(repo.billNumberByKitchenOrderId({"kot22"}).value("kot22"), "ZRBW23");
         EXPECT_EQ(BillIndex::of(box()).highestNumber("ZRBW"), fromFile ? 40 : 900);  // renumbered below
         EXPECT_EQ(BillIndex::of(box()).source(), fromFile ? BillIndex::Source::file : BillIndex::Source::bills);
         EXPECT_EQ(decoded(), QStringList());

@@ -134,8 +134,12 @@ TEST_F(BillRepositoryTest, LookupsTakeTheFirstBillInKeyOrder) {
     EXPECT_EQ(repo.billNumberForKitchenOrder("none"), "");
     EXPECT_TRUE(repo.hasAnyBillForKitchenOrder("K3"));
     EXPECT_FALSE(repo.hasAnyBillForKitchenOrder("none"));
-    EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(), (QSet<QString>{"K1", "K3"}));
-    EXPECT_EQ(repo.billNumberByKitchenOrderId(), (QHash<QString, QString>{{"K1", "N1"}, {"K3", "N9"}}));
+    std::vector<WaiterOrder> asked(3);
+    asked[0].id = "K1";
+    asked[1].id = "none";
+    asked[2].id = "K3";
+    EXPECT_EQ(repo.kitchenOrderIdsWithAnyBill(asked), (QSet<QString>{"K1", "K3"}));
+    EXPECT_EQ(repo.billNumberByKitchenOrderId({"K1", "K3", "none"}), (QHash<QString, QString>{{"K1", "N1"}, {"K3", "N9"}}));
     const auto live = repo.liveBillByKitchenOrderId();
     ASSERT_EQ(live.size(), 1);
     EXPECT_EQ(live.value("K1").get(), repo.getById("b2").get());
