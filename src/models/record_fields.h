@@ -2,6 +2,7 @@
 
 #include "core/database/box/box_value.h"
 #include "core/utils/date_time.h"
+#include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
 
@@ -28,9 +29,10 @@ enum Rule : unsigned {
     plain = 0,
     required = 1u << 0,     // box: every stored record carries it; a read without it fails
     realOnly = 1u << 1,     // box: only a real is read (never stored as a whole number)
-    omitUnset = 1u << 2,    // map: the key is written only when set (true, or holding a value)
+    omitUnset = 1u << 2,    // map: the key is written only when set (true, a value, not empty)
     trueOnly = 1u << 3,     // map: only the bool true reads true, and no other value fails
     lenientDate = 1u << 4,  // map: a date only when parseable text; anything else counts as none
+    anyText = 1u << 5,      // map: any plain value read as its text form
 };
 
 struct Field {
@@ -39,6 +41,7 @@ struct Field {
     unsigned rules = plain;
 
     bool has(Rule r) const { return (rules & r) != 0; }
+    uint8_t number() const { return static_cast<uint8_t>(index); }
 };
 
 // A list of nested records kept through the box adapter `A` and the record's own map form.
@@ -47,10 +50,12 @@ struct Nested {};
 template <typename A>
 inline constexpr Nested<A> nested{};
 
-template <typename T>
-inline constexpr bool isNested = false;
-template <typename A>
-inline constexpr bool isNested<Nested<A>> = true;
+// A field type of the record's own: a form derives from `Form` and gives any of
+// `static QVariant toMap(const T &)`, `static T fromMap(const MapReader &, const char *key)`,
+// `static box::Value toBox(const T &)` and
+// `static T fromBox(const box::RecordReader &, uint8_t index, const char *recordName)`; what it leaves out takes the
+// plain form of its type.
+struct Form {};
 
 namespace detail {
 
@@ -58,6 +63,31 @@ template <typename T>
 inline constexpr bool isOptional = false;
 template <typename T>
 inline constexpr bool isOptional<std::optional<T>> = true;
+
+template <typename T>
+inline constexpr bool isNested = false;
+template <typename A>
+inline constexpr bool isNested<Nested<A>> = true;
+
+template <typename E>
+inline constexpr bool isForm = std::is_base_of_v<Form, E>;
+
+// The one extra of a field, if any: a fallback, `nested<A>` or a form.
+template <typename... E>
+struct Extra {
+    static constexpr bool nested = false;
+    static constexpr bool form = false;
+    static constexpr bool fallback = false;
+};
+template <typename E>
+struct Extra<E> {
+    static constexpr bool nested = isNested<E>;
+    static constexpr bool form = isForm<E>;
+    static constexpr bool fallback = !nested && !form;
+};
+
+template <typename A>
+A adapterOf(Nested<A>);
 
 template <typename T>
 QVariant mapForm(const T &v) {
@@ -72,6 +102,7 @@ template <typename T>
 bool isSet(const T &v) {
     if constexpr (isOptional<T>) return v.has_value();
     else if constexpr (std::is_same_v<T, bool>) return v;
+    else if constexpr (requires { v.isEmpty(); }) return !v.isEmpty();
     else return true;
 }
 
@@ -82,6 +113,42 @@ inline std::optional<DateTime> lenientIso(const MapReader &r, const char *key) {
     return DateTime::tryParse(v->toString());
 }
 
+template <typename T>
+T fromMap(const MapReader &r, const Field &f, const T &fallback) {
+    const char *k = f.key;
+    if constexpr (std::is_same_v<T, QString>) return f.has(anyText) ? loose::text(r, k, fallback) : r.text(k, fallback);
+    else if constexpr (std::is_same_v<T, double>) return r.amount(k, fallback);
+    else if constexpr (std::is_same_v<T, int64_t>) return r.integer(k, fallback);
+    else if constexpr (std::is_same_v<T, bool>) return f.has(trueOnly) ? r.isTrue(k) : r.flag(k, fallback);
+    else if constexpr (std::is_same_v<T, QStringList>) return r.has(k) ? r.textList(k) : fallback;
+    else if constexpr (std::is_same_v<T, DateTime>) {
+        const auto d = f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
+        return d ? *d : fallback;
+    } else if constexpr (std::is_same_v<T, std::optional<QString>>) return r.optionalText(k);
+    else if constexpr (std::is_same_v<T, std::optional<double>>) return r.optionalAmount(k);
+    else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return r.optionalInteger(k);
+    else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
+        return f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
+    else static_assert(!sizeof(T), "no document form for this field type");
+}
+
+template <typename T>
+T fromBox(const box::RecordReader &r, const Field &f, const T &fallback) {
+    const uint8_t i = f.number();
+    if constexpr (std::is_same_v<T, QString>) return r.text(i, fallback);
+    else if constexpr (std::is_same_v<T, double>) return f.has(realOnly) ? r.real(i, fallback) : r.number(i, fallback);
+    else if constexpr (std::is_same_v<T, int64_t>) return r.integer(i, fallback);
+    else if constexpr (std::is_same_v<T, bool>) return r.flag(i, fallback);
+    else if constexpr (std::is_same_v<T, QStringList>) return r.has(i) ? r.textList(i) : fallback;
+    else if constexpr (std::is_same_v<T, DateTime>) return r.dateTime(i, fallback);
+    else if constexpr (std::is_same_v<T, std::optional<QString>>) return r.optionalText(i);
+    else if constexpr (std::is_same_v<T, std::optional<double>>)
+        return f.has(realOnly) ? r.optionalReal(i) : r.optionalNumber(i);
+    else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return r.optionalInteger(i);
+    else if constexpr (std::is_same_v<T, std::optional<DateTime>>) return r.optionalDateTime(i);
+    else static_assert(!sizeof(T), "no box form for this field type");
+}
+
 }  // namespace detail
 
 // Writes the document keys of a record.
@@ -89,70 +156,57 @@ class MapWriter {
 public:
     explicit MapWriter(QVariantMap &out) : out_(out) {}
 
-    template <typename T, typename... Fallback>
-    void operator()(const Field &f, const T &v, const Fallback &...) {
+    template <typename T, typename... E>
+    void operator()(const Field &f, const T &v, const E &...) {
         if (!f.key || (f.has(omitUnset) && !detail::isSet(v))) return;
-        if constexpr ((isNested<Fallback> || ...)) {
-            QVariantList list;
-            list.reserve(static_cast<qsizetype>(v.size()));
-            for (const auto &e : v) list << e.toMap();
-            out_.insert(f.key, list);
-        } else if constexpr (detail::isOptional<T>) {
-            out_.insert(f.key, f.has(omitUnset) ? detail::mapForm(*v) : detail::mapForm(v));
-        } else {
-            out_.insert(f.key, detail::mapForm(v));
-        }
+        out_.insert(f.key, form<T, E...>(f, v));
     }
 
 private:
+    template <typename T, typename... E>
+    static QVariant form(const Field &f, const T &v) {
+        using X = detail::Extra<E...>;
+        if constexpr (X::nested) {
+            QVariantList list;
+            list.reserve(static_cast<qsizetype>(v.size()));
+            for (const auto &e : v) list << e.toMap();
+            return list;
+        } else if constexpr (X::form && requires { (E::toMap(v), ...); }) {
+            return (E::toMap(v), ...);
+        } else if constexpr (detail::isOptional<T>) {
+            return f.has(omitUnset) ? detail::mapForm(*v) : detail::mapForm(v);
+        } else {
+            return detail::mapForm(v);
+        }
+    }
+
     QVariantMap &out_;
 };
 
-// Reads the document keys of a record; a missing key keeps the fallback given (else the
-// reader's default).
+// Reads the document keys of a record; a missing key gives the fallback given, else the
+// reader's default.
 class MapFiller {
 public:
     explicit MapFiller(const MapReader &r) : r_(r) {}
 
-    template <typename T>
-    void operator()(const Field &f, T &v) {
-        if (f.key) v = read<T>(f, T{});
-    }
-
-    template <typename T, typename Fallback>
-        requires(!isNested<Fallback>)
-    void operator()(const Field &f, T &v, const Fallback &fallback) {
-        if (f.key) v = read<T>(f, T(fallback));
-    }
-
-    template <typename T, typename A>
-    void operator()(const Field &f, std::vector<T> &v, Nested<A>) {
+    template <typename T, typename... E>
+    void operator()(const Field &f, T &v, const E &...extra) {
         if (!f.key) return;
-        v.clear();
-        for (const QVariant &e : r_.list(f.key))
-            if (e.typeId() == QMetaType::QVariantMap) v.push_back(T::fromMap(e.toMap()));
+        using X = detail::Extra<E...>;
+        if constexpr (X::nested) {
+            v.clear();
+            for (const QVariant &e : r_.list(f.key))
+                if (e.typeId() == QMetaType::QVariantMap) v.push_back(T::value_type::fromMap(e.toMap()));
+        } else if constexpr (X::form && requires { (E::fromMap(r_, f.key), ...); }) {
+            v = (E::fromMap(r_, f.key), ...);
+        } else if constexpr (X::fallback) {
+            v = detail::fromMap<T>(r_, f, T(extra...));
+        } else {
+            v = detail::fromMap<T>(r_, f, T{});
+        }
     }
 
 private:
-    template <typename T>
-    T read(const Field &f, const T &fallback) const {
-        const char *k = f.key;
-        if constexpr (std::is_same_v<T, QString>) return r_.text(k, fallback);
-        else if constexpr (std::is_same_v<T, double>) return r_.amount(k, fallback);
-        else if constexpr (std::is_same_v<T, int64_t>) return r_.integer(k, fallback);
-        else if constexpr (std::is_same_v<T, bool>) return f.has(trueOnly) ? r_.isTrue(k) : r_.flag(k, fallback);
-        else if constexpr (std::is_same_v<T, QStringList>) return r_.textList(k);
-        else if constexpr (std::is_same_v<T, DateTime>) {
-            const auto d = f.has(lenientDate) ? detail::lenientIso(r_, k) : r_.isoDateTime(k);
-            return d ? *d : fallback;
-        } else if constexpr (std::is_same_v<T, std::optional<QString>>) return r_.optionalText(k);
-        else if constexpr (std::is_same_v<T, std::optional<double>>) return r_.optionalAmount(k);
-        else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return r_.optionalInteger(k);
-        else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
-            return f.has(lenientDate) ? detail::lenientIso(r_, k) : r_.isoDateTime(k);
-        else static_assert(!sizeof(T), "no document form for this field type");
-    }
-
     const MapReader &r_;
 };
 
@@ -170,31 +224,26 @@ class BoxWriter {
 public:
     explicit BoxWriter(box::RecordWriter &w) : w_(w) {}
 
-    template <typename T, typename... Fallback>
-    void operator()(const Field &f, const T &v, const Fallback &...) {
+    template <typename T, typename... E>
+    void operator()(const Field &f, const T &v, const E &...extra) {
         if (f.index < 0) return;
-        const auto i = static_cast<uint8_t>(f.index);
-        if constexpr ((isNested<Fallback> || ...)) {
-            using A = typename NestedOf<Fallback...>::type;
+        using X = detail::Extra<E...>;
+        if constexpr (X::nested) {
+            using A = decltype(detail::adapterOf(extra...));
             std::vector<box::RecordBody> bodies;
             bodies.reserve(v.size());
             for (const auto &e : v) bodies.push_back(A::write(e));
-            w_.putRecords(i, std::move(bodies));
+            w_.putRecords(f.number(), std::move(bodies));
+        } else if constexpr (X::form && requires { (E::toBox(v), ...); }) {
+            w_.put(f.number(), (E::toBox(v), ...));
         } else if constexpr (detail::isOptional<T>) {
-            w_.put(i, box::Value::orAbsent(v));
+            w_.put(f.number(), box::Value::orAbsent(v));
         } else {
-            w_.put(i, box::Value(v));
+            w_.put(f.number(), box::Value(v));
         }
     }
 
 private:
-    template <typename... Ts>
-    struct NestedOf;
-    template <typename A>
-    struct NestedOf<Nested<A>> {
-        using type = A;
-    };
-
     box::RecordWriter &w_;
 };
 
@@ -204,54 +253,37 @@ public:
     explicit BoxRequirer(const box::RecordReader &r) : r_(r) {}
     template <typename... Args>
     void operator()(const Field &f, const Args &...) {
-        if (f.index >= 0 && f.has(required)) r_.require({static_cast<uint8_t>(f.index)});
+        if (f.index >= 0 && f.has(required)) r_.require({f.number()});
     }
 
 private:
     const box::RecordReader &r_;
 };
 
-// Reads the box fields of a record; a missing field keeps the fallback given.
+// Reads the box fields of a record; a missing field gives the fallback given.
 class BoxFiller {
 public:
-    explicit BoxFiller(const box::RecordReader &r) : r_(r) {}
+    BoxFiller(const box::RecordReader &r, const char *recordName) : r_(r), recordName_(recordName) {}
 
-    template <typename T>
-    void operator()(const Field &f, T &v) {
-        if (f.index >= 0) v = read<T>(f, T{});
-    }
-
-    template <typename T, typename Fallback>
-        requires(!isNested<Fallback>)
-    void operator()(const Field &f, T &v, const Fallback &fallback) {
-        if (f.index >= 0) v = read<T>(f, T(fallback));
-    }
-
-    template <typename T, typename A>
-    void operator()(const Field &f, std::vector<T> &v, Nested<A>) {
-        if (f.index >= 0) v = r_.records<T>(static_cast<uint8_t>(f.index), A::typeId, &A::read);
+    template <typename T, typename... E>
+    void operator()(const Field &f, T &v, const E &...extra) {
+        if (f.index < 0) return;
+        using X = detail::Extra<E...>;
+        if constexpr (X::nested) {
+            using A = decltype(detail::adapterOf(extra...));
+            v = r_.records<typename T::value_type>(f.number(), A::typeId, &A::read);
+        } else if constexpr (X::form && requires { (E::fromBox(r_, f.number(), recordName_), ...); }) {
+            v = (E::fromBox(r_, f.number(), recordName_), ...);
+        } else if constexpr (X::fallback) {
+            v = detail::fromBox<T>(r_, f, T(extra...));
+        } else {
+            v = detail::fromBox<T>(r_, f, T{});
+        }
     }
 
 private:
-    template <typename T>
-    T read(const Field &f, const T &fallback) const {
-        const auto i = static_cast<uint8_t>(f.index);
-        if constexpr (std::is_same_v<T, QString>) return r_.text(i, fallback);
-        else if constexpr (std::is_same_v<T, double>)
-            return f.has(realOnly) ? r_.real(i, fallback) : r_.number(i, fallback);
-        else if constexpr (std::is_same_v<T, int64_t>) return r_.integer(i, fallback);
-        else if constexpr (std::is_same_v<T, bool>) return r_.flag(i, fallback);
-        else if constexpr (std::is_same_v<T, QStringList>) return r_.textList(i);
-        else if constexpr (std::is_same_v<T, DateTime>) return r_.dateTime(i, fallback);
-        else if constexpr (std::is_same_v<T, std::optional<QString>>) return r_.optionalText(i);
-        else if constexpr (std::is_same_v<T, std::optional<double>>)
-            return f.has(realOnly) ? r_.optionalReal(i) : r_.optionalNumber(i);
-        else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return r_.optionalInteger(i);
-        else if constexpr (std::is_same_v<T, std::optional<DateTime>>) return r_.optionalDateTime(i);
-        else static_assert(!sizeof(T), "no box form for this field type");
-    }
-
     const box::RecordReader &r_;
+    const char *recordName_;
 };
 
 // --- the four forms of a listed record ---------------------------------------------------
@@ -287,7 +319,7 @@ R readBox(List list, const box::RecordBody &body, const char *recordName) {
     box::RecordReader r(body, recordName);
     R record;
     list(record, BoxRequirer(r));
-    list(record, BoxFiller(r));
+    list(record, BoxFiller(r, recordName));
     return record;
 }
 
