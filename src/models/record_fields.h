@@ -21,24 +21,32 @@
 // A record lists its fields once, each with its box field number and its cloud document key,
 // and the walkers below write and read both stored forms from that one list. The list is a
 // generic callable `[](auto &record, auto &&field) { field({0, "id", required}, record.id); … }`;
-// `field` may take a fallback for a missing value after the member, or `nested<Adapter>` for a
-// list of nested records. The box form is written in the order of the list.
+// `field` may take one extra after the member: a fallback for a missing value, `nested<Adapter>`
+// for a list of nested records (`nested<void>` where only the document keeps them), or a `Form`.
+// The box form is written in the order of the list.
 namespace record_fields {
 
 enum Rule : unsigned {
     plain = 0,
     required = 1u << 0,     // box: every stored record carries it; a read without it fails
     realOnly = 1u << 1,     // box: only a real is read (never stored as a whole number)
-    omitUnset = 1u << 2,    // map: the key is written only when set (true, a value, not empty)
+    omitUnset = 1u << 2,    // map: the key is written only when set (true, a value, above zero, not empty)
     trueOnly = 1u << 3,     // map: only the bool true reads true, and no other value fails
     lenientDate = 1u << 4,  // map: a date only when parseable text; anything else counts as none
     anyText = 1u << 5,      // map: any plain value read as its text form
+    omitEmpty = 1u << 6,    // map: with omitUnset, an empty text is not written either
+    cutToWhole = 1u << 7,   // map: any number read as a whole number, cut toward zero
 };
 
 struct Field {
     int index = -1;             // box field number; -1 when the box form does not keep it
     const char *key = nullptr;  // document key; none when the document does not keep it
     unsigned rules = plain;
+
+    constexpr Field(int boxIndex, const char *documentKey, unsigned fieldRules = plain)
+        : index(boxIndex), key(documentKey), rules(fieldRules) {}
+    // A field only the cloud document keeps.
+    constexpr Field(const char *documentKey, unsigned fieldRules = plain) : key(documentKey), rules(fieldRules) {}
 
     bool has(Rule r) const { return (rules & r) != 0; }
     uint8_t number() const { return static_cast<uint8_t>(index); }
@@ -99,10 +107,15 @@ QVariant mapForm(const T &v) {
 }
 
 template <typename T>
-bool isSet(const T &v) {
-    if constexpr (isOptional<T>) return v.has_value();
-    else if constexpr (std::is_same_v<T, bool>) return v;
+bool isSet(const Field &f, const T &v) {
+    if constexpr (isOptional<T>) {
+        if constexpr (requires { v->isEmpty(); })
+            if (f.has(omitEmpty) && v && v->isEmpty()) return false;
+        return v.has_value();
+    } else if constexpr (std::is_same_v<T, bool>) return v;
+    else if constexpr (std::is_same_v<T, double>) return v > 0;
     else if constexpr (requires { v.isEmpty(); }) return !v.isEmpty();
+    else if constexpr (requires { v.empty(); }) return !v.empty();
     else return true;
 }
 
@@ -118,7 +131,8 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
     const char *k = f.key;
     if constexpr (std::is_same_v<T, QString>) return f.has(anyText) ? loose::text(r, k, fallback) : r.text(k, fallback);
     else if constexpr (std::is_same_v<T, double>) return r.amount(k, fallback);
-    else if constexpr (std::is_same_v<T, int64_t>) return r.integer(k, fallback);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return f.has(cutToWhole) ? r.truncated(k, fallback) : r.integer(k, fallback);
     else if constexpr (std::is_same_v<T, bool>) return f.has(trueOnly) ? r.isTrue(k) : r.flag(k, fallback);
     else if constexpr (std::is_same_v<T, QStringList>) return r.has(k) ? r.textList(k) : fallback;
     else if constexpr (std::is_same_v<T, DateTime>) {
@@ -126,7 +140,8 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
         return d ? *d : fallback;
     } else if constexpr (std::is_same_v<T, std::optional<QString>>) return r.optionalText(k);
     else if constexpr (std::is_same_v<T, std::optional<double>>) return r.optionalAmount(k);
-    else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return r.optionalInteger(k);
+    else if constexpr (std::is_same_v<T, std::optional<int64_t>>)
+        return f.has(cutToWhole) ? r.optionalTruncated(k) : r.optionalInteger(k);
     else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
         return f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
     else static_assert(!sizeof(T), "no document form for this field type");
@@ -158,7 +173,7 @@ public:
 
     template <typename T, typename... E>
     void operator()(const Field &f, const T &v, const E &...) {
-        if (!f.key || (f.has(omitUnset) && !detail::isSet(v))) return;
+        if (!f.key || (f.has(omitUnset) && !detail::isSet(f, v))) return;
         out_.insert(f.key, form<T, E...>(f, v));
     }
 
