@@ -37,6 +37,7 @@ enum Rule : unsigned {
     omitEmpty = 1u << 6,    // map: with omitUnset, an empty text is not written either
     cutToWhole = 1u << 7,   // map: any number read as a whole number, cut toward zero
     anyDate = 1u << 8,      // map: a date as ISO text, epoch milliseconds, a date-time or a cloud timestamp
+    textDate = 1u << 9,     // map: a date as ISO text only; another kind fails, unparsable text is none
 };
 
 struct Field {
@@ -137,7 +138,10 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
     else if constexpr (std::is_same_v<T, bool>) return f.has(trueOnly) ? r.isTrue(k) : r.flag(k, fallback);
     else if constexpr (std::is_same_v<T, QStringList>) return r.has(k) ? r.textList(k) : fallback;
     else if constexpr (std::is_same_v<T, DateTime>) {
-        const auto d = f.has(anyDate) ? loose::anyDate(r, k) : f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
+        const auto d = f.has(anyDate)       ? loose::anyDate(r, k)
+                       : f.has(textDate)    ? loose::isoTextDate(r, k)
+                       : f.has(lenientDate) ? lenientIso(r, k)
+                                            : r.isoDateTime(k);
         return d ? *d : fallback;
     } else if constexpr (std::is_same_v<T, std::optional<QString>>) return r.optionalText(k);
     else if constexpr (std::is_same_v<T, std::optional<double>>) return r.optionalAmount(k);
