@@ -11,14 +11,14 @@ using namespace record_fields;
 
 // A stored time that does not read is the time of reading.
 constexpr auto expenseFields = [](auto &e, auto &&field) {
-    field({0, "id", required | anyText}, e.id);
-    field({1, "title", required | anyText}, e.title);
+    field({0, "id", required | looseForm}, e.id);
+    field({1, "title", required | looseForm}, e.title);
     field({2, "amount", required}, e.amount);
-    field({3, "category", anyText}, e.category, "Other");
-    field({4, "paymentMethod", anyText}, e.paymentMethod, "Cash");
-    field({5, "note", anyText}, e.note);
+    field({3, "category", looseForm}, e.category, "Other");
+    field({4, "paymentMethod", looseForm}, e.paymentMethod, "Cash");
+    field({5, "note", looseForm}, e.note);
     field({6, "dateTime", required | textDate}, e.dateTime, DateTime::now());
-    field({7, "tillSessionId", anyText}, e.tillSessionId);
+    field({7, "tillSessionId", looseForm}, e.tillSessionId);
 };
 
 }  // namespace

@@ -11,42 +11,42 @@ using namespace record_fields;
 
 // A stored time that does not read is the time of reading.
 constexpr auto inventoryItemFields = [](auto &i, auto &&field) {
-    field({0, "id", required | anyText}, i.id);
-    field({1, "name", required | anyText}, i.name);
-    field({2, "category", required | anyText}, i.category, "Other");
-    field({3, "unit", required | anyText}, i.unit, "pcs");
+    field({0, "id", required | looseForm}, i.id);
+    field({1, "name", required | looseForm}, i.name);
+    field({2, "category", required | looseForm}, i.category, "Other");
+    field({3, "unit", required | looseForm}, i.unit, "pcs");
     field({4, "quantity", required}, i.quantity);
     field({5, "costRate", required}, i.costRate);
     field({6, "lowThreshold"}, i.lowThreshold);
-    field({7, "note", anyText}, i.note);
+    field({7, "note", looseForm}, i.note);
     field({8, "updatedAt", required | anyDate}, i.updatedAt, DateTime::now());
 };
 
 constexpr auto stockMovementFields = [](auto &m, auto &&field) {
-    field({0, "id", required | anyText}, m.id);
-    field({1, "itemId", required | anyText}, m.itemId);
-    field({2, "itemName", required | anyText}, m.itemName);
-    field({3, "category", required | anyText}, m.category, "Other");
-    field({4, "unit", required | anyText}, m.unit, "pcs");
+    field({0, "id", required | looseForm}, m.id);
+    field({1, "itemId", required | looseForm}, m.itemId);
+    field({2, "itemName", required | looseForm}, m.itemName);
+    field({3, "category", required | looseForm}, m.category, "Other");
+    field({4, "unit", required | looseForm}, m.unit, "pcs");
     field({5, "qty", required}, m.qty);
     field({6, "costRate", required}, m.costRate);
-    field({7, "type", required | anyText}, m.type, "out");
-    field({8, "source", anyText}, m.source, "manual");
+    field({7, "type", required | looseForm}, m.type, "out");
+    field({8, "source", looseForm}, m.source, "manual");
     field({9, "dateTime", required | anyDate}, m.dateTime, DateTime::now());
-    field({10, "note", anyText}, m.note);
+    field({10, "note", looseForm}, m.note);
 };
 
 // Requests live in the cloud only.
 constexpr auto requestFields = [](auto &q, auto &&field) {
-    field({"id", anyText}, q.id);
-    field({"itemId", anyText}, q.itemId);
-    field({"itemName", anyText}, q.itemName);
-    field({"unit", anyText}, q.unit, "pcs");
+    field({"id", looseForm}, q.id);
+    field({"itemId", looseForm}, q.itemId);
+    field({"itemName", looseForm}, q.itemName);
+    field({"unit", looseForm}, q.unit, "pcs");
     field({"qty"}, q.qty);
-    field({"requestedBy", anyText}, q.requestedBy);
-    field({"status", anyText}, q.status, "pending");
+    field({"requestedBy", looseForm}, q.requestedBy);
+    field({"status", looseForm}, q.status, "pending");
     field({"createdAt", anyDate}, q.createdAt, DateTime::now());
-    field({"note", anyText}, q.note);
+    field({"note", looseForm}, q.note);
 };
 
 }  // namespace

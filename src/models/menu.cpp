@@ -103,7 +103,7 @@ constexpr auto pricedFields(unsigned textRule, unsigned priceRule, unsigned chan
     };
 }
 constexpr auto variationFields = pricedFields(plain, realOnly, plain);
-constexpr auto addOnFields = pricedFields(anyText, plain, omitUnset);
+constexpr auto addOnFields = pricedFields(looseForm, plain, omitUnset);
 
 // The item's fields in the box form's order of writing. Its times are kept in the box only; a
 // document read takes the time of reading.

@@ -11,18 +11,18 @@ using namespace record_fields;
 
 // A missing or unreadable date is the time of reading.
 constexpr auto partyEntryFields = [](auto &e, auto &&field) {
-    field({0, "id", required | anyText}, e.id);
+    field({0, "id", required | looseForm}, e.id);
     field({1, "amount", required}, e.amount);
-    field({2, "type", required | anyText}, e.type, "gave");
+    field({2, "type", required | looseForm}, e.type, "gave");
     field({3, "dateTime", required | textDate}, e.dateTime, DateTime::now());
-    field({4, "note", anyText}, e.note);
+    field({4, "note", looseForm}, e.note);
 };
 
 constexpr auto partyFields = [](auto &p, auto &&field) {
-    field({0, "id", required | anyText}, p.id);
-    field({1, "name", required | anyText}, p.name);
-    field({2, "phone", anyText}, p.phone);
-    field({3, "note", anyText}, p.note);
+    field({0, "id", required | looseForm}, p.id);
+    field({1, "name", required | looseForm}, p.name);
+    field({2, "phone", looseForm}, p.phone);
+    field({3, "note", looseForm}, p.note);
     field({4, "createdAt", required | textDate}, p.createdAt, DateTime::now());
     field({5, "entries"}, p.entries, nested<PartyEntryAdapter>);
 };

@@ -18,21 +18,21 @@ using namespace record_fields;
 
 // A stored time that does not read is the time of reading.
 constexpr auto attendanceFields = [](auto &a, auto &&field) {
-    field({0, "id", required | anyText}, a.id);
-    field({1, "staffId", required | anyText}, a.staffId);
+    field({0, "id", required | looseForm}, a.id);
+    field({1, "staffId", required | looseForm}, a.staffId);
     field({2, "date", required | anyDate}, a.date, DateTime::now());
-    field({3, "status", required | anyText}, a.status, "absent");
+    field({3, "status", required | looseForm}, a.status, "absent");
     field({4, "markedAt", required | anyDate}, a.markedAt, DateTime::now());
 };
 
 constexpr auto salaryPaymentFields = [](auto &p, auto &&field) {
-    field({0, "id", required | anyText}, p.id);
-    field({1, "staffId", required | anyText}, p.staffId);
-    field({2, "staffName", required | anyText}, p.staffName);
+    field({0, "id", required | looseForm}, p.id);
+    field({1, "staffId", required | looseForm}, p.staffId);
+    field({2, "staffName", required | looseForm}, p.staffName);
     field({3, "amount", required}, p.amount);
     field({4, "dateTime", required | anyDate}, p.dateTime, DateTime::now());
-    field({5, "note", anyText}, p.note);
-    field({6, "type", anyText}, p.type, "salary");
+    field({5, "note", looseForm}, p.note);
+    field({6, "type", looseForm}, p.type, "salary");
 };
 
 }  // namespace

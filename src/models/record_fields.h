@@ -33,7 +33,8 @@ enum Rule : unsigned {
     omitUnset = 1u << 2,    // map: the key is written only when set (true, a value, above zero, not empty)
     trueOnly = 1u << 3,     // map: only the bool true reads true, and no other value fails
     lenientDate = 1u << 4,  // map: a date only when parseable text; anything else counts as none
-    anyText = 1u << 5,      // map: any plain value read as its text form
+    looseForm = 1u << 5,    // map: read the loose way: a text as any value's text form, a count as any
+                            // number cut to whole, a date as ISO text of any value or none
     omitEmpty = 1u << 6,    // map: with omitUnset, an empty text is not written either
     cutToWhole = 1u << 7,   // map: any number read as a whole number, cut toward zero
     anyDate = 1u << 8,      // map: a date as ISO text, epoch milliseconds, a date-time or a cloud timestamp
@@ -131,15 +132,18 @@ inline std::optional<DateTime> lenientIso(const MapReader &r, const char *key) {
 template <typename T>
 T fromMap(const MapReader &r, const Field &f, const T &fallback) {
     const char *k = f.key;
-    if constexpr (std::is_same_v<T, QString>) return f.has(anyText) ? loose::text(r, k, fallback) : r.text(k, fallback);
+    if constexpr (std::is_same_v<T, QString>) return f.has(looseForm) ? loose::text(r, k, fallback) : r.text(k, fallback);
     else if constexpr (std::is_same_v<T, double>) return r.amount(k, fallback);
     else if constexpr (std::is_same_v<T, int64_t>)
-        return f.has(cutToWhole) ? r.truncated(k, fallback) : r.integer(k, fallback);
+        return f.has(looseForm)    ? loose::integer(r, k, fallback)
+               : f.has(cutToWhole) ? r.truncated(k, fallback)
+                                   : r.integer(k, fallback);
     else if constexpr (std::is_same_v<T, bool>) return f.has(trueOnly) ? r.isTrue(k) : r.flag(k, fallback);
     else if constexpr (std::is_same_v<T, QStringList>) return r.has(k) ? r.textList(k) : fallback;
     else if constexpr (std::is_same_v<T, DateTime>) {
         const auto d = f.has(anyDate)       ? loose::anyDate(r, k)
                        : f.has(textDate)    ? loose::isoTextDate(r, k)
+                       : f.has(looseForm)   ? loose::isoDate(r, k)
                        : f.has(lenientDate) ? lenientIso(r, k)
                                             : r.isoDateTime(k);
         return d ? *d : fallback;
@@ -148,7 +152,7 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
     else if constexpr (std::is_same_v<T, std::optional<int64_t>>)
         return f.has(cutToWhole) ? r.optionalTruncated(k) : r.optionalInteger(k);
     else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
-        return f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
+        return f.has(looseForm) ? loose::isoDate(r, k) : f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
     else static_assert(!sizeof(T), "no document form for this field type");
 }
 
