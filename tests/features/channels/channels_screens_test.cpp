@@ -149,7 +149,7 @@ TEST_F(ChannelsScreensTest, aWeekReconciledToThePaisaShowsItsPaiseInIndia) {
 
 TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTwoLines) {
     start(record("AE"));
-    window_->resize(393, 851);
+    window().resize(393, 851);
     auto *page = show(new QWidget);
     OverlayHost::of(page)->push(new ChargeDialog("talabat", std::nullopt, "AED"));
     auto *dialog = find<QWidget>(names::kChargeDialog);
@@ -157,16 +157,16 @@ TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTw
     const QList<QAbstractButton *> bases = find<QWidget>(names::kChargeBasis)->findChildren<QAbstractButton *>();
     ASSERT_EQ(bases.size(), 4);
     for (QAbstractButton *chip : bases) {
-        const QRect at(chip->mapTo(window_.get(), QPoint(0, 0)), chip->size());
-        EXPECT_TRUE(chip->isVisible() && window_->rect().contains(at)) << chip->text().toStdString();
+        const QRect at(chip->mapTo(&window(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(chip->isVisible() && window().rect().contains(at)) << chip->text().toStdString();
     }
-    EXPECT_GT(bases.last()->mapTo(window_.get(), QPoint(0, 0)).y(), bases.first()->mapTo(window_.get(), QPoint(0, 0)).y())
+    EXPECT_GT(bases.last()->mapTo(&window(), QPoint(0, 0)).y(), bases.first()->mapTo(&window(), QPoint(0, 0)).y())
         << "the last basis wraps onto a further line";
     bases[1]->click();  // the longest help line
     settle();
     for (QLabel *label : dialog->findChildren<QLabel *>()) {
-        const QRect at(label->mapTo(window_.get(), QPoint(0, 0)), label->size());
-        EXPECT_TRUE(!label->isVisible() || window_->rect().contains(at)) << label->text().toStdString();
+        const QRect at(label->mapTo(&window(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(!label->isVisible() || window().rect().contains(at)) << label->text().toStdString();
     }
     click(names::kChargeCancel);
 
@@ -180,7 +180,7 @@ TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTw
     QCoro::Task<> task = asking(page, row, &answer);
     auto *note = find<QPlainTextEdit>(names::kReceivedNote);
     ASSERT_NE(note, nullptr);
-    auto rightEdge = [this](QWidget *w) { return w->mapTo(window_.get(), QPoint(w->width(), 0)).x(); };
+    auto rightEdge = [this](QWidget *w) { return w->mapTo(&window(), QPoint(w->width(), 0)).x(); };
     EXPECT_EQ(rightEdge(find<AppTextField>(names::kReceivedAmount)), rightEdge(note))
         << "the amount field keeps inside the dialog's content on a phone";
     EXPECT_LE(rightEdge(note), 393 - 16);
