@@ -145,11 +145,11 @@ TEST_F(ManageTables, SaveWritesTheStickerToTheGalleryAndReadsBack) {
     ASSERT_TRUE(zbar.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), panel->link());
 
-    snacks_->clear();
+    snacks().clear();
     answer = platform::GallerySave::NoSpace;
     click("tableQr.5.save");
     EXPECT_EQ(snackText(), "Save failed: Not enough space for storage.");
-    snacks_->clear();
+    snacks().clear();
     access = false;
     click("tableQr.5.save");
     EXPECT_EQ(snackText(), "Photo permission required. Allow it in phone Settings.");
