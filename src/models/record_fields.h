@@ -39,6 +39,7 @@ enum Rule : unsigned {
     cutToWhole = 1u << 7,   // map: any number read as a whole number, cut toward zero
     anyDate = 1u << 8,      // map: a date as ISO text, epoch milliseconds, a date-time or a cloud timestamp
     textDate = 1u << 9,     // map: a date as ISO text only; another kind fails, unparsable text is none
+    stamp = 1u << 10,       // map: a date kept as a cloud timestamp (read also from a date-time or epoch ms)
 };
 
 struct Field {
@@ -139,9 +140,16 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
                : f.has(cutToWhole) ? r.truncated(k, fallback)
                                    : r.integer(k, fallback);
     else if constexpr (std::is_same_v<T, bool>) return f.has(trueOnly) ? r.isTrue(k) : r.flag(k, fallback);
-    else if constexpr (std::is_same_v<T, QStringList>) return r.has(k) ? r.textList(k) : fallback;
-    else if constexpr (std::is_same_v<T, DateTime>) {
-        const auto d = f.has(anyDate)       ? loose::anyDate(r, k)
+    else if constexpr (std::is_same_v<T, QStringList>) {
+        if (f.has(looseForm)) {
+            QStringList out;
+            for (const QVariant &e : r.list(k)) out << textForm(e);
+            return out;
+        }
+        return r.has(k) ? r.textList(k) : fallback;
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        const auto d = f.has(stamp)         ? r.timestamp(k)
+                       : f.has(anyDate)     ? loose::anyDate(r, k)
                        : f.has(textDate)    ? loose::isoTextDate(r, k)
                        : f.has(looseForm)   ? loose::isoDate(r, k)
                        : f.has(lenientDate) ? lenientIso(r, k)
@@ -152,7 +160,10 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
     else if constexpr (std::is_same_v<T, std::optional<int64_t>>)
         return f.has(cutToWhole) ? r.optionalTruncated(k) : r.optionalInteger(k);
     else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
-        return f.has(looseForm) ? loose::isoDate(r, k) : f.has(lenientDate) ? lenientIso(r, k) : r.isoDateTime(k);
+        return f.has(stamp)         ? r.timestamp(k)
+               : f.has(looseForm)   ? loose::isoDate(r, k)
+               : f.has(lenientDate) ? lenientIso(r, k)
+                                    : r.isoDateTime(k);
     else static_assert(!sizeof(T), "no document form for this field type");
 }
 
@@ -197,6 +208,11 @@ private:
             return list;
         } else if constexpr (X::form && requires { (E::toMap(v), ...); }) {
             return (E::toMap(v), ...);
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+            return f.has(stamp) ? mapval::timestamp(v) : mapval::iso(v);
+        } else if constexpr (std::is_same_v<T, std::optional<DateTime>>) {
+            if (f.has(stamp)) return f.has(omitUnset) ? mapval::timestamp(*v) : mapval::timestampOrNull(v);
+            return f.has(omitUnset) ? detail::mapForm(*v) : detail::mapForm(v);
         } else if constexpr (detail::isOptional<T>) {
             return f.has(omitUnset) ? detail::mapForm(*v) : detail::mapForm(v);
         } else {
