@@ -3,32 +3,63 @@
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
+#include "models/record_fields.h"
+
+namespace {
+
+using namespace record_fields;
+
+// A stored time that does not read is the time of reading.
+constexpr auto inventoryItemFields = [](auto &i, auto &&field) {
+    field({0, "id", required | looseForm}, i.id);
+    field({1, "name", required | looseForm}, i.name);
+    field({2, "category", required | looseForm}, i.category, "Other");
+    field({3, "unit", required | looseForm}, i.unit, "pcs");
+    field({4, "quantity", required}, i.quantity);
+    field({5, "costRate", required}, i.costRate);
+    field({6, "lowThreshold"}, i.lowThreshold);
+    field({7, "note", looseForm}, i.note);
+    field({8, "updatedAt", required | anyDate}, i.updatedAt, DateTime::now());
+};
+
+constexpr auto stockMovementFields = [](auto &m, auto &&field) {
+    field({0, "id", required | looseForm}, m.id);
+    field({1, "itemId", required | looseForm}, m.itemId);
+    field({2, "itemName", required | looseForm}, m.itemName);
+    field({3, "category", required | looseForm}, m.category, "Other");
+    field({4, "unit", required | looseForm}, m.unit, "pcs");
+    field({5, "qty", required}, m.qty);
+    field({6, "costRate", required}, m.costRate);
+    field({7, "type", required | looseForm}, m.type, "out");
+    field({8, "source", looseForm}, m.source, "manual");
+    field({9, "dateTime", required | anyDate}, m.dateTime, DateTime::now());
+    field({10, "note", looseForm}, m.note);
+};
+
+// Requests live in the cloud only.
+constexpr auto requestFields = [](auto &q, auto &&field) {
+    field({"id", looseForm}, q.id);
+    field({"itemId", looseForm}, q.itemId);
+    field({"itemName", looseForm}, q.itemName);
+    field({"unit", looseForm}, q.unit, "pcs");
+    field({"qty"}, q.qty);
+    field({"requestedBy", looseForm}, q.requestedBy);
+    field({"status", looseForm}, q.status, "pending");
+    field({"createdAt", anyDate}, q.createdAt, DateTime::now());
+    field({"note", looseForm}, q.note);
+};
+
+}  // namespace
 
 InventoryItem InventoryItem::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("inventory item ") + textForm(map.value(QStringLiteral("id"))));
     InventoryItem i;
-    i.id = loose::text(r, QStringLiteral("id"));
-    i.name = loose::text(r, QStringLiteral("name"));
-    i.note = loose::text(r, QStringLiteral("note"));
-    i.category = loose::text(r, QStringLiteral("category"), QStringLiteral("Other"));
-    i.unit = loose::text(r, QStringLiteral("unit"), QStringLiteral("pcs"));
-    i.quantity = r.amount(QStringLiteral("quantity"));
-    i.costRate = r.amount(QStringLiteral("costRate"));
-    i.lowThreshold = r.amount(QStringLiteral("lowThreshold"));
-    i.updatedAt = loose::anyDate(r, QStringLiteral("updatedAt")).value_or(DateTime::now());
+    const MapReader r(map, QStringLiteral("inventory item ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(i, inventoryItemFields, r);
     return i;
 }
 
 QVariantMap InventoryItem::toMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("category"), category},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("quantity"), quantity},
-            {QStringLiteral("costRate"), costRate},
-            {QStringLiteral("lowThreshold"), lowThreshold},
-            {QStringLiteral("note"), note},
-            {QStringLiteral("updatedAt"), mapval::iso(updatedAt)}};
+    return record_fields::toMap(*this, inventoryItemFields);
 }
 
 InventoryItem InventoryItem::copyWith(double newQuantity, const std::optional<double> &newCostRate,
@@ -42,107 +73,39 @@ InventoryItem InventoryItem::copyWith(double newQuantity, const std::optional<do
 }
 
 box::RecordBody InventoryItemAdapter::write(const InventoryItem &i) {
-    box::RecordWriter w(typeId, 9);
-    w.put(0, i.id).put(1, i.name).put(2, i.category).put(3, i.unit).put(4, i.quantity).put(5, i.costRate);
-    w.put(6, i.lowThreshold).put(7, i.note).put(8, i.updatedAt);
-    return std::move(w).finish();
+    return record_fields::writeBox(i, inventoryItemFields, typeId);
 }
 
 InventoryItem InventoryItemAdapter::read(const box::RecordBody &body) {
-    const box::RecordReader r(body, name);
-    r.require({0, 1, 2, 3, 4, 5, 8});
-    InventoryItem i;
-    i.id = r.text(0);
-    i.name = r.text(1);
-    i.category = r.text(2);
-    i.unit = r.text(3);
-    i.quantity = r.number(4);
-    i.costRate = r.number(5);
-    i.lowThreshold = r.number(6);
-    i.note = r.text(7);
-    i.updatedAt = r.dateTime(8);
-    return i;
+    return record_fields::readBox<InventoryItem>(inventoryItemFields, body, name);
 }
 
 StockMovement StockMovement::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("stock movement ") + textForm(map.value(QStringLiteral("id"))));
     StockMovement m;
-    m.id = loose::text(r, QStringLiteral("id"));
-    m.itemId = loose::text(r, QStringLiteral("itemId"));
-    m.itemName = loose::text(r, QStringLiteral("itemName"));
-    m.note = loose::text(r, QStringLiteral("note"));
-    m.category = loose::text(r, QStringLiteral("category"), QStringLiteral("Other"));
-    m.unit = loose::text(r, QStringLiteral("unit"), QStringLiteral("pcs"));
-    m.qty = r.amount(QStringLiteral("qty"));
-    m.costRate = r.amount(QStringLiteral("costRate"));
-    m.type = loose::text(r, QStringLiteral("type"), QStringLiteral("out"));
-    m.source = loose::text(r, QStringLiteral("source"), QStringLiteral("manual"));
-    m.dateTime = loose::anyDate(r, QStringLiteral("dateTime")).value_or(DateTime::now());
+    const MapReader r(map, QStringLiteral("stock movement ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(m, stockMovementFields, r);
     return m;
 }
 
 QVariantMap StockMovement::toMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("itemId"), itemId},
-            {QStringLiteral("itemName"), itemName},
-            {QStringLiteral("category"), category},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("qty"), qty},
-            {QStringLiteral("costRate"), costRate},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("source"), source},
-            {QStringLiteral("dateTime"), mapval::iso(dateTime)},
-            {QStringLiteral("note"), note}};
+    return record_fields::toMap(*this, stockMovementFields);
 }
 
 box::RecordBody StockMovementAdapter::write(const StockMovement &m) {
-    box::RecordWriter w(typeId, 11);
-    w.put(0, m.id).put(1, m.itemId).put(2, m.itemName).put(3, m.category).put(4, m.unit).put(5, m.qty);
-    w.put(6, m.costRate).put(7, m.type).put(8, m.source).put(9, m.dateTime).put(10, m.note);
-    return std::move(w).finish();
+    return record_fields::writeBox(m, stockMovementFields, typeId);
 }
 
 StockMovement StockMovementAdapter::read(const box::RecordBody &body) {
-    const box::RecordReader r(body, name);
-    r.require({0, 1, 2, 3, 4, 5, 6, 7, 9});
-    StockMovement m;
-    m.id = r.text(0);
-    m.itemId = r.text(1);
-    m.itemName = r.text(2);
-    m.category = r.text(3);
-    m.unit = r.text(4);
-    m.qty = r.number(5);
-    m.costRate = r.number(6);
-    m.type = r.text(7);
-    m.source = r.text(8, QStringLiteral("manual"));
-    m.dateTime = r.dateTime(9);
-    m.note = r.text(10);
-    return m;
+    return record_fields::readBox<StockMovement>(stockMovementFields, body, name);
 }
 
 InventoryRequest InventoryRequest::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("stock request ") + textForm(map.value(QStringLiteral("id"))));
     InventoryRequest q;
-    q.id = loose::text(r, QStringLiteral("id"));
-    q.itemId = loose::text(r, QStringLiteral("itemId"));
-    q.itemName = loose::text(r, QStringLiteral("itemName"));
-    q.requestedBy = loose::text(r, QStringLiteral("requestedBy"));
-    q.note = loose::text(r, QStringLiteral("note"));
-    q.unit = loose::text(r, QStringLiteral("unit"), QStringLiteral("pcs"));
-    q.qty = r.amount(QStringLiteral("qty"));
-    q.status = loose::text(r, QStringLiteral("status"), QStringLiteral("pending"));
-    q.createdAt = loose::anyDate(r, QStringLiteral("createdAt")).value_or(DateTime::now());
+    const MapReader r(map, QStringLiteral("stock request ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(q, requestFields, r);
     return q;
 }
 
 QVariantMap InventoryRequest::toMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("itemId"), itemId},
-            {QStringLiteral("itemName"), itemName},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("qty"), qty},
-            {QStringLiteral("requestedBy"), requestedBy},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("createdAt"), mapval::iso(createdAt)},
-            {QStringLiteral("note"), note}};
+    return record_fields::toMap(*this, requestFields);
 }

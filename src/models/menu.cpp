@@ -3,14 +3,15 @@
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
+#include "models/record_fields.h"
 
 #include <cmath>
 
 namespace {
 
 using box::RecordReader;
-using box::RecordWriter;
 using box::Value;
+using namespace record_fields;
 
 // --- channel prices ---------------------------------------------------------------------
 
@@ -49,67 +50,6 @@ ChannelPrices channelPricesFromMap(const MapReader &reader, const QString &key) 
     return out;
 }
 
-// --- variations and add-ons share one shape ---------------------------------------------
-
-template <typename T>
-box::RecordBody writePriced(const T &p, uint8_t typeId) {
-    RecordWriter w(typeId, 5);
-    w.put(0, p.id)
-        .put(1, p.name)
-        .put(2, p.price)
-        .put(3, Value::orAbsent(p.parcelPrice))
-        .put(4, channelPricesToBox(p.channelPrice));
-    return std::move(w).finish();
-}
-
-template <typename T>
-T readPriced(const box::RecordBody &body, const char *name, bool priceMustBeReal) {
-    RecordReader r(body, name);
-    r.require({0, 1, 2});
-    T p;
-    p.id = r.text(0);
-    p.name = r.text(1);
-    p.price = priceMustBeReal ? r.real(2) : r.number(2);
-    p.parcelPrice = r.optionalNumber(3);
-    p.channelPrice = channelPricesFromBox(r, 4, name);
-    return p;
-}
-
-template <typename T>
-QVariantMap pricedToMap(const T &p, bool channelPriceAlways) {
-    QVariantMap m{
-        {"id", p.id},
-        {"name", p.name},
-        {"price", p.price},
-        {"parcelPrice", mapval::orNull(p.parcelPrice)},
-    };
-    if (channelPriceAlways || !p.channelPrice.isEmpty()) m.insert("channelPrice", channelPricesToMap(p.channelPrice));
-    return m;
-}
-
-template <typename T>
-void readPrices(T &p, const MapReader &r) {
-    p.price = r.amount("price");
-    p.parcelPrice = r.optionalAmount("parcelPrice");
-    p.channelPrice = channelPricesFromMap(r, "channelPrice");
-}
-
-template <typename T, typename ReadFn>
-std::vector<T> mapsOf(const MapReader &r, const QString &key, ReadFn read) {
-    std::vector<T> out;
-    for (const QVariant &e : r.list(key))
-        if (e.typeId() == QMetaType::QVariantMap) out.push_back(read(e.toMap()));
-    return out;
-}
-
-template <typename T>
-QVariantList mapsFrom(const std::vector<T> &records) {
-    QVariantList out;
-    out.reserve(static_cast<qsizetype>(records.size()));
-    for (const T &r : records) out << r.toMap();
-    return out;
-}
-
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text) {
     if (!text) return std::nullopt;
     const QString t = text->trimmed();
@@ -132,48 +72,115 @@ void apply(T &field, const std::optional<T> &change) {
     if (change) field = *change;
 }
 
+// --- field forms of the menu ------------------------------------------------------------
+
+struct ChannelPricesForm : Form {
+    static QVariant toMap(const ChannelPrices &p) { return channelPricesToMap(p); }
+    static ChannelPrices fromMap(const MapReader &r, const char *key) { return channelPricesFromMap(r, key); }
+    static Value toBox(const ChannelPrices &p) { return channelPricesToBox(p); }
+    static ChannelPrices fromBox(const RecordReader &r, uint8_t index, const char *recordName) {
+        return channelPricesFromBox(r, index, recordName);
+    }
+};
+
+// Portions left: a fractional count in a document is cut toward zero.
+struct StockForm : Form {
+    static std::optional<int64_t> fromMap(const MapReader &r, const char *key) { return r.optionalTruncated(key); }
+    static std::optional<int64_t> fromBox(const RecordReader &r, uint8_t index, const char *) {
+        return stockOf(r, index);
+    }
+};
+
+// Variations and add-ons share one shape. An add-on takes any plain value as its id and name
+// and any number as its box price, and writes channel prices only when it has some.
+constexpr auto pricedFields(unsigned textRule, unsigned priceRule, unsigned channelRule) {
+    return [=](auto &p, auto &&field) {
+        field({0, "id", required | textRule}, p.id);
+        field({1, "name", required | textRule}, p.name);
+        field({2, "price", required | priceRule}, p.price);
+        field({3, "parcelPrice"}, p.parcelPrice);
+        field({4, "channelPrice", channelRule}, p.channelPrice, ChannelPricesForm{});
+    };
+}
+constexpr auto variationFields = pricedFields(plain, realOnly, plain);
+constexpr auto addOnFields = pricedFields(looseForm, plain, omitUnset);
+
+// The item's fields in the box form's order of writing. Its times are kept in the box only; a
+// document read takes the time of reading.
+constexpr auto menuItemFields = [](auto &m, auto &&field) {
+    field({0, "id", required}, m.id);
+    field({1, "name", required}, m.name);
+    field({2, "price", required | realOnly}, m.price);
+    field({3, "categoryId", required}, m.categoryId);
+    field({4, "isVeg", required}, m.isVeg, true);
+    field({5, "isPopular", required}, m.isPopular);
+    field({6, "isActive", required}, m.isActive, true);
+    field({7, nullptr, required}, m.createdAt);
+    field({8, nullptr, required}, m.updatedAt);
+    field({9, "mealTimes"}, m.mealTimes, MenuItem::defaultMealTimes());
+    field({10, "imagePath"}, m.imagePath);
+    field({11, "sortOrder"}, m.sortOrder);
+    field({12, "variations"}, m.variations, nested<MenuVariationAdapter>);
+    field({13, "parcelPrice"}, m.parcelPrice);
+    field({14, "isAvailable"}, m.isAvailable, true);
+    field({15, "stock"}, m.stock, StockForm{});
+    field({16, "addOns"}, m.addOns, nested<AddOnAdapter>);
+    field({17, "isCombo"}, m.isCombo);
+    field({18, "comboItemIds"}, m.comboItemIds);
+    field({19, "nameAr"}, m.nameAr);
+    field({20, "shortCode"}, m.shortCode);
+    field({21, "suggestedItemIds"}, m.suggestedItemIds);
+    field({22, "channelPrice"}, m.channelPrice, ChannelPricesForm{});
+    field({23, "upsellEnabled"}, m.upsellEnabled);
+    field({24, "counter"}, m.counter);
+};
+
+constexpr auto categoryFields = [](auto &c, auto &&field) {
+    field({0, "id", required}, c.id);
+    field({1, "name", required}, c.name);
+    field({2, "emoji", required}, c.emoji, Category::defaultEmoji());
+    field({3, "sortOrder", required}, c.sortOrder);
+    field({4, "isActive", required}, c.isActive, true);
+    field({5, "counter"}, c.counter);
+    field({6, "instructions"}, c.instructions);
+};
+
 }  // namespace
 
 // --- MenuVariation / AddOn --------------------------------------------------------------
 
 QVariantMap MenuVariation::toMap() const {
-    return pricedToMap(*this, true);
+    return record_fields::toMap(*this, variationFields);
 }
 
 MenuVariation MenuVariation::fromMap(const QVariantMap &map) {
-    MapReader r(map, QStringLiteral("variation"));
     MenuVariation v;
-    v.id = r.text("id");
-    v.name = r.text("name");
-    readPrices(v, r);
+    record_fields::readMap(v, variationFields, MapReader(map, QStringLiteral("variation")));
     return v;
 }
 
 QVariantMap AddOn::toMap() const {
-    return pricedToMap(*this, false);
+    return record_fields::toMap(*this, addOnFields);
 }
 
 AddOn AddOn::fromMap(const QVariantMap &map) {
-    MapReader r(map, QStringLiteral("add-on"));
     AddOn a;
-    a.id = loose::text(r, "id");
-    a.name = loose::text(r, "name");
-    readPrices(a, r);
+    record_fields::readMap(a, addOnFields, MapReader(map, QStringLiteral("add-on")));
     return a;
 }
 
 box::RecordBody MenuVariationAdapter::write(const MenuVariation &v) {
-    return writePriced(v, typeId);
+    return record_fields::writeBox(v, variationFields, typeId);
 }
 MenuVariation MenuVariationAdapter::read(const box::RecordBody &body) {
-    return readPriced<MenuVariation>(body, name, true);
+    return record_fields::readBox<MenuVariation>(variationFields, body, name);
 }
 
 box::RecordBody AddOnAdapter::write(const AddOn &a) {
-    return writePriced(a, typeId);
+    return record_fields::writeBox(a, addOnFields, typeId);
 }
 AddOn AddOnAdapter::read(const box::RecordBody &body) {
-    return readPriced<AddOn>(body, name, false);
+    return record_fields::readBox<AddOn>(addOnFields, body, name);
 }
 
 // --- MenuItem ---------------------------------------------------------------------------
@@ -243,126 +250,23 @@ const QStringList &MenuItem::mapKeys() {
 }
 
 QVariantMap MenuItem::toMap() const {
-    return {
-        {"id", id},
-        {"name", name},
-        {"price", price},
-        {"parcelPrice", mapval::orNull(parcelPrice)},
-        {"categoryId", categoryId},
-        {"isVeg", isVeg},
-        {"isPopular", isPopular},
-        {"isActive", isActive},
-        {"isAvailable", isAvailable},
-        {"stock", mapval::orNull(stock)},
-        {"mealTimes", mapval::texts(mealTimes)},
-        {"sortOrder", mapval::whole(sortOrder)},
-        {"imagePath", mapval::orNull(imagePath)},
-        {"variations", mapsFrom(variations)},
-        {"addOns", mapsFrom(addOns)},
-        {"isCombo", isCombo},
-        {"comboItemIds", mapval::texts(comboItemIds)},
-        {"nameAr", mapval::orNull(nameAr)},
-        {"shortCode", mapval::orNull(shortCode)},
-        {"suggestedItemIds", mapval::texts(suggestedItemIds)},
-        {"upsellEnabled", upsellEnabled},
-        {"counter", mapval::orNull(counter)},
-        {"channelPrice", channelPricesToMap(channelPrice)},
-    };
+    return record_fields::toMap(*this, menuItemFields);
 }
 
 MenuItem MenuItem::fromMap(const QVariantMap &map, const QString &documentId) {
-    MapReader r(map, QStringLiteral("menu_items/") + documentId);
+    const MapReader r(map, QStringLiteral("menu_items/") + documentId);
     MenuItem m;
-    m.id = r.text("id", documentId);
-    m.name = r.text("name");
-    m.nameAr = r.optionalText("nameAr");
-    m.price = r.amount("price");
-    m.parcelPrice = r.optionalAmount("parcelPrice");
-    m.categoryId = r.text("categoryId");
-    m.isVeg = r.flag("isVeg", true);
-    m.isPopular = r.flag("isPopular", false);
-    m.isActive = r.flag("isActive", true);
-    m.isAvailable = r.flag("isAvailable", true);
-    m.stock = r.optionalTruncated("stock");
-    if (r.has("mealTimes")) m.mealTimes = r.textList("mealTimes");
-    m.sortOrder = r.integer("sortOrder");
-    m.imagePath = r.optionalText("imagePath");
-    m.variations = mapsOf<MenuVariation>(r, "variations", &MenuVariation::fromMap);
-    m.addOns = mapsOf<AddOn>(r, "addOns", &AddOn::fromMap);
-    m.isCombo = r.flag("isCombo");
-    m.comboItemIds = r.textList("comboItemIds");
-    m.shortCode = r.optionalText("shortCode");
-    m.suggestedItemIds = r.textList("suggestedItemIds");
-    m.upsellEnabled = r.flag("upsellEnabled");
-    m.counter = r.optionalText("counter");
-    m.channelPrice = channelPricesFromMap(r, "channelPrice");
+    record_fields::readMap(m, menuItemFields, r);
+    if (!r.has("id")) m.id = documentId;
     return m;
 }
 
 box::RecordBody MenuItemAdapter::write(const MenuItem &m) {
-    std::vector<box::RecordBody> variations;
-    for (const auto &v : m.variations) variations.push_back(MenuVariationAdapter::write(v));
-    std::vector<box::RecordBody> addOns;
-    for (const auto &a : m.addOns) addOns.push_back(AddOnAdapter::write(a));
-    RecordWriter w(typeId, 25);
-    w.put(0, m.id)
-        .put(1, m.name)
-        .put(2, m.price)
-        .put(3, m.categoryId)
-        .put(4, m.isVeg)
-        .put(5, m.isPopular)
-        .put(6, m.isActive)
-        .put(7, m.createdAt)
-        .put(8, m.updatedAt)
-        .put(9, m.mealTimes)
-        .put(10, Value::orAbsent(m.imagePath))
-        .put(11, m.sortOrder)
-        .putRecords(12, std::move(variations))
-        .put(13, Value::orAbsent(m.parcelPrice))
-        .put(14, m.isAvailable)
-        .put(15, Value::orAbsent(m.stock))
-        .putRecords(16, std::move(addOns))
-        .put(17, m.isCombo)
-        .put(18, m.comboItemIds)
-        .put(19, Value::orAbsent(m.nameAr))
-        .put(20, Value::orAbsent(m.shortCode))
-        .put(21, m.suggestedItemIds)
-        .put(22, channelPricesToBox(m.channelPrice))
-        .put(23, m.upsellEnabled)
-        .put(24, Value::orAbsent(m.counter));
-    return std::move(w).finish();
+    return record_fields::writeBox(m, menuItemFields, typeId);
 }
 
 MenuItem MenuItemAdapter::read(const box::RecordBody &body) {
-    RecordReader r(body, name);
-    r.require({0, 1, 2, 3, 4, 5, 6, 7, 8});
-    MenuItem m;
-    m.id = r.text(0);
-    m.name = r.text(1);
-    m.price = r.real(2);
-    m.categoryId = r.text(3);
-    m.isVeg = r.flag(4);
-    m.isPopular = r.flag(5);
-    m.isActive = r.flag(6);
-    m.createdAt = r.dateTime(7);
-    m.updatedAt = r.dateTime(8);
-    if (r.has(9)) m.mealTimes = r.textList(9);
-    m.imagePath = r.optionalText(10);
-    m.sortOrder = r.integer(11);
-    m.variations = r.records<MenuVariation>(12, MenuVariationAdapter::typeId, &MenuVariationAdapter::read);
-    m.parcelPrice = r.optionalNumber(13);
-    m.isAvailable = r.flag(14, true);
-    m.stock = stockOf(r, 15);
-    m.addOns = r.records<AddOn>(16, AddOnAdapter::typeId, &AddOnAdapter::read);
-    m.isCombo = r.flag(17);
-    m.comboItemIds = r.textList(18);
-    m.nameAr = r.optionalText(19);
-    m.shortCode = r.optionalText(20);
-    m.suggestedItemIds = r.textList(21);
-    m.channelPrice = channelPricesFromBox(r, 22, name);
-    m.upsellEnabled = r.flag(23);
-    m.counter = r.optionalText(24);
-    return m;
+    return record_fields::readBox<MenuItem>(menuItemFields, body, name);
 }
 
 // --- Category ---------------------------------------------------------------------------
@@ -383,52 +287,21 @@ const QStringList &Category::mapKeys() {
 }
 
 QVariantMap Category::toMap() const {
-    return {
-        {"id", id},
-        {"name", name},
-        {"emoji", emoji},
-        {"sortOrder", mapval::whole(sortOrder)},
-        {"isActive", isActive},
-        {"counter", mapval::orNull(counter)},
-        {"instructions", mapval::texts(instructions)},
-    };
+    return record_fields::toMap(*this, categoryFields);
 }
 
 Category Category::fromMap(const QVariantMap &map, const QString &documentId) {
-    MapReader r(map, QStringLiteral("categories/") + documentId);
+    const MapReader r(map, QStringLiteral("categories/") + documentId);
     Category c;
-    c.id = r.text("id", documentId);
-    c.name = r.text("name");
-    c.emoji = r.text("emoji", defaultEmoji());
-    c.sortOrder = r.integer("sortOrder");
-    c.isActive = r.flag("isActive", true);
-    c.counter = r.optionalText("counter");
-    c.instructions = r.textList("instructions");
+    record_fields::readMap(c, categoryFields, r);
+    if (!r.has("id")) c.id = documentId;
     return c;
 }
 
 box::RecordBody CategoryAdapter::write(const Category &c) {
-    RecordWriter w(typeId, 7);
-    w.put(0, c.id)
-        .put(1, c.name)
-        .put(2, c.emoji)
-        .put(3, c.sortOrder)
-        .put(4, c.isActive)
-        .put(5, Value::orAbsent(c.counter))
-        .put(6, c.instructions);
-    return std::move(w).finish();
+    return record_fields::writeBox(c, categoryFields, typeId);
 }
 
 Category CategoryAdapter::read(const box::RecordBody &body) {
-    RecordReader r(body, name);
-    r.require({0, 1, 2, 3, 4});
-    Category c;
-    c.id = r.text(0);
-    c.name = r.text(1);
-    c.emoji = r.text(2);
-    c.sortOrder = r.integer(3);
-    c.isActive = r.flag(4);
-    c.counter = r.optionalText(5);
-    c.instructions = r.textList(6);
-    return c;
+    return record_fields::readBox<Category>(categoryFields, body, name);
 }

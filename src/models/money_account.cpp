@@ -3,17 +3,13 @@
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
+#include "models/record_fields.h"
 
 namespace {
 
-const DateTime kEpoch = DateTime::fromMillisecondsSinceEpoch(0);
+using namespace record_fields;
 
-// A list whose elements are taken in their text form; anything but a list fails the read.
-QStringList textsOf(const MapReader &r, const QString &key) {
-    QStringList out;
-    for (const QVariant &e : r.list(key)) out << textForm(e);
-    return out;
-}
+const DateTime kEpoch = DateTime::fromMillisecondsSinceEpoch(0);
 
 QStringList nonEmptyTrimmed(const QString &a, const QString &b) {
     QStringList parts;
@@ -22,40 +18,63 @@ QStringList nonEmptyTrimmed(const QString &a, const QString &b) {
     return parts;
 }
 
+// Method and brand lists take each element's text form; anything but a list fails the read.
+constexpr auto accountFields = [](auto &a, auto &&field) {
+    field({"id", looseForm}, a.id);
+    field({"name", looseForm}, a.name);
+    field({"type", looseForm}, a.type, "bank");
+    field({"bankName", looseForm}, a.bankName);
+    field({"last4", looseForm}, a.last4);
+    field({"openingBalance"}, a.openingBalance);
+    field({"openingAt", stamp}, a.openingAt);
+    field({"methods", looseForm}, a.methods);
+    field({"cardBrands", looseForm}, a.cardBrands);
+    field({"isActive"}, a.isActive, true);
+    field({"createdAt", stamp}, a.createdAt, DateTime::now());
+};
+
+constexpr auto movementFields = [](auto &m, auto &&field) {
+    field({"id", looseForm}, m.id);
+    field({"accountId", looseForm}, m.accountId);
+    field({"amount"}, m.amount);
+    field({"direction", looseForm}, m.direction, "in");
+    field({"source", looseForm}, m.source, "credit_book");
+    field({"refId", looseForm}, m.refId);
+    field({"tillSessionId", looseForm}, m.tillSessionId);
+    field({"note", looseForm}, m.note);
+    field({"at", stamp}, m.at, kEpoch);
+    field({"byName", looseForm}, m.byName);
+    field({"method", omitUnset | looseForm}, m.method);
+};
+
+constexpr auto transferFields = [](auto &t, auto &&field) {
+    field({"id", looseForm}, t.id);
+    field({"fromAccountId", looseForm}, t.fromAccountId);
+    field({"toAccountId", looseForm}, t.toAccountId);
+    field({"amount"}, t.amount);
+    field({"type", looseForm}, t.type, "Transfer");
+    field({"description", looseForm}, t.description);
+    field({"at", stamp}, t.at, kEpoch);
+    field({"byName", looseForm}, t.byName);
+    field({"sessionId", looseForm}, t.sessionId);
+    field({"fromLabel", looseForm}, t.fromLabel);
+    field({"toLabel", looseForm}, t.toLabel);
+};
+
 }  // namespace
 
 MoneyAccount MoneyAccount::fromMap(const QVariantMap &map) {
     const MapReader r(map, QStringLiteral("money account ") + textForm(map.value(QStringLiteral("id"))));
     MoneyAccount a;
-    a.id = loose::text(r, QStringLiteral("id"));
-    a.name = loose::text(r, QStringLiteral("name"));
-    a.type = loose::text(r, QStringLiteral("type"), a.type);
-    a.bankName = loose::text(r, QStringLiteral("bankName"));
-    a.last4 = loose::text(r, QStringLiteral("last4"));
-    a.openingBalance = r.amount(QStringLiteral("openingBalance"));
-    const auto created = r.timestamp(QStringLiteral("createdAt"));
-    a.openingAt = r.timestamp(QStringLiteral("openingAt")).value_or(created.value_or(kEpoch));
-    a.createdAt = created.value_or(DateTime::now());
-    a.methods = textsOf(r, QStringLiteral("methods"));
-    a.cardBrands = textsOf(r, QStringLiteral("cardBrands"));
-    a.isActive = r.flag(QStringLiteral("isActive"), true);
+    record_fields::readMap(a, accountFields, r);
+    // An account stored without an opening time opened when it was made.
+    if (!r.timestamp(QStringLiteral("openingAt")))
+        a.openingAt = r.timestamp(QStringLiteral("createdAt")).value_or(kEpoch);
     return a;
 }
 
 QVariantMap MoneyAccount::toMap() const {
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("bankName"), bankName},
-        {QStringLiteral("last4"), last4},
-        {QStringLiteral("openingBalance"), openingBalance},
-        {QStringLiteral("openingAt"), mapval::timestamp(openingAt)},
-        {QStringLiteral("methods"), QVariant(methods).toList()},
-        {QStringLiteral("cardBrands"), QVariant(cardBrands).toList()},
-        {QStringLiteral("isActive"), isActive},
-        {QStringLiteral("createdAt"), mapval::timestamp(createdAt)},
-    };
+    return record_fields::toMap(*this, accountFields);
 }
 
 MoneyAccount MoneyAccount::copyWith(const Changes &c) const {
@@ -89,66 +108,21 @@ QString MoneyAccount::subtitle() const {
 AccountMovement AccountMovement::fromMap(const QVariantMap &map) {
     const MapReader r(map, QStringLiteral("account movement ") + textForm(map.value(QStringLiteral("id"))));
     AccountMovement m;
-    m.id = loose::text(r, QStringLiteral("id"));
-    m.accountId = loose::text(r, QStringLiteral("accountId"));
-    m.amount = r.amount(QStringLiteral("amount"));
-    m.direction = loose::text(r, QStringLiteral("direction"), m.direction);
-    m.source = loose::text(r, QStringLiteral("source"), m.source);
-    m.refId = loose::text(r, QStringLiteral("refId"));
-    m.tillSessionId = loose::text(r, QStringLiteral("tillSessionId"));
-    m.note = loose::text(r, QStringLiteral("note"));
-    m.at = r.timestamp(QStringLiteral("at")).value_or(kEpoch);
-    m.byName = loose::text(r, QStringLiteral("byName"));
-    m.method = loose::text(r, QStringLiteral("method"));
+    record_fields::readMap(m, movementFields, r);
     return m;
 }
 
 QVariantMap AccountMovement::toMap() const {
-    QVariantMap map{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("accountId"), accountId},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("direction"), direction},
-        {QStringLiteral("source"), source},
-        {QStringLiteral("refId"), refId},
-        {QStringLiteral("tillSessionId"), tillSessionId},
-        {QStringLiteral("note"), note},
-        {QStringLiteral("at"), mapval::timestamp(at)},
-        {QStringLiteral("byName"), byName},
-    };
-    if (!method.isEmpty()) map.insert(QStringLiteral("method"), method);
-    return map;
+    return record_fields::toMap(*this, movementFields);
 }
 
 FundTransfer FundTransfer::fromMap(const QVariantMap &map) {
     const MapReader r(map, QStringLiteral("fund transfer ") + textForm(map.value(QStringLiteral("id"))));
     FundTransfer t;
-    t.id = loose::text(r, QStringLiteral("id"));
-    t.fromAccountId = loose::text(r, QStringLiteral("fromAccountId"));
-    t.toAccountId = loose::text(r, QStringLiteral("toAccountId"));
-    t.amount = r.amount(QStringLiteral("amount"));
-    t.type = loose::text(r, QStringLiteral("type"), t.type);
-    t.description = loose::text(r, QStringLiteral("description"));
-    t.at = r.timestamp(QStringLiteral("at")).value_or(kEpoch);
-    t.byName = loose::text(r, QStringLiteral("byName"));
-    t.sessionId = loose::text(r, QStringLiteral("sessionId"));
-    t.fromLabel = loose::text(r, QStringLiteral("fromLabel"));
-    t.toLabel = loose::text(r, QStringLiteral("toLabel"));
+    record_fields::readMap(t, transferFields, r);
     return t;
 }
 
 QVariantMap FundTransfer::toMap() const {
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("fromAccountId"), fromAccountId},
-        {QStringLiteral("toAccountId"), toAccountId},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("description"), description},
-        {QStringLiteral("at"), mapval::timestamp(at)},
-        {QStringLiteral("byName"), byName},
-        {QStringLiteral("sessionId"), sessionId},
-        {QStringLiteral("fromLabel"), fromLabel},
-        {QStringLiteral("toLabel"), toLabel},
-    };
+    return record_fields::toMap(*this, transferFields);
 }

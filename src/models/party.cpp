@@ -3,61 +3,60 @@
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
+#include "models/record_fields.h"
+
+namespace {
+
+using namespace record_fields;
+
+// A missing or unreadable date is the time of reading.
+constexpr auto partyEntryFields = [](auto &e, auto &&field) {
+    field({0, "id", required | looseForm}, e.id);
+    field({1, "amount", required}, e.amount);
+    field({2, "type", required | looseForm}, e.type, "gave");
+    field({3, "dateTime", required | textDate}, e.dateTime, DateTime::now());
+    field({4, "note", looseForm}, e.note);
+};
+
+constexpr auto partyFields = [](auto &p, auto &&field) {
+    field({0, "id", required | looseForm}, p.id);
+    field({1, "name", required | looseForm}, p.name);
+    field({2, "phone", looseForm}, p.phone);
+    field({3, "note", looseForm}, p.note);
+    field({4, "createdAt", required | textDate}, p.createdAt, DateTime::now());
+    field({5, "entries"}, p.entries, nested<PartyEntryAdapter>);
+};
+
+}  // namespace
 
 PartyEntry PartyEntry::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("party entry ") + textForm(map.value(QStringLiteral("id"))));
     PartyEntry e;
-    e.dateTime = loose::isoTextDate(r, QStringLiteral("dateTime")).value_or(DateTime::now());
-    e.id = loose::text(r, QStringLiteral("id"));
-    e.note = loose::text(r, QStringLiteral("note"));
-    e.amount = r.amount(QStringLiteral("amount"));
-    e.type = loose::text(r, QStringLiteral("type"), QStringLiteral("gave"));
+    const MapReader r(map, QStringLiteral("party entry ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(e, partyEntryFields, r);
     return e;
 }
 
 QVariantMap PartyEntry::toMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("amount"), amount},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("dateTime"), mapval::iso(dateTime)},
-            {QStringLiteral("note"), note}};
+    return record_fields::toMap(*this, partyEntryFields);
 }
 
 box::RecordBody PartyEntryAdapter::write(const PartyEntry &e) {
-    box::RecordWriter w(typeId, 5);
-    w.put(0, e.id).put(1, e.amount).put(2, e.type).put(3, e.dateTime).put(4, e.note);
-    return std::move(w).finish();
+    return record_fields::writeBox(e, partyEntryFields, typeId);
 }
 
 PartyEntry PartyEntryAdapter::read(const box::RecordBody &body) {
-    const box::RecordReader r(body, name);
-    r.require({0, 1, 2, 3});
-    return PartyEntry{r.text(0), r.number(1), r.text(2), r.dateTime(3), r.text(4)};
+    return record_fields::readBox<PartyEntry>(partyEntryFields, body, name);
 }
 
 Party Party::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("party ") + textForm(map.value(QStringLiteral("id"))));
     Party p;
-    p.createdAt = loose::isoTextDate(r, QStringLiteral("createdAt")).value_or(DateTime::now());
-    const QVariantList entries = r.list(QStringLiteral("entries"));
-    p.id = loose::text(r, QStringLiteral("id"));
-    p.name = loose::text(r, QStringLiteral("name"));
-    p.phone = loose::text(r, QStringLiteral("phone"));
-    p.note = loose::text(r, QStringLiteral("note"));
-    for (const QVariant &e : entries)
-        if (e.typeId() == QMetaType::QVariantMap) p.entries.push_back(PartyEntry::fromMap(e.toMap()));
+    const MapReader r(map, QStringLiteral("party ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(p, partyFields, r);
     return p;
 }
 
 QVariantMap Party::toMap() const {
-    QVariantList list;
-    for (const PartyEntry &e : entries) list << e.toMap();
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("phone"), phone},
-            {QStringLiteral("note"), note},
-            {QStringLiteral("createdAt"), mapval::iso(createdAt)},
-            {QStringLiteral("entries"), list}};
+    return record_fields::toMap(*this, partyFields);
 }
 
 Party Party::copyWith(const QString &newName, const std::optional<QString> &newPhone,
@@ -85,23 +84,9 @@ DateTime Party::lastActivity() const {
 }
 
 box::RecordBody PartyAdapter::write(const Party &p) {
-    std::vector<box::RecordBody> entries;
-    for (const PartyEntry &e : p.entries) entries.push_back(PartyEntryAdapter::write(e));
-    box::RecordWriter w(typeId, 6);
-    w.put(0, p.id).put(1, p.name).put(2, p.phone).put(3, p.note).put(4, p.createdAt);
-    w.putRecords(5, std::move(entries));
-    return std::move(w).finish();
+    return record_fields::writeBox(p, partyFields, typeId);
 }
 
 Party PartyAdapter::read(const box::RecordBody &body) {
-    const box::RecordReader r(body, name);
-    r.require({0, 1, 4});
-    Party p;
-    p.id = r.text(0);
-    p.name = r.text(1);
-    p.phone = r.text(2);
-    p.note = r.text(3);
-    p.createdAt = r.dateTime(4);
-    p.entries = r.records<PartyEntry>(5, PartyEntryAdapter::typeId, &PartyEntryAdapter::read);
-    return p;
+    return record_fields::readBox<Party>(partyFields, body, name);
 }

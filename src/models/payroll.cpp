@@ -3,6 +3,7 @@
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
+#include "models/record_fields.h"
 
 QString AttendanceRecord::idFor(const QString &staffId, const DateTime &date) {
     const DateTime local = date.toLocal();
@@ -11,83 +12,65 @@ QString AttendanceRecord::idFor(const QString &staffId, const DateTime &date) {
            QString::number(local.day()).rightJustified(2, QLatin1Char('0'));
 }
 
+namespace {
+
+using namespace record_fields;
+
+// A stored time that does not read is the time of reading.
+constexpr auto attendanceFields = [](auto &a, auto &&field) {
+    field({0, "id", required | looseForm}, a.id);
+    field({1, "staffId", required | looseForm}, a.staffId);
+    field({2, "date", required | anyDate}, a.date, DateTime::now());
+    field({3, "status", required | looseForm}, a.status, "absent");
+    field({4, "markedAt", required | anyDate}, a.markedAt, DateTime::now());
+};
+
+constexpr auto salaryPaymentFields = [](auto &p, auto &&field) {
+    field({0, "id", required | looseForm}, p.id);
+    field({1, "staffId", required | looseForm}, p.staffId);
+    field({2, "staffName", required | looseForm}, p.staffName);
+    field({3, "amount", required}, p.amount);
+    field({4, "dateTime", required | anyDate}, p.dateTime, DateTime::now());
+    field({5, "note", looseForm}, p.note);
+    field({6, "type", looseForm}, p.type, "salary");
+};
+
+}  // namespace
+
 AttendanceRecord AttendanceRecord::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("attendance ") + textForm(map.value(QStringLiteral("id"))));
     AttendanceRecord a;
-    a.id = loose::text(r, QStringLiteral("id"));
-    a.staffId = loose::text(r, QStringLiteral("staffId"));
-    a.date = loose::anyDate(r, QStringLiteral("date")).value_or(DateTime::now());
-    a.markedAt = loose::anyDate(r, QStringLiteral("markedAt")).value_or(DateTime::now());
-    a.status = loose::text(r, QStringLiteral("status"), QStringLiteral("absent"));
+    const MapReader r(map, QStringLiteral("attendance ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(a, attendanceFields, r);
     return a;
 }
 
 QVariantMap AttendanceRecord::toMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("staffId"), staffId},
-            {QStringLiteral("date"), mapval::iso(date)},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("markedAt"), mapval::iso(markedAt)}};
+    return record_fields::toMap(*this, attendanceFields);
 }
 
 box::RecordBody AttendanceRecordAdapter::write(const AttendanceRecord &a) {
-    box::RecordWriter w(typeId, 5);
-    w.put(0, a.id).put(1, a.staffId).put(2, a.date).put(3, a.status).put(4, a.markedAt);
-    return std::move(w).finish();
+    return record_fields::writeBox(a, attendanceFields, typeId);
 }
 
 AttendanceRecord AttendanceRecordAdapter::read(const box::RecordBody &body) {
-    const box::RecordReader r(body, name);
-    r.require({0, 1, 2, 3, 4});
-    AttendanceRecord a;
-    a.id = r.text(0);
-    a.staffId = r.text(1);
-    a.date = r.dateTime(2);
-    a.status = r.text(3);
-    a.markedAt = r.dateTime(4);
-    return a;
+    return record_fields::readBox<AttendanceRecord>(attendanceFields, body, name);
 }
 
 SalaryPayment SalaryPayment::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("salary payment ") + textForm(map.value(QStringLiteral("id"))));
     SalaryPayment p;
-    p.id = loose::text(r, QStringLiteral("id"));
-    p.staffId = loose::text(r, QStringLiteral("staffId"));
-    p.staffName = loose::text(r, QStringLiteral("staffName"));
-    p.note = loose::text(r, QStringLiteral("note"));
-    p.amount = r.amount(QStringLiteral("amount"));
-    p.dateTime = loose::anyDate(r, QStringLiteral("dateTime")).value_or(DateTime::now());
-    p.type = loose::text(r, QStringLiteral("type"), QStringLiteral("salary"));
+    const MapReader r(map, QStringLiteral("salary payment ") + textForm(map.value(QStringLiteral("id"))));
+    record_fields::readMap(p, salaryPaymentFields, r);
     return p;
 }
 
 QVariantMap SalaryPayment::toMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("staffId"), staffId},
-            {QStringLiteral("staffName"), staffName},
-            {QStringLiteral("amount"), amount},
-            {QStringLiteral("dateTime"), mapval::iso(dateTime)},
-            {QStringLiteral("note"), note},
-            {QStringLiteral("type"), type}};
+    return record_fields::toMap(*this, salaryPaymentFields);
 }
 
 box::RecordBody SalaryPaymentAdapter::write(const SalaryPayment &p) {
-    box::RecordWriter w(typeId, 7);
-    w.put(0, p.id).put(1, p.staffId).put(2, p.staffName).put(3, p.amount).put(4, p.dateTime).put(5, p.note);
-    w.put(6, p.type);
-    return std::move(w).finish();
+    return record_fields::writeBox(p, salaryPaymentFields, typeId);
 }
 
 SalaryPayment SalaryPaymentAdapter::read(const box::RecordBody &body) {
-    const box::RecordReader r(body, name);
-    r.require({0, 1, 2, 3, 4});
-    SalaryPayment p;
-    p.id = r.text(0);
-    p.staffId = r.text(1);
-    p.staffName = r.text(2);
-    p.amount = r.number(3);
-    p.dateTime = r.dateTime(4);
-    p.note = r.text(5);
-    p.type = r.text(6, QStringLiteral("salary"));
-    return p;
+    return record_fields::readBox<SalaryPayment>(salaryPaymentFields, body, name);
 }

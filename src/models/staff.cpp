@@ -5,6 +5,7 @@
 #include "models/map_read.h"
 #include "models/map_write.h"
 #include "models/ordering_host.h"
+#include "models/record_fields.h"
 
 #include <QUrl>
 
@@ -32,17 +33,99 @@ const RoleWords &wordsOf(StaffRole role) {
     return kRoles[0];
 }
 
-// Milliseconds since the epoch, read back as a local date-time; now when missing.
-DateTime createdAtOf(const MapReader &r) {
-    const auto ms = loose::optionalInteger(r, QStringLiteral("createdAt"));
-    return ms ? DateTime::fromMillisecondsSinceEpoch(*ms) : DateTime::now();
-}
+using namespace record_fields;
 
-QStringList textsOf(const MapReader &r, const QString &key) {
+// Milliseconds since the epoch, read back as a local date-time; now when missing.
+struct EpochMsForm : Form {
+    static QVariant toMap(const DateTime &d) { return mapval::whole(d.millisecondsSinceEpoch()); }
+    static DateTime fromMap(const MapReader &r, const char *key) {
+        const auto ms = loose::optionalInteger(r, key);
+        return ms ? DateTime::fromMillisecondsSinceEpoch(*ms) : DateTime::now();
+    }
+};
+
+struct RoleForm : Form {
+    static QVariant toMap(StaffRole role) { return StaffRoleExt::storageValue(role); }
+    static StaffRole fromMap(const MapReader &r, const char *key) {
+        return StaffRoleExt::fromStorageValue(r.optionalText(key));
+    }
+};
+
+struct KitchenScopeForm : Form {
+    static QVariant toMap(KitchenScope scope) { return KitchenScopeExt::storageValue(scope); }
+    static KitchenScope fromMap(const MapReader &r, const char *key) {
+        return KitchenScopeExt::fromStorageValue(r.optionalText(key));
+    }
+};
+
+// Each element in its text form; anything but a list fails the read.
+QStringList textsOf(const MapReader &r, const char *key) {
     QStringList out;
     for (const QVariant &e : r.list(key)) out << textForm(e);
     return out;
 }
+
+// Screens a member may open: written only when set.
+struct ScreenListForm : Form {
+    static QVariant toMap(const std::optional<QStringList> &screens) { return mapval::texts(*screens); }
+    static std::optional<QStringList> fromMap(const MapReader &r, const char *key) {
+        if (!r.has(key)) return std::nullopt;
+        return textsOf(r, key);
+    }
+};
+
+struct TableNumbersForm : Form {
+    static QVariant toMap(const std::vector<int64_t> &numbers) {
+        QVariantList out;
+        for (int64_t n : numbers) out << mapval::whole(n);
+        return out;
+    }
+    static std::vector<int64_t> fromMap(const MapReader &r, const char *key) {
+        std::vector<int64_t> out;
+        for (const QVariant &e : r.list(key)) {
+            const auto number = loose::truncated(e);
+            if (!number) r.fail(key, "a list of numbers");
+            out.push_back(*number);
+        }
+        return out;
+    }
+};
+
+constexpr auto staffFields = [](auto &m, auto &&field) {
+    field({"id"}, m.id);
+    field({"name"}, m.name, "Staff");
+    field({"mobile"}, m.mobile);
+    field({"pinHash"}, m.pinHash);
+    field({"assignedZoneIds", looseForm}, m.assignedZoneIds);
+    field({"isActive"}, m.isActive, true);
+    field({"createdAt"}, m.createdAt, EpochMsForm{});
+    field({"role"}, m.role, RoleForm{});
+    field({"kitchenScope"}, m.kitchenScope, KitchenScopeForm{});
+    field({"salaryAmount"}, m.salaryAmount);
+    field({"salaryType"}, m.salaryType, "monthly");
+    field({"designation"}, m.designation);
+    field({"isOnline", omitUnset}, m.isOnline);
+    field({"allowedScreens", omitUnset}, m.allowedScreens, ScreenListForm{});
+};
+
+constexpr auto tableFields = [](auto &t, auto &&field) {
+    field({"id"}, t.id);
+    field({"number", looseForm}, t.number, 1);
+    field({"name"}, t.name, "Table");
+    field({"seatCount", looseForm}, t.seatCount, 4);
+    field({"zoneId"}, t.zoneId, "default-main-hall");
+    field({"isActive"}, t.isActive, true);
+    field({"createdAt"}, t.createdAt, EpochMsForm{});
+};
+
+constexpr auto zoneFields = [](auto &z, auto &&field) {
+    field({"id"}, z.id);
+    field({"name"}, z.name);
+    field({"sortOrder", looseForm}, z.sortOrder);
+    field({"tableNumbers"}, z.tableNumbers, TableNumbersForm{});
+    field({"charge"}, z.charge);
+    field({"chargePercent"}, z.chargePercent, true);
+};
 
 }  // namespace
 
@@ -96,41 +179,12 @@ KitchenScope fromStorageValue(const std::optional<QString> &word) {
 StaffMember StaffMember::fromJson(const QVariantMap &map) {
     const MapReader r(map, QStringLiteral("staff ") + textForm(map.value(QStringLiteral("id"))));
     StaffMember m;
-    m.id = r.text(QStringLiteral("id"));
-    m.name = r.text(QStringLiteral("name"), m.name);
-    m.mobile = r.text(QStringLiteral("mobile"));
-    m.pinHash = r.text(QStringLiteral("pinHash"));
-    m.assignedZoneIds = textsOf(r, QStringLiteral("assignedZoneIds"));
-    m.isActive = r.flag(QStringLiteral("isActive"), true);
-    m.createdAt = createdAtOf(r);
-    m.role = StaffRoleExt::fromStorageValue(r.optionalText(QStringLiteral("role")));
-    m.kitchenScope = KitchenScopeExt::fromStorageValue(r.optionalText(QStringLiteral("kitchenScope")));
-    m.salaryAmount = r.amount(QStringLiteral("salaryAmount"));
-    m.salaryType = r.text(QStringLiteral("salaryType"), m.salaryType);
-    m.designation = r.text(QStringLiteral("designation"));
-    m.isOnline = r.flag(QStringLiteral("isOnline"));
-    if (r.has(QStringLiteral("allowedScreens"))) m.allowedScreens = textsOf(r, QStringLiteral("allowedScreens"));
+    record_fields::readMap(m, staffFields, r);
     return m;
 }
 
 QVariantMap StaffMember::toJson() const {
-    QVariantMap map{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("mobile"), mobile},
-        {QStringLiteral("pinHash"), pinHash},
-        {QStringLiteral("assignedZoneIds"), mapval::texts(assignedZoneIds)},
-        {QStringLiteral("isActive"), isActive},
-        {QStringLiteral("createdAt"), mapval::whole(createdAt.millisecondsSinceEpoch())},
-        {QStringLiteral("role"), StaffRoleExt::storageValue(role)},
-        {QStringLiteral("kitchenScope"), KitchenScopeExt::storageValue(kitchenScope)},
-        {QStringLiteral("salaryAmount"), salaryAmount},
-        {QStringLiteral("salaryType"), salaryType},
-        {QStringLiteral("designation"), designation},
-    };
-    if (isOnline) map.insert(QStringLiteral("isOnline"), true);
-    if (allowedScreens) map.insert(QStringLiteral("allowedScreens"), mapval::texts(*allowedScreens));
-    return map;
+    return record_fields::toMap(*this, staffFields);
 }
 
 StaffMember StaffMember::copyWith(const Changes &c) const {
@@ -160,26 +214,12 @@ bool StaffMember::verifyPin(const QString &pin) const {
 RestaurantTable RestaurantTable::fromJson(const QVariantMap &map) {
     const MapReader r(map, QStringLiteral("table ") + textForm(map.value(QStringLiteral("id"))));
     RestaurantTable t;
-    t.id = r.text(QStringLiteral("id"));
-    t.number = loose::integer(r, QStringLiteral("number"), t.number);
-    t.name = r.text(QStringLiteral("name"), t.name);
-    t.seatCount = loose::integer(r, QStringLiteral("seatCount"), t.seatCount);
-    t.zoneId = r.text(QStringLiteral("zoneId"), t.zoneId);
-    t.createdAt = createdAtOf(r);
-    t.isActive = r.flag(QStringLiteral("isActive"), true);
+    record_fields::readMap(t, tableFields, r);
     return t;
 }
 
 QVariantMap RestaurantTable::toJson() const {
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("number"), mapval::whole(number)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("seatCount"), mapval::whole(seatCount)},
-        {QStringLiteral("zoneId"), zoneId},
-        {QStringLiteral("isActive"), isActive},
-        {QStringLiteral("createdAt"), mapval::whole(createdAt.millisecondsSinceEpoch())},
-    };
+    return record_fields::toMap(*this, tableFields);
 }
 
 RestaurantTable RestaurantTable::copyWith(const QString &newName, int64_t newNumber, int64_t newSeatCount,
@@ -201,30 +241,12 @@ Zone Zone::fromJson(const QVariantMap &map) {
     for (const char *required : {"id", "name"})
         if (!r.has(QString::fromLatin1(required))) r.fail(QString::fromLatin1(required), "a text");
     Zone z;
-    z.id = r.text(QStringLiteral("id"));
-    z.name = r.text(QStringLiteral("name"));
-    z.sortOrder = loose::integer(r, QStringLiteral("sortOrder"));
-    for (const QVariant &e : r.list(QStringLiteral("tableNumbers"))) {
-        const auto number = loose::truncated(e);
-        if (!number) r.fail(QStringLiteral("tableNumbers"), "a list of numbers");
-        z.tableNumbers.push_back(*number);
-    }
-    z.charge = r.amount(QStringLiteral("charge"));
-    z.chargePercent = r.flag(QStringLiteral("chargePercent"), true);
+    record_fields::readMap(z, zoneFields, r);
     return z;
 }
 
 QVariantMap Zone::toJson() const {
-    QVariantList numbers;
-    for (int64_t n : tableNumbers) numbers << mapval::whole(n);
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("sortOrder"), mapval::whole(sortOrder)},
-        {QStringLiteral("tableNumbers"), numbers},
-        {QStringLiteral("charge"), charge},
-        {QStringLiteral("chargePercent"), chargePercent},
-    };
+    return record_fields::toMap(*this, zoneFields);
 }
 
 Zone Zone::copyWith(const Changes &c) const {

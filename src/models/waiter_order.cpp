@@ -5,6 +5,7 @@
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
+#include "models/record_fields.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -13,27 +14,12 @@
 
 namespace {
 
+using namespace record_fields;
+
 // The map search page that delivery points open in.
 const QString kMapsSearchBase = QStringLiteral("https://maps.google.com/");
 
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
-
-template <typename T>
-void putIfSet(QVariantMap &m, const char *key, const std::optional<T> &value) {
-    if (value) m.insert(QString::fromLatin1(key), mapval::orNull(value));
-}
-
-void putIfTrue(QVariantMap &m, const char *key, bool value) {
-    if (value) m.insert(QString::fromLatin1(key), true);
-}
-
-void putIfAbove0(QVariantMap &m, const char *key, double value) {
-    if (value > 0) m.insert(QString::fromLatin1(key), value);
-}
-
-void putIfNotEmpty(QVariantMap &m, const char *key, const std::optional<QString> &value) {
-    if (value && !value->isEmpty()) m.insert(QString::fromLatin1(key), *value);
-}
 
 // A date-time value, ISO text or cloud timestamp, as local time; none for anything unreadable.
 std::optional<DateTime> orderDate(const MapReader &r, const QString &key) {
@@ -65,6 +51,99 @@ QString trimmedOrEmpty(const std::optional<QString> &text) {
     return text ? text->trimmed() : QString();
 }
 
+// Order times: a document without a readable one takes the time of reading.
+struct OrderTimeForm : Form {
+    static DateTime fromMap(const MapReader &r, const char *key) { return orderDate(r, key).value_or(DateTime::now()); }
+};
+
+struct OrderDateForm : Form {
+    static std::optional<DateTime> fromMap(const MapReader &r, const char *key) { return orderDate(r, key); }
+};
+
+struct OrderNumberForm : Form {
+    static std::optional<QString> fromMap(const MapReader &r, const char *) { return orderNumberOf(r); }
+};
+
+struct StatusForm : Form {
+    static QVariant toMap(OrderStatus s) { return OrderStatusExt::name(s); }
+    static OrderStatus fromMap(const MapReader &r, const char *key) {
+        return r.has(key) ? OrderStatusExt::fromName(r.text(key)) : OrderStatus::pending;
+    }
+};
+
+// The line's document keys; the later ones are written only when set.
+constexpr auto orderLineFields = [](auto &i, auto &&field) {
+    field({"menuItemId"}, i.menuItemId);
+    field({"name"}, i.name, "Item");
+    field({"price"}, i.price);
+    field({"quantity", cutToWhole}, i.quantity, 1);
+    field({"isVeg"}, i.isVeg, true);
+    field({"variationName"}, i.variationName);
+    field({"note"}, i.note);
+    field({"addOns", omitUnset}, i.addOns, nested<AddOnAdapter>);
+    field({"comboComponents", omitUnset}, i.comboComponents);
+    field({"nameAr", omitUnset | omitEmpty}, i.nameAr);
+    field({"station", omitUnset | omitEmpty}, i.station);
+    field({"isDone", omitUnset}, i.isDone);
+    field({"isServed", omitUnset}, i.isServed);
+};
+
+// The order's document keys; from "customerName" on they are written only when set.
+constexpr auto orderFields = [](auto &o, auto &&field) {
+    field({"id"}, o.id);
+    field({"restaurantId"}, o.restaurantId);
+    field({"tableNumber", cutToWhole}, o.tableNumber);
+    field({"seatNumber", cutToWhole}, o.seatNumber);
+    field({"waiterName"}, o.waiterName, "Waiter");
+    field({"waiterId"}, o.waiterId);
+    field({"items"}, o.items, nested<void>);
+    field({"status"}, o.status, StatusForm{});
+    field({"createdAt"}, o.createdAt, OrderTimeForm{});
+    field({"updatedAt"}, o.updatedAt, OrderTimeForm{});
+    field({"note"}, o.note);
+    field({"orderType"}, o.orderType, "Dining");
+    field({"customerName", omitUnset}, o.customerName);
+    field({"customerPhone", omitUnset}, o.customerPhone);
+    field({"deliveryAddress", omitUnset}, o.deliveryAddress);
+    field({"deliveryLat", omitUnset}, o.deliveryLat);
+    field({"deliveryLng", omitUnset}, o.deliveryLng);
+    field({"assignedDeliveryBoyId", omitUnset}, o.assignedDeliveryBoyId);
+    field({"assignedDeliveryBoyName", omitUnset}, o.assignedDeliveryBoyName);
+    field({"driverLat", omitUnset}, o.driverLat);
+    field({"driverLng", omitUnset}, o.driverLng);
+    field({"deliveryCharge", omitUnset}, o.deliveryCharge);
+    field({"paymentMethod", omitUnset}, o.paymentMethod);
+    field({"collectedAmount", omitUnset}, o.collectedAmount);
+    field({"deliveredAt", omitUnset}, o.deliveredAt, OrderDateForm{});
+    field({"collectionVerified", omitUnset}, o.collectionVerified);
+    field({"deliveryOtp", omitUnset}, o.deliveryOtp);
+    field({"pickupPin", omitUnset}, o.pickupPin);
+    field({"selfHandled", omitUnset | trueOnly}, o.selfHandled);
+    field({"pickedUpAt", omitUnset}, o.pickedUpAt, OrderDateForm{});
+    field({"onTheWayAt", omitUnset}, o.onTheWayAt, OrderDateForm{});
+    field({"isRush", omitUnset}, o.isRush);
+    field({"voiceRecordingUrl", omitUnset}, o.voiceRecordingUrl);
+    field({"voiceRecordingDurationMs", omitUnset | cutToWhole}, o.voiceRecordingDurationMs);
+    field({"orderNumber", omitUnset}, o.orderNumber, OrderNumberForm{});
+    field({"cancelReason", omitUnset}, o.cancelReason);
+    field({"cancelledBy", omitUnset}, o.cancelledBy);
+    field({"cancelledAt", omitUnset}, o.cancelledAt, OrderDateForm{});
+    field({"billNumber", omitUnset}, o.billNumber);
+    field({"isPickup", omitUnset | trueOnly}, o.isPickup);
+    field({"parentOrderId", omitUnset}, o.parentOrderId);
+    field({"closeBatchId", omitUnset}, o.closeBatchId);
+    field({"channel", omitUnset}, o.channel);
+    field({"channelOrderId", omitUnset}, o.channelOrderId);
+    field({"aggregatorRef", omitUnset}, o.aggregatorRef);
+    field({"kotPrintedBy", omitUnset}, o.kotPrintedBy);
+    field({"splitCash", omitUnset}, o.splitCash);
+    field({"splitCard", omitUnset}, o.splitCard);
+    field({"isRunningOrder", omitUnset}, o.isRunningOrder);
+    field({"deliveryEtaMinutes", omitUnset | cutToWhole}, o.deliveryEtaMinutes);
+    field({"acceptedAt", omitUnset}, o.acceptedAt, OrderDateForm{});
+    field({"rejectReason", omitUnset}, o.rejectReason);
+};
+
 }  // namespace
 
 // --- WaiterOrderItem --------------------------------------------------------------------
@@ -94,40 +173,12 @@ QString WaiterOrderItem::comboComponentsLine() const {
 }
 
 QVariantMap WaiterOrderItem::toMap() const {
-    QVariantMap m{
-        {"menuItemId", menuItemId},
-        {"name", name},
-        {"price", price},
-        {"quantity", mapval::whole(quantity)},
-        {"isVeg", isVeg},
-        {"variationName", mapval::orNull(variationName)},
-        {"note", mapval::orNull(note)},
-    };
-    if (!addOns.empty()) m.insert("addOns", line_values::addOnMaps(addOns));
-    if (!comboComponents.isEmpty()) m.insert("comboComponents", mapval::texts(comboComponents));
-    putIfNotEmpty(m, "nameAr", nameAr);
-    putIfNotEmpty(m, "station", station);
-    putIfTrue(m, "isDone", isDone);
-    putIfTrue(m, "isServed", isServed);
-    return m;
+    return record_fields::toMap(*this, orderLineFields);
 }
 
 WaiterOrderItem WaiterOrderItem::fromMap(const QVariantMap &map) {
-    MapReader r(map, QStringLiteral("order line"));
     WaiterOrderItem i;
-    i.menuItemId = r.text("menuItemId");
-    i.name = r.text("name", QStringLiteral("Item"));
-    i.price = r.amount("price");
-    i.quantity = r.truncated("quantity", 1);
-    i.isVeg = r.flag("isVeg", true);
-    i.variationName = r.optionalText("variationName");
-    i.note = r.optionalText("note");
-    i.addOns = line_values::readAddOns(r, "addOns");
-    i.comboComponents = r.textList("comboComponents");
-    i.nameAr = r.optionalText("nameAr");
-    i.station = r.optionalText("station");
-    i.isDone = r.flag("isDone");
-    i.isServed = r.flag("isServed");
+    record_fields::readMap(i, orderLineFields, MapReader(map, QStringLiteral("order line")));
     return i;
 }
 
@@ -211,124 +262,14 @@ std::optional<QString> WaiterOrder::deliveryMapsUrl() const {
 }
 
 QVariantMap WaiterOrder::toMap() const {
-    QVariantList lines;
-    lines.reserve(static_cast<qsizetype>(items.size()));
-    for (const WaiterOrderItem &i : items) lines << i.toMap();
-    QVariantMap m{
-        {"id", id},
-        {"restaurantId", restaurantId},
-        {"tableNumber", mapval::whole(tableNumber)},
-        {"seatNumber", mapval::whole(seatNumber)},
-        {"waiterName", waiterName},
-        {"waiterId", waiterId},
-        {"items", lines},
-        {"status", OrderStatusExt::name(status)},
-        {"createdAt", mapval::iso(createdAt)},
-        {"updatedAt", mapval::iso(updatedAt)},
-        {"note", mapval::orNull(note)},
-        {"orderType", orderType},
-    };
-    putIfSet(m, "customerName", customerName);
-    putIfSet(m, "customerPhone", customerPhone);
-    putIfSet(m, "deliveryAddress", deliveryAddress);
-    putIfSet(m, "deliveryLat", deliveryLat);
-    putIfSet(m, "deliveryLng", deliveryLng);
-    putIfSet(m, "assignedDeliveryBoyId", assignedDeliveryBoyId);
-    putIfSet(m, "assignedDeliveryBoyName", assignedDeliveryBoyName);
-    putIfSet(m, "driverLat", driverLat);
-    putIfSet(m, "driverLng", driverLng);
-    putIfAbove0(m, "deliveryCharge", deliveryCharge);
-    putIfSet(m, "paymentMethod", paymentMethod);
-    putIfSet(m, "collectedAmount", collectedAmount);
-    putIfSet(m, "deliveredAt", deliveredAt);
-    putIfTrue(m, "collectionVerified", collectionVerified);
-    putIfSet(m, "deliveryOtp", deliveryOtp);
-    putIfSet(m, "pickupPin", pickupPin);
-    putIfTrue(m, "selfHandled", selfHandled);
-    putIfSet(m, "pickedUpAt", pickedUpAt);
-    putIfSet(m, "onTheWayAt", onTheWayAt);
-    putIfTrue(m, "isRush", isRush);
-    putIfSet(m, "voiceRecordingUrl", voiceRecordingUrl);
-    putIfSet(m, "voiceRecordingDurationMs", voiceRecordingDurationMs);
-    putIfSet(m, "orderNumber", orderNumber);
-    putIfSet(m, "cancelReason", cancelReason);
-    putIfSet(m, "cancelledBy", cancelledBy);
-    putIfSet(m, "cancelledAt", cancelledAt);
-    putIfSet(m, "billNumber", billNumber);
-    putIfTrue(m, "isPickup", isPickup);
-    putIfSet(m, "parentOrderId", parentOrderId);
-    putIfSet(m, "closeBatchId", closeBatchId);
-    putIfSet(m, "channel", channel);
-    putIfSet(m, "channelOrderId", channelOrderId);
-    putIfSet(m, "aggregatorRef", aggregatorRef);
-    putIfSet(m, "kotPrintedBy", kotPrintedBy);
-    putIfAbove0(m, "splitCash", splitCash);
-    putIfAbove0(m, "splitCard", splitCard);
-    putIfTrue(m, "isRunningOrder", isRunningOrder);
-    putIfSet(m, "deliveryEtaMinutes", deliveryEtaMinutes);
-    putIfSet(m, "acceptedAt", acceptedAt);
-    putIfSet(m, "rejectReason", rejectReason);
-    return m;
+    return record_fields::toMap(*this, orderFields);
 }
 
 WaiterOrder WaiterOrder::fromMap(const QVariantMap &map) {
     const QString id = map.value(QStringLiteral("id")).typeId() == QMetaType::QString
                            ? map.value(QStringLiteral("id")).toString()
                            : QString();
-    MapReader r(map, QStringLiteral("waiter_orders/") + id);
     WaiterOrder o;
-    o.id = r.text("id");
-    o.restaurantId = r.text("restaurantId");
-    o.tableNumber = r.truncated("tableNumber");
-    o.seatNumber = r.truncated("seatNumber");
-    o.waiterName = r.text("waiterName", QStringLiteral("Waiter"));
-    o.waiterId = r.text("waiterId");
-    for (const QVariant &e : r.list("items"))
-        if (e.typeId() == QMetaType::QVariantMap) o.items.push_back(WaiterOrderItem::fromMap(e.toMap()));
-    o.status = r.has("status") ? OrderStatusExt::fromName(r.text("status")) : OrderStatus::pending;
-    o.createdAt = orderDate(r, "createdAt").value_or(DateTime::now());
-    o.updatedAt = orderDate(r, "updatedAt").value_or(DateTime::now());
-    o.note = r.optionalText("note");
-    o.orderType = r.text("orderType", QStringLiteral("Dining"));
-    o.customerName = r.optionalText("customerName");
-    o.customerPhone = r.optionalText("customerPhone");
-    o.deliveryAddress = r.optionalText("deliveryAddress");
-    o.deliveryLat = r.optionalAmount("deliveryLat");
-    o.deliveryLng = r.optionalAmount("deliveryLng");
-    o.assignedDeliveryBoyId = r.optionalText("assignedDeliveryBoyId");
-    o.assignedDeliveryBoyName = r.optionalText("assignedDeliveryBoyName");
-    o.driverLat = r.optionalAmount("driverLat");
-    o.driverLng = r.optionalAmount("driverLng");
-    o.deliveryCharge = r.amount("deliveryCharge");
-    o.paymentMethod = r.optionalText("paymentMethod");
-    o.collectedAmount = r.optionalAmount("collectedAmount");
-    o.deliveredAt = orderDate(r, "deliveredAt");
-    o.collectionVerified = r.flag("collectionVerified");
-    o.deliveryOtp = r.optionalText("deliveryOtp");
-    o.pickupPin = r.optionalText("pickupPin");
-    o.selfHandled = r.isTrue("selfHandled");
-    o.pickedUpAt = orderDate(r, "pickedUpAt");
-    o.onTheWayAt = orderDate(r, "onTheWayAt");
-    o.isRush = r.flag("isRush");
-    o.voiceRecordingUrl = r.optionalText("voiceRecordingUrl");
-    o.voiceRecordingDurationMs = r.optionalTruncated("voiceRecordingDurationMs");
-    o.orderNumber = orderNumberOf(r);
-    o.cancelReason = r.optionalText("cancelReason");
-    o.cancelledBy = r.optionalText("cancelledBy");
-    o.cancelledAt = orderDate(r, "cancelledAt");
-    o.billNumber = r.optionalText("billNumber");
-    o.isPickup = r.isTrue("isPickup");
-    o.parentOrderId = r.optionalText("parentOrderId");
-    o.closeBatchId = r.optionalText("closeBatchId");
-    o.channel = r.optionalText("channel");
-    o.channelOrderId = r.optionalText("channelOrderId");
-    o.aggregatorRef = r.optionalText("aggregatorRef");
-    o.kotPrintedBy = r.optionalText("kotPrintedBy");
-    o.splitCash = r.amount("splitCash");
-    o.splitCard = r.amount("splitCard");
-    o.isRunningOrder = r.flag("isRunningOrder");
-    o.deliveryEtaMinutes = r.optionalTruncated("deliveryEtaMinutes");
-    o.acceptedAt = orderDate(r, "acceptedAt");
-    o.rejectReason = r.optionalText("rejectReason");
+    record_fields::readMap(o, orderFields, MapReader(map, QStringLiteral("waiter_orders/") + id));
     return o;
 }

@@ -3,6 +3,7 @@
 #include "box_bytes.h"
 #include "core/utils/clock.h"
 #include "models/map_read.h"
+#include "record_body_util.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,18 @@ TEST_F(ExpenseTest, BoxFormAndOldRecords) {
     }
     EXPECT_THROW(ExpenseAdapter::read(box::RecordBody{7, {{0, "x"}, {1, "t"}, {2, 1.0}, {3, int64_t(1)}, {6, now}}}),
                  box::ReadError);
+}
+
+TEST_F(ExpenseTest, BoxFieldsKeepTheirOrderAndKinds) {
+    using Kind = box::Value::Kind;
+    EXPECT_EQ(record_body::layout(ExpenseAdapter::write(gas())), (record_body::Layout{{0, Kind::Text},
+                                                                                      {1, Kind::Text},
+                                                                                      {2, Kind::Real},
+                                                                                      {3, Kind::Text},
+                                                                                      {4, Kind::Text},
+                                                                                      {5, Kind::Text},
+                                                                                      {6, Kind::DateTime},
+                                                                                      {7, Kind::Text}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cloud/value/timestamp.h"
 #include "core/utils/clock.h"
 #include "models/map_read.h"
+#include "record_body_util.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,14 @@ TEST_F(InventoryTest, CopyReplacesQuantityAndOptionallyCostAndTime) {
     EXPECT_EQ(restocked.costRate, 50);
     EXPECT_EQ(restocked.updatedAt, now);
     EXPECT_EQ(restocked.name, "Milk");
+}
+
+TEST_F(InventoryTest, BoxFieldsKeepTheirOrderAndKinds) {
+    using enum box::Value::Kind;
+    EXPECT_EQ(record_body::layout(InventoryItemAdapter::write(milk())),
+              record_body::inOrder({Text, Text, Text, Text, Real, Real, Real, Text, DateTime}));
+    EXPECT_EQ(record_body::layout(StockMovementAdapter::write(restock())),
+              record_body::inOrder({Text, Text, Text, Text, Text, Real, Real, Text, Text, DateTime, Text}));
 }
 
 }  // namespace

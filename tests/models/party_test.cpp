@@ -4,6 +4,7 @@
 #include "cloud/value/timestamp.h"
 #include "core/utils/clock.h"
 #include "models/map_read.h"
+#include "record_body_util.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,14 @@ TEST_F(PartyTest, CopyKeepsIdCreationAndLedger) {
     EXPECT_EQ(moved.phone, "111");
     EXPECT_EQ(moved.note, "");
     EXPECT_EQ(moved.createdAt, p.createdAt);
+}
+
+TEST_F(PartyTest, BoxFieldsKeepTheirOrderAndKinds) {
+    using enum box::Value::Kind;
+    const Party p = customer();
+    EXPECT_EQ(record_body::layout(PartyAdapter::write(p)), record_body::inOrder({Text, Text, Text, Text, DateTime, List}));
+    EXPECT_EQ(record_body::layout(PartyEntryAdapter::write(p.entries[0])),
+              record_body::inOrder({Text, Real, Text, DateTime, Text}));
 }
 
 }  // namespace

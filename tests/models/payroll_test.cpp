@@ -3,6 +3,7 @@
 #include "box_bytes.h"
 #include "core/utils/clock.h"
 #include "models/map_read.h"
+#include "record_body_util.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,41 @@ TEST_F(PayrollTest, BoxFormsAndRequiredIndices) {
     box::RecordBody whole = SalaryPaymentAdapter::write(p);
     whole.fields[3].second = int64_t(700);
     EXPECT_EQ(SalaryPaymentAdapter::read(whole).amount, 700.0);
+}
+
+TEST_F(PayrollTest, StoredFormsKeepTheirLayout) {
+    using Kind = box::Value::Kind;
+    const AttendanceRecord a{"staff-1_20250305", "staff-1", DateTime::local(2025, 3, 5), "present", now};
+    const SalaryPayment p{"pay-1", "staff-1", "Asha", 5000, now, "March", "salary"};
+    EXPECT_EQ(record_body::layout(AttendanceRecordAdapter::write(a)),
+              (record_body::Layout{
+                  {0, Kind::Text}, {1, Kind::Text}, {2, Kind::DateTime}, {3, Kind::Text}, {4, Kind::DateTime}}));
+    EXPECT_EQ(record_body::layout(SalaryPaymentAdapter::write(p)),
+              (record_body::Layout{{0, Kind::Text},
+                                   {1, Kind::Text},
+                                   {2, Kind::Text},
+                                   {3, Kind::Real},
+                                   {4, Kind::DateTime},
+                                   {5, Kind::Text},
+                                   {6, Kind::Text}}));
+
+    // The documents keep times as ISO text and the amount as a plain number.
+    const struct {
+        QVariantMap map;
+        const char *key;
+        QVariant want;
+    } cases[] = {
+        {a.toMap(), "date", a.date.toIso8601String()},
+        {a.toMap(), "markedAt", now.toIso8601String()},
+        {a.toMap(), "status", "present"},
+        {p.toMap(), "dateTime", now.toIso8601String()},
+        {p.toMap(), "amount", 5000.0},
+        {p.toMap(), "note", "March"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.map.value(c.key), c.want) << c.key;
+        EXPECT_EQ(c.map.value(c.key).metaType(), c.want.metaType()) << c.key;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ inline Layout layout(const box::RecordBody &body) {
     return out;
 }
 
+// The layout of fields 0, 1, 2, … written in that order with the kinds given.
+inline Layout inOrder(std::initializer_list<box::Value::Kind> kinds) {
+    Layout out;
+    for (box::Value::Kind k : kinds) out.emplace_back(uint8_t(out.size()), k);
+    return out;
+}
+
 // The value stored under `index` (the first pair of it).
 inline const box::Value &field(const box::RecordBody &body, uint8_t index) {
     for (const auto &[i, v] : body.fields)

@@ -201,7 +201,7 @@ TEST_F(StockScreens, ItemFormChipsStayWhileTheSettingsChangeAroundThem) {
     ASSERT_TRUE(dairy);
     EXPECT_EQ(find<QPushButton>("itemForm.categories.Dairy"), dairy.data());
     EXPECT_TRUE(dairy->isChecked());
-    EXPECT_EQ(window_->focusWidget(), dairy.data());
+    EXPECT_EQ(window().focusWidget(), dairy.data());
     ASSERT_TRUE(find<QPushButton>("itemForm.categories.Sea Food"));
     EXPECT_EQ(find<AppTextField>("itemForm.name")->text(), QStringLiteral("Paneer"));
     // "New" still closes the row.

@@ -5,7 +5,6 @@
 #include "core/database/repositories/inventory_repository.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/snack_bar.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/inventory/inventory_providers.h"
 #include "features/purchases/object_names.h"
@@ -13,6 +12,7 @@
 #include "features/purchases/purchases_providers.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -37,35 +37,20 @@ protected:
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override>{features::dayclose::currentCashSessionProvider.overrideWith(
                 [shift](state::Ref &) { return state::Stream<std::optional<CashSession>>::value(shift); })});
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 760);
-        snacks = new SnackBarHost(window.get());
+        ui.settleRounds(20);  // the cloud's answers take as many turns as the engine's settle
     }
     ~EntrySaving() override {
-        window.reset();
+        ui.closeWindow();
         container.reset();
         settle();
         FirebaseService::setStore(nullptr);
     }
-    PurchaseEntryScreen *open() {
-        auto *screen = new PurchaseEntryScreen(*container);
-        screen->setParent(window.get());
-        screen->resize(window->size());
-        window->show();
-        settle();
-        return screen;
-    }
+    PurchaseEntryScreen *open() { return ui.show(new PurchaseEntryScreen(*container)); }
     template <typename W = QWidget>
     W *find(const QString &name) {
-        settle();
-        return window->findChild<W *>(name);
+        return ui.find<W>(name);
     }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        button->click();
-        settle();
-    }
+    void click(const QString &name) { ui.click(name); }
     void type(const QString &name, const QString &text) {
         auto *field = find<AppTextField>(name);
         ASSERT_NE(field, nullptr) << name.toStdString();
@@ -73,20 +58,19 @@ protected:
         QTest::keyClicks(field->field(), text);
         settle();
     }
-    QString snackText() const { return snacks->isShowing() ? snacks->bar()->textLabel()->text() : QString(); }
+    QString snackText() const { return ui.snackText(); }
 
     firebase::ClientCloudStore gateway;
     testing_support::LocalBoxes boxes;
     testing_support::EngineDevice till;
     std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
-    SnackBarHost *snacks = nullptr;
+    testing_support::ScreenHarness ui{QSize(1000, 760)};
 };
 
 TEST_F(EntrySaving, ACashBillPaidFromTheDrawerIsStoredWithItsShiftAndBookedIntoStock) {
     auto *entry = open();
     click(names::cash);
-    ASSERT_TRUE(find(names::paidFromTill)->isVisibleTo(window.get())) << "the shift is open and uncounted";
+    ASSERT_TRUE(find(names::paidFromTill)->isVisibleTo(&ui.window())) << "the shift is open and uncounted";
     click(names::paidFromTill);
     type(names::row(0, "item"), QStringLiteral("Onion"));
     type(names::row(0, "qty"), QStringLiteral("10"));

@@ -58,12 +58,12 @@ protected:
     }
     bool shown(const QString &name) {
         auto *w = find<QWidget>(name);
-        return w && w->isVisibleTo(window_.get());
+        return w && w->isVisibleTo(&window());
     }
     // Whether a label reading `text` is shown on the page.
     bool shownText(const QString &text) {
-        for (QLabel *label : window_->findChildren<QLabel *>())
-            if (label->text() == text && label->isVisibleTo(window_.get())) return true;
+        for (QLabel *label : window().findChildren<QLabel *>())
+            if (label->text() == text && label->isVisibleTo(&window())) return true;
         return false;
     }
     void type(const QString &fieldName, const QString &text) {
@@ -97,9 +97,9 @@ TEST_F(PurchasesScreens, BillsFilterBySearchAndChipAndSurviveTabSwitches) {
     auto *message = find<QLabel>(names::message);
     EXPECT_FALSE(shown(names::bill("PI-0001")));
     bool found = false;
-    for (QLabel *label : window_->findChildren<QLabel *>(names::message))
+    for (QLabel *label : window().findChildren<QLabel *>(names::message))
         found = found ||
-                (label->isVisibleTo(window_.get()) && label->text() == QStringLiteral("No purchases match \"Zz\""));
+                (label->isVisibleTo(&window()) && label->text() == QStringLiteral("No purchases match \"Zz\""));
     EXPECT_TRUE(found) << (message ? message->text().toStdString() : "");
     click(names::clearSearch);
     EXPECT_TRUE(shown(names::bill("PI-0002")));
@@ -125,7 +125,7 @@ TEST_F(PurchasesScreens, ManyCardsComingBackShowTogetherAndTheFieldKeepsItsFocus
     EXPECT_FALSE(shown(names::bill("PI-0099")));
     const QWidget *first = find<QWidget>(names::bill("PI-0030"));
     const QWidget *last = find<QWidget>(names::bill("PI-0001"));
-    EXPECT_LT(first->mapTo(window_.get(), QPoint()).y(), last->mapTo(window_.get(), QPoint()).y()) << "newest first";
+    EXPECT_LT(first->mapTo(&window(), QPoint()).y(), last->mapTo(&window(), QPoint()).y()) << "newest first";
     EXPECT_TRUE(find<AppTextField>(names::search)->field()->hasFocus());
 }
 
@@ -167,7 +167,7 @@ TEST_F(PurchasesScreens, CardsOfUnchangedBillsStayWhileOtherBillsComeAndGo) {
     ASSERT_NE(total, nullptr);
     EXPECT_NE(total, edited);
     EXPECT_DOUBLE_EQ(total->findChild<PriceText *>()->amount(), 250);
-    const auto y = [this](const char *n) { return find<QWidget>(names::bill(n))->mapTo(window_.get(), QPoint()).y(); };
+    const auto y = [this](const char *n) { return find<QWidget>(names::bill(n))->mapTo(&window(), QPoint()).y(); };
     EXPECT_LT(y("PI-0061"), y("PI-0060"));
     EXPECT_LT(y("PI-0031"), y("PI-0030"));
     EXPECT_LT(y("PI-0030"), y("PI-0029"));
@@ -201,7 +201,7 @@ TEST_F(PurchasesScreens, TheFourTabsFitAPhonesWidth) {
     open({});
     auto *screen = show(new PurchasesScreen(*container_));
     for (const int width : {393, 360, 1000}) {
-        window_->resize(width, 760);
+        window().resize(width, 760);
         screen->resize(width, 760);
         settle();
         QTabBar *tabs = screen->tabs();
@@ -220,8 +220,8 @@ TEST_F(PurchasesScreens, NoBillsShowOnlyTheInvitation) {
     show(new PurchasesScreen(*container_));
     EXPECT_FALSE(shown(names::search));
     bool found = false;
-    for (QLabel *label : window_->findChildren<QLabel *>(names::message))
-        found = found || (label->isVisibleTo(window_.get()) &&
+    for (QLabel *label : window().findChildren<QLabel *>(names::message))
+        found = found || (label->isVisibleTo(&window()) &&
                           label->text() == QStringLiteral("No purchases yet — tap NEW PURCHASE"));
     EXPECT_TRUE(found);
 }
@@ -287,7 +287,7 @@ TEST_F(PurchasesScreens, AMistypedOrOutOfBoundsFigureIsAnsweredAndNothingIsSaved
         {"AE", "5k", "5", "Numbers only: no letters, spaces or commas"},
     };
     for (const Case &c : cases) {
-        window_.reset();  // the page before the container it watches
+        closeWindow();  // the page before the container it watches
         container_.reset();
         start(RestaurantSettings{.restaurantName = "Spice", .gstPercentage = 5, .country = c.country},
               {purchaseBillsProvider.overrideWith(
@@ -358,16 +358,16 @@ TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {
     for (QLabel *l : find<QWidget>(names::supplierPicker + QStringLiteral(".a"))->findChildren<QLabel *>())
         trailing << l->text();
     EXPECT_TRUE(trailing.contains(QStringLiteral("Due ₹1,200")));
-    EXPECT_FALSE(find<QWidget>(names::supplierPicker + QStringLiteral(".b"))->isVisibleTo(window_.get()));
+    EXPECT_FALSE(find<QWidget>(names::supplierPicker + QStringLiteral(".b"))->isVisibleTo(&window()));
 
     // A new supplier with a blank name adds nothing.
-    auto blank = begin(askNewSupplier(window_.get()));
+    auto blank = begin(askNewSupplier(&window()));
     settle();
     type(names::newSupplierName, QStringLiteral("   "));
     click(names::newSupplierAdd);
     ASSERT_TRUE(blank->has_value());
     EXPECT_FALSE(**blank);
-    auto named = begin(askNewSupplier(window_.get()));
+    auto named = begin(askNewSupplier(&window()));
     settle();
     type(names::newSupplierName, QStringLiteral(" Gulf Seafoods "));
     type(names::newSupplierPhone, QStringLiteral("050 123"));
@@ -378,7 +378,7 @@ TEST_F(PurchasesScreens, PickersFilterTheirSnapshotsAndAnswer) {
     EXPECT_EQ((**named)->note, QStringLiteral("Supplier"));
 
     // The done key adds a category like "Add".
-    auto category = begin(askNewCategory(window_.get()));
+    auto category = begin(askNewCategory(&window()));
     settle();
     type(names::newCategoryName, QStringLiteral(" seafood "));
     QTest::keyClick(find<AppTextField>(names::newCategoryName)->field(), Qt::Key_Return);
