@@ -1,9 +1,8 @@
 #include "core/billing/day_totals_file.h"
 
+#include "core/database/box/record_file.h"
 #include "core/utils/log.h"
 
-#include <QFile>
-#include <QtEndian>
 
 #include <bit>
 #include <vector>
@@ -195,20 +194,12 @@ namespace day_totals_file {
 namespace {
 
 constexpr char kMark[4] = {'Z', 'B', 'D', 'T'};
-constexpr qsizetype kHeaderSize = 8;
 
 enum Kind : uint8_t { dayKind = 1, staleKind = 2, clearKind = 3, coverKind = 4 };
 
-// One record: its length (these four bytes and the CRC included), its bytes, and the CRC-32 of both.
 template <typename Body>
 void appendRecord(QByteArray &out, Kind kind, Body body) {
-    const qsizetype start = out.size();
-    box::putU32(out, 0);
-    out.append(char(kind));
-    body();
-    const auto length = uint32_t(out.size() - start + 4);
-    qToLittleEndian(length, out.data() + start);
-    box::putU32(out, box::crc32(out.constData() + start, std::size_t(length - 4)));
+    box::record_file::append(out, kind, body);
 }
 
 // The rest of a part: its length, then its bytes.
@@ -231,9 +222,7 @@ QString pathFor(const QString &boxPath) {
 }
 
 QByteArray header() {
-    QByteArray out(kMark, 4);
-    box::putU32(out, kVersion);
-    return out;
+    return box::record_file::header(kMark, kVersion);
 }
 
 void appendDay(QByteArray &out, int64_t midnight, int64_t newestMicros, const QStringList &keys,
@@ -309,13 +298,6 @@ DayTotals lastSecondOf(const FiledDay &day) {
 }
 
 std::optional<Contents> read(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < kHeaderSize || !bytes.startsWith(QByteArray(kMark, 4)) ||
-        qFromLittleEndian<uint32_t>(bytes.constData() + 4) != kVersion) {
-        return std::nullopt;
-    }
     // The records of one write wait for its cover; what follows the last cover (a write cut
     // short) ends with the first damaged record and is dropped.
     struct Change {
@@ -326,19 +308,9 @@ std::optional<Contents> read(const QString &path) {
     std::unordered_map<int64_t, FiledDay> days;
     std::vector<Change> uncovered;
     std::optional<Contents> covered;
-    std::size_t records = 0;
-    const char *data = bytes.constData();
-    uint64_t at = kHeaderSize;
-    const auto size = uint64_t(bytes.size());
-    try {
-        while (size - at >= 4) {
-            const uint32_t length = qFromLittleEndian<uint32_t>(data + at);
-            if (length < 9 || length > size - at) break;
-            if (qFromLittleEndian<uint32_t>(data + at + length - 4) != box::crc32(data + at, length - 4)) break;
-            box::ByteReader in(data + at + 4, length - 8);
-            at += length;
-            ++records;
-            Change change{Kind(in.u8()), 0, {}};
+    const bool readable = box::record_file::forEach(
+        path, kMark, kVersion, QStringLiteral("DayTotals"), [&](uint8_t kind, box::ByteReader &in, std::size_t records) {
+            Change change{Kind(kind), 0, {}};
             switch (change.kind) {
                 case dayKind:
                     change.midnight = DayTotalsCodec::i64(in);
@@ -361,10 +333,9 @@ std::optional<Contents> read(const QString &path) {
                 default:
                     throw box::ReadError("unknown record");
             }
-            if (in.remaining() != 0) throw box::ReadError("bytes after a record");
             if (change.kind != coverKind) {
                 uncovered.push_back(std::move(change));
-                continue;
+                return;
             }
             for (Change &c : uncovered) {
                 if (c.kind == dayKind) {
@@ -376,13 +347,8 @@ std::optional<Contents> read(const QString &path) {
                 }
             }
             uncovered.clear();
-        }
-    } catch (const std::exception &e) {
-        // A record that reads wrong ends the file as one with a bad CRC does.
-        logLine(QStringLiteral("[DayTotals] %1 ends at a record that does not read: %2")
-                    .arg(path, QString::fromUtf8(e.what())));
-    }
-    if (!covered) return std::nullopt;
+        });
+    if (!readable || !covered) return std::nullopt;
     covered->days = std::move(days);
     return covered;
 }

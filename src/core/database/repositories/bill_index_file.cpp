@@ -1,19 +1,18 @@
 #include "core/database/repositories/bill_index_file.h"
 
 #include "core/database/box/box_codec.h"
+#include "core/database/box/record_file.h"
 #include "core/utils/log.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtEndian>
 
 namespace bill_index_file {
 
 namespace {
 
 constexpr char kMark[4] = {'Z', 'B', 'I', 'X'};
-constexpr qsizetype kHeaderSize = 8;
 
 enum Kind : uint8_t { putKind = 1, removeKind = 2, clearKind = 3, coverKind = 4 };
 enum Flags : uint8_t { voidedFlag = 1, pendingFlag = 2 };
@@ -23,16 +22,9 @@ void putU64(QByteArray &out, uint64_t v) {
     box::putU32(out, uint32_t(v >> 32));
 }
 
-// One record: its length (these four bytes and the CRC included), its bytes, and the CRC-32 of both.
 template <typename Body>
 void appendRecord(QByteArray &out, Kind kind, Body body) {
-    const qsizetype start = out.size();
-    box::putU32(out, 0);
-    out.append(char(kind));
-    body();
-    const auto length = uint32_t(out.size() - start + 4);
-    qToLittleEndian(length, out.data() + start);
-    box::putU32(out, box::crc32(out.constData() + start, std::size_t(length - 4)));
+    box::record_file::append(out, kind, body);
 }
 
 uint64_t readU64(box::ByteReader &in) {
@@ -53,9 +45,7 @@ QString pathFor(const QString &boxPath) {
 }
 
 QByteArray header() {
-    QByteArray out(kMark, 4);
-    box::putU32(out, kVersion);
-    return out;
+    return box::record_file::header(kMark, kVersion);
 }
 
 void appendPut(QByteArray &out, const box::Key &key, const IndexedBill &bill) {
@@ -85,13 +75,6 @@ void appendCover(QByteArray &out, uint64_t boxLength, uint32_t boxDigest) {
 }
 
 std::optional<Contents> read(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < kHeaderSize || !bytes.startsWith(QByteArray(kMark, 4)) ||
-        qFromLittleEndian<uint32_t>(bytes.constData() + 4) != kVersion) {
-        return std::nullopt;
-    }
     // The records of one write wait for its cover; what follows the last cover (a write cut
     // short) ends with the first damaged record and is dropped.
     struct Change {
@@ -113,19 +96,9 @@ std::optional<Contents> read(const QString &path) {
         }
         return true;
     };
-    std::size_t records = 0;
-    const char *data = bytes.constData();
-    uint64_t at = kHeaderSize;
-    const auto size = uint64_t(bytes.size());
-    try {
-        while (size - at >= 4) {
-            const uint32_t length = qFromLittleEndian<uint32_t>(data + at);
-            if (length < 9 || length > size - at) break;
-            if (qFromLittleEndian<uint32_t>(data + at + length - 4) != box::crc32(data + at, length - 4)) break;
-            box::ByteReader in(data + at + 4, length - 8);
-            at += length;
-            ++records;
-            Change change{Kind(in.u8()), std::nullopt, {}};
+    const bool readable = box::record_file::forEach(
+        path, kMark, kVersion, QStringLiteral("BillIndex"), [&](uint8_t kind, box::ByteReader &in, std::size_t records) {
+            Change change{Kind(kind), std::nullopt, {}};
             switch (change.kind) {
                 case putKind: {
                     change.key = box::readKey(in);
@@ -154,7 +127,6 @@ std::optional<Contents> read(const QString &path) {
                 default:
                     throw box::ReadError("unknown record");
             }
-            if (in.remaining() != 0) throw box::ReadError("bytes after a record");
             if (change.kind != coverKind) {
                 if (ordered && covered) {  // records after the first cover: no longer one list
                     for (auto &[key, bill] : inKeyOrder) bills.emplace(std::move(key), std::move(bill));
@@ -162,13 +134,13 @@ std::optional<Contents> read(const QString &path) {
                     ordered = false;
                 }
                 uncovered.push_back(std::move(change));
-                continue;
+                return;
             }
             if (ordered) {
                 inKeyOrder.reserve(uncovered.size());
                 for (Change &c : uncovered) inKeyOrder.emplace_back(std::move(*c.key), std::move(c.bill));
                 uncovered.clear();
-                continue;
+                return;
             }
             for (Change &c : uncovered) {
                 if (c.kind == putKind) {
@@ -180,13 +152,8 @@ std::optional<Contents> read(const QString &path) {
                 }
             }
             uncovered.clear();
-        }
-    } catch (const std::exception &e) {
-        // A record that reads wrong ends the file as one with a bad CRC does.
-        logLine(QStringLiteral("[BillIndex] %1 ends at a record that does not read: %2")
-                    .arg(path, QString::fromUtf8(e.what())));
-    }
-    if (!covered) return std::nullopt;
+        });
+    if (!readable || !covered) return std::nullopt;
     covered->bills = std::move(bills);
     covered->inKeyOrder = std::move(inKeyOrder);
     return covered;
