@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QStringList>
 
 #include <cstdio>
@@ -422,6 +424,31 @@ TEST_F(BillIndexTest, AnIndexFileThatCannotBeWrittenIsLoggedAndRebuiltNextStart)
     expectLookUpsAgreeWithAWalk(repo, 1);
 }
 
+// Holds every thread of the global pool until released, so work handed to it waits.
+class HeldPool {
+public:
+    HeldPool() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < threads_; ++i) {
+            QThreadPool::globalInstance()->start([this] {
+                started_.release();
+                gate_.acquire();
+            });
+        }
+        started_.acquire(threads_);
+    }
+    void release() {
+        gate_.release(threads_ - released_);
+        released_ = threads_;
+    }
+    ~HeldPool() { release(); }
+
+private:
+    const int threads_;
+    int released_ = 0;
+    QSemaphore started_;
+    QSemaphore gate_;
+};
+
 box::TypedBox<Bill> *openBills() {
     return &DatabaseService::billsBox();
 }
@@ -455,9 +482,14 @@ TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
     for (int i = 0; i < 40; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
     BillIndex::of(box()).waitForFile();
     reopenStore();
-    QCoro::Task<> preparing = BillIndex::prepare(openBills);
-    runTask(repo.save(randomBill("b7")));  // the box moves on before the build lands
-    runTask(std::move(preparing));
+    {
+        // The pool is held so the build cannot land before the write does.
+        HeldPool held;
+        QCoro::Task<> preparing = BillIndex::prepare(openBills);
+        runTask(repo.save(randomBill("b7")));  // the box moves on while the build waits
+        held.release();
+        runTask(std::move(preparing));
+    }
     EXPECT_FALSE(BillIndex::isReadyFor(box()));
     EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
     expectLookUpsAgreeWithAWalk(repo, 0);
