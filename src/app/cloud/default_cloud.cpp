@@ -143,6 +143,10 @@ std::shared_ptr<cloud::AuthClient> auth() {
     return current() ? current()->auth : nullptr;
 }
 
+cloud::Firestore client() {
+    return cloud::Firestore::instance();
+}
+
 std::shared_ptr<cloud::FunctionsClient> functions() {
     return current() ? current()->functions : nullptr;
 }

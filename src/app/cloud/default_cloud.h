@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/client/firestore.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -34,6 +36,8 @@ QCoro::Task<void> startRemote(QUrl base, QString dataFolder);
 // signed in.
 void markNotStarted(const QString &reason);
 
+// The device's cloud client: one whose every call fails as unavailable until a start succeeded.
+cloud::Firestore client();
 // The device's sign-in, server functions and file storage; null while the cloud has not started.
 std::shared_ptr<cloud::AuthClient> auth();
 std::shared_ptr<cloud::FunctionsClient> functions();

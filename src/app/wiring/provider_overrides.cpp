@@ -3,6 +3,7 @@
 #include "app/wiring/app_wiring.h"
 
 #include "app/cloud/default_cloud.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
 #include "core/sync/back_office_mirrors.h"
 #include "features/auth/auth_providers.h"
@@ -66,6 +67,7 @@ std::vector<state::Override> dayCloseOverrides() {
 
 std::vector<state::Override> providerOverrides() {
     std::vector<state::Override> overrides = {
+        cloudClientProvider.overrideWith([](state::Ref &) { return default_cloud::client(); }),
         cloudAuthProvider.overrideWith([](state::Ref &) { return default_cloud::auth(); }),
         // The delivery block of the reports follows the reports' chosen dates.
         features::delivery::deliveryReportDatesProvider.overrideWith([](state::Ref &ref) {
