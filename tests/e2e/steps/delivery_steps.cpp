@@ -179,7 +179,20 @@ void riderDelivers(DayRun &run) {
                  }
                  phone.waitFor(rider::kOtpBoxes);
                  phone.type(rider::kOtpBoxes, kDeliveryCode);
-                 if (phone.isShown(rider::kOtpVerify)) phone.click(rider::kOtpVerify);
+                 // The fourth digit sends the code itself; VERIFY is tapped only while it waits for a
+                 // tap, not while it spins for the server's answer (after which the sheet goes).
+                 const auto waitsForATap = [&] {
+                     const std::optional<Control> verify = phone.control(rider::kOtpVerify);
+                     return verify && verify->visible && verify->enabled && !verify->text.isEmpty();
+                 };
+                 waitUntil([&] { return phone.isShown(rider::kCollectCash) || waitsForATap(); }, Device::kWaitMs);
+                 if (!phone.isShown(rider::kCollectCash) && waitsForATap()) {
+                     try {
+                         phone.click(rider::kOtpVerify);
+                     } catch (const DriverError &) {
+                         if (!phone.isShown(rider::kCollectCash)) throw;  // the answer came as it was tapped
+                     }
+                 }
                  phone.waitFor(rider::kCollectCash);
                  run.cloud().stop();
                  phone.click(rider::kCollectCash);
