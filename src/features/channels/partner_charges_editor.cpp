@@ -1,6 +1,5 @@
 #include "features/channels/partner_charges_editor.h"
 
-#include "core/region/current/current_region.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -18,6 +17,7 @@
 #include "features/channels/channels_model.h"
 #include "features/channels/charge_dialog.h"
 #include "features/channels/object_names.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "models/order_status.h"
 #include "models/settings_rules.h"
@@ -121,7 +121,7 @@ void PartnerChargesEditor::showCharges() {
         rows_->addWidget(muted(noChargesText(channel_)));
         return;
     }
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *container_.read(regionProvider);
     for (int i = 0; i < int(charges_.size()); ++i) {
         const ChannelCharge &charge = charges_[size_t(i)];
         auto *row = new QWidget;
@@ -181,8 +181,8 @@ void PartnerChargesEditor::editCharge(std::optional<int> index) {
     std::optional<ChannelCharge> existing;
     if (index && *index < int(charges_.size())) existing = charges_[size_t(*index)];
     widgets::start(this, QStringLiteral("channels"), [this, index, existing]() -> QCoro::Task<> {
-        const std::optional<ChannelCharge> charge =
-            co_await widgets::bound(this, ChargeDialog::ask(this, channel_, existing, region::current().currencyCode));
+        const std::optional<ChannelCharge> charge = co_await widgets::bound(
+            this, ChargeDialog::ask(this, channel_, existing, container_.read(regionProvider)->currencyCode));
         if (!charge) co_return;
         if (index && *index < int(charges_.size()))
             charges_[size_t(*index)] = *charge;

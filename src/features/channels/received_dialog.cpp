@@ -1,6 +1,6 @@
 #include "features/channels/received_dialog.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_button.h"
@@ -24,14 +24,15 @@ namespace {
 constexpr int kContentWidth = 320;
 }
 
-ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy)
-    : DialogRoute(row.channelLabel() + QStringLiteral(" · ") + row.weekId, true), row_(std::move(row)),
+ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy, const RegionConfig &region)
+    : DialogRoute(row.channelLabel() + QStringLiteral(" · ") + row.weekId, true),
+      row_(std::move(row)),
       by_(std::move(reconciledBy)) {
     setObjectName(names::kReceivedDialog);
     setMaxWidth(kContentWidth + 48);
-    QLabel *expected = styledLabel(
-        QStringLiteral("Expected ") + region::current().moneyWithPaise(money::fromHundredths(row_.expectedPayoutFils)),
-        AppTypography::bodySmall());
+    QLabel *expected =
+        styledLabel(QStringLiteral("Expected ") + region.moneyWithPaise(money::fromHundredths(row_.expectedPayoutFils)),
+                    AppTypography::bodySmall());
     expected->setProperty("tone", QStringLiteral("muted"));
     body()->addWidget(expected);
     amount_ = new AppTextField(QStringLiteral("Amount actually received"));
@@ -64,8 +65,8 @@ ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy)
 }
 
 QCoro::Task<std::optional<ChannelSettlement>> ReceivedDialog::ask(QWidget *from, ChannelSettlement row,
-                                                                  QString reconciledBy) {
-    auto *dialog = new ReceivedDialog(std::move(row), std::move(reconciledBy));
+                                                                  QString reconciledBy, const RegionConfig *region) {
+    auto *dialog = new ReceivedDialog(std::move(row), std::move(reconciledBy), *region);
     OverlayHost::of(from)->push(dialog);
     RouteResult answer = dialog->result();
     const QVariant value = co_await answer;

@@ -5,6 +5,7 @@
 
 class AppTextField;
 class QPlainTextEdit;
+class RegionConfig;
 
 namespace features::channels {
 
@@ -13,9 +14,10 @@ namespace features::channels {
 class ReceivedDialog : public DialogRoute {
     Q_OBJECT
 public:
-    ReceivedDialog(ChannelSettlement row, QString reconciledBy);
-    static QCoro::Task<std::optional<ChannelSettlement>> ask(QWidget *from, ChannelSettlement row,
-                                                             QString reconciledBy);
+    // `region`: the rules the expected payout is shown in.
+    ReceivedDialog(ChannelSettlement row, QString reconciledBy, const RegionConfig &region);
+    static QCoro::Task<std::optional<ChannelSettlement>> ask(QWidget *from, ChannelSettlement row, QString reconciledBy,
+                                                             const RegionConfig *region);
 
 private:
     ChannelSettlement row_;

@@ -1,6 +1,5 @@
 #include "features/channels/settlement_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -20,6 +19,7 @@
 #include "features/channels/object_names.h"
 #include "features/channels/partner_charges_editor.h"
 #include "features/channels/received_dialog.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 
@@ -36,7 +36,9 @@ namespace {
 constexpr int64_t kWeekSeconds = 604'800;
 
 // Paise shown where an amount is not whole: a week reconciled to the paisa reads as it was typed.
-QString money(int64_t fils) { return region::current().moneyWithPaise(money::fromHundredths(fils)); }
+QString money(int64_t fils, const RegionConfig &region) {
+    return region.moneyWithPaise(money::fromHundredths(fils));
+}
 
 QLabel *text(const QString &value, const TextStyle &style, const QString &tone = {}) {
     QLabel *label = styledLabel(value, style);
@@ -47,14 +49,14 @@ QLabel *text(const QString &value, const TextStyle &style, const QString &tone =
 
 
 // An amount line: the label at the left (two lines at most), the amount at the right.
-QWidget *amountLine(const QString &label, int64_t fils, bool bold = false, std::optional<QColor> colour = {},
-                    const QString &amountName = {}) {
+QWidget *amountLine(const RegionConfig &region, const QString &label, int64_t fils, bool bold = false,
+                    std::optional<QColor> colour = {}, const QString &amountName = {}) {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     QLabel *name = text(label, AppTypography::bodyMedium());
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-    QLabel *amount = styledLabel(money(fils), AppTypography::priceSmall());
+    QLabel *amount = styledLabel(money(fils, region), AppTypography::priceSmall());
     amount->setObjectName(amountName);
     if (bold) {
         setBold(name);
@@ -100,7 +102,7 @@ QWidget *emptyNote(const EmptyNote &note) {
 
 }  // namespace
 
-QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEnter) {
+QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEnter, const RegionConfig &region) {
     auto *card = new AppCard;
     card->setObjectName(names::kSettlementCard + row.channel);
     auto *inner = static_cast<QVBoxLayout *>(card->layout());
@@ -118,19 +120,20 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
     inner->addLayout(head);
     inner->addWidget(dividerLine());
     const auto figure = [&row](const QString &what) { return names::settlementFigure(row.channel, what); };
-    inner->addWidget(amountLine(QStringLiteral("Gross sales"), row.grossFils, false, {}, figure(QStringLiteral("gross"))));
-    inner->addWidget(amountLine(QStringLiteral("Less commission"), -row.commissionFils, false, {},
+    inner->addWidget(
+        amountLine(region, QStringLiteral("Gross sales"), row.grossFils, false, {}, figure(QStringLiteral("gross"))));
+    inner->addWidget(amountLine(region, QStringLiteral("Less commission"), -row.commissionFils, false, {},
                                 figure(QStringLiteral("commission"))));
     int charge = 0;
     for (const auto &[name, fils] : row.chargeBreakdown.entries)
-        inner->addWidget(amountLine(QStringLiteral("Less ") + name, -fils, false, {},
+        inner->addWidget(amountLine(region, QStringLiteral("Less ") + name, -fils, false, {},
                                     figure(QStringLiteral("charge.%1").arg(charge++))));
     const bool owes = row.expectedPayoutFils < 0;
     if (owes)
-        inner->addWidget(amountLine(QStringLiteral("You owe ") + row.channelLabel(), row.owedToPartnerFils(), true, amber(),
-                                    figure(QStringLiteral("payout"))));
+        inner->addWidget(amountLine(region, QStringLiteral("You owe ") + row.channelLabel(), row.owedToPartnerFils(),
+                                    true, amber(), figure(QStringLiteral("payout"))));
     else
-        inner->addWidget(amountLine(QStringLiteral("Expected payout"), row.expectedPayoutFils, true, {},
+        inner->addWidget(amountLine(region, QStringLiteral("Expected payout"), row.expectedPayoutFils, true, {},
                                     figure(QStringLiteral("payout"))));
 
     auto *received = new QHBoxLayout;
@@ -143,7 +146,7 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
         enter->setButtonIcon(Icon::icon(Icon::add, AppColors::neonGreen(), 18));
     } else {
         received->addWidget(text(QStringLiteral("Received"), AppTypography::bodyMedium()), 1);
-        enter = AppButton::outlined(money(*row.actualReceivedFils), onEnter);
+        enter = AppButton::outlined(money(*row.actualReceivedFils, region), onEnter);
         enter->setButtonIcon(Icon::icon(Icon::edit, AppColors::neonGreen(), 18));
     }
     enter->setObjectName(names::kEnterReceived + row.channel);
@@ -152,16 +155,18 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
 
     if (row.actualReceivedFils && owes) {
         inner->addWidget(dividerLine());
-        inner->addWidget(amountLine(QStringLiteral("CARRIED TO NEXT WEEK"), row.owedToPartnerFils(), true, amber()));
+        inner->addWidget(
+            amountLine(region, QStringLiteral("CARRIED TO NEXT WEEK"), row.owedToPartnerFils(), true, amber()));
     } else if (row.actualReceivedFils) {
         inner->addWidget(dividerLine());
         if (const int64_t drift = row.grossDriftFils(); drift != 0) {
-            QLabel *changed = text(driftText(money(drift < 0 ? -drift : drift)), AppTypography::bodySmall());
+            QLabel *changed = text(driftText(money(drift < 0 ? -drift : drift, region)), AppTypography::bodySmall());
             changed->setStyleSheet(QStringLiteral("color: %1;").arg(amber().name()));
             inner->addWidget(changed);
         }
         const SettlementVerdict verdict = verdictOf(row);
-        inner->addWidget(amountLine(verdict.label, verdict.fils, true, toneColour(verdict.tone), figure(QStringLiteral("verdict"))));
+        inner->addWidget(amountLine(region, verdict.label, verdict.fils, true, toneColour(verdict.tone),
+                                    figure(QStringLiteral("verdict"))));
     }
     const QString note = row.note.value_or(QString()).trimmed();
     if (!note.isEmpty()) inner->addWidget(text(note, AppTypography::bodySmall(), QStringLiteral("muted")));
@@ -212,6 +217,7 @@ void SettlementScreen::refresh() {
     const DateTime chosen = watcher_->watch(settlementWeekProvider);
     const std::vector<ChannelSettlement> &rows = watcher_->watch(settlementWeekRowsProvider);
     const std::shared_ptr<RestaurantSettings> stored = watcher_->watch(settingsProvider);
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     const SettlementWeek week = settlementWeekOf(chosen);
     weekId_->setText(week.weekId);
     weekRange_->setText(weekRangeText(week));
@@ -219,7 +225,8 @@ void SettlementScreen::refresh() {
 
     // The cards are made again only when the week's rows (or the empty week's note) change.
     const EmptyNote note = emptyWeekNote(stored ? *stored : RestaurantSettings{});
-    const QString noteShown = rows.empty() ? note.icon + note.title + note.text : QString();
+    // The region's money is in the key too: a change of country shows the cards again.
+    const QString noteShown = region.country + (rows.empty() ? note.icon + note.title + note.text : QString());
     if (shownCards_ && shownCards_->first == rows && shownCards_->second == noteShown) return;
     shownCards_ = std::pair{rows, noteShown};
     clearLayout(cards_);
@@ -228,17 +235,18 @@ void SettlementScreen::refresh() {
         return;
     }
     for (const ChannelSettlement &row : rows)
-        cards_->addWidget(settlementCard(row, [this, row] { enterReceived(row); }));
+        cards_->addWidget(settlementCard(
+            row, [this, row] { enterReceived(row); }, region));
     const SettlementTotals totals = settlementTotals(rows);
     auto *card = new AppCard;
     card->setObjectName(names::kTotals);
     auto *inner = static_cast<QVBoxLayout *>(card->layout());
-    inner->addWidget(amountLine(QStringLiteral("Total expected"), totals.expectedFils, true, {},
+    inner->addWidget(amountLine(region, QStringLiteral("Total expected"), totals.expectedFils, true, {},
                                 names::settlementTotal(QStringLiteral("expected"))));
-    inner->addWidget(amountLine(QStringLiteral("Total received"), totals.receivedFils, false, {},
+    inner->addWidget(amountLine(region, QStringLiteral("Total received"), totals.receivedFils, false, {},
                                 names::settlementTotal(QStringLiteral("received"))));
     inner->addWidget(dividerLine());
-    inner->addWidget(amountLine(QStringLiteral("Shortfall / excess"), totals.differenceFils, true,
+    inner->addWidget(amountLine(region, QStringLiteral("Shortfall / excess"), totals.differenceFils, true,
                                 totals.anyShort ? AppColors::error() : AppColors::veg(),
                                 names::settlementTotal(QStringLiteral("difference"))));
     cards_->addWidget(card);
@@ -252,8 +260,10 @@ void SettlementScreen::moveWeek(int days) {
 void SettlementScreen::enterReceived(const ChannelSettlement &row) {
     const std::optional<AuthSession> &session = watcher_->read(authProvider);
     const QString by = session ? session->name : QString();
-    widgets::start(this, QStringLiteral("channels"), [this, row, by]() -> QCoro::Task<> {
-        const std::optional<ChannelSettlement> stored = co_await widgets::bound(this, ReceivedDialog::ask(this, row, by));
+    const RegionConfig *region = watcher_->read(regionProvider);
+    widgets::start(this, QStringLiteral("channels"), [this, row, by, region]() -> QCoro::Task<> {
+        const std::optional<ChannelSettlement> stored =
+            co_await widgets::bound(this, ReceivedDialog::ask(this, row, by, region));
         if (!stored) co_return;
         watcher_->read(settlementRepositoryProvider).save(*stored);
     });

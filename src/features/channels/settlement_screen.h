@@ -14,6 +14,7 @@ class AppTextField;
 class IconButton;
 class QLabel;
 class QVBoxLayout;
+class RegionConfig;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;
@@ -42,7 +43,7 @@ private:
     std::optional<std::pair<std::vector<ChannelSettlement>, QString>> shownCards_;  // the rows, or the empty week's note
 };
 
-// One partner row of a week, as a card.
-QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEnter);
+// One partner row of a week, as a card, its amounts in the region's money.
+QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEnter, const RegionConfig &region);
 
 }  // namespace features::channels

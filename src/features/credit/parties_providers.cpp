@@ -1,6 +1,6 @@
 #include "features/credit/parties_providers.h"
-#include "core/region/current/current_region.h"
 #include "core/region/phone_number.h"
+#include "core/region/region_config.h"
 #include "core/state/business_scoped.h"
 
 #include "cloud/value/field_value.h"
@@ -145,18 +145,18 @@ QCoro::Task<> PartiesNotifier::removeEntry(QString partyId, QString entryId) {
     co_await std::move(turn);
 }
 
-QCoro::Task<> PartiesNotifier::addCreditForCustomer(QString name, QString note, QString phone, double amount) {
+QCoro::Task<> PartiesNotifier::addCreditForCustomer(QString name, QString note, QString phone, double amount,
+                                                    const RegionConfig *region) {
     auto self = shared_from_this();
     if (!(amount > 0)) co_return;
     // In turn, so a second call for the same new phone finds the party the first one made.
-    auto turn = inTurn(gate_, [this, name, note, phone, amount]() -> QCoro::Task<> {
+    auto turn = inTurn(gate_, [this, name, note, phone, amount, region]() -> QCoro::Task<> {
         // One customer one party, however the number was written ("+91 98765 43210", "9876543210").
-        const RegionConfig &region = region::current();
-        const QString key = phone::keyOf(phone, region);
+        const QString key = phone::keyOf(phone, *region);
         PartiesRepository::PartyPtr matched;
         if (!key.isEmpty()) {
             for (const auto &party : repository_.getAll()) {
-                if (phone::keyOf(party->phone, region) == key) {
+                if (phone::keyOf(party->phone, *region) == key) {
                     matched = party;
                     break;
                 }

@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 
+class RegionConfig;
+
 #include <memory>
 #include <vector>
 
@@ -29,8 +31,10 @@ public:
     QCoro::Task<> addEntry(QString partyId, PartyEntry entry);
     // Every entry with that id goes.
     QCoro::Task<> removeEntry(QString partyId, QString entryId);
-    // Posts a credit sale ("gave") to the party with the phone's digits, or a new one.
-    QCoro::Task<> addCreditForCustomer(QString name, QString note, QString phone, double amount);
+    // Posts a credit sale ("gave") to the party with the phone's digits read the region's way, or a
+    // new one.
+    QCoro::Task<> addCreditForCustomer(QString name, QString note, QString phone, double amount,
+                                       const RegionConfig *region);
     Parties reload();
 
 private:

@@ -2,7 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/pdf/pdf_files.h"
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "platform/share_sheet.h"
 
 namespace features::customers {
@@ -19,14 +19,14 @@ std::vector<std::shared_ptr<Bill>> storedBills() {
 
 }  // namespace
 
-QCoro::Task<std::vector<CustomerRow>> loadCustomerRows() {
+QCoro::Task<std::vector<CustomerRow>> loadCustomerRows(const RegionConfig *region) {
     auto reading = cashier::CustomerRepository().getAll();
     const std::vector<cashier::SavedCustomer> saved = co_await reading;
-    co_return customerRows(saved, storedBills(), region::current());
+    co_return customerRows(saved, storedBills(), *region);
 }
 
-CustomerBills storedBillsOf(const QString &mobile) {
-    return billsOfCustomer(mobile, storedBills(), region::current());
+CustomerBills storedBillsOf(const QString &mobile, const RegionConfig &region) {
+    return billsOfCustomer(mobile, storedBills(), region);
 }
 
 QCoro::Task<> shareCustomersCsv(std::vector<CustomerRow> rows) {

@@ -4,13 +4,15 @@
 
 #include <QCoroTask>
 
+class RegionConfig;
+
 namespace features::customers {
 
 // The report's rows from the saved customers (none when the cloud cannot answer) and every
-// bill stored on this device.
-QCoro::Task<std::vector<CustomerRow>> loadCustomerRows();
+// bill stored on this device, phones read the region's way.
+QCoro::Task<std::vector<CustomerRow>> loadCustomerRows(const RegionConfig *region);
 // One customer's stored bills.
-CustomerBills storedBillsOf(const QString &mobile);
+CustomerBills storedBillsOf(const QString &mobile, const RegionConfig &region);
 // Writes the CSV of `rows` to "customers.csv" in the temporary folder and offers it on the
 // share sheet; a failure is thrown to the caller.
 QCoro::Task<> shareCustomersCsv(std::vector<CustomerRow> rows);

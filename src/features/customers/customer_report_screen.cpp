@@ -9,8 +9,8 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bold_label.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/hand_tap.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_heading.h"
 #include "core/widgets/page_bar.h"
@@ -20,6 +20,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/customers/customer_report_loader.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_toast.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,8 @@ QVBoxLayout *pageColumn(QWidget *page, PageBar *bar, QScrollArea **scrollOut) {
 
 }  // namespace
 
-CustomerReportScreen::CustomerReportScreen(QWidget *parent) : QWidget(parent) {
+CustomerReportScreen::CustomerReportScreen(const RegionConfig &region, QWidget *parent)
+    : QWidget(parent), region_(region) {
     setObjectName(QStringLiteral("customerReport"));
     auto *bar = new PageBar(QStringLiteral("Customer Report"), QStringLiteral("customerReport"));
     download_ = new IconButton(Icon::download, QStringLiteral("Download CSV"), [this] { downloadCsv(); });
@@ -104,7 +106,7 @@ CustomerReportScreen::CustomerReportScreen(QWidget *parent) : QWidget(parent) {
     tiles_->addWidget(empty_);
     // A card per customer, kept while a search or a segment narrows and widens the list.
     cards_ = std::make_unique<widgets::KeyedRows<QString, CustomerRow>>(
-        tiles_, [](const CustomerRow &row) { return customerCard(row); }, nullptr, 1);
+        tiles_, [this](const CustomerRow &row) { return customerCard(row, region_); }, nullptr, 1);
     controls->addLayout(tiles_);
     column->addWidget(controls_);
     column->addStretch(1);
@@ -123,7 +125,7 @@ void CustomerReportScreen::load() {
     loading_ = true;
     showRows();
     widgets::start(this, QStringLiteral("customers"), [this, run]() -> QCoro::Task<> {
-        std::vector<CustomerRow> rows = co_await widgets::bound(this, loadCustomerRows());
+        std::vector<CustomerRow> rows = co_await widgets::bound(this, loadCustomerRows(&region_));
         if (run != loads_) co_return;
         rows_ = std::move(rows);
         loading_ = false;
@@ -161,7 +163,7 @@ void CustomerReportScreen::showRows() {
     cards_->sync(widgets::keyedBy(shown, &CustomerRow::mobile));
 }
 
-QWidget *CustomerReportScreen::customerCard(const CustomerRow &row) {
+QWidget *CustomerReportScreen::customerCard(const CustomerRow &row, const RegionConfig &region) {
     auto *card = new AppCard(nullptr, 12);
     card->setObjectName(QStringLiteral("customerReport.row.") + row.mobile);
     auto *line = new QHBoxLayout;
@@ -196,9 +198,9 @@ QWidget *CustomerReportScreen::customerCard(const CustomerRow &row) {
     line->addLayout(right);
     line->addWidget(Icon::label(Icon::chevronRight, AppColors::textSecondary(), 22));
     static_cast<QVBoxLayout *>(card->layout())->addLayout(line);
-    card->setOnTap([row] {
+    card->setOnTap([row, region = &region] {
         if (Navigator *navigator = rootNavigator())
-            navigator->pushScreen(QStringLiteral("/customer-report/customer"), new CustomerDetailScreen(row));
+            navigator->pushScreen(QStringLiteral("/customer-report/customer"), new CustomerDetailScreen(row, *region));
     });
     return card;
 }
@@ -217,7 +219,8 @@ void CustomerReportScreen::downloadCsv() {
     });
 }
 
-CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, QWidget *parent) : QWidget(parent) {
+CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, const RegionConfig &region, QWidget *parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("customerDetail"));
     const QString name = row.name.trimmed();
     QScrollArea *scroll = nullptr;
@@ -225,7 +228,7 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, QWidget *parent) : Q
         pageColumn(this, new PageBar(name.isEmpty() ? QStringLiteral("Customer") : name, QStringLiteral("customerDetail")),
                    &scroll);
     static_cast<QVBoxLayout *>(layout())->addWidget(scroll, 1);
-    const CustomerBills found = storedBillsOf(row.mobile);
+    const CustomerBills found = storedBillsOf(row.mobile, region);
 
     auto *contact = new AppCard;
     auto *contactColumn = static_cast<QVBoxLayout *>(contact->layout());
@@ -280,7 +283,9 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, QWidget *parent) : Q
 }
 
 void registerCustomersPages() {
-    registerScreen(QStringLiteral("/customer-report"), [](const Location &) { return new CustomerReportScreen; });
+    registerScreen(QStringLiteral("/customer-report"), [](const Location &, state::ProviderContainer &container) {
+        return new CustomerReportScreen(*container.read(regionProvider));
+    });
 }
 
 }  // namespace features::customers

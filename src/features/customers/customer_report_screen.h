@@ -14,6 +14,7 @@ class IconButton;
 class PullToRefresh;
 class QLabel;
 class QVBoxLayout;
+class RegionConfig;
 
 namespace features::customers {
 
@@ -22,15 +23,17 @@ namespace features::customers {
 class CustomerReportScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CustomerReportScreen(QWidget *parent = nullptr);
+    // `region`: the rules its phones are read by.
+    explicit CustomerReportScreen(const RegionConfig &region, QWidget *parent = nullptr);
     ~CustomerReportScreen() override;
     void load();
 
 private:
     void showRows();
-    static QWidget *customerCard(const CustomerRow &row);
+    static QWidget *customerCard(const CustomerRow &row, const RegionConfig &region);
     void downloadCsv();
 
+    const RegionConfig &region_;
     std::vector<CustomerRow> rows_;
     bool loading_ = true;
     int loads_ = 0;
@@ -53,7 +56,7 @@ private:
 class CustomerDetailScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CustomerDetailScreen(CustomerRow row, QWidget *parent = nullptr);
+    CustomerDetailScreen(CustomerRow row, const RegionConfig &region, QWidget *parent = nullptr);
 };
 
 void registerCustomersPages();

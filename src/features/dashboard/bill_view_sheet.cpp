@@ -2,7 +2,6 @@
 
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
-#include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -17,6 +16,7 @@
 #include "features/dashboard/bill_view_model.h"
 #include "features/dashboard/dashboard_colors.h"
 #include "features/dashboard/object_names.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 
 #include <QHBoxLayout>
@@ -116,7 +116,7 @@ BillViewSheet::BillViewSheet(Bill bill, state::ProviderContainer &container, QWi
       watcher_(new state::ProviderWatcher(
           this, [] {}, container)) {
     setObjectName(sheetNames::sheet);
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     const BillView view = billViewOf(bill_, region, [&region](double amount) { return region.moneyWithPaise(amount); });
     const QColor accent = accentColour(view.accent);
 

@@ -1,6 +1,5 @@
 #include "features/dashboard/dashboard_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_watcher.h"
@@ -14,9 +13,9 @@
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "core/widgets/scroll_page.h"
 #include "features/auth/auth_providers.h"
 #include "features/businesses/business_switcher_sheet.h"
 #include "features/businesses/setup_checklist.h"
@@ -32,6 +31,7 @@
 #include "features/help/demo_help_button.h"
 #include "features/local_data/bill_freshness_line.h"
 #include "features/local_data/bill_freshness_notifier.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/whatsapp/whatsapp_bill_dialog.h"
 
@@ -378,7 +378,7 @@ void DashboardScreen::resizeEvent(QResizeEvent *event) {
 }
 
 void DashboardScreen::refreshSales(const DashboardData &data) {
-    const SalesCard card = salesCardOf(data, region::current());
+    const SalesCard card = salesCardOf(data, *watcher_->watch(regionProvider));
     sales_->setAmount(data.totalSales);
     taxHeading_->setText(card.taxHeading);
     tax_->setAmount(data.taxTotal);
@@ -442,7 +442,7 @@ void DashboardScreen::refreshOrderTypes(const DashboardData &data) {
 }
 
 void DashboardScreen::refreshPayments(const DashboardData &data) {
-    const std::vector<FigureCard> cards = paymentCards(data, region::current().upiEnabled);
+    const std::vector<FigureCard> cards = paymentCards(data, watcher_->watch(regionProvider)->upiEnabled);
     if (const auto kept = keptCards(payments_, labelsOf(cards))) {
         for (size_t i = 0; i < cards.size(); ++i) setFigures((*kept)[i], cards[i]);
         return;

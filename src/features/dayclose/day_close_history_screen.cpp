@@ -1,6 +1,5 @@
 #include "features/dayclose/day_close_history_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -12,6 +11,7 @@
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
+#include "features/settings/region_provider.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,12 +36,13 @@ DayCloseHistoryScreen::~DayCloseHistoryScreen() = default;
 
 void DayCloseHistoryScreen::refresh() {
     const auto &purchases = watcher_->watch(purchaseBillsProvider);
+    watcher_->watch(regionProvider);
     purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
     feed_->reload();
 }
 
 QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
     QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
     paintVariance(variance, varianceTone(day.variance));

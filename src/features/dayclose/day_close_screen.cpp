@@ -1,6 +1,5 @@
 #include "features/dayclose/day_close_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
@@ -16,12 +15,11 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/price_text.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "core/widgets/scroll_page.h"
 #include "features/accounts/accounts_repository.h"
-#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/cash_inout_dialog.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
@@ -31,6 +29,7 @@
 #include "features/dayclose/end_of_day_model.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/page_navigation.h"
+#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/screen_message.h"
 #include "features/dayclose/shift_gate.h"
 #include "features/dayclose/staff_shift_sign_in.h"
@@ -39,6 +38,7 @@
 #include "features/dayclose/widgets/history_page.h"
 #include "features/dayclose/z_history_screen.h"
 #include "features/dayclose/z_report_screen.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/whatsapp/whatsapp_link.h"
 
@@ -226,7 +226,9 @@ void DayCloseScreen::openReport(ZReportInputs inputs, bool replace) {
 }
 
 void DayCloseScreen::openWhatsApp(QString phone, QString text) {
-    async::fireAndForget(whatsapp::openWhatsApp(this, std::move(phone), std::move(text)), QStringLiteral("DayClose"));
+    async::fireAndForget(
+        whatsapp::openWhatsApp(this, std::move(phone), std::move(text), watcher_->read(regionProvider)),
+        QStringLiteral("DayClose"));
 }
 
 // ---- building ----------------------------------------------------------------------------------
@@ -266,6 +268,7 @@ void DayCloseScreen::rebuild() {
     const auto &current = watcher_->watch(currentCashSessionProvider);
     const std::optional<AuthSession> user = watcher_->watch(cashUserProvider);
     watcher_->watch(settingsProvider);
+    watcher_->watch(regionProvider);
     const std::optional<CashSession> *session = current.latestOrNull();
     const std::optional<CashSession> open = session ? *session : std::nullopt;
     const bool blind = isBlindMode(user, open);
@@ -419,7 +422,7 @@ QWidget *DayCloseScreen::topBar(bool blind, bool narrow) {
     back->setObjectName(names::kDayClose + QStringLiteral(".back"));
     row->addWidget(back);
     row->addSpacing(8);
-    QLabel *title = styledLabel(dayCloseTitle(region::current()), AppTypography::headingMedium());
+    QLabel *title = styledLabel(dayCloseTitle(*watcher_->read(regionProvider)), AppTypography::headingMedium());
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     column->addLayout(row);
@@ -460,7 +463,7 @@ QWidget *DayCloseScreen::centredBody(QWidget *inner) {
 // ---- no open shift -----------------------------------------------------------------------------
 
 void DayCloseScreen::showNoShift(bool blind) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     const NoShiftView view =
         noShiftViewOf(listOf(watcher_->watch(todaysDayClosesProvider)), listOf(watcher_->watch(todaysShiftsProvider)),
                       watcher_->watch(activeCounterProvider), blind, region);
@@ -491,7 +494,7 @@ void DayCloseScreen::showNoShift(bool blind) {
 }
 
 QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending, bool narrow) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     const TodaySoFar today = todaySoFarOf(pending, region);
     auto *card = new AppCard;
     card->setObjectName(names::kDayCloseTodaySoFar);
@@ -531,7 +534,7 @@ QWidget *DayCloseScreen::todaySoFarCard(const std::vector<CashSession> &pending,
 }
 
 QWidget *DayCloseScreen::endOfDayCard(const std::vector<CashSession> &pending) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     const EndOfDayCard eod = endOfDayCardOf(pending, DateTime::now(), region);
     auto *card = new GlowCard;
     card->setObjectName(names::kDayCloseEndOfDay);
@@ -562,7 +565,7 @@ QWidget *DayCloseScreen::endOfDayCard(const std::vector<CashSession> &pending) {
 }
 
 QWidget *DayCloseScreen::dayClosedCard(const DayClose &day) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     const DayClosedCard view = dayClosedCardOf(day, liveSalesForSessions(day.shiftIds), region);
     auto *card = new AppCard;
     card->setObjectName(names::kDayCloseDayClosed);
@@ -600,8 +603,8 @@ QWidget *DayCloseScreen::startCard(const QString &title, const QString &button) 
     heading->setObjectName(names::kDayCloseStartTitle);
     headingRow->addWidget(heading, 1);
     col->addLayout(headingRow);
-    col->addWidget(
-        wrappedLabel(startExplainer(region::current()), AppTypography::bodyMedium(), QStringLiteral("secondary")));
+    col->addWidget(wrappedLabel(startExplainer(*watcher_->read(regionProvider)), AppTypography::bodyMedium(),
+                                QStringLiteral("secondary")));
     col->addWidget(signIn_);
     col->addWidget(openingFloat_);
     AppButton *start = AppButton::primary(button, [this] { startDay(); });
@@ -624,7 +627,7 @@ void DayCloseScreen::startDay() {
         auto starting = startShift(&watcher_->container(), opener_, amount);
         const std::optional<CashSession> shift = co_await widgets::bound(this, std::move(starting));
         setBusy(false);
-        const RegionConfig &region = region::current();
+        const RegionConfig &region = *watcher_->read(regionProvider);
         if (!shift) {
             message(dayNotStartedText(region));
             co_return;
@@ -673,7 +676,7 @@ void DayCloseScreen::typedChanged() {
         return;
     }
     const bool blind = isBlindMode(watcher_->read(cashUserProvider), session);
-    const OpenShiftView v = openShiftViewOf(openInputs(*session, blind), region::current());
+    const OpenShiftView v = openShiftViewOf(openInputs(*session, blind), *watcher_->read(regionProvider));
     if (v.showFigures != figuresShown_) {
         scheduleRebuild();
         return;
@@ -685,7 +688,7 @@ void DayCloseScreen::typedChanged() {
 }
 
 void DayCloseScreen::fillFigures(const OpenShiftView &v) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     if (reconcileRows_) {
         std::vector<std::pair<int, FigureRow>> rows;
         for (const FigureRow &row : v.reconcile) rows.push_back({int(rows.size()), row});
@@ -708,7 +711,7 @@ void DayCloseScreen::fillFigures(const OpenShiftView &v) {
 }
 
 void DayCloseScreen::showOpenShift(const CashSession &session, bool blind) {
-    const OpenShiftView v = openShiftViewOf(openInputs(session, blind), region::current());
+    const OpenShiftView v = openShiftViewOf(openInputs(session, blind), *watcher_->read(regionProvider));
     openShown_ = true;
     figuresShown_ = v.showFigures;
 

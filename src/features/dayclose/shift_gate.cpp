@@ -1,19 +1,19 @@
 #include "features/dayclose/shift_gate.h"
 
-#include "core/region/current/current_region.h"
 #include "core/utils/ids.h"
 #include "features/auth/auth_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/counter_pick_model.h"
 #include "features/dayclose/screen_message.h"
+#include "features/settings/region_provider.h"
 
 namespace features::dayclose {
 
 bool requireOpenShift(state::ProviderContainer &container, QWidget *from) {
     const ShiftRefusal refusal = shiftRefusalOf(container.read(currentCashSessionProvider));
     if (refusal == ShiftRefusal::none) return true;
-    showScreenMessage(from, refusalText(refusal, region::current()));
+    showScreenMessage(from, refusalText(refusal, *container.read(regionProvider)));
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "features/dayclose/staff_shift_sign_in.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/text_style.h"
 #include "features/auth/staff_roster.h"
 #include "features/dayclose/object_names.h"
+#include "features/settings/region_provider.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, state::ProviderContainer &
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    title_ = styledLabel(whoOpensText(region::current()), AppTypography::label());
+    title_ = styledLabel(whoOpensText(*container.read(regionProvider)), AppTypography::label());
     column->addWidget(title_);
     chips_ = new QWidget;
     chipFlow_ = new FlowLayout(chips_, 8, 8);
@@ -58,6 +58,7 @@ StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, state::ProviderContainer &
 }
 
 void StaffShiftSignIn::refresh() {
+    title_->setText(whoOpensText(*watcher_->watch(regionProvider)));
     const auto &roster = watcher_->watch(staffRosterProvider);
     const std::vector<StaffMember> candidates =
         shiftCandidates(roster.latestOrNull() ? *roster.latestOrNull() : std::vector<StaffMember>{});

@@ -1,6 +1,5 @@
 #include "features/dayclose/start_shift_gate.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -18,6 +17,7 @@
 #include "features/dayclose/screen_message.h"
 #include "features/dayclose/shift_gate.h"
 #include "features/dayclose/staff_shift_sign_in.h"
+#include "features/settings/region_provider.h"
 
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -27,7 +27,7 @@ namespace features::dayclose {
 
 StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kStartGate);
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *container.read(regionProvider);
     AppCard *card = gateCard(this);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(14);
@@ -73,6 +73,9 @@ StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *par
 }
 
 void StartShiftGate::refresh() {
+    const RegionConfig &region = *watcher_->watch(regionProvider);
+    heading_->setText(startGateHeading(region));
+    explainer_->setText(startGateExplainer(region));
     const auto &next = watcher_->watch(nextShiftNumberProvider);
     nextNumber_ = next.valueOrNull() ? std::optional<int64_t>(*next.valueOrNull()) : std::nullopt;
     showButton();
@@ -86,7 +89,7 @@ void StartShiftGate::prefill(std::optional<double> lastClosingFloat) {
 }
 
 void StartShiftGate::showButton() {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     start_->setLabel(startButtonLabel(region, nextNumber_));
     start_->setLoading(busy_);
     start_->setEnabled(!busy_ && signedIn_);
@@ -107,7 +110,7 @@ void StartShiftGate::start() {
         const std::optional<CashSession> shift = co_await widgets::bound(this, std::move(opening));
         busy_ = false;
         showButton();
-        const RegionConfig &region = region::current();
+        const RegionConfig &region = *watcher_->read(regionProvider);
         showScreenMessage(this, shift ? shiftStartedText(region, shift->shiftNumber, PriceText::format(amount))
                                       : shiftNotStartedText(region));
     });

@@ -1,6 +1,5 @@
 #include "features/dayclose/z_history_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -12,6 +11,7 @@
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
+#include "features/settings/region_provider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,12 +37,13 @@ ZHistoryScreen::~ZHistoryScreen() = default;
 
 void ZHistoryScreen::refresh() {
     const auto &purchases = watcher_->watch(purchaseBillsProvider);
+    watcher_->watch(regionProvider);
     purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
     feed_->reload();
 }
 
 QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     auto *title = new QWidget;
     // On a phone the badge stands over the time.
     QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);

@@ -207,10 +207,11 @@ void ZReportScreen::sendToOwner() {
     const QString text =
         whatsapp::buildZReportText(inputs_.aggregatorSales, inputs_.billCount, inputs_.data, inputs_.session, settings,
                                    extras, inputs_.isDayReport, int(inputs_.shiftCount));
-    widgets::start(this, QStringLiteral("ZReport"), [this, phone = settings.ownerWhatsapp, text]() -> QCoro::Task<> {
-        auto opening = whatsapp::openWhatsApp(this, phone, text);
-        co_await std::move(opening);
-    });
+    widgets::start(this, QStringLiteral("ZReport"),
+                   [this, phone = settings.ownerWhatsapp, text, region = &region]() -> QCoro::Task<> {
+                       auto opening = whatsapp::openWhatsApp(this, phone, text, region);
+                       co_await std::move(opening);
+                   });
 }
 
 }  // namespace features::dayclose

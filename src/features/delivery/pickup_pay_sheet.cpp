@@ -1,6 +1,6 @@
 #include "features/delivery/pickup_pay_sheet.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
@@ -107,9 +107,10 @@ void PickupPaySheet::answer(PaymentChoice choice) {
     if (Route *route = Route::of(this)) route->close(QVariantList{choice.cash, choice.method});
 }
 
-QCoro::Task<std::optional<PaymentChoice>> showPickupPaySheet(QWidget *from, WaiterOrder order, double amount) {
+QCoro::Task<std::optional<PaymentChoice>> showPickupPaySheet(QWidget *from, WaiterOrder order, double amount,
+                                                             bool upiEnabled) {
     if (!from) co_return std::nullopt;
-    auto *sheet = new PickupPaySheet(order, amount, region::current().upiEnabled, &priceText);
+    auto *sheet = new PickupPaySheet(order, amount, upiEnabled, &priceText);
     BottomSheet *route = openBottomSheet(from, sheet, SheetOptions{0.6, true});
     const QVariant answer = co_await route->result();
     const QVariantList parts = answer.toList();

@@ -34,7 +34,8 @@ private:
     QLabel *card_;
 };
 
-// The sheet over `from`; none when dismissed.
-QCoro::Task<std::optional<PaymentChoice>> showPickupPaySheet(QWidget *from, WaiterOrder order, double amount);
+// The sheet over `from`, with UPI where the region offers it; none when dismissed.
+QCoro::Task<std::optional<PaymentChoice>> showPickupPaySheet(QWidget *from, WaiterOrder order, double amount,
+                                                             bool upiEnabled);
 
 }  // namespace features::delivery

@@ -5,7 +5,6 @@
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/firebase_service.h"
 #include "core/printer/printer_providers.h"
-#include "core/region/current/current_region.h"
 #include "core/utils/async.h"
 #include "core/utils/result.h"
 #include "features/credit/parties_providers.h"
@@ -15,6 +14,7 @@
 #include "features/delivery/delivery_log.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 
 #include <QSet>
@@ -60,10 +60,6 @@ private:
 
 QString trimmed(const std::optional<QString> &text) {
     return text ? text->trimmed() : QString();
-}
-
-QString money(double amount) {
-    return region::current().money(amount);
 }
 
 // The shift that takes the money of a bill settled here, or none.
@@ -144,11 +140,12 @@ QCoro::Task<> settleSelfHandled(state::ProviderContainer &container, SettleUi ui
         const BillRepository::BillPtr credit = bills.getByKitchenOrderId(order.id);
         if (credit && credit->total > 0) {
             const QString name = trimmed(order.customerName);
-            async::fireAndForget(c->notifier(credit::partiesProvider)
-                                     .addCreditForCustomer(name.isEmpty() ? QStringLiteral("Customer") : name,
-                                                           QStringLiteral("Delivery #") + order.displayOrderNumber(),
-                                                           trimmed(order.customerPhone), credit->total),
-                                 QStringLiteral("deliveryDesk"));
+            async::fireAndForget(
+                c->notifier(credit::partiesProvider)
+                    .addCreditForCustomer(name.isEmpty() ? QStringLiteral("Customer") : name,
+                                          QStringLiteral("Delivery #") + order.displayOrderNumber(),
+                                          trimmed(order.customerPhone), credit->total, c->read(regionProvider)),
+                QStringLiteral("deliveryDesk"));
         }
     }
     if (const BillRepository::BillPtr stored = bills.getByKitchenOrderId(order.id)) {
@@ -174,7 +171,8 @@ QCoro::Task<> settleSelfHandled(state::ProviderContainer &container, SettleUi ui
         }
     }
     billsChanged(*c);
-    say(ui, QStringLiteral("Delivery #%1 closed — %2 %3.").arg(order.displayOrderNumber(), choice->method, money(amount)));
+    say(ui, QStringLiteral("Delivery #%1 closed — %2 %3.")
+                .arg(order.displayOrderNumber(), choice->method, c->read(regionProvider)->money(amount)));
 }
 
 QCoro::Task<> collectPickup(state::ProviderContainer &container, SettleUi ui, WaiterOrder order, double amount,

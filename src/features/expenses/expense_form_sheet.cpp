@@ -1,6 +1,5 @@
 #include "features/expenses/expense_form_sheet.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -27,6 +26,7 @@
 #include "features/expenses/expense_category_icon.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/expenses/object_names.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 
 #include <QEvent>
@@ -97,7 +97,7 @@ ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime
       till_(new Chip(QString())),
       save_(AppButton::primary(QStringLiteral("Save expense"), [this] { save(); })) {
     setObjectName(names::expenseForm);
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 4, 20, 20);
     column->setSpacing(10);
@@ -215,7 +215,7 @@ void ExpenseFormSheet::refresh() {
 void ExpenseFormSheet::showState() {
     for (const QString &name : shownCategories_)
         if (auto *chip = findChild<QPushButton *>(names::formCategory(name))) chip->setChecked(name == form_.category);
-    for (const QString &method : paymentChips(region::current().upiEnabled))
+    for (const QString &method : paymentChips(watcher_->watch(regionProvider)->upiEnabled))
         if (auto *chip = findChild<QPushButton *>(names::formPayment(method)))
             chip->setChecked(method == form_.paymentMethod);
     const bool hasShift = dayclose::tillSessionIdNow(watcher_->container()).has_value();

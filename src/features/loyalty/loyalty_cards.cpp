@@ -60,7 +60,7 @@ LoyaltyRules rulesOf(const RestaurantSettings &settings, const DateTime &now) {
 }
 
 CardMap computeLoyaltyCards(const std::vector<BillPtr> &bills, const LoyaltyRules &rules) {
-    const RegionConfig &region = rules.region ? *rules.region : ::region::current();
+    const RegionConfig &region = *rules.region;
     std::vector<const Bill *> phoned;
     for (const BillPtr &bill : bills) {
         if (bill->loyaltyPhone && !bill->loyaltyPhone->isEmpty()) phoned.push_back(bill.get());

@@ -44,7 +44,7 @@ struct LoyaltyRules {
     double moneyPerPoint = 0;
     bool points = false;
     std::optional<DateTime> resetAt;
-    const RegionConfig *region = nullptr;
+    const RegionConfig *region = &RegionConfig::india();  // whose way phones are read; rulesOf sets the settings'
 };
 
 // The rules of the settings at `now` (the reset time read as an ISO date-time when it is one).

@@ -255,12 +255,14 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
     auto *whatsapp = new IconButton(Icon::chat, QStringLiteral("Send on WhatsApp"), [this, member] {
         const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
         const RestaurantSettings settings = stored ? *stored : RestaurantSettings{};
-        const QString money = region::of(settings).money(settings.loyaltyRewardValue);
+        const RegionConfig &region = region::of(settings);
+        const QString money = region.money(settings.loyaltyRewardValue);
         const QString text =
             memberMessage(member, settings, watcher_->read(menu::menuItemsProvider), money);
-        widgets::start(this, QStringLiteral("loyalty"), [this, key = member.key, text]() -> QCoro::Task<> {
-            co_await whatsapp::openWhatsApp(this, key, text);
-        });
+        widgets::start(this, QStringLiteral("loyalty"),
+                       [this, key = member.key, text, region = &region]() -> QCoro::Task<> {
+                           co_await whatsapp::openWhatsApp(this, key, text, region);
+                       });
     });
     whatsapp->setObjectName(QStringLiteral("members.whatsapp.") + key);
     right->addWidget(whatsapp, 0, Qt::AlignRight);

@@ -1,6 +1,5 @@
 #include "features/menu/item_form_sheet.h"
 
-#include "core/region/current/current_region.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -28,6 +27,7 @@
 #include "features/menu/object_names.h"
 #include "features/menu/online_prices_sheet.h"
 #include "features/menu/sheet_column.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "models/menu_pricing.h"
 #include "platform/file_exists_cache.h"
@@ -177,7 +177,7 @@ void ItemFormSheet::buildStation(QVBoxLayout *column, QWidget *content) {
 }
 
 void ItemFormSheet::buildPrices(QVBoxLayout *column, QWidget *content) {
-    const QString symbol = region::current().currencySymbol;
+    const QString symbol = container_.read(regionProvider)->currencySymbol;
     const QString trimmedSymbol = symbol.trimmed();
     auto *prices = new QHBoxLayout;
     auto *price = new AppTextField(QStringLiteral("Dining Price (%1) *").arg(trimmedSymbol), QString(), content);
@@ -251,7 +251,7 @@ void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
     addOns_ = section(content);
     column->addWidget(addOns_);
 
-    const QString symbol = region::current().currencySymbol;
+    const QString symbol = container_.read(regionProvider)->currencySymbol;
     variationRows_ = std::make_unique<widgets::KeyedRows<QString, QString>>(
         static_cast<QBoxLayout *>(variations_->layout()),
         [this, symbol](const QString &id) {
@@ -331,7 +331,7 @@ void ItemFormSheet::buildKindAndMeals(QVBoxLayout *column, QWidget *content) {
     meals_ = new QWidget(content);
     auto *meals = new QHBoxLayout(meals_);
     meals->setContentsMargins(0, 0, 0, 0);
-    const QString country = region::current().country;
+    const QString country = container_.read(regionProvider)->country;
     // The meals' icons of the cashier's top bar.
     const std::pair<const char *, Icon::Name> mealTimes[] = {
         {"Tiffin", Icon::freeBreakfast}, {"Lunch", Icon::wbSunny}, {"Dinner", Icon::nightsStay}};
@@ -571,7 +571,7 @@ void ItemFormSheet::pickPhoto() {
 
 void ItemFormSheet::openOnlinePrices() {
     widgets::start(this, menuLog.tag(), [this]() -> QCoro::Task<> {
-        auto sheet = widgets::bound(this, OnlinePricesSheet::show(this, form_));
+        auto sheet = widgets::bound(this, OnlinePricesSheet::show(this, form_, container_.read(regionProvider)));
         co_await sheet;
         redraw();
     });

@@ -1,6 +1,6 @@
 #include "features/menu/online_prices_sheet.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
@@ -45,8 +45,8 @@ QString counterLine(double value, double fallback) {
 
 }  // namespace
 
-OnlinePricesSheet::OnlinePricesSheet(std::shared_ptr<ItemFormState> form, QWidget *parent)
-    : QWidget(parent), form_(std::move(form)) {
+OnlinePricesSheet::OnlinePricesSheet(std::shared_ptr<ItemFormState> form, const RegionConfig &region, QWidget *parent)
+    : QWidget(parent), form_(std::move(form)), region_(region) {
     setObjectName(names::onlinePrices);
     channel_ = form_->partnerChannels.value(0);
     body_ = sheetColumn(this);
@@ -130,7 +130,7 @@ void OnlinePricesSheet::redraw() {
         body_->addWidget(button, 0, Qt::AlignLeft);
     }
 
-    const QString symbol = region::current().currencySymbol;
+    const QString symbol = region_.currencySymbol;
     for (const OnlinePriceRow &row : onlinePriceRows(*form_, channel_)) {
         if (row.kind == OnlinePriceRow::Kind::Heading) {
             body_->addWidget(line(row.label, AppTypography::label(), content, "secondary"));
@@ -182,8 +182,8 @@ void OnlinePricesSheet::redraw() {
     body_->addStretch(1);
 }
 
-QCoro::Task<> OnlinePricesSheet::show(QWidget *from, std::shared_ptr<ItemFormState> form) {
-    auto *sheet = new OnlinePricesSheet(std::move(form));
+QCoro::Task<> OnlinePricesSheet::show(QWidget *from, std::shared_ptr<ItemFormState> form, const RegionConfig *region) {
+    auto *sheet = new OnlinePricesSheet(std::move(form), *region);
     auto shown = showBottomSheet(from, sheet, SheetOptions{0.85, true});
     co_await shown;
 }

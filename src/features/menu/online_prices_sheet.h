@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class RegionConfig;
+
 class QVBoxLayout;
 
 namespace features::menu {
@@ -16,10 +18,11 @@ namespace features::menu {
 class OnlinePricesSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit OnlinePricesSheet(std::shared_ptr<ItemFormState> form, QWidget *parent = nullptr);
+    // `region`: whose currency symbol stands before the prices.
+    OnlinePricesSheet(std::shared_ptr<ItemFormState> form, const RegionConfig &region, QWidget *parent = nullptr);
 
     // Opens the sheet over the window of `from`; completes when it closes.
-    static QCoro::Task<> show(QWidget *from, std::shared_ptr<ItemFormState> form);
+    static QCoro::Task<> show(QWidget *from, std::shared_ptr<ItemFormState> form, const RegionConfig *region);
 
     const QString &channel() const { return channel_; }
 
@@ -28,6 +31,7 @@ private:
     void updateRowLines();
 
     std::shared_ptr<ItemFormState> form_;
+    const RegionConfig &region_;
     QString channel_;
     QVBoxLayout *body_;
 };

@@ -231,9 +231,10 @@ void PartyDetailScreen::remind() {
     if (!party_) return;
     const RegionConfig &region = region::of(*watcher_->read(::settingsProvider));
     const QString text = reminderText(*party_, watcher_->read(::settingsProvider)->restaurantName, region);
-    widgets::start(this, QStringLiteral("CreditBook"), [this, phone = party_->phone, text]() -> QCoro::Task<> {
-        co_await widgets::bound(this, whatsapp::openWhatsApp(this, phone, text));
-    });
+    widgets::start(this, QStringLiteral("CreditBook"),
+                   [this, phone = party_->phone, text, region = &region]() -> QCoro::Task<> {
+                       co_await widgets::bound(this, whatsapp::openWhatsApp(this, phone, text, region));
+                   });
 }
 
 void PartyDetailScreen::openBill(const QString &number) {

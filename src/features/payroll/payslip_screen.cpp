@@ -364,10 +364,11 @@ void PayslipScreen::sendStatement() {
     const auto in = input();
     if (!in) return;
     const RegionConfig &region = region::of(*watcher_->read(::settingsProvider));
-    widgets::start(this, QStringLiteral("Payroll"), [this, phone = member_->mobile,
-                                                     text = statementText(*in, region)]() -> QCoro::Task<> {
-        co_await widgets::bound(this, whatsapp::openWhatsApp(this, phone, text));
-    });
+    widgets::start(
+        this, QStringLiteral("Payroll"),
+        [this, phone = member_->mobile, text = statementText(*in, region), region = &region]() -> QCoro::Task<> {
+            co_await widgets::bound(this, whatsapp::openWhatsApp(this, phone, text, region));
+        });
 }
 
 }  // namespace features::payroll

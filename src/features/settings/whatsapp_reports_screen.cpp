@@ -138,14 +138,16 @@ void WhatsappReportSettingsScreen::saveNumber() {
 void WhatsappReportSettingsScreen::sendTest() {
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const QString typed = number_->text().trimmed();
-    if (whatsapp::normalizeWhatsAppPhone(typed, regionOf(*settings)).isEmpty()) {
+    const RegionConfig &region = regionOf(*settings);
+    if (whatsapp::normalizeWhatsAppPhone(typed, region).isEmpty()) {
         showSnack(this, QStringLiteral("Enter a valid number first"));
         return;
     }
-    widgets::start(this, QStringLiteral("Settings"), [this, typed, name = settings->restaurantName]() -> QCoro::Task<> {
-        auto opening = whatsapp::openWhatsApp(this, typed, whatsappTestMessage(name));
-        co_await widgets::bound(this, std::move(opening));
-    });
+    widgets::start(this, QStringLiteral("Settings"),
+                   [this, typed, name = settings->restaurantName, region = &region]() -> QCoro::Task<> {
+                       auto opening = whatsapp::openWhatsApp(this, typed, whatsappTestMessage(name), region);
+                       co_await widgets::bound(this, std::move(opening));
+                   });
 }
 
 void WhatsappReportSettingsScreen::setSwitch(const QString &key, bool on) {

@@ -27,7 +27,9 @@ void openPrinterStore(QWidget *from, state::ProviderContainer &container) {
             showSnackBar(from, SnackBarMessage{.text = kPrinterChatNotSetUp});
             return;
         }
-        async::fireAndForget(whatsapp::openWhatsApp(from, number, kPrinterChatText), QStringLiteral("Store"));
+        async::fireAndForget(
+            whatsapp::openWhatsApp(from, number, kPrinterChatText, &RegionConfig::fromCountry(country)),
+            QStringLiteral("Store"));
         return;
     }
     if (Navigator *navigator = rootNavigator()) navigator->push(QStringLiteral("/settings/printer-store"));

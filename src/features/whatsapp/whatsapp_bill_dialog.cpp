@@ -32,10 +32,11 @@ const QColor whatsAppGreen = AppColors::whatsAppGreen();
 
 }  // namespace
 
-WhatsAppBillDialog::WhatsAppBillDialog(const Bill &bill, QWidget *parent) : DialogRoute(QString(), true, parent) {
+WhatsAppBillDialog::WhatsAppBillDialog(const Bill &bill, const RegionConfig &region, QWidget *parent)
+    : DialogRoute(QString(), true, parent), region_(region) {
     setObjectName(names::billDialog);
     setMaxWidth(420);
-    const WhatsAppBillTexts texts = whatsAppBillTexts(bill, region::current());
+    const WhatsAppBillTexts texts = whatsAppBillTexts(bill, region);
     invalid_ = texts.invalid;
 
     body()->addWidget(iconTitle(LineIcon::chat, whatsAppGreen, QStringLiteral("WhatsApp Bill"), names::billTitle));
@@ -79,7 +80,7 @@ WhatsAppBillDialog::WhatsAppBillDialog(const Bill &bill, QWidget *parent) : Dial
 
 void WhatsAppBillDialog::send() {
     const QString typed = phone_->text().trimmed();
-    if (normalizeWhatsAppPhone(typed).isEmpty()) {
+    if (normalizeWhatsAppPhone(typed, region_).isEmpty()) {
         showError(invalid_);
         return;
     }
@@ -92,8 +93,8 @@ void WhatsAppBillDialog::showError(const QString &error) {
     placeSurface();
 }
 
-WhatsAppBillDialog *WhatsAppBillDialog::open(QWidget *from, const Bill &bill) {
-    auto *dialog = new WhatsAppBillDialog(bill);
+WhatsAppBillDialog *WhatsAppBillDialog::open(QWidget *from, const Bill &bill, const RegionConfig &region) {
+    auto *dialog = new WhatsAppBillDialog(bill, region);
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }
@@ -107,7 +108,7 @@ QCoro::Task<std::optional<QString>> sendWhenAnswered(QPointer<QWidget> from, Wha
     const QString phone = answer.toString();
     bill.customerPhone = phone;
     saver(bill);
-    co_await openWhatsApp(from, phone, buildBillText(bill, settings));
+    co_await openWhatsApp(from, phone, buildBillText(bill, settings), &region::of(settings));
     co_return phone;
 }
 
@@ -115,7 +116,7 @@ QCoro::Task<std::optional<QString>> sendWhenAnswered(QPointer<QWidget> from, Wha
 
 QCoro::Task<std::optional<QString>> showWhatsAppBillDialog(QWidget *from, Bill bill, RestaurantSettings settings,
                                                            state::ProviderContainer &container) {
-    WhatsAppBillDialog *dialog = WhatsAppBillDialog::open(from, bill);
+    WhatsAppBillDialog *dialog = WhatsAppBillDialog::open(from, bill, region::of(settings));
     return sendWhenAnswered(from, dialog, std::move(bill), std::move(settings), container.read(billPhoneSaverProvider));
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppTextField;
+class RegionConfig;
 class QLabel;
 
 namespace state {
@@ -21,14 +22,16 @@ namespace features::whatsapp {
 class WhatsAppBillDialog : public DialogRoute {
     Q_OBJECT
 public:
-    explicit WhatsAppBillDialog(const Bill &bill, QWidget *parent = nullptr);
+    // `region`: whose dial code a typed number takes.
+    WhatsAppBillDialog(const Bill &bill, const RegionConfig &region, QWidget *parent = nullptr);
 
-    static WhatsAppBillDialog *open(QWidget *from, const Bill &bill);
+    static WhatsAppBillDialog *open(QWidget *from, const Bill &bill, const RegionConfig &region);
 
 private:
     void send();
     void showError(const QString &error);
 
+    const RegionConfig &region_;
     QString invalid_;
     AppTextField *phone_;
     QLabel *error_;

@@ -34,9 +34,9 @@ QString whatsAppChatLink(const QString &address, const QString &digits, const QS
     return base + QLatin1Char('/') + digits + QStringLiteral("?text=") + QString::fromLatin1(encoded);
 }
 
-QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text) {
+QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text, const RegionConfig *region) {
     QPointer<SnackBarHost> messenger = SnackBarHost::of(from);
-    const QString digits = normalizeWhatsAppPhone(phone);
+    const QString digits = normalizeWhatsAppPhone(phone, *region);
     if (digits.isEmpty()) {
         tell(messenger, QStringLiteral("No valid phone number for this contact"));
         co_return;

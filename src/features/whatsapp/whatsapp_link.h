@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class RegionConfig;
 
 namespace features::whatsapp {
 
@@ -13,8 +14,9 @@ QString whatsAppChatAddress();
 // "<address>/<digits>?text=<text encoded as a URI component>".
 QString whatsAppChatLink(const QString &address, const QString &digits, const QString &text);
 
-// Opens the chat with `text` for a typed number; failures show as snack bars in the window of
-// `from` (taken before the attempt, so they still show when the screen closes). Never throws.
-QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text);
+// Opens the chat with `text` for a number typed in `region`; failures show as snack bars in the
+// window of `from` (taken before the attempt, so they still show when the screen closes). Never
+// throws.
+QCoro::Task<> openWhatsApp(QWidget *from, QString phone, QString text, const RegionConfig *region);
 
 }  // namespace features::whatsapp

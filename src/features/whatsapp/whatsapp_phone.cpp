@@ -1,13 +1,8 @@
 #include "features/whatsapp/whatsapp_phone.h"
 
-#include "core/region/current/current_region.h"
 #include "core/region/region_config.h"
 
 namespace features::whatsapp {
-
-QString normalizeWhatsAppPhone(const QString &phone) {
-    return normalizeWhatsAppPhone(phone, region::current());
-}
 
 QString normalizeWhatsAppPhone(const QString &phone, const RegionConfig &region) {
     QString digits;

@@ -7,8 +7,7 @@ class RegionConfig;
 namespace features::whatsapp {
 
 // A typed number as the digits WhatsApp expects (country code first, at least 11 digits), under
-// the region of the stored settings; empty when there is no valid number.
-QString normalizeWhatsAppPhone(const QString &phone);
+// the region's dial code; empty when there is no valid number.
 QString normalizeWhatsAppPhone(const QString &phone, const RegionConfig &region);
 
 }  // namespace features::whatsapp

@@ -8,6 +8,7 @@
 #include "features/channels/settlement_screen.h"
 #include "features/settings/page_fixture.h"
 
+#include "core/region/region_config.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
 #include "features/settings/widgets/settings_toggle_row.h"
@@ -175,8 +176,10 @@ TEST_F(ChannelsScreensTest, onAPhoneTheBasesWrapInsideTheDialogAndTheNoteTakesTw
     row.weekId = "2026-W11";
     row.expectedPayoutFils = 968600;
     std::optional<std::optional<ChannelSettlement>> answer;
-    auto asking = [](QWidget *from, ChannelSettlement shown, std::optional<std::optional<ChannelSettlement>> *out)
-        -> QCoro::Task<> { *out = co_await ReceivedDialog::ask(from, std::move(shown), "Owner"); };
+    auto asking = [](QWidget *from, ChannelSettlement shown,
+                     std::optional<std::optional<ChannelSettlement>> *out) -> QCoro::Task<> {
+        *out = co_await ReceivedDialog::ask(from, std::move(shown), "Owner", &RegionConfig::uae());
+    };
     QCoro::Task<> task = asking(page, row, &answer);
     auto *note = find<QPlainTextEdit>(names::kReceivedNote);
     ASSERT_NE(note, nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
+#include "core/region/region_config.h"
 #include "models/restaurant_settings.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
@@ -37,18 +38,19 @@ protected:
 TEST_F(PartiesTest, CreditSalesFindThePartyByItsNumberTheRegionsWay) {
     state::ProviderContainer container;
     auto &parties = container.notifier(partiesProvider);
-    run(parties.addCreditForCustomer("", "Bill #1", "98765 43210", 0));
+    const RegionConfig *india = &RegionConfig::india();
+    run(parties.addCreditForCustomer("", "Bill #1", "98765 43210", 0, india));
     EXPECT_TRUE(container.read(partiesProvider).empty()) << "no amount, no party";
 
     // Two sales for a new phone, not awaited in between: one party, two entries.
-    auto first = start([](PartiesNotifier *p) -> QCoro::Task<bool> {
-        co_await p->addCreditForCustomer("", "Bill #1", "98765 43210", 100);
+    auto first = start([](PartiesNotifier *p, const RegionConfig *india) -> QCoro::Task<bool> {
+        co_await p->addCreditForCustomer("", "Bill #1", "98765 43210", 100, india);
         co_return true;
-    }(&parties));
-    auto second = start([](PartiesNotifier *p) -> QCoro::Task<bool> {
-        co_await p->addCreditForCustomer("Ravi", "Bill #2", "98765-43210", 50);
+    }(&parties, india));
+    auto second = start([](PartiesNotifier *p, const RegionConfig *india) -> QCoro::Task<bool> {
+        co_await p->addCreditForCustomer("Ravi", "Bill #2", "98765-43210", 50, india);
         co_return true;
-    }(&parties));
+    }(&parties, india));
     settle();
     ASSERT_TRUE(first->has_value() && second->has_value());
     ASSERT_EQ(container.read(partiesProvider).size(), 1u);
@@ -58,25 +60,24 @@ TEST_F(PartiesTest, CreditSalesFindThePartyByItsNumberTheRegionsWay) {
     EXPECT_DOUBLE_EQ(party->balance(), 150);
     EXPECT_EQ(party->entries.front().dateTime, party->createdAt);
 
-    run(parties.addCreditForCustomer("", "Bill #3", "+91 98765 43210", 10));
+    run(parties.addCreditForCustomer("", "Bill #3", "+91 98765 43210", 10, india));
     EXPECT_EQ(container.read(partiesProvider).size(), 1u) << "with the country code, the same customer";
     EXPECT_DOUBLE_EQ(container.read(partiesProvider).front()->balance(), 160);
-    run(parties.addCreditForCustomer("", "Bill #4", "", 10));
-    run(parties.addCreditForCustomer("", "Bill #5", "no digits", 10));
+    run(parties.addCreditForCustomer("", "Bill #4", "", 10, india));
+    run(parties.addCreditForCustomer("", "Bill #5", "no digits", 10, india));
     EXPECT_EQ(container.read(partiesProvider).size(), 3u);
 }
 
 TEST_F(PartiesTest, InTheUaeNineDigitsAreTheCustomersMobile) {
-    testing_support::runTask(DatabaseService::settingsBox().put(
-        box::Key("restaurant_settings"), RestaurantSettings{.restaurantName = "Spice", .country = "AE"}));
     state::ProviderContainer container;
     auto &parties = container.notifier(partiesProvider);
-    run(parties.addCreditForCustomer("Asha", "Bill #1", "050 123 4567", 100));
-    run(parties.addCreditForCustomer("", "Bill #2", "+971 50 123 4567", 20));
-    run(parties.addCreditForCustomer("", "Bill #3", "501234567", 5));
+    const RegionConfig *uae = &RegionConfig::uae();
+    run(parties.addCreditForCustomer("Asha", "Bill #1", "050 123 4567", 100, uae));
+    run(parties.addCreditForCustomer("", "Bill #2", "+971 50 123 4567", 20, uae));
+    run(parties.addCreditForCustomer("", "Bill #3", "501234567", 5, uae));
     ASSERT_EQ(container.read(partiesProvider).size(), 1u);
     EXPECT_DOUBLE_EQ(container.read(partiesProvider).front()->balance(), 125);
-    run(parties.addCreditForCustomer("", "Bill #4", "9876543210", 5));
+    run(parties.addCreditForCustomer("", "Bill #4", "9876543210", 5, uae));
     EXPECT_EQ(container.read(partiesProvider).size(), 2u) << "ten digits are no UAE mobile";
 }
 

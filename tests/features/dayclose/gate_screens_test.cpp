@@ -21,6 +21,7 @@
 #include "features/dayclose/start_shift_gate.h"
 #include "features/dayclose/z_history_screen.h"
 #include "features/dayclose/z_report_screen.h"
+#include "features/settings/settings_notifier.h"
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
 #include "support/test_support.h"
@@ -171,6 +172,29 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
     click(names::kStartButton);
     settle();
     EXPECT_EQ(snackText(), "A day is already open (or offline). Please wait…");
+}
+
+TEST_F(GateScreensTest, StartGateFollowsAChangeOfCountryOnScreen) {
+    useContainer({activeCounterProvider.overrideWithValue(ActiveCounter{}),
+                  nextShiftNumberProvider.overrideWith([](state::Ref &) -> QCoro::Task<int64_t> { co_return 2; }),
+                  staffRosterProvider.overrideWithValue(state::AsyncValue<std::vector<StaffMember>>::data({}))});
+    show(new StartShiftGate(*container));
+    auto *start = shown<AppButton>(names::kStartButton);
+    ASSERT_TRUE(start);
+    const auto labelShown = [this](const QString &text) {
+        for (const QLabel *label : window().findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(labelShown("Start your Day to begin billing"));
+    EXPECT_EQ(start->text(), "Start Day 2");
+
+    // Another business, or the owner's change of country: the gate says it without being opened again.
+    ASSERT_TRUE(run(container->notifier(settingsProvider).setCountry("AE")));
+    settle();
+    EXPECT_TRUE(labelShown("Start your Shift to begin billing"));
+    EXPECT_FALSE(labelShown("Start your Day to begin billing"));
+    EXPECT_EQ(start->text(), "Start Shift 2");
 }
 
 TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {

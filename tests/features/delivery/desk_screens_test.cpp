@@ -366,7 +366,7 @@ TEST_F(DeskScreens, PickupPaySheetSplitClampsTheCashAndTheCardTakesTheRest) {
     WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
     pickup.isPickup = true;
     start({pickup});
-    auto paid = openSheet(showPickupPaySheet(from(), pickup, 550));
+    auto paid = openSheet(showPickupPaySheet(from(), pickup, 550, true));
     EXPECT_TRUE(shown(names::pickupPayMethod(QStringLiteral("Cash"))));
     harness.click(names::kPickupPaySplit);
     type(names::kPickupPayCash, QStringLiteral("200"));

@@ -1,6 +1,7 @@
 // One headless run through each menu screen, dialog and sheet.
 #include "menu_fixture.h"
 
+#include "core/region/region_config.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/overlay_host.h"
@@ -221,7 +222,7 @@ TEST_F(MenuScreensTest, OnlinePricesSheetFillsTheFormsFields) {
     form->commissions = {{"talabat", 15}};
     form->channelCtrls = {{"talabat", ""}, {"careem", ""}};
     form->priceCtrl = "200";
-    auto shown = OnlinePricesSheet::show(&window, form);
+    auto shown = OnlinePricesSheet::show(&window, form, &RegionConfig::india());
     drainEvents();
     ASSERT_NE(find(names::onlinePrices), nullptr);
     EXPECT_NE(find("onlinePrices.channel.careem"), nullptr);

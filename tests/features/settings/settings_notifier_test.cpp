@@ -5,6 +5,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "features/settings/billing_counter_texts.h"
+#include "features/settings/region_provider.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -61,6 +62,28 @@ TEST_F(SettingsNotifierTest, StartsFromTheStoredRecordObject) {
     start();
     EXPECT_EQ(state(), stored());
     EXPECT_EQ(state()->restaurantName, "Spice");
+}
+
+TEST_F(SettingsNotifierTest, TheRegionFollowsTheCountryAndAReloadAndNothingElse) {
+    start(RestaurantSettings{.restaurantName = "Spice", .country = "IN"});
+    int regionChanges = 0;
+    const state::ProviderSubscription regionWatch = container_->listen(
+        regionProvider, state::Listener<const RegionConfig *>([&](auto *, auto &) { ++regionChanges; }));
+    EXPECT_EQ(container_->read(regionProvider), &RegionConfig::india());
+
+    notifier().updateName("Spice Hub");
+    ASSERT_TRUE(runTask(notifier().setQuickBill(true)));
+    EXPECT_EQ(regionChanges, 0) << "a change of another field leaves the region's watchers alone";
+
+    ASSERT_TRUE(runTask(notifier().setCountry("AE")));
+    EXPECT_EQ(container_->read(regionProvider), &RegionConfig::uae());
+    EXPECT_EQ(regionChanges, 1);
+
+    // A switch of business reloads the notifier from the box, which holds the other business's record.
+    put(RestaurantSettings{.restaurantName = "Dosa Corner", .country = "IN"});
+    notifier().reload();
+    EXPECT_EQ(container_->read(regionProvider), &RegionConfig::india());
+    EXPECT_EQ(regionChanges, 2);
 }
 
 TEST_F(SettingsNotifierTest, StartsFromAnUnstoredDefaultOnAnEmptyBox) {

@@ -61,17 +61,22 @@ TEST(WhatsAppLinkTest, OpensTheChatOrSaysWhyNot) {
     Recorder recorder;
     QWidget window;
     auto *messenger = new SnackBarHost(&window);
-    runTask(openWhatsApp(&window, QStringLiteral("+91 98123-45678"), QStringLiteral("Bill 7")));
+    const RegionConfig *india = &RegionConfig::india();
+    runTask(openWhatsApp(&window, QStringLiteral("+91 98123-45678"), QStringLiteral("Bill 7"), india));
     EXPECT_EQ(recorder.opened, QStringList{QStringLiteral("https://wa.me/919812345678?text=Bill%207")});
     EXPECT_FALSE(messenger->isShowing());
 
-    runTask(openWhatsApp(&window, QStringLiteral("12345"), QStringLiteral("x")));
-    EXPECT_EQ(recorder.opened.size(), 1);
+    // The number takes the dial code of the region it is handed, not of whatever settings are stored.
+    runTask(openWhatsApp(&window, QStringLiteral("050 123 4567"), QStringLiteral("Hi"), &RegionConfig::uae()));
+    EXPECT_EQ(recorder.opened.value(1), QStringLiteral("https://wa.me/971501234567?text=Hi"));
+
+    runTask(openWhatsApp(&window, QStringLiteral("12345"), QStringLiteral("x"), india));
+    EXPECT_EQ(recorder.opened.size(), 2);
     EXPECT_EQ(messenger->bar()->textLabel()->text(), QStringLiteral("No valid phone number for this contact"));
 
     messenger->clear();
     recorder.answer = false;
-    runTask(openWhatsApp(&window, QStringLiteral("9812345678"), QStringLiteral("x")));
+    runTask(openWhatsApp(&window, QStringLiteral("9812345678"), QStringLiteral("x"), india));
     EXPECT_EQ(messenger->bar()->textLabel()->text(), QStringLiteral("Could not open WhatsApp"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/state/providers.h"
 #include "features/cashier/billing/billing_service.h"
 #include "features/credit/parties_providers.h"
+#include "features/settings/region_provider.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -26,7 +27,8 @@ inline const auto addCreditForCustomerProvider = state::Provider<AddCreditForCus
         state::ProviderContainer *container = &ref.container();
         return [container](QString name, QString phone, QString note, double amount) -> QCoro::Task<> {
             auto adding = container->notifier(features::credit::partiesProvider)
-                              .addCreditForCustomer(std::move(name), std::move(note), std::move(phone), amount);
+                              .addCreditForCustomer(std::move(name), std::move(note), std::move(phone), amount,
+                                                    container->read(regionProvider));
             co_await std::move(adding);
         };
     });

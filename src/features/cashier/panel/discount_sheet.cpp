@@ -1,6 +1,5 @@
 #include "features/cashier/panel/discount_sheet.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
@@ -17,6 +16,7 @@
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/object_names.h"
 #include "features/cashier/panel/panel_style.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 
@@ -149,7 +149,7 @@ DiscountSheet::DiscountSheet(state::ProviderContainer &container, DiscountSheetM
     auto *valueRow = new QHBoxLayout;
     percent_ = new QPushButton(QStringLiteral("%"), this);
     percent_->setObjectName(names::kDiscountKindPercent);
-    flat_ = new QPushButton(region::current().currencySymbol.trimmed(), this);
+    flat_ = new QPushButton(container_.read(regionProvider)->currencySymbol.trimmed(), this);
     flat_->setObjectName(names::kDiscountKindFlat);
     for (QPushButton *side : {percent_, flat_}) side->setMinimumWidth(56);
     connect(percent_, &QPushButton::clicked, this, [this] {

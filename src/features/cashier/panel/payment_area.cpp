@@ -16,6 +16,7 @@
 #include "features/cashier/panel/panel_style.h"
 #include "features/cashier/panel/payment_inputs.h"
 #include "features/cashier/panel/payment_model.h"
+#include "features/settings/region_provider.h"
 #include "models/restaurant_settings.h"
 #include "models/settings_rules.h"
 
@@ -177,7 +178,7 @@ void PaymentArea::render(const PaymentAreaData &data) {
     if (split_) split_->render(cart, data.total);
     renderBrands(data);
     keepWhile(method == QStringLiteral("Cash"), tendered_, tenderedSlot_,
-              [&] { return new CashTenderedInput(data.total, tenderedSlot_); });
+              [&] { return new CashTenderedInput(data.total, *container_.read(regionProvider), tenderedSlot_); });
     if (tendered_) tendered_->render(data.total);
     keepWhile(cart.paymentMethod.has_value(), tip_, tipSlot_,
               [&] { return new TipInput(container_, data.total, tipSlot_); });

@@ -1,6 +1,5 @@
 #include "features/cashier/panel/payment_inputs.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/icon.h"
@@ -13,6 +12,7 @@
 #include "features/cashier/panel/object_names.h"
 #include "features/cashier/panel/panel_style.h"
 #include "features/cashier/panel/payment_model.h"
+#include "features/settings/region_provider.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,14 +26,14 @@ namespace features::cashier {
 namespace {
 
 // An amount field: the region's currency symbol in front (unless none), hint "0", the filter.
-AppTextField *moneyField(const QString &label, const QString &objectName, bool withSymbol, QWidget *parent) {
+AppTextField *moneyField(const QString &label, const QString &objectName, const RegionConfig *region, QWidget *parent) {
     auto *field = new AppTextField(label, QStringLiteral("0"), parent);
     field->setObjectName(objectName);
     field->setInputFilter(new MoneyInputFormatter);
     field->setKeyboardType(Qt::ImhFormattedNumbersOnly);
-    if (withSymbol) {
-        auto *symbol = panel_style::inkLabel(region::current().currencySymbol.trimmed(), panel_style::Ink::secondary,
-                                             false, field->field());
+    if (region) {
+        auto *symbol =
+            panel_style::inkLabel(region->currencySymbol.trimmed(), panel_style::Ink::secondary, false, field->field());
         symbol->move(10, 0);
         symbol->setFixedHeight(field->field()->sizeHint().height());
         field->field()->setTextMargins(symbol->sizeHint().width() + 8, 0, 0, 0);
@@ -90,7 +90,7 @@ SplitPaymentInput::SplitPaymentInput(state::ProviderContainer &container, const 
     auto *left = new QVBoxLayout;
     cashLabel_ = new QLabel(this);
     cashLabel_->setTextFormat(Qt::PlainText);
-    cash_ = moneyField(QString(), names::kSplitAmount, true, this);
+    cash_ = moneyField(QString(), names::kSplitAmount, container_.read(regionProvider), this);
     left->addWidget(cashLabel_);
     left->addWidget(cash_);
     auto *right = new QVBoxLayout;
@@ -195,7 +195,7 @@ TipInput::TipInput(state::ProviderContainer &container, double total, QWidget *p
     auto *row = new QHBoxLayout(row_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    field_ = moneyField(QStringLiteral("Tip"), names::kTipField, false, row_);
+    field_ = moneyField(QStringLiteral("Tip"), names::kTipField, nullptr, row_);
     field_->setFixedWidth(90);
     row->addWidget(field_);
     for (int p : {5, 10, 15}) {
@@ -253,7 +253,8 @@ void TipInput::setTip(double amount) {
 
 // ---- cash tendered ----------------------------------------------------------------------------
 
-CashTenderedInput::CashTenderedInput(double due, QWidget *parent) : QFrame(parent), due_(due) {
+CashTenderedInput::CashTenderedInput(double due, const RegionConfig &region, QWidget *parent)
+    : QFrame(parent), due_(due) {
     setObjectName(names::kTenderedInput);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -273,9 +274,9 @@ CashTenderedInput::CashTenderedInput(double due, QWidget *parent) : QFrame(paren
     layout->addLayout(labels);
 
     auto *quick = new QHBoxLayout;
-    field_ = moneyField(QString(), names::kTenderedField, true, this);
+    field_ = moneyField(QString(), names::kTenderedField, &region, this);
     quick->addWidget(field_, 3);
-    for (int note : quickCashNotes(region::current().country)) {
+    for (int note : quickCashNotes(region.country)) {
         auto *button = new QPushButton(QString::number(note), this);
         button->setObjectName(names::quickCash(note));
         button->setMinimumHeight(44);

@@ -10,6 +10,7 @@ class AppTextField;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class RegionConfig;
 
 namespace state {
 class ProviderContainer;
@@ -75,7 +76,8 @@ private:
 class CashTenderedInput : public QFrame {
     Q_OBJECT
 public:
-    explicit CashTenderedInput(double due, QWidget *parent = nullptr);
+    // `region`: its currency symbol and quick notes.
+    CashTenderedInput(double due, const RegionConfig &region, QWidget *parent = nullptr);
     void render(double due);
 
 private:

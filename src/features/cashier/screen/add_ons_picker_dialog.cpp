@@ -1,6 +1,6 @@
 #include "features/cashier/screen/add_ons_picker_dialog.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -24,7 +24,7 @@ constexpr int kContentWidth = 320;
 }
 
 AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart,
-                                       bool fastAdd)
+                                       bool fastAdd, const RegionConfig &region)
     : DialogRoute(QString(), true) {
     setObjectName(names::kAddOnsPicker);
     setMaxWidth(kContentWidth + 48);
@@ -35,7 +35,7 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    const std::vector<AddOnRow> rows = addOnRows(item, cart, region::current());
+    const std::vector<AddOnRow> rows = addOnRows(item, cart, region);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const AddOnRow &r = rows[i];
         auto *line = new QWidget;
@@ -80,15 +80,16 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
 }
 
 AddOnsPickerDialog *AddOnsPickerDialog::open(QWidget *from, const MenuItem &item, const QString &emoji,
-                                             const CurrentOrder &cart, bool fastAdd) {
-    auto *dialog = new AddOnsPickerDialog(item, emoji, cart, fastAdd);
+                                             const CurrentOrder &cart, bool fastAdd, const RegionConfig &region) {
+    auto *dialog = new AddOnsPickerDialog(item, emoji, cart, fastAdd, region);
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }
 
 QCoro::Task<std::optional<std::vector<AddOn>>> AddOnsPickerDialog::choose(QWidget *from, MenuItem item, QString emoji,
-                                                                          CurrentOrder cart, bool fastAdd) {
-    AddOnsPickerDialog *dialog = open(from, item, emoji, cart, fastAdd);
+                                                                          CurrentOrder cart, bool fastAdd,
+                                                                          const RegionConfig *region) {
+    AddOnsPickerDialog *dialog = open(from, item, emoji, cart, fastAdd, *region);
     RouteResult answer = dialog->result();
     const QVariant picked = co_await answer;
     if (!picked.isValid()) co_return std::nullopt;

@@ -17,12 +17,15 @@ namespace features::cashier {
 class AddOnsPickerDialog : public DialogRoute {
     Q_OBJECT
 public:
-    AddOnsPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart, bool fastAdd);
+    // `region`: the rules the prices are shown in.
+    AddOnsPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart, bool fastAdd,
+                       const RegionConfig &region);
 
     static AddOnsPickerDialog *open(QWidget *from, const MenuItem &item, const QString &emoji, const CurrentOrder &cart,
-                                    bool fastAdd);
+                                    bool fastAdd, const RegionConfig &region);
     static QCoro::Task<std::optional<std::vector<AddOn>>> choose(QWidget *from, MenuItem item, QString emoji,
-                                                                 CurrentOrder cart, bool fastAdd);
+                                                                 CurrentOrder cart, bool fastAdd,
+                                                                 const RegionConfig *region);
 
 private:
     QSet<QString> ticked_;

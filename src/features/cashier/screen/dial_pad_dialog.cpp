@@ -1,6 +1,6 @@
 #include "features/cashier/screen/dial_pad_dialog.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -26,8 +26,8 @@ constexpr int kKeyGap = 6;
 const QColor kOrange = AppColors::orange();
 }  // namespace
 
-DialPadDialog::DialPadDialog(Setup setup)
-    : DialogRoute(QString(), true), setup_(std::move(setup)), entry_(setup_.unitValue) {
+DialPadDialog::DialPadDialog(Setup setup, const RegionConfig &region)
+    : DialogRoute(QString(), true), setup_(std::move(setup)), region_(region), entry_(setup_.unitValue) {
     setObjectName(names::kDialPad);
     titleLabel()->hide();
 
@@ -41,7 +41,7 @@ DialPadDialog::DialPadDialog(Setup setup)
     QLabel *name = styledLabel(QString(), bold);
     name->setText(QFontMetrics(name->font()).elidedText(setup_.title, Qt::ElideRight, 220));
     texts->addWidget(name);
-    QLabel *unit = styledLabel(region::current().money(setup_.unitValue).trimmed(), AppTypography::priceSmall());
+    QLabel *unit = styledLabel(region_.money(setup_.unitValue).trimmed(), AppTypography::priceSmall());
     unit->setProperty("tone", QStringLiteral("accent"));
     texts->addWidget(unit);
     header->addLayout(texts, 1);
@@ -120,7 +120,7 @@ void DialPadDialog::editNote() {
 
 void DialPadDialog::refresh() {
     entryText_->setText(entry_.entryText());
-    const QString summary = entry_.summary(region::current());
+    const QString summary = entry_.summary(region_);
     summary_->setText(summary);
     summary_->setVisible(!summary.isEmpty());
     noteButton_->setLabel(note_ ? *note_ : QStringLiteral("Add note"));
@@ -156,14 +156,14 @@ void DialPadDialog::placeSurface() {
     DialogRoute::placeSurface();
 }
 
-DialPadDialog *DialPadDialog::open(QWidget *from, Setup setup) {
-    auto *dialog = new DialPadDialog(std::move(setup));
+DialPadDialog *DialPadDialog::open(QWidget *from, Setup setup, const RegionConfig &region) {
+    auto *dialog = new DialPadDialog(std::move(setup), region);
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }
 
-QCoro::Task<std::optional<DialPadAnswer>> DialPadDialog::ask(QWidget *from, Setup setup) {
-    DialPadDialog *dialog = open(from, std::move(setup));
+QCoro::Task<std::optional<DialPadAnswer>> DialPadDialog::ask(QWidget *from, Setup setup, const RegionConfig *region) {
+    DialPadDialog *dialog = open(from, std::move(setup), *region);
     RouteResult answer = dialog->result();
     const QVariant added = co_await answer;
     if (!added.isValid()) co_return std::nullopt;

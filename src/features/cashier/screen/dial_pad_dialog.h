@@ -39,10 +39,11 @@ public:
         double unitValue = 0;
         QStringList instructions;  // the category's, for the note
     };
-    explicit DialPadDialog(Setup setup);
+    // `region`: the rules the amounts are shown in.
+    DialPadDialog(Setup setup, const RegionConfig &region);
 
-    static DialPadDialog *open(QWidget *from, Setup setup);
-    static QCoro::Task<std::optional<DialPadAnswer>> ask(QWidget *from, Setup setup);
+    static DialPadDialog *open(QWidget *from, Setup setup, const RegionConfig &region);
+    static QCoro::Task<std::optional<DialPadAnswer>> ask(QWidget *from, Setup setup, const RegionConfig *region);
 
     void press(const QString &key);
     const DialPadEntry &entry() const { return entry_; }
@@ -61,6 +62,7 @@ private:
     void refresh();
 
     Setup setup_;
+    const RegionConfig &region_;
     DialPadEntry entry_;
     std::optional<QString> note_;
     AppButton *noteButton_;

@@ -8,6 +8,7 @@
 #include "features/cashier/screen/menu_grid_model.h"
 #include "features/cashier/screen/variation_picker_dialog.h"
 #include "features/menu/menu_providers.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 
 namespace features::cashier {
@@ -29,19 +30,21 @@ void addToCart(state::ProviderContainer &c, const MenuItem &item, int64_t quanti
 
 QCoro::Task<> runAddFlow(QWidget *from, state::ProviderContainer *container, MenuItem item, AddTrigger trigger) {
     state::ProviderContainer &c = *container;
+    const RegionConfig *region = c.read(regionProvider);
     const QString emoji = categoryEmoji(item.categoryId, c.read(menu::categoriesProvider));
     const AddStep step = trigger == AddTrigger::enter ? enterStepFor(item) : tapStepFor(item, fastAddOf(c));
     const bool picking = step == AddStep::variationPicker || step == AddStep::addOnsPicker;
     AddItemOptions options;
     if (step == AddStep::variationPicker) {
-        auto choosing = VariationPickerDialog::choose(from, item, emoji, c.read(currentOrderProvider));
+        auto choosing = VariationPickerDialog::choose(from, item, emoji, c.read(currentOrderProvider), region);
         const std::optional<VariationRow> variation = co_await widgets::bound(from, std::move(choosing));
         if (!variation) co_return;
         options.variationName = variation->name;
         options.variationPrice = variation->price;
     }
     if (picking && !item.addOns.empty()) {
-        auto choosing = AddOnsPickerDialog::choose(from, item, emoji, c.read(currentOrderProvider), fastAddOf(c));
+        auto choosing =
+            AddOnsPickerDialog::choose(from, item, emoji, c.read(currentOrderProvider), fastAddOf(c), region);
         const std::optional<std::vector<AddOn>> addOns = co_await widgets::bound(from, std::move(choosing));
         if (!addOns) co_return;
         options.addOns = *addOns;
@@ -59,7 +62,7 @@ QCoro::Task<> runAddFlow(QWidget *from, state::ProviderContainer *container, Men
     setup.title = dialPadTitle(item, options.variationName);
     setup.unitValue = dialPadUnitValue(item, cart, options.variationName, options.variationPrice, options.addOns);
     setup.instructions = categoryInstructions(item.categoryId, c.read(menu::categoriesProvider));
-    auto asking = DialPadDialog::ask(from, std::move(setup));
+    auto asking = DialPadDialog::ask(from, std::move(setup), region);
     const std::optional<DialPadAnswer> answer = co_await widgets::bound(from, std::move(asking));
     if (!answer) co_return;
     options.note = answer->note;

@@ -1,6 +1,5 @@
 #include "features/cashier/screen/menu_grid_panel.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -17,6 +16,7 @@
 #include "features/cashier/screen/object_names.h"
 #include "features/menu/card_photo_cache.h"
 #include "features/menu/menu_providers.h"
+#include "features/settings/region_provider.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -115,12 +115,13 @@ void MenuGridPanel::refreshMenu() {
     }
     const MenuGridView view = menuGridViewOf(menu, categories, meal, selection, search);
     rail_->setState(view.rail, selection, tablet_);
-    model_->setItems(view.items, categories, menuWatcher_->read(currentOrderProvider), region::current());
+    model_->setItems(view.items, categories, menuWatcher_->read(currentOrderProvider),
+                     *menuWatcher_->watch(regionProvider));
     gridStack_->setCurrentWidget(view.items.empty() ? static_cast<QWidget *>(noItems_) : grid_);
 }
 
 void MenuGridPanel::refreshCart() {
-    model_->setCart(cartWatcher_->watch(currentOrderProvider), region::current());
+    model_->setCart(cartWatcher_->watch(currentOrderProvider), *cartWatcher_->watch(regionProvider));
 }
 
 void MenuGridPanel::tapCard(int row) {

@@ -1,6 +1,5 @@
 #include "features/cashier/screen/order_entry.h"
 
-#include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -18,6 +17,7 @@
 #include "features/cashier/screen/object_names.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/shift_gate.h"
+#include "features/settings/region_provider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,9 +149,10 @@ void OrderEntry::layOut(bool wide) {
 
 void OrderEntry::refreshBillBar() {
     const CurrentOrder &cart = watcher_->watch(currentOrderProvider);
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     if (!billBar_) return;
     billBar_->setVisible(!cart.isEmpty());
-    static_cast<BillBar *>(billBar_)->show(cart.itemCount(), region::current().money(cart.subtotal()).trimmed());
+    static_cast<BillBar *>(billBar_)->show(cart.itemCount(), region.money(cart.subtotal()).trimmed());
 }
 
 void OrderEntry::showBillSheet() {

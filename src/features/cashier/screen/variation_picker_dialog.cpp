@@ -1,6 +1,6 @@
 #include "features/cashier/screen/variation_picker_dialog.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -24,7 +24,8 @@ namespace {
 constexpr int kContentWidth = 320;
 }
 
-VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart)
+VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart,
+                                             const RegionConfig &region)
     : DialogRoute(QString(), true), rows_(variationRows(item, cart)) {
     setObjectName(names::kVariationPicker);
     setMaxWidth(kContentWidth + 48);
@@ -35,7 +36,6 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    const RegionConfig &region = region::current();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto *card = new AppCard(nullptr, 12);
         card->setObjectName(names::kVariationRow + QString::number(i));
@@ -71,15 +71,15 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
 }
 
 VariationPickerDialog *VariationPickerDialog::open(QWidget *from, const MenuItem &item, const QString &emoji,
-                                                   const CurrentOrder &cart) {
-    auto *dialog = new VariationPickerDialog(item, emoji, cart);
+                                                   const CurrentOrder &cart, const RegionConfig &region) {
+    auto *dialog = new VariationPickerDialog(item, emoji, cart, region);
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }
 
 QCoro::Task<std::optional<VariationRow>> VariationPickerDialog::choose(QWidget *from, MenuItem item, QString emoji,
-                                                                       CurrentOrder cart) {
-    VariationPickerDialog *dialog = open(from, item, emoji, cart);
+                                                                       CurrentOrder cart, const RegionConfig *region) {
+    VariationPickerDialog *dialog = open(from, item, emoji, cart, *region);
     const std::vector<VariationRow> rows = dialog->rows_;
     RouteResult answer = dialog->result();
     const QVariant picked = co_await answer;

@@ -14,12 +14,14 @@ namespace features::cashier {
 class VariationPickerDialog : public DialogRoute {
     Q_OBJECT
 public:
-    VariationPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart);
+    // `region`: the rules the prices are shown in.
+    VariationPickerDialog(const MenuItem &item, const QString &emoji, const CurrentOrder &cart,
+                          const RegionConfig &region);
 
     static VariationPickerDialog *open(QWidget *from, const MenuItem &item, const QString &emoji,
-                                       const CurrentOrder &cart);
+                                       const CurrentOrder &cart, const RegionConfig &region);
     static QCoro::Task<std::optional<VariationRow>> choose(QWidget *from, MenuItem item, QString emoji,
-                                                           CurrentOrder cart);
+                                                           CurrentOrder cart, const RegionConfig *region);
 
 private:
     std::vector<VariationRow> rows_;

@@ -1,4 +1,3 @@
-#include "core/region/current/current_region.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
@@ -9,6 +8,7 @@
 #include "features/channels/partner_charges_editor.h"
 #include "features/channels/received_dialog.h"
 #include "features/channels/settlement_screen.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
@@ -114,19 +114,24 @@ void registerChannelsScreens(screens::Registry &registry) {
                                                  c.restaurant.container()),
                         SheetOptions{.heightShare = 0.85});
     }));
-    registry.add(withPartners(QStringLiteral("chargeDialog.add"), talabatSettings, [](screens::Context &, QWidget *shown) {
-        OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), std::nullopt, region::current().currencyCode));
-    }));
-    registry.add(withPartners(QStringLiteral("chargeDialog.edit"), talabatSettings, [](screens::Context &, QWidget *shown) {
-        const ChannelCharge fee{QStringLiteral("talabat"), QStringLiteral("Order fee"), ChargeBasis::perOrder, 1.5};
-        OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), fee, region::current().currencyCode));
-    }));
+    registry.add(
+        withPartners(QStringLiteral("chargeDialog.add"), talabatSettings, [](screens::Context &c, QWidget *shown) {
+            const QString currency = c.restaurant.container().read(regionProvider)->currencyCode;
+            OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), std::nullopt, currency));
+        }));
+    registry.add(
+        withPartners(QStringLiteral("chargeDialog.edit"), talabatSettings, [](screens::Context &c, QWidget *shown) {
+            const ChannelCharge fee{QStringLiteral("talabat"), QStringLiteral("Order fee"), ChargeBasis::perOrder, 1.5};
+            const QString currency = c.restaurant.container().read(regionProvider)->currencyCode;
+            OverlayHost::of(shown)->push(new ChargeDialog(QStringLiteral("talabat"), fee, currency));
+        }));
     registry.add(settlementEntry(QStringLiteral("settlement.rows"), weekOfEveryKind(), true));
     registry.add(settlementEntry(QStringLiteral("settlement.emptyWeek"), {}, true));
     registry.add(settlementEntry(QStringLiteral("settlement.noChannel"), {}, false));
     screens::Entry received = settlementEntry(QStringLiteral("settlement.receivedDialog"), weekOfEveryKind(), true);
-    received.state = [](screens::Context &, QWidget *shown) {
-        OverlayHost::of(shown)->push(new ReceivedDialog(weekOfEveryKind()[1], QStringLiteral("Owner")));
+    received.state = [](screens::Context &c, QWidget *shown) {
+        OverlayHost::of(shown)->push(new ReceivedDialog(weekOfEveryKind()[1], QStringLiteral("Owner"),
+                                                        *c.restaurant.container().read(regionProvider)));
     };
     registry.add(received);
 }

@@ -3,6 +3,7 @@
 #include "core/widgets/app_text_field.h"
 #include "features/cashier/order/customer_repository.h"
 #include "features/customers/customer_report_screen.h"
+#include "features/settings/region_provider.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
@@ -57,7 +58,9 @@ screens::Entry reportEntry(const QString &name, bool saved, std::function<void(s
         r.connectCloud();
         r.runToEnd(saveCustomers(addressBook()));
     };
-    e.build = [](screens::Context &) -> QWidget * { return new CustomerReportScreen; };
+    e.build = [](screens::Context &c) -> QWidget * {
+        return new CustomerReportScreen(*c.restaurant.container().read(regionProvider));
+    };
     e.state = std::move(state);
     return e;
 }
@@ -78,9 +81,14 @@ void registerCustomersScreens(screens::Registry &registry) {
         r.signIn(r.ownerSession());
         storeCustomerBills(r);
     };
-    detail.build = [](screens::Context &) -> QWidget * {
-        return new CustomerDetailScreen(CustomerRow{QStringLiteral("Ramesh Kumar"), QStringLiteral("9876543210"),
-                                                    QStringLiteral("12 MG Road, Indiranagar"), 3, 0, {}});
+    detail.build = [](screens::Context &c) -> QWidget * {
+        return new CustomerDetailScreen(CustomerRow{QStringLiteral("Ramesh Kumar"),
+                                                    QStringLiteral("9876543210"),
+                                                    QStringLiteral("12 MG Road, Indiranagar"),
+                                                    3,
+                                                    0,
+                                                    {}},
+                                        *c.restaurant.container().read(regionProvider));
     };
     registry.add(detail);
 }

@@ -1,6 +1,7 @@
 // The delivery desk for zerbano-screens: the orders sheet in both views and a handler's detail,
 // the rows of each kind, the accept sheet and reject reason, the rider sheet, the pay sheet and
 // the "Already billed elsewhere?" and verify dialogs.
+#include "core/region/region_config.h"
 #include "core/router/navigator.h"
 #include "core/state/provider_container.h"
 #include "core/utils/async.h"
@@ -235,7 +236,9 @@ void showRow(screens::Context &c, QWidget *screen, const char *id) {
 // The pay sheet of the pickup for what its row shows.
 void payPickup(screens::Context &c, QWidget *s) {
     const WaiterOrder order = pick(c, "pick-1");
-    async::fireAndForget(showPickupPaySheet(s, order, deliveryOrderValue(order, c.restaurant.settings())),
+    const RestaurantSettings &settings = c.restaurant.settings();
+    async::fireAndForget(showPickupPaySheet(s, order, deliveryOrderValue(order, settings),
+                                            RegionConfig::fromCountry(settings.country).upiEnabled),
                          QStringLiteral("screens"));
 }
 

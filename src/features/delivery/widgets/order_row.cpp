@@ -24,6 +24,7 @@
 #include "features/delivery/widgets/icon_line.h"
 #include "features/kitchen/kitchen_board.h"
 #include "features/kitchen/kitchen_providers.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 
 #include <QHBoxLayout>
@@ -286,10 +287,11 @@ void OrderRow::settle() {
     SettleUi ui;
     const WaiterOrder order = order_;
     const double amount = view_.value;
+    const bool upiEnabled = watcher_->read(regionProvider)->upiEnabled;
     ui.mounted = [self] { return !self.isNull(); };
-    ui.askPayment = [self, order, amount]() -> QCoro::Task<std::optional<PaymentChoice>> {
+    ui.askPayment = [self, order, amount, upiEnabled]() -> QCoro::Task<std::optional<PaymentChoice>> {
         if (!self) co_return std::nullopt;
-        co_return co_await showPickupPaySheet(self, order, amount);
+        co_return co_await showPickupPaySheet(self, order, amount, upiEnabled);
     };
     ui.confirmBillAgain = [self](QString number) -> QCoro::Task<bool> {
         if (!self) co_return false;

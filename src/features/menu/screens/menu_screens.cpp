@@ -1,5 +1,6 @@
 // The menu screen, its dialogs and sheets for zerbano-screens.
 #include "core/database/database_service.h"
+#include "core/region/region_config.h"
 #include "core/state/provider_container.h"
 #include "features/menu/item_form_state.h"
 #include "features/menu/menu_photos.h"
@@ -71,7 +72,7 @@ void openOnlinePrices(screens::Context &c, const QStringList &channels, bool one
     MenuItem item = richItem(r);
     if (onePrice) item.channelPrice.insert(channels.front(), item.variations.empty() ? 0 : item.variations.front().price + 40);
     auto form = std::make_shared<ItemFormState>(openItemForm(item, r.categories(), r.menuItems(), settings));
-    auto shown = OnlinePricesSheet::show(&c.window, form);
+    auto shown = OnlinePricesSheet::show(&c.window, form, &RegionConfig::fromCountry(settings.country));
     (void)shown;  // the sheet stays open for the picture
 }
 

@@ -7,6 +7,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/upi_qr_view.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
@@ -167,7 +168,7 @@ void BillReceiptCard::refresh() {
         const auto &zones = watcher_->watch(waiter::tableNumberToZoneProvider);
         if (zones.contains(table_)) zone = zones.value(table_);
     }
-    const RegionConfig &money = region::current();
+    const RegionConfig &money = *watcher_->watch(regionProvider);
     const RegionConfig &rules = region::of(settings);
     const QString name = restaurantTitle(settings.restaurantName);
     name_->setText(name);

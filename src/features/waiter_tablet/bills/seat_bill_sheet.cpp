@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/bills/seat_bill_sheet.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
@@ -10,6 +9,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter_tablet/bills/bill_receipt_card.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
@@ -25,8 +25,8 @@
 
 namespace features::waiter_tablet {
 
-ClosePaymentDialog::ClosePaymentDialog(double amount)
-    : DialogRoute(QStringLiteral("Close seat · ") + region::current().money(amount), true) {
+ClosePaymentDialog::ClosePaymentDialog(double amount, const RegionConfig &region)
+    : DialogRoute(QStringLiteral("Close seat · ") + region.money(amount), true) {
     setObjectName(names::kClosePayment);
     QLabel *text = styledLabel(QStringLiteral("The bill goes to the counter as PENDING and this seat opens for the next "
                                               "customer. The cashier collects when the customer pays."),
@@ -44,8 +44,8 @@ ClosePaymentDialog::ClosePaymentDialog(double amount)
     body()->addLayout(actions);
 }
 
-QCoro::Task<bool> ClosePaymentDialog::show(QWidget *from, double amount) {
-    auto *dialog = new ClosePaymentDialog(amount);
+QCoro::Task<bool> ClosePaymentDialog::show(QWidget *from, double amount, const RegionConfig *region) {
+    auto *dialog = new ClosePaymentDialog(amount, *region);
     OverlayHost::of(from)->push(dialog);
     RouteResult answer = dialog->result();
     const QVariant value = co_await answer;
@@ -137,8 +137,9 @@ void SeatBillSheet::payAtCounter() {
     haptics::mediumImpact();
     const SeatBillInput input = readSeatBill(container_, orders_, table_, seat_);
     const Bill bill = buildPreBill(input.orders, input.table, input.seat, input.zone, input.settings, DateTime::now());
-    widgets::start(this, QStringLiteral("Waiter"), [this, total = bill.total]() -> QCoro::Task<> {
-        auto asking = ClosePaymentDialog::show(this, total);
+    const RegionConfig *region = container_.read(regionProvider);
+    widgets::start(this, QStringLiteral("Waiter"), [this, total = bill.total, region]() -> QCoro::Task<> {
+        auto asking = ClosePaymentDialog::show(this, total, region);
         const bool confirmed = co_await widgets::bound(this, std::move(asking));
         if (!confirmed) co_return;
         closing_ = true;

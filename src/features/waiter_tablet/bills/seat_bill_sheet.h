@@ -10,6 +10,7 @@
 
 class AppButton;
 class QLabel;
+class RegionConfig;
 namespace state {
 class ProviderContainer;
 }
@@ -24,8 +25,9 @@ class BillReceiptCard;
 class ClosePaymentDialog : public DialogRoute {
     Q_OBJECT
 public:
-    explicit ClosePaymentDialog(double amount);
-    static QCoro::Task<bool> show(QWidget *from, double amount);
+    // `region`: the rules the amount is shown in.
+    ClosePaymentDialog(double amount, const RegionConfig &region);
+    static QCoro::Task<bool> show(QWidget *from, double amount, const RegionConfig *region);
 };
 
 // One seat's bill: the receipt card, CLOSE, PRINT BILL and PAY AT COUNTER. A print or close

@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/bills/table_bills_sheet.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -12,6 +11,7 @@
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/table_pick_sheet.h"
@@ -121,7 +121,7 @@ void TableBillsSheet::refresh() {
     body_->setCurrentIndex(seats.empty() ? 1 : 0);
     std::vector<int64_t> list;
     for (const auto &[seat, orders] : seats) list.push_back(seat);
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     if (list != seatList_) {
         seatList_ = list;
         while (seats_->count() > 0) delete seats_->chip(seats_->count() - 1);
@@ -202,8 +202,9 @@ void TableBillsSheet::payAtCounter() {
     SeatBillInput input = readSeatBill(c, orders, table_, seat);
     for (WaiterOrder &o : input.orders) o.tableNumber = table_;
     const Bill bill = buildPreBill(input.orders, table_, seat, input.zone, input.settings, DateTime::now());
-    widgets::start(this, QStringLiteral("Waiter"), [this, orders, total = bill.total]() -> QCoro::Task<> {
-        auto asking = ClosePaymentDialog::show(this, total);
+    const RegionConfig *region = c.read(regionProvider);
+    widgets::start(this, QStringLiteral("Waiter"), [this, orders, total = bill.total, region]() -> QCoro::Task<> {
+        auto asking = ClosePaymentDialog::show(this, total, region);
         const bool confirmed = co_await widgets::bound(this, std::move(asking));
         if (!confirmed) co_return;
         closing_ = true;

@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/history/order_history_tab.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -11,6 +10,7 @@
 #include "core/widgets/icon_button.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter/voice_note_player.h"
@@ -166,7 +166,7 @@ void OrderHistoryTab::refresh() {
     const RestaurantSettings &settings = stored ? *stored : fallback;
     const std::vector<WaiterOrder> &all = waiter::servedList(value);
     const std::vector<WaiterOrder> shown = shownSeatOrders(all);
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     int64_t itemCount = 0;
     double subtotal = 0;
     for (const WaiterOrder &o : shown) {
@@ -228,11 +228,11 @@ void OrderHistoryTab::refresh() {
 QString OrderHistoryTab::liveFigures(const WaiterOrder &o, const DateTime &now) const {
     return QStringLiteral("%1 · %2 · %3")
         .arg(fmt::counted(o.itemCount(), QStringLiteral("item"), QStringLiteral("items")),
-             wholeAmount(region::current(), o.subtotal()), ageText(o.createdAt, now));
+             wholeAmount(*watcher_->read(regionProvider), o.subtotal()), ageText(o.createdAt, now));
 }
 
 QWidget *OrderHistoryTab::makePart(const Part &part) {
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     if (part.kind == QLatin1String("spinner")) {
         auto *holder = new QWidget;
         auto *row = new QHBoxLayout(holder);

@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/menu/menu_item_card.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -8,6 +7,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/menu_item_image.h"
 #include "core/widgets/text_style.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter_tablet/menu/menu_card_model.h"
 #include "features/waiter_tablet/menu/variation_picker.h"
 #include "features/waiter_tablet/object_names.h"
@@ -153,7 +153,7 @@ void MenuItemCard::refresh() {
     ++refreshes_;
     const int64_t quantity = watcher_->watch(cartQuantityForItemProvider(item_.id));
     const OrderContext &context = watcher_->watch(orderContextProvider);
-    const MenuCardLook look = menuCardLook(item_, quantity, context.orderType, region::current());
+    const MenuCardLook look = menuCardLook(item_, quantity, context.orderType, *watcher_->watch(regionProvider));
     quantity_ = quantity;
     priceText_ = look.price;
     static_cast<QuantityBadge *>(badge_)->setText(look.badge.value_or(QString()));

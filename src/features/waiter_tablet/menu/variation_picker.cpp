@@ -1,12 +1,12 @@
 #include "features/waiter_tablet/menu/variation_picker.h"
 
-#include "core/region/current/current_region.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/text_style.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/taking/cart_providers.h"
 #include "models/menu_pricing.h"
@@ -35,7 +35,7 @@ VariationPickerSheet::VariationPickerSheet(const MenuItem &item, bool parcel, st
     auto *list = new QVBoxLayout(rows);
     list->setContentsMargins(0, 6, 0, 0);
     list->setSpacing(8);
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *container_.read(regionProvider);
     for (int i = 0; i < int(item_.variations.size()); ++i) {
         const MenuVariation &variation = item_.variations[std::size_t(i)];
         const double price = resolvePrice(item_, parcel_, variation.name);

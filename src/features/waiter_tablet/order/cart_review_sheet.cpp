@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/order/cart_review_sheet.h"
 
-#include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
@@ -15,6 +14,7 @@
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter/notes/add_note_dialog.h"
 #include "features/waiter/notes/note_presets.h"
 #include "features/waiter_tablet/object_names.h"
@@ -251,7 +251,7 @@ CartReviewSheet::LineRow CartReviewSheet::makeLine(int index) {
 
 void CartReviewSheet::fillLine(int index, const CartItem &line, double unitPrice) {
     LineRow &row = rows_[std::size_t(index)];
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->read(regionProvider);
     const QColor vegColour = line.isVeg ? AppColors::veg() : AppColors::error();
     row.vegMark->setVeg(line.isVeg);
     const QString picture = line.imagePath && !line.imagePath->isEmpty() ? *line.imagePath
@@ -321,7 +321,7 @@ void CartReviewSheet::refresh() {
     for (int i = 0; i < int(cart.size()); ++i)
         fillLine(i, cart[std::size_t(i)], cartLineUnitPrice(cart[std::size_t(i)], type, menu));
 
-    const RegionConfig &region = region::current();
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     subtotal_->setText(wholeAmount(region, total));
     total_->setText(wholeAmount(region, total));
     confirm_->setEnabled(!texts.nothingToSend && !saving_);

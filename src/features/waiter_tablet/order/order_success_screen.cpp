@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/order/order_success_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
@@ -14,6 +13,7 @@
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/taking/cart_providers.h"
@@ -374,12 +374,14 @@ OrderDetailsSheet::OrderDetailsSheet(DetailsInputs inputs, state::ProviderContai
     linesColumn->addWidget(syncing_);
     lines_ = std::make_unique<widgets::KeyedRows<int, WaiterOrderItem>>(
         linesColumn,
-        [](const WaiterOrderItem &item) {
+        [this](const WaiterOrderItem &item) {
             auto *line = new DetailsLine;
-            line->fill(item, region::current());
+            line->fill(item, *watcher_->read(regionProvider));
             return line;
         },
-        [](QWidget *row, const WaiterOrderItem &item) { static_cast<DetailsLine *>(row)->fill(item, region::current()); });
+        [this](QWidget *row, const WaiterOrderItem &item) {
+            static_cast<DetailsLine *>(row)->fill(item, *watcher_->read(regionProvider));
+        });
     column->addWidget(lines);
     column->addWidget(dividerLine(content));
     auto row = [&](QLabel **label, QLabel **value, const QString &text) {
@@ -425,7 +427,7 @@ void OrderDetailsSheet::refresh() {
     const auto &settings = watcher_->watch(settingsProvider);
     const RestaurantSettings fallback;
     const DetailsView view =
-        detailsView(inputs_, order, settings ? *settings : fallback, region::current(), DateTime::now());
+        detailsView(inputs_, order, settings ? *settings : fallback, *watcher_->watch(regionProvider), DateTime::now());
     header_->setText(view.header);
     status_->setText(view.statusLabel);
     statusDot_->setDotColor(view.statusColour);

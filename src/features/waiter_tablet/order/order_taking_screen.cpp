@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/order/order_taking_screen.h"
 
-#include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/sound/haptics.h"
 #include "core/state/provider_watcher.h"
@@ -10,6 +9,7 @@
 #include "core/widgets/text_style.h"
 #include "features/auth/current_staff_providers.h"
 #include "features/help/demo_help_button.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter_tablet/history/order_history_tab.h"
 #include "features/waiter_tablet/menu/order_menu_tab.h"
@@ -211,7 +211,7 @@ void OrderTakingScreen::refresh() {
     const int64_t count = watcher_->watch(cartCountProvider);
     const double total = watcher_->watch(cartTotalProvider);
     cartCount_->setText(cartBarCount(count));
-    cartTotal_->setText(wholeAmount(region::current(), total));
+    cartTotal_->setText(wholeAmount(*watcher_->watch(regionProvider), total));
     const bool history = tab_ == historyTab;
     header_->setVisible(!history);
     bottomNav_->setVisible(!history);

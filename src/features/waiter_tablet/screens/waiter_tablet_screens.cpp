@@ -7,6 +7,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
 #include "features/auth/current_staff_providers.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -511,8 +512,9 @@ void registerWaiterTabletScreens(screens::Registry &registry) {
     inclusive.regions = {QStringLiteral("AE")};
     registry.addPushed(std::move(inclusive));
     registry.addPushed(
-        entry(QStringLiteral("waiter.closePayment"), busy, orderScreen,
-              [](screens::Context &, QWidget *s) { OverlayHost::of(s)->push(new ClosePaymentDialog(650)); }));
+        entry(QStringLiteral("waiter.closePayment"), busy, orderScreen, [](screens::Context &c, QWidget *s) {
+            OverlayHost::of(s)->push(new ClosePaymentDialog(650, *c.restaurant.container().read(regionProvider)));
+        }));
     registry.addPushed(
         entry(QStringLiteral("waiter.tableBills"), busy, orderScreen,
               [](screens::Context &c, QWidget *s) { TableBillsSheet::open(s, c.restaurant.container(), 2); }));

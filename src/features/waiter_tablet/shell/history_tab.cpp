@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/shell/history_tab.h"
 
-#include "core/region/current/current_region.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -9,6 +8,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/text_style.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
 #include "features/waiter_tablet/shell/tables_header.h"
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
@@ -42,7 +42,7 @@ QLabel *plain(const QString &text, const TextStyle &style) {
 class HistoryCard : public QFrame {
     Q_OBJECT
 public:
-    explicit HistoryCard(const HistoryOrder &order) : order_(order) {
+    HistoryCard(const HistoryOrder &order, const RegionConfig &region) : region_(region), order_(order) {
         setObjectName(QStringLiteral("historyTab.card.") + order.orderId);
         setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;border-radius:16px;}")
                           .arg(QString(objectName()).replace(QLatin1Char('.'), QStringLiteral("\\.")),
@@ -101,9 +101,10 @@ private:
         more_->setVisible(order_.lines.size() > 3);
         more_->setText(expanded_ ? QStringLiteral("Show less")
                                  : QStringLiteral("+%1 more").arg(qsizetype(order_.lines.size()) - 3));
-        total_->setText(wholeAmount(region::current(), order_.total));
+        total_->setText(wholeAmount(region_, order_.total));
     }
 
+    const RegionConfig &region_;
     HistoryOrder order_;
     bool expanded_ = false;
     QLabel *table_ = plain(QString(), AppTypography::label());
@@ -174,6 +175,7 @@ void HistoryTab::refresh() {
         chips_->setSelectedIndex(int(watcher_->watch(historyDateFilterProvider)));
     }
     const std::vector<HistoryOrder> &orders = watcher_->watch(filteredHistoryProvider);
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     body_->setCurrentIndex(orders.empty() ? 1 : 0);
     // A card per order, kept across refreshes and widths: the grid only places them again.
     while (grid_->count() > 0) delete grid_->takeAt(0);
@@ -187,7 +189,7 @@ void HistoryTab::refresh() {
         if (card)
             card->setOrder(orders[i]);
         else
-            card = new HistoryCard(orders[i]);
+            card = new HistoryCard(orders[i], region);
         kept.insert(orders[i].orderId, card);
         // Even rows where several stand side by side; a card alone in its row takes its height.
         card->setMinimumHeight(columns > 1 ? 220 : 0);

@@ -1,6 +1,6 @@
 #include "features/waiter_tablet/shell/table_card.h"
 
-#include "core/region/current/current_region.h"
+#include "core/region/region_config.h"
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -169,7 +169,8 @@ void drawText(QPainter &painter, const QRect &box, int flags, const QString &tex
 
 }  // namespace
 
-TableCard::TableCard(const waiter::TableSummary &summary, bool compact, QWidget *parent) : QFrame(parent) {
+TableCard::TableCard(const waiter::TableSummary &summary, bool compact, const RegionConfig &region, QWidget *parent)
+    : QFrame(parent), region_(region) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     centre_ = new SeatCircle(SeatCircle::Kind::table, QString(), this);
     connect(centre_, &QAbstractButton::clicked, this, [this] {
@@ -225,7 +226,7 @@ void TableCard::setSummary(const waiter::TableSummary &summary, bool compact) {
     }
     stats_[0] = QStringLiteral("%1").arg(summary_.totalSeats);
     stats_[1] = QStringLiteral("%1").arg(summary_.occupiedCount);
-    stats_[2] = summary_.openValue ? wholeAmount(region::current(), *summary_.openValue) : QStringLiteral("—");
+    stats_[2] = summary_.openValue ? wholeAmount(region_, *summary_.openValue) : QStringLiteral("—");
     button_->setObjectName(names::tableButton(number));
     button_->setText(tableButtonText(summary_, compact_));
     button_->setKind(tableButtonFor(summary_), colour_);

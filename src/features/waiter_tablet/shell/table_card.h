@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class RegionConfig;
 
 namespace features::waiter_tablet {
 
@@ -73,7 +74,8 @@ class TableCard : public QFrame {
     // What the card says, as its accessible name: "Table 07, FOOD READY" (the automation reads it).
     Q_PROPERTY(QString text READ accessibleName)
 public:
-    TableCard(const waiter::TableSummary &summary, bool compact, QWidget *parent = nullptr);
+    // `region`: the rules the open value is shown in.
+    TableCard(const waiter::TableSummary &summary, bool compact, const RegionConfig &region, QWidget *parent = nullptr);
     void setSummary(const waiter::TableSummary &summary, bool compact);
     const waiter::TableSummary &summary() const { return summary_; }
     bool compact() const { return compact_; }
@@ -92,6 +94,7 @@ private:
     void placeParts();
     QRect ringArea() const;
 
+    const RegionConfig &region_;
     waiter::TableSummary summary_;
     bool compact_ = false;
     bool live_ = true;

@@ -1,6 +1,5 @@
 #include "features/waiter_tablet/shell/tables_tab.h"
 
-#include "core/region/current/current_region.h"
 #include "core/router/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
@@ -14,6 +13,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/waiter/live/live_orders_error_banner.h"
 #include "features/waiter/tables/tables_providers.h"
@@ -139,6 +139,7 @@ void TablesTab::refresh() {
     filters_->chip(2)->setCount(int(counts.value(QStringLiteral("free"))));
     filters_->chip(3)->setCount(int(counts.value(QStringLiteral("reserved"))));
     const TableFilter filter = watcher_->watch(waiter::tableFilterProvider);
+    const RegionConfig &region = *watcher_->watch(regionProvider);
     {
         const QSignalBlocker block(filters_);
         filters_->setSelectedIndex(int(filter));
@@ -156,7 +157,7 @@ void TablesTab::refresh() {
                         .arg(mark(Icon::circle, AppColors::neonGreen(), 10))
                         .arg(counts.value(QStringLiteral("free")))
                         .arg(mark(Icon::payments, AppColors::blue(), 16))
-                        .arg(region::current().currencySymbol.toHtmlEscaped())
+                        .arg(region.currencySymbol.toHtmlEscaped())
                         .arg(counts.value(QStringLiteral("activeRevenue"))));
 
     // Not live with a list once delivered: the cards keep what it last said, marked as such.
@@ -172,7 +173,7 @@ void TablesTab::refresh() {
         order.push_back(summary.number);
         TableCard *card = cards_.take(summary.number);
         if (!card) {
-            card = new TableCard(summary, compact, grid_);
+            card = new TableCard(summary, compact, region, grid_);
             const int64_t number = summary.number;
             card->onSeatTap = [this, number](int64_t seat) { openSeat(number, seat); };
             card->onTap = [this, number] { tapTable(number); };

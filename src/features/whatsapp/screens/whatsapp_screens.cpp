@@ -1,6 +1,7 @@
 #include "features/whatsapp/object_names.h"
 #include "features/whatsapp/whatsapp_bill_dialog.h"
 
+#include "core/region/current/current_region.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
@@ -13,7 +14,7 @@ namespace names = features::whatsapp::object_names;
 
 void open(screens::Context &c, const QString &typed) {
     const Bill &bill = c.restaurant.bills().front();
-    WhatsAppBillDialog *dialog = WhatsAppBillDialog::open(&c.window, bill);
+    WhatsAppBillDialog *dialog = WhatsAppBillDialog::open(&c.window, bill, region::of(c.restaurant.settings()));
     if (typed.isEmpty()) return;
     dialog->findChild<AppTextField *>(names::billPhone)->setText(typed);
     dialog->findChild<AppButton *>(names::billSend)->click();

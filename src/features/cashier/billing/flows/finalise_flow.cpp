@@ -19,6 +19,7 @@
 #include "features/dashboard/dashboard_providers.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/shift_gate_model.h"
+#include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 
@@ -105,7 +106,7 @@ void startCreditEntry(state::ProviderContainer &c, const CreditInfo &customer, c
 void confirmBill(const FlowMessenger &m, const Bill &bill, bool printReceipt, bool canPrint,
                  const RestaurantSettings &settings) {
     const QString upiId = settings.upiId.trimmed();
-    if (region::current().upiEnabled && !upiId.isEmpty() && bill.total > 0 &&
+    if (region::of(settings).upiEnabled && !upiId.isEmpty() && bill.total > 0 &&
         bill.paymentMethod != QLatin1String("Pending")) {
         m.upi(bill, upiId);
         return;
@@ -127,7 +128,7 @@ bool requireOpenShift(state::ProviderContainer &container, const FlowMessenger &
     const dayclose::ShiftRefusal refusal =
         dayclose::shiftRefusalOf(container.read(dayclose::currentCashSessionProvider));
     if (refusal == dayclose::ShiftRefusal::none) return true;
-    messenger.show(dayclose::refusalText(refusal, region::current()));
+    messenger.show(dayclose::refusalText(refusal, *container.read(regionProvider)));
     return false;
 }
 
@@ -184,7 +185,7 @@ QCoro::Task<> printBill(state::ProviderContainer *c, FlowMessenger m, double tot
     // The rounds the cashier confirms: billed on another counter while the dialog is up, they leave
     // this cart as it follows the kitchen, and the claim must still name them.
     const QStringList confirmedRounds = c->read(orderSideProvider).linkedWaiterOrders;
-    auto asking = m.confirmBill(billConfirmLines(cart, total, region::current()));
+    auto asking = m.confirmBill(billConfirmLines(cart, total, *c->read(regionProvider)));
     const BillConfirmChoice choice = co_await asking;
     if (choice == BillConfirmChoice::cancel) co_return;
     auto finalising = finalizeBill(c, m, choice == BillConfirmChoice::printAndSave, confirmedRounds);

@@ -14,6 +14,7 @@
 #include "features/cashier/sheets/pending_settle_sheet.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/shift_gate.h"
+#include "features/settings/region_provider.h"
 #include "features/waiter/notes/add_note_dialog.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
@@ -120,12 +121,14 @@ void registerCashierScreenScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("cashier.variationPicker"), [](screens::Context &c, QWidget *screen) {
         const MenuItem item = richItem(c.restaurant);
         VariationPickerDialog::open(screen, item, emojiOf(c.restaurant, item),
-                                    c.restaurant.container().read(currentOrderProvider));
+                                    c.restaurant.container().read(currentOrderProvider),
+                                    *c.restaurant.container().read(regionProvider));
     }));
     registry.add(entry(QStringLiteral("cashier.addOnsPicker"), [](screens::Context &c, QWidget *screen) {
         const MenuItem item = richItem(c.restaurant);
         AddOnsPickerDialog::open(screen, item, emojiOf(c.restaurant, item),
-                                 c.restaurant.container().read(currentOrderProvider), false);
+                                 c.restaurant.container().read(currentOrderProvider), false,
+                                 *c.restaurant.container().read(regionProvider));
     }));
     registry.add(entry(QStringLiteral("cashier.dialPad"), [](screens::Context &c, QWidget *screen) {
         const MenuItem item = richItem(c.restaurant);
@@ -137,7 +140,7 @@ void registerCashierScreenScreens(screens::Registry &registry) {
         setup.title = dialPadTitle(item, variation);
         setup.unitValue = dialPadUnitValue(item, cart, variation, std::nullopt, {});
         setup.instructions = categoryInstructions(item.categoryId, c.restaurant.categories());
-        DialPadDialog *pad = DialPadDialog::open(screen, setup);
+        DialPadDialog *pad = DialPadDialog::open(screen, setup, *c.restaurant.container().read(regionProvider));
         for (const QString key : {"2", "×", "3"}) pad->press(key);
         pad->applyNoteAnswer(QStringLiteral("🔥 Extra Hot, Less Gravy"));
     }));
@@ -148,7 +151,7 @@ void registerCashierScreenScreens(screens::Registry &registry) {
         setup.emoji = emojiOf(c.restaurant, *item);
         setup.title = item->name;
         setup.unitValue = c.restaurant.container().read(currentOrderProvider).unitPriceFor(*item);
-        DialPadDialog::open(screen, setup);
+        DialPadDialog::open(screen, setup, *c.restaurant.container().read(regionProvider));
     }));
     registry.add(entry(QStringLiteral("cashier.addNote"), [](screens::Context &, QWidget *screen) {
         features::waiter::AddNoteDialog::open(
