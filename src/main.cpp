@@ -17,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "features/bank/bank_providers.h"
 #include "features/expenses/day_book_model.h"
 #include "platform/file_exists_cache.h"
@@ -101,9 +102,9 @@ int main(int argc, char *argv[]) {
             if (storeError)
                 QObject::connect(storeError.get(), &StoreErrorScreen::quitRequested, [] { QCoreApplication::exit(1); });
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[Startup] the start-up failed: %1").arg(QString::fromUtf8(e.what())));
+            logLine(QStringLiteral("[Startup] the start-up failed: %1").arg(utils::errorText(e)));
             QMessageBox::critical(nullptr, QStringLiteral("Zerbano POS"),
-                                  QStringLiteral("The till could not start.\n\n%1").arg(QString::fromUtf8(e.what())));
+                                  QStringLiteral("The till could not start. The cause is written in the till's log."));
             QCoreApplication::exit(1);
         }
     }(std::move(steps), storeError);

@@ -8,6 +8,7 @@
 #include "core/printer/kot_auto_print.h"
 #include "core/printer/printer_providers.h"
 #include "core/utils/async.h"
+#include "core/utils/result.h"
 #include "features/auth/auth_providers.h"
 #include "features/cashier/order/kitchen_flags.h"
 #include "features/waiter/order/waiter_order_service.h"
@@ -88,7 +89,7 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
             try {
                 listener->onList(orders);
             } catch (const std::exception &e) {
-                logLine(QStringLiteral("[KOT] %1").arg(QString::fromUtf8(e.what())));
+                logLine(QStringLiteral("[KOT] %1").arg(utils::errorText(e)));
             }
         },
         [](std::exception_ptr) {}));

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 RootView::RootView(state::ProviderContainer &container, std::vector<BackgroundService> services)
     : window_(std::make_unique<MainWindow>()), services_(std::move(services)) {
@@ -31,7 +32,7 @@ void RootView::build() {
             if (service.watch) service.watch(*watcher_);
             if (service.listen && !started_) service.listen(*watcher_);
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[App] %1 did not start: %2").arg(service.name, QString::fromUtf8(e.what())));
+            logLine(QStringLiteral("[App] %1 did not start: %2").arg(service.name, utils::errorText(e)));
         }
     }
     started_ = true;

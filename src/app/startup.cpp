@@ -2,6 +2,7 @@
 
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ QCoro::Task<std::optional<QString>> tryStartCloud(const std::function<QCoro::Tas
         if (co_await bounded) co_return std::nullopt;
         co_return QStringLiteral("timed out after %1 s").arg(kCloudStartTimeoutMs / 1000);
     } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
+        co_return utils::errorText(e);
     } catch (...) {
         co_return QStringLiteral("unknown error");
     }
@@ -54,7 +55,7 @@ QCoro::Task<bool> runStartup(StartupSteps steps) {
     try {
         pictures = menuPicturePaths(steps.menuItems());
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[Startup] menu pictures not listed: %1").arg(QString::fromUtf8(e.what())));
+        logLine(QStringLiteral("[Startup] menu pictures not listed: %1").arg(utils::errorText(e)));
     }
     async::fireAndForget(steps.prewarmPictures(std::move(pictures)), QStringLiteral("Startup"));
     steps.runRootView(cloudStarted);

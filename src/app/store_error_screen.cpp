@@ -1,6 +1,7 @@
 #include "app/store_error_screen.h"
 
 #include "core/database/box/box_error.h"
+#include "core/utils/result.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -9,16 +10,16 @@
 #include <QVBoxLayout>
 
 StoreProblem storeProblemOf(std::exception_ptr error, const QString &folder) {
-    StoreProblem problem{QStringLiteral("unknown error"), QDir::toNativeSeparators(folder), false};
+    StoreProblem problem{utils::errorText(error), QDir::toNativeSeparators(folder), QString(), false};
     try {
         if (error) std::rethrow_exception(error);
     } catch (const box::BoxInUseError &e) {
-        problem.cause = QString::fromUtf8(e.what());
+        problem.box = e.boxName();
         problem.otherWindowOpen = true;
-    } catch (const std::exception &e) {
-        problem.cause = QString::fromUtf8(e.what());
+    } catch (const box::BoxError &e) {
+        problem.box = e.boxName();
     } catch (...) {
-        problem.cause = QStringLiteral("unknown error");
+        return problem;  // not a box's own error: the cause alone, for the log
     }
     return problem;
 }
@@ -28,10 +29,13 @@ QString storeProblemText(const StoreProblem &problem) {
         return QStringLiteral(
             "Another window of the till is already open on this data. Use that window, or close it and start the "
             "till again.");
+    const QString what = problem.box.isEmpty()
+                             ? QStringLiteral("The cause is written in the till's log.")
+                             : QStringLiteral("The \"%1\" data could not be read; the cause is written in the till's log.")
+                                   .arg(problem.box);
     return QStringLiteral(
-               "The till's local data could not be opened, so it will not take sales it could not keep.\n\n"
-               "Cause: %1")
-        .arg(problem.cause);
+               "The till's local data could not be opened, so it will not take sales it could not keep.\n\n%1")
+        .arg(what);
 }
 
 StoreErrorScreen::StoreErrorScreen(const StoreProblem &problem, QWidget *parent) : QWidget(parent) {

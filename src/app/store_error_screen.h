@@ -7,8 +7,9 @@
 
 // Why the till's local store did not open.
 struct StoreProblem {
-    QString cause;
+    QString cause;                 // the error's own text, for the log
     QString folder;                // the data folder of the boxes
+    QString box;                   // the box that failed, when a box said so
     bool otherWindowOpen = false;  // a box is held by another window of the till
 };
 
@@ -18,7 +19,8 @@ StoreProblem storeProblemOf(std::exception_ptr error, const QString &folder);
 QString storeProblemText(const StoreProblem &problem);
 
 // Shown instead of the root view when the local store cannot open, so the till never takes
-// sales it could not keep: names the cause and the data folder and offers only to quit.
+// sales it could not keep: names the box that failed and the data folder (the cause is the
+// log's) and offers only to quit.
 class StoreErrorScreen final : public QWidget {
     Q_OBJECT
 public:

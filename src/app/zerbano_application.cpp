@@ -2,6 +2,7 @@
 
 #include "core/logfile/log_hooks.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -28,7 +29,7 @@ bool ZerbanoApplication::deliverGuarded(QObject *receiver, QEvent *event, const 
     try {
         return deliver();
     } catch (const std::exception &e) {
-        logLine(LogHooks::uncaughtEntry(QString::fromUtf8(e.what()), where(receiver, event)));
+        logLine(LogHooks::uncaughtEntry(utils::errorText(e), where(receiver, event)));
     } catch (...) {
         logLine(LogHooks::uncaughtEntry(QStringLiteral("unknown exception"), where(receiver, event)));
     }

@@ -62,6 +62,7 @@ TEST_F(TillStart, BrokenOrLockedFolderShowsTheStoreErrorScreenInsteadOfTheTill) 
         const char *name;
         std::function<std::unique_ptr<box::BoxFile>(const QString &folder)> breakFolder;
         QString says;
+        QString hides;  // of the error's own text, which is the log's
     };
     const std::vector<Case> cases = {
         {"a folder where the bills box should be",
@@ -69,14 +70,14 @@ TEST_F(TillStart, BrokenOrLockedFolderShowsTheStoreErrorScreenInsteadOfTheTill) 
              QDir().mkpath(QDir(folder).filePath("bills.box"));
              return nullptr;
          },
-         "bills.box"},
+         "\"bills\" data could not be read", "bills.box"},
         {"a second window holding the settings box",
          [](const QString &folder) {
              auto held = std::make_unique<box::BoxFile>(folder, "settings");
              held->open();
              return held;
          },
-         "Another window of the till is already open on this data"},
+         "Another window of the till is already open on this data", "settings.box"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +92,8 @@ TEST_F(TillStart, BrokenOrLockedFolderShowsTheStoreErrorScreenInsteadOfTheTill) 
         EXPECT_EQ(screen->objectName(), "storeError");
         EXPECT_TRUE(screen->isVisible());
         EXPECT_TRUE(textOf(*screen, "storeError.message").contains(c.says))
+            << textOf(*screen, "storeError.message").toStdString();
+        EXPECT_FALSE(textOf(*screen, "storeError.message").contains(c.hides))
             << textOf(*screen, "storeError.message").toStdString();
         EXPECT_TRUE(textOf(*screen, "storeError.folder").contains(QDir::toNativeSeparators(folder())))
             << textOf(*screen, "storeError.folder").toStdString();

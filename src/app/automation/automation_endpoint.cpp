@@ -2,6 +2,7 @@
 
 #include "app/automation/automation_commands.h"
 #include "core/utils/log.h"
+#include "core/utils/result.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -108,7 +109,7 @@ void AutomationEndpoint::serve(QLocalSocket *socket) {
                              ? runCommand(request.object())
                              : QJsonObject{{"ok", false}, {"error", QStringLiteral("not a JSON object")}};
             } catch (const std::exception &e) {
-                answer = QJsonObject{{"ok", false}, {"error", QString::fromUtf8(e.what())}};
+                answer = QJsonObject{{"ok", false}, {"error", utils::errorText(e)}};
             }
             socket->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
         }

@@ -2,28 +2,17 @@
 
 #include "app/cloud/default_cloud.h"
 #include "cloud/client/services/auth_client.h"
-#include "cloud/value/error.h"
 #include "core/billing/counter_seed.h"
-#include "core/database/repositories/bill_repository.h"
 #include "core/device/device_info_service.h"
 #include "core/firebase/client_cloud_store.h"
-#include "core/firebase/cloud_calls.h"
 #include "core/firebase/device_session.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
-#include "core/printer/printer_providers.h"
 #include "core/security/pin_hash.h"
-#include "core/security/void_pin.h"
-#include "features/auth/owner_landing.h"
-#include "features/businesses/businesses_routes.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
-#include "features/local_data/bill_freshness_notifier.h"
-#include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
-#include "features/void_confirm/void_pin_check.h"
-#include "features/waiter/order/waiter_order_service.h"
 
 #include <memory>
 
@@ -40,16 +29,6 @@ public:
 };
 
 }  // namespace
-
-state::Override kitchenOrderCancelOverride() {
-    // A voided bill cancels its kitchen order on every device.
-    return features::dashboard::kitchenOrderCancelProvider.overrideWith([](state::Ref &) -> KitchenOrderCancel {
-        return [](QString orderId, QString cancelledBy, QString reason) {
-            return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
-                                                                   std::move(reason));
-        };
-    });
-}
 
 state::Override billListInvalidationsOverride() {
     return features::dashboard::billListInvalidationsProvider.overrideWith([](state::Ref &) {
@@ -68,35 +47,6 @@ state::Override billListInvalidationsOverride() {
         };
         return lists;
     });
-}
-
-state::Override billFiguresOverride() {
-    // A good bill refresh brings the dashboard's and the reports' figures up to date.
-    return features::local_data::billFiguresProvider.overrideWithValue(features::local_data::BillFigures{
-        &features::dashboard::dashboardDataProvider, &features::reports::reportBillsProvider});
-}
-
-state::Override voidPinServerOverride() {
-    return features::void_confirm::voidPinServerProvider.overrideWithValue(VoidPin::Server{
-        [](QString name, QVariant data) -> QCoro::Task<QVariant> {
-            firebase::CloudFunctions *functions = FirebaseService::functions();
-            if (!functions) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("the cloud is not started"));
-            auto call = functions->call(std::move(name), data.toMap(), std::nullopt);
-            const QVariantMap answer = co_await call;
-            co_return QVariant(answer);
-        },
-        [] { return FirebaseService::activeBusinessId(); }});
-}
-
-state::Override billJoinLinkOverride() {
-    // A fresh bill's receipt carries the loyalty join QR when the restaurant asks for it.
-    return billJoinLinkProvider.overrideWithValue(PrinterServiceNotifier::JoinLinkFor(
-        [](const Bill &bill, const RestaurantSettings &settings) { return features::loyalty::loyaltyJoinUrlFor(bill, settings); }));
-}
-
-state::Override businessSwitcherOverride() {
-    return owner_landing::businessSwitcherProvider.overrideWithValue(
-        owner_landing::SwitcherHook(&openBusinessSwitcherOverRoot));
 }
 
 void connectDevice() {

@@ -27,18 +27,8 @@ void connectShareSheet(QWidget &window);
 state::Override deliveryDeskServicesOverride();
 // The kitchen ticket's rider banner opens the assignment sheet; "Request stock" the stock request page.
 state::Override kitchenHooksOverride();
-// A bill voided by a person cancels its kitchen order through the order service.
-state::Override kitchenOrderCancelOverride();
 // Bills stored from other devices, and the dashboard's void, drop the reports' bills, the pending
 // bills and the counter report.
 state::Override billListInvalidationsOverride();
-// A good bill refresh drops the dashboard's and the reports' figures.
-state::Override billFiguresOverride();
-// A device without the void PIN's hash asks the gateway's server functions, for the active business.
-state::Override voidPinServerOverride();
-// A fresh bill prints the loyalty join QR the loyalty area makes for it.
-state::Override billJoinLinkOverride();
-// The code entry opens the businesses area's switcher over the dashboard.
-state::Override businessSwitcherOverride();
 
 }  // namespace app_wiring

@@ -7,8 +7,9 @@
 namespace app_wiring {
 
 // What the application's container fills in for the lower layers and across areas: the started
-// cloud's sign-in client for the session, the signed-in session for the live mirrors, the cash
-// sessions' open counters for the settings, and the counter screen's entries and flows.
+// cloud's clients, each area's own joins (the counter screen's entries and flows, the cash
+// sessions' counters for the settings, ...) and the joins between areas that do not stand on each
+// other (the reports' dates for the delivery block, the kitchen's hooks, the delivery desk's services).
 std::vector<state::Override> providerOverrides();
 
 }  // namespace app_wiring

@@ -68,8 +68,8 @@ QString formatError(const QString &text) {
     if (text.contains(QLatin1String("unavailable"))) {
         return QStringLiteral("Bluetooth is turned off. Please enable Bluetooth.");
     }
-    if (text.size() <= 100) return text;
-    return text.left(100) + QStringLiteral("...");
+    // Any other cause is the log's: the person gets what to do, not the system's text.
+    return kCheckThePrinter;
 }
 
 std::optional<std::pair<QString, int>> parseHostPort(const std::optional<QString> &text) {

@@ -49,7 +49,9 @@ inline constexpr qsizetype kBriskLimitBytes = 8'192;
 bool containsRaster(const QByteArray &bytes);
 Pace choosePace(const QByteArray &bytes, bool allowBrisk, bool reliable, bool compatPrintMode);
 
-// The user text of an error.
+// The user text of an error: the known causes (timeout, permission, Bluetooth off) in the
+// printer's own words, anything else kCheckThePrinter; the caller logs the cause itself.
+inline const QString kCheckThePrinter = QStringLiteral("Check the printer and try again.");
 QString formatError(const QString &errorText);
 
 // "host:port" read with 9100 as the default port; none for blank text.

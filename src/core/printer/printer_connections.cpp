@@ -324,6 +324,7 @@ QCoro::Task<bool> PrinterServiceNotifier::connectClassicPrinter(QString address,
         }
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
+        logLine(QStringLiteral("[Printer] classic connect failed: %1").arg(utils::errorText(e)));
         update(
             {.status = failedStatus(),
              .errorMessage = setText(QStringLiteral("Classic connect failed: ") + formatError(utils::errorText(e)))});
@@ -363,6 +364,7 @@ QCoro::Task<> PrinterServiceNotifier::disconnect() {
         setState(next);
     } catch (const std::exception &e) {
         if (life.expired()) co_return;
+        logLine(QStringLiteral("[Printer] disconnect failed: %1").arg(utils::errorText(e)));
         update({.status = PrinterConnectionStatus::error, .errorMessage = setText(formatError(utils::errorText(e)))});
     }
 }

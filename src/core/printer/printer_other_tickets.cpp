@@ -183,6 +183,7 @@ QCoro::Task<bool> PrinterServiceNotifier::testBeep() {
         co_return any;
     } catch (const std::exception &e) {
         if (life.expired()) co_return false;
+        logLine(QStringLiteral("[Printer] test beep failed: %1").arg(utils::errorText(e)));
         update({.status = PrinterConnectionStatus::error,
                 .errorMessage = setText(QStringLiteral("Test beep failed: ") + formatError(utils::errorText(e)))});
         co_return false;

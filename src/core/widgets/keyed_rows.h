@@ -10,6 +10,8 @@
 //       list, [this](const Rider &r) { return riderRow(r); });   // rows from index 0
 //   rows_->sync(keyedBy(riders, &Rider::id));
 
+#include "core/widgets/layout_clear.h"
+
 #include <QBoxLayout>
 #include <QHash>
 #include <QPointer>
@@ -94,10 +96,7 @@ private:
     void drop(QWidget *row) {
         if (!row) return;
         layout_->removeWidget(row);
-        // Off its parent at once: a search for named controls no longer finds it.
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
+        dropWidget(row);  // off its parent at once: a search for named controls no longer finds it
     }
 
     Layout *layout_;

@@ -8,6 +8,7 @@
 #include "features/businesses/business_switch.h"
 #include "features/businesses/businesses_providers.h"
 #include "features/businesses/object_names.h"
+#include "features/businesses/switch_flow.h"
 #include "features/businesses/widgets/busy_overlay.h"
 #include "features/businesses/widgets/text_button.h"
 #include "features/signin/screen_helpers.h"
@@ -133,21 +134,8 @@ void BusinessSwitcherSheet::switchTo(const BusinessRow &row) {
     }
     setBusy(switchingText(row.business.name));
     widgets::start(this, QStringLiteral("switch business"), [this, id = row.business.id]() -> QCoro::Task<> {
-        try {
-            auto switching = widgets::bound(this, switchBusiness(watcher_->container(), id));
-            const utils::Result<> switched = co_await switching;
-            clearBusy();
-            if (!switched) {
-                signin::showSnack(this, switched.message());
-                co_return;
-            }
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (...) {
-            clearBusy();
-            throw;
-        }
-        closeSheet();
+        auto switching = switchFrom(this, watcher_->container(), id, [this] { clearBusy(); });
+        if (co_await switching) closeSheet();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "features/businesses/business_switch.h"
 #include "features/businesses/businesses_providers.h"
 #include "features/businesses/object_names.h"
+#include "features/businesses/switch_flow.h"
 #include "features/businesses/pairing_code.h"
 #include "features/businesses/pairing_code_dialog.h"
 #include "features/businesses/widgets/business_card.h"
@@ -143,21 +144,8 @@ void MyBusinessesScreen::switchTo(const BusinessRow &row) {
     if (busy_ || row.active) return;
     setBusy(switchingText(row.business.name));
     widgets::start(this, QStringLiteral("switch business"), [this, id = row.business.id]() -> QCoro::Task<> {
-        try {
-            auto switching = widgets::bound(this, switchBusiness(watcher_->container(), id));
-            const utils::Result<> switched = co_await switching;
-            clearBusy();
-            if (!switched) {
-                signin::showSnack(this, switched.message());
-                co_return;
-            }
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (...) {
-            clearBusy();
-            throw;
-        }
-        close();
+        auto switching = switchFrom(this, watcher_->container(), id, [this] { clearBusy(); });
+        if (co_await switching) close();
     });
 }
 

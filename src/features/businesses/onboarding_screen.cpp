@@ -20,6 +20,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 
@@ -30,7 +31,6 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -143,13 +143,11 @@ QWidget *OnboardingScreen::stepScaffold(const QString &emoji, const QString &tit
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(12);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    auto *innerColumn = new QVBoxLayout(inner);
-    innerColumn->setContentsMargins(0, 0, 0, 0);
-    innerColumn->setSpacing(12);
+    // The step scrolls above its button, as wide as the page.
+    auto *scroll = new ScrollPage(page, page_width::kWhole);
+    scroll->setPageMargins(QMargins());
+    QWidget *inner = scroll->columnWidget();
+    QVBoxLayout *innerColumn = scroll->column();
     innerColumn->addWidget(glyphLabel(emoji, 56, inner));
     innerColumn->addWidget(styledLabel(title, AppTypography::headingLarge(), inner));
     subtitle->setParent(inner);
@@ -160,7 +158,6 @@ QWidget *OnboardingScreen::stepScaffold(const QString &emoji, const QString &tit
     innerColumn->addSpacing(12);
     if (content) innerColumn->addWidget(content);
     innerColumn->addStretch(1);
-    scroll->setWidget(inner);
     column->addWidget(scroll, 1);
     main->setFillWidth();
     main->setMinimumHeight(56);

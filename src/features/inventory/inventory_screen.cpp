@@ -83,6 +83,25 @@ QToolButton *smallButton(const QString &name, Icon::Name icon, const QColor &col
     return button;
 }
 
+// The stock report as of now, or none (said on a snack bar) while there are no items.
+struct StockReport {
+    RestaurantSettings settings;
+    DateTime now;
+    ReportRows rows;
+};
+std::optional<StockReport> stockReportNow(QWidget *screen, state::ProviderWatcher &watcher) {
+    StockReport report{*watcher.read(settingsProvider), DateTime::now(), {}};
+    const InventoryRepository repository = watcher.read(inventoryRepositoryProvider);
+    report.rows = stockReportRows(watcher.read(inventoryItemsProvider), report.settings,
+                                  repository.getConsumptionCost(report.now),
+                                  RegionConfig::fromCountry(report.settings.country));
+    if (report.rows.isEmpty()) {
+        showSnackBar(screen, {QStringLiteral("No inventory items yet")});
+        return std::nullopt;
+    }
+    return report;
+}
+
 }  // namespace
 
 InventoryScreen::InventoryScreen(state::ProviderContainer &container, QWidget *parent)
@@ -333,16 +352,9 @@ void InventoryScreen::openRequests() {
 
 void InventoryScreen::printReport() {
     widgets::start(this, QStringLiteral("Inventory"), [this]() -> QCoro::Task<> {
-        const RestaurantSettings settings = *watcher_->read(settingsProvider);
-        const InventoryRepository repository = watcher_->read(inventoryRepositoryProvider);
-        const DateTime now = DateTime::now();
-        const ReportRows rows = stockReportRows(watcher_->read(inventoryItemsProvider), settings,
-                                                repository.getConsumptionCost(now),
-                                                RegionConfig::fromCountry(settings.country));
-        if (rows.isEmpty()) {
-            showSnackBar(this, {QStringLiteral("No inventory items yet")});
-            co_return;
-        }
+        const std::optional<StockReport> report = stockReportNow(this, *watcher_);
+        if (!report) co_return;
+        const auto &[settings, now, rows] = *report;
         auto printing = watcher_->notifier(printerServiceProvider)
                             .printReportTicket(settings, stockReportDateText(now), rows, kStockReportTitle);
         const utils::Result<> printed = co_await widgets::bound(this, std::move(printing));
@@ -353,16 +365,9 @@ void InventoryScreen::printReport() {
 
 void InventoryScreen::shareReport() {
     widgets::start(this, QStringLiteral("Inventory"), [this]() -> QCoro::Task<> {
-        const RestaurantSettings settings = *watcher_->read(settingsProvider);
-        const InventoryRepository repository = watcher_->read(inventoryRepositoryProvider);
-        const DateTime now = DateTime::now();
-        const ReportRows rows = stockReportRows(watcher_->read(inventoryItemsProvider), settings,
-                                                repository.getConsumptionCost(now),
-                                                RegionConfig::fromCountry(settings.country));
-        if (rows.isEmpty()) {
-            showSnackBar(this, {QStringLiteral("No inventory items yet")});
-            co_return;
-        }
+        const std::optional<StockReport> report = stockReportNow(this, *watcher_);
+        if (!report) co_return;
+        const auto &[settings, now, rows] = *report;
         try {
             auto sharing = widgets::bound(
                 this, pdf::shareCategoryPdf(stockReportDateText(now), rows, settings, kStockReportTitle));

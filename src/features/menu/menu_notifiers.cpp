@@ -22,33 +22,36 @@ std::vector<std::shared_ptr<T>> pointersOf(std::vector<T> records) {
     return out;
 }
 
+// The list as stored once `write` is done (a store error skips the reload and reaches the caller).
+template <typename Notifier, typename Write>
+QCoro::Task<> reloadAfter(Notifier &notifier, Write write) {
+    co_await std::move(write);
+    notifier.reload();
+}
+
 }  // namespace
 
 MenuItemsNotifier::MenuItemsNotifier(MenuItemRepository repository)
     : StateNotifier(valuesOf(repository.getActive())), repository_(repository) {}
 
 QCoro::Task<> MenuItemsNotifier::add(NewMenuItem fields) {
-    auto done = repository_.add(std::move(fields));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.add(std::move(fields)));
+    co_await saving;
 }
 
 QCoro::Task<> MenuItemsNotifier::update(MenuItem item) {
-    auto done = repository_.update(std::make_shared<MenuItem>(std::move(item)));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.update(std::make_shared<MenuItem>(std::move(item))));
+    co_await saving;
 }
 
 QCoro::Task<> MenuItemsNotifier::remove(QString itemId) {
-    auto done = repository_.remove(std::move(itemId));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.remove(std::move(itemId)));
+    co_await saving;
 }
 
 QCoro::Task<> MenuItemsNotifier::reorder(MenuItems items) {
-    auto done = repository_.reorder(pointersOf(std::move(items)));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.reorder(pointersOf(std::move(items))));
+    co_await saving;
 }
 
 const MenuItems &MenuItemsNotifier::reload() {
@@ -61,27 +64,24 @@ CategoriesNotifier::CategoriesNotifier(CategoryRepository repository)
 
 QCoro::Task<> CategoriesNotifier::add(QString name, QString emoji, std::optional<QString> counter,
                                       QStringList instructions) {
-    auto done = repository_.add(std::move(name), std::move(emoji), std::move(counter), std::move(instructions));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(
+        *this, repository_.add(std::move(name), std::move(emoji), std::move(counter), std::move(instructions)));
+    co_await saving;
 }
 
 QCoro::Task<> CategoriesNotifier::update(Category category) {
-    auto done = repository_.update(std::make_shared<Category>(std::move(category)));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.update(std::make_shared<Category>(std::move(category))));
+    co_await saving;
 }
 
 QCoro::Task<> CategoriesNotifier::remove(QString categoryId) {
-    auto done = repository_.remove(std::move(categoryId));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.remove(std::move(categoryId)));
+    co_await saving;
 }
 
 QCoro::Task<> CategoriesNotifier::reorder(Categories categories) {
-    auto done = repository_.reorder(pointersOf(std::move(categories)));
-    co_await done;
-    reload();
+    auto saving = reloadAfter(*this, repository_.reorder(pointersOf(std::move(categories))));
+    co_await saving;
 }
 
 const Categories &CategoriesNotifier::reload() {

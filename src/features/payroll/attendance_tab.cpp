@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::payroll {
@@ -88,16 +87,12 @@ AttendanceTab::AttendanceTab(state::ProviderContainer &container, QWidget *paren
     presentLine_->setProperty("tone", QStringLiteral("secondary"));
     column->addWidget(presentLine_);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *list = new QWidget;
-    cards_ = new QVBoxLayout(list);
-    cards_->setContentsMargins(0, 0, 0, 0);
+    // The list scrolls on its own under the day's bar, as wide as the bar.
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins());
+    cards_ = scroll->column();
     cards_->setSpacing(10);
     cards_->addStretch(1);
-    scroll->setWidget(list);
     column->addWidget(scroll, 1);
 
     // The day's bar and its list stand in the page column, the list scrolling on its own.

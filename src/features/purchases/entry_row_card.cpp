@@ -43,14 +43,7 @@ AppTextField *numberField(const QString &label) {
 // follows a stock item.
 QWidget *labelled(const QString &label, QWidget *control, QWidget **lockedOut = nullptr, QLabel **lockedText = nullptr,
                   const QString &why = QString()) {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    QLabel *title = styledLabel(label, AppTypography::label());
-    title->setProperty("tone", QStringLiteral("secondary"));
-    column->addWidget(title);
-    column->addWidget(control);
+    QWidget *box = labelledField(label, control);
     if (lockedOut) {
         *lockedOut = new QWidget;
         (*lockedOut)->setMinimumHeight(44);
@@ -62,7 +55,7 @@ QWidget *labelled(const QString &label, QWidget *control, QWidget **lockedOut = 
         QLabel *lock = Icon::label(Icon::lock, AppColors::textMuted(), 16);
         lock->setToolTip(why);
         line->addWidget(lock);
-        column->addWidget(*lockedOut);
+        box->layout()->addWidget(*lockedOut);
     }
     return box;
 }
@@ -72,6 +65,18 @@ void setIfDifferent(AppTextField *field, const QString &text) {
 }
 
 }  // namespace
+
+QWidget *labelledField(const QString &label, QWidget *control) {
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QLabel *title = styledLabel(label, AppTypography::label());
+    title->setProperty("tone", QStringLiteral("secondary"));
+    column->addWidget(title);
+    column->addWidget(control);
+    return box;
+}
 
 EntryRowCard::EntryRowCard(int index, const RegionConfig &region, QWidget *parent) : QWidget(parent) {
     // The width it is given decides one line or two, so its own minimum must not hold it wide.

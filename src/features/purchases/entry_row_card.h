@@ -17,6 +17,10 @@ class RegionConfig;
 
 namespace features::purchases {
 
+// A field's label above a control, as the text fields show theirs (the entry screen's fields and
+// its lines').
+QWidget *labelledField(const QString &label, QWidget *control);
+
 // One purchase line being typed: the item (typed, or linked to a stock item through the
 // picker), its tax chip and delete button, then quantity, unit, category, unit cost, discount
 // and the line total. Built once; `setRow` updates it in place. Six fields stand in one line

@@ -56,18 +56,6 @@ SegmentedSwitch *choiceSwitch(const QString &first, const QString &firstName, co
     return choices;
 }
 
-QWidget *labelled(const QString &label, QWidget *control) {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    QLabel *title = styledLabel(label, AppTypography::label());
-    title->setProperty("tone", QStringLiteral("secondary"));
-    column->addWidget(title);
-    column->addWidget(control);
-    return box;
-}
-
 // Two fields side by side, stacked on a narrow screen (`resizeEvent` turns them).
 QWidget *pair(QWidget *left, QWidget *right, std::vector<QBoxLayout *> &pairs) {
     auto *row = new QWidget;
@@ -125,7 +113,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     invoiceNo_->setObjectName(names::invoiceNo);
     invoiceNo_->setText(form_.invoiceNo);
     connect(invoiceNo_, &AppTextField::textChanged, this, [this](const QString &text) { form_.invoiceNo = text; });
-    column->addWidget(pair(labelled(QStringLiteral("Supplier"), supplier_), invoiceNo_, pairs_));
+    column->addWidget(pair(labelledField(QStringLiteral("Supplier"), supplier_), invoiceNo_, pairs_));
 
     date_ = new PickerField;
     date_->setObjectName(names::date);
@@ -140,8 +128,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     connect(cash_, &QPushButton::clicked, this, [this] { setPaymentType(QStringLiteral("Cash")); });
     paymentRow->addWidget(paymentChoices);
     paymentRow->addStretch(1);
-    column->addWidget(pair(labelled(QStringLiteral("Invoice Date"), date_),
-                           labelled(QStringLiteral("Payment Type"), payment), pairs_));
+    column->addWidget(pair(labelledField(QStringLiteral("Invoice Date"), date_),
+                           labelledField(QStringLiteral("Payment Type"), payment), pairs_));
 
     paidFromTill_ = new RowCheckBox(QStringLiteral("Paid out of the till — takes it off this shift's expected cash"));
     paidFromTill_->setObjectName(names::paidFromTill);
@@ -180,7 +168,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     for (int days : kCreditDayChoices) creditDays_->addItem(QStringLiteral("%1 days").arg(days), days);
     connect(creditDays_, &QComboBox::activated, this,
             [this](int index) { form_.creditDays = creditDays_->itemData(index).toInt(); });
-    creditDaysBox_ = labelled(QStringLiteral("Credit Days"), creditDays_);
+    creditDaysBox_ = labelledField(QStringLiteral("Credit Days"), creditDays_);
     taxRow->addWidget(creditDaysBox_, 1);
     column->addLayout(taxRow);
 

@@ -13,6 +13,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_style.h"
 #include "features/inventory/inventory_constants.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -128,13 +128,11 @@ PurchaseListTab::PurchaseListTab(state::ProviderContainer &container, QWidget *p
         applyFilter();
     });
     column->addWidget(chips_);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *cards = new QWidget;
-    cardsHost_ = cards;
-    auto *cardsOuter = new QVBoxLayout(cards);
-    cardsOuter->setContentsMargins(0, 0, 0, 88);  // room for the floating button
+    // The cards scroll on their own under the search and the chips, as wide as they are.
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins(0, 0, 0, 88));  // room for the floating button
+    cardsHost_ = scroll->columnWidget();
+    QVBoxLayout *cardsOuter = scroll->column();
     cardsOuter->setSpacing(8);
     cardColumn_ = new QVBoxLayout;
     cardColumn_->setSpacing(8);
@@ -143,7 +141,6 @@ PurchaseListTab::PurchaseListTab(state::ProviderContainer &container, QWidget *p
     message_->hide();
     cardsOuter->addWidget(message_);
     cardsOuter->addStretch(1);
-    scroll->setWidget(cards);
     column->addWidget(scroll, 1);
     body_->addWidget(listPage_);
     watcher_->rebuild();

@@ -20,13 +20,13 @@
 #include "core/widgets/floating_action.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/page_bar.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -59,7 +59,7 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
       pickPhotos_(std::move(pickPhotos)),
       watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)),
       states_(new QStackedWidget),
-      listHolder_(new QWidget),
+      listHolder_(nullptr),
       list_(new QVBoxLayout) {
     setObjectName(QLatin1String(names::founderProducts));
     auto *outer = new QVBoxLayout(this);
@@ -86,18 +86,15 @@ FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> 
     emptyColumn->addWidget(none);
     emptyColumn->addStretch(2);
     states_->addWidget(empty);
-    auto *listColumn = new QVBoxLayout(listHolder_);
-    listColumn->setContentsMargins(16, 12, 16, 96);  // room for the floating button
+    auto *scroll = new ScrollPage(nullptr, page_width::kWhole);
+    scroll->setPageMargins(QMargins(16, 12, 16, 96));  // room for the floating button
+    listHolder_ = scroll->columnWidget();
     list_->setSpacing(8);
-    listColumn->addLayout(list_);
-    listColumn->addStretch(1);
+    scroll->column()->addLayout(list_);
+    scroll->column()->addStretch(1);
     // A row per product, kept while the product stays as it was.
     rows_ = std::make_unique<widgets::KeyedRows<QString, ShopProduct>>(
         list_, [this](const ShopProduct &product) { return row(product, listHolder_); });
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(listHolder_);
     states_->addWidget(scroll);
     outer->addWidget(states_, 1);
 

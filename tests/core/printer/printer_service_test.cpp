@@ -87,10 +87,11 @@ TEST(PrinterSendRules, ErrorTexts) {
     EXPECT_EQ(formatError("access denied"), "Bluetooth permission denied. Enable it in device settings.");
     EXPECT_EQ(formatError("no permission"), "Bluetooth permission denied. Enable it in device settings.");
     EXPECT_EQ(formatError("adapter unavailable"), "Bluetooth is turned off. Please enable Bluetooth.");
-    EXPECT_EQ(formatError("Timeout"), "Timeout");  // case-sensitive
-    const QString hundred(100, QLatin1Char('e'));
-    EXPECT_EQ(formatError(hundred), hundred);
-    EXPECT_EQ(formatError(hundred + "f"), hundred + "...");
+    EXPECT_EQ(formatError("Timeout"), kCheckThePrinter);  // case-sensitive
+    // Any other cause stays in the log, short or long.
+    EXPECT_EQ(formatError("QR picture: worker crashed"), kCheckThePrinter);
+    EXPECT_EQ(formatError(QString(101, QLatin1Char('e'))), kCheckThePrinter);
+    EXPECT_EQ(formatError(QString()), kCheckThePrinter);
 }
 
 TEST(PrinterSendRules, SavedAddresses) {

@@ -18,6 +18,7 @@
 #include "core/router/navigator.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/snack_bar.h"
+#include "support/router_window.h"
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
@@ -25,7 +26,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,12 +46,9 @@ protected:
         // Open as the splash leaves it, so the screens' flag writes finish within a few turns.
         runTask(DatabaseService::store().openUntypedBox(QStringLiteral("onboarding")));
         registerBusinessesScreens();
-        navigator = new Navigator(restaurant.container(), AppForm::mobile);
-        window.setCentralWidget(navigator);
-        setRootNavigator(navigator);
-        snacks = new SnackBarHost(&window);
-        window.resize(393, 851);
-        window.show();
+        router = std::make_unique<testing_support::RouterWindow>(restaurant.container());
+        navigator = &router->navigator();
+        snacks = &router->snacks();
         gateway = deviceBusinessGateway();
         gateway.getBusinesses = [this]() -> QCoro::Task<std::vector<BusinessEntry>> {
             ++listReads;
@@ -73,12 +70,12 @@ protected:
     }
     ~BusinessesScreens() override {
         switchGate.release();
-        setRootNavigator(nullptr);
+        router.reset();
     }
     void useGateway() { restaurant.container().notifier(businessGatewayProvider).setState(gateway); }
     template <typename T = QWidget>
     T *find(const QString &name) {
-        T *found = window.findChild<T *>(name);
+        T *found = router->window().findChild<T *>(name);
         EXPECT_TRUE(found) << name.toStdString();
         return found;
     }
@@ -108,7 +105,7 @@ protected:
     bool flag(const char *key) { return runTask(boxDeviceFlags().isSet(QString::fromLatin1(key))); }
 
     FixtureRestaurant restaurant{QStringLiteral("AE")};
-    QMainWindow window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     Navigator *navigator = nullptr;
     SnackBarHost *snacks = nullptr;
     BusinessGateway gateway;
@@ -123,7 +120,7 @@ TEST_F(BusinessesScreens, OnboardingSavesTheDetailsLoadsTheSampleAndOpensTheCash
     emptyMenu();
     navigator->go("/onboarding");
     drainEvents();
-    auto *screen = window.findChild<OnboardingScreen *>();
+    auto *screen = router->window().findChild<OnboardingScreen *>();
     ASSERT_TRUE(screen);
     find<QLineEdit>("onboarding.name.input")->clear();
     drainEvents();
@@ -169,7 +166,7 @@ TEST_F(BusinessesScreens, OnboardingSkipKeepsTheSettingsAndAMenuWithItemsOffersN
     const QString before = restaurant.container().read(settingsProvider)->restaurantName;
     navigator->go("/onboarding");
     drainEvents();
-    auto *screen = window.findChild<OnboardingScreen *>();
+    auto *screen = router->window().findChild<OnboardingScreen *>();
     screen->goTo(1);
     EXPECT_FALSE(find<QPushButton>("onboarding.sample")->isVisible());
     EXPECT_TRUE(find<QWidget>("onboarding.menuBox")->isVisible());
@@ -237,7 +234,7 @@ TEST_F(BusinessesScreens, PermissionsStoreTheFlagEitherWayAndLeadOn) {
 TEST_F(BusinessesScreens, MyRestaurantsSwitchesAndShowsThePairingCodeOrWhyNot) {
     navigator->go("/my-restaurants");
     drainEvents();
-    auto *screen = window.findChild<MyBusinessesScreen *>();
+    auto *screen = router->window().findChild<MyBusinessesScreen *>();
     ASSERT_TRUE(screen);
     click(find<QWidget>("myBusinesses.business.0"));  // the active one: nothing
     EXPECT_TRUE(switchedTo.isEmpty());
@@ -255,10 +252,10 @@ TEST_F(BusinessesScreens, MyRestaurantsSwitchesAndShowsThePairingCodeOrWhyNot) {
     click(find<QPushButton>("pairingCode.copy"));
     EXPECT_EQ(QApplication::clipboard()->text(), "WIN-7K2Q-M4XP");
     EXPECT_EQ(snack(), "Code copied");
-    EXPECT_TRUE(window.findChild<QWidget *>("pairingCode"));  // still open
+    EXPECT_TRUE(router->window().findChild<QWidget *>("pairingCode"));  // still open
     click(find<QPushButton>("pairingCode.done"));
     drainEvents();
-    EXPECT_EQ(OverlayHost::of(&window)->depth(), 0);
+    EXPECT_EQ(OverlayHost::of(&router->window())->depth(), 0);
 
     gateway.generatePairingCode = [](QString) -> QCoro::Task<QVariantMap> {
         throw cloud::Error(cloud::ErrorCode::PermissionDenied, "Only the owner can pair a desktop.");
@@ -300,7 +297,7 @@ TEST_F(BusinessesScreens, MyRestaurantsSaysWhenTheListOrTheCreationFails) {
     click(find<QPushButton>("businessName.create"));
     drainEvents();
     EXPECT_EQ(snack(), "Could not create business. Check your connection.");
-    EXPECT_FALSE(window.findChild<MyBusinessesScreen *>()->isBusy());
+    EXPECT_FALSE(router->window().findChild<MyBusinessesScreen *>()->isBusy());
 }
 
 TEST_F(BusinessesScreens, TheSwitcherClosesOnlyByItsCrossBackOrASwitch) {
@@ -324,13 +321,13 @@ TEST_F(BusinessesScreens, TheSwitcherClosesOnlyByItsCrossBackOrASwitch) {
     drainEvents();
     EXPECT_EQ(listReads, reads + 1);
 
-    QTest::mouseClick(window.centralWidget(), Qt::LeftButton, {}, QPoint(20, 20));  // the scrim
+    QTest::mouseClick(router->window().centralWidget(), Qt::LeftButton, {}, QPoint(20, 20));  // the scrim
     drainEvents();
     EXPECT_FALSE(closed);
 
     holdSwitch = true;
     useGateway();
-    auto *sheet = window.findChild<BusinessSwitcherSheet *>();
+    auto *sheet = router->window().findChild<BusinessSwitcherSheet *>();
     click(find<QWidget>("switcher.business.1"));
     EXPECT_TRUE(sheet->isBusy());
     EXPECT_FALSE(find<QPushButton>("switcher.close")->isEnabled());
@@ -349,16 +346,16 @@ TEST_F(BusinessesScreens, TheCodeEntrysHookOpensTheSwitcherOverTheDashboard) {
     settle();
     EXPECT_TRUE(owner_landing::openBusinessSwitcher(restaurant.container()));
     settle();
-    ASSERT_TRUE(window.findChild<BusinessSwitcherSheet *>());
+    ASSERT_TRUE(router->window().findChild<BusinessSwitcherSheet *>());
     EXPECT_TRUE(find<QWidget>("switcher.business.1"));
-    EXPECT_EQ(OverlayHost::of(&window)->depth(), 1);
+    EXPECT_EQ(OverlayHost::of(&router->window())->depth(), 1);
     click(find<QPushButton>("switcher.close"));
-    EXPECT_EQ(OverlayHost::of(&window)->depth(), 0);
+    EXPECT_EQ(OverlayHost::of(&router->window())->depth(), 0);
 }
 
 TEST_F(BusinessesScreens, TheChecklistCountsItsStepsAndStaysDismissed) {
     auto *checklist = new SetupChecklist(restaurant.container(), navigator);
-    window.setCentralWidget(checklist);
+    router->window().setCentralWidget(checklist);
     navigator = nullptr;
     setRootNavigator(nullptr);
     drainEvents();

@@ -11,9 +11,9 @@
 #include "features/businesses/business_gateway.h"
 #include "features/businesses/businesses_routes.h"
 #include "features/businesses/pairing_code.h"
+#include "support/router_window.h"
 
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,27 +25,21 @@ using testing_support::runTask;
 class FirstRunLoopback : public LoopbackWorld {
 protected:
     ~FirstRunLoopback() override {
-        setRootNavigator(nullptr);
-        window.reset();
+        router.reset();
         container.reset();
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));
     }
     // This device, with the router in a window over its state.
     void becomeThisDevice(Device &d) {
-        setRootNavigator(nullptr);
-        window.reset();
+        router.reset();
         LoopbackWorld::becomeThisDevice(d);
         container->read(authProvider);
         const auto loaded = container->notifier(authProvider).loadedSignal();
         EXPECT_TRUE(waitUntil([&] { return loaded->isCompleted(); }));
-        window = std::make_unique<QMainWindow>();
-        navigator = new Navigator(*container, AppForm::mobile);
-        window->setCentralWidget(navigator);
-        setRootNavigator(navigator);
-        window->resize(393, 851);
-        window->show();
+        router = std::make_unique<testing_support::RouterWindow>(*container);
+        navigator = &router->navigator();
     }
-    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     Navigator *navigator = nullptr;
 };
 
@@ -60,7 +54,7 @@ TEST_F(FirstRunLoopback, APhoneSetsUpTheRestaurantAndADesktopPairsOntoIt) {
     const QString owner = phone.auth->currentUser()->uid;
     navigator->go(route);
     settle();
-    first_run::walkOnboarding(window.get(), settle);
+    first_run::walkOnboarding(&router->window(), settle);
     EXPECT_EQ(DatabaseService::menuItemsBox().count(), 8);
     EXPECT_EQ(navigator->location(), "/cashier");
     // The pushes reach the server.

@@ -14,6 +14,7 @@
 #include "features/businesses/onboarding_screen.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "support/router_window.h"
 
 #include "core/database/database_service.h"
 #include "core/firebase/services/client_services.h"
@@ -21,7 +22,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,15 +42,13 @@ protected:
         registerBusinessesScreens();
     }
     ~FirstRunPath() override {
-        setRootNavigator(nullptr);
-        window.reset();
+        router.reset();
         container.reset();
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));
     }
     // The device the gateway, the cloud client and a fresh state container speak for.
     void useDevice(device_testing::Device &d) {
-        setRootNavigator(nullptr);
-        window.reset();
+        router.reset();
         container.reset();
         auto auth = d.auth;
         gateway = std::make_unique<firebase::ClientCloudStore>(d.db, [auth]() -> std::optional<QString> {
@@ -68,19 +66,15 @@ protected:
         container->read(authProvider);
         const auto loaded = container->notifier(authProvider).loadedSignal();
         for (int i = 0; i < 50 && !loaded->isCompleted(); ++i) drainEvents();
-        window = std::make_unique<QMainWindow>();
-        navigator = new Navigator(*container, AppForm::mobile);
-        window->setCentralWidget(navigator);
-        setRootNavigator(navigator);
-        window->resize(393, 851);
-        window->show();
+        router = std::make_unique<testing_support::RouterWindow>(*container);
+        navigator = &router->navigator();
     }
     static void settle() {
         for (int i = 0; i < 20; ++i) drainEvents();
     }
     template <typename T = QWidget>
     T *find(const char *name) {
-        T *found = window->findChild<T *>(QLatin1String(name));
+        T *found = router->window().findChild<T *>(QLatin1String(name));
         EXPECT_TRUE(found) << name;
         return found;
     }
@@ -94,7 +88,7 @@ protected:
     std::function<bool()> shown = [] { return true; };
     std::unique_ptr<state::ProviderContainer> container;
     std::shared_ptr<SignInServices> flows;
-    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     Navigator *navigator = nullptr;
 };
 
@@ -105,8 +99,8 @@ TEST_F(FirstRunPath, APhoneSetsUpTheRestaurantAndADesktopPairsOntoIt) {
     const QString uid = tablet.auth->currentUser()->uid;
     navigator->go(route);
     settle();
-    ASSERT_TRUE(window->findChild<features::businesses::OnboardingScreen *>());
-    first_run::walkOnboarding(window.get(), settle);
+    ASSERT_TRUE(router->window().findChild<features::businesses::OnboardingScreen *>());
+    first_run::walkOnboarding(&router->window(), settle);
     EXPECT_EQ(DatabaseService::menuItemsBox().count(), 8);
     EXPECT_EQ(DatabaseService::categoriesBox().count(), 3);
     EXPECT_EQ(navigator->location(), "/cashier");

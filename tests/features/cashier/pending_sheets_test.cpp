@@ -74,7 +74,7 @@ protected:
         openShift(shift("s9", "1"));
     }
     ~PendingSheetsTest() override {
-        sheets.window.reset();
+        sheets.closeWindow();
         settle();
     }
     static std::vector<state::Override> joined(std::vector<state::Override> a, std::vector<state::Override> b) {
@@ -258,7 +258,7 @@ TEST_F(PendingSheetsTest, ABillRowWaitsForAnEmptyCart) {
     EXPECT_TRUE(sheets.find<PendingBillsSheet>(names::kPendingBills)) << "the sheet stays";
 
     container.notifier(currentOrderProvider).clear();
-    sheets.window->findChild<SnackBarHost *>()->hideCurrent();
+    sheets.window().findChild<SnackBarHost *>()->hideCurrent();
     sheets.click(names::kPendingBill);
     EXPECT_EQ(sheets.snack(), "ZRBW0007 loaded — add items if needed, then take payment.");
     EXPECT_EQ(container.read(orderSideProvider).settlingPendingBill, std::optional<QString>("b1"));
@@ -288,7 +288,7 @@ protected:
     }
     // The widget a tap at the middle of `w` reaches.
     QWidget *tapped(QWidget *w) {
-        return sheets.window->childAt(w->mapTo(sheets.window.get(), w->rect().center()));
+        return sheets.window().childAt(w->mapTo(&sheets.window(), w->rect().center()));
     }
     bool reaches(QWidget *w) {
         QWidget *hit = tapped(w);
@@ -303,7 +303,7 @@ protected:
 // stay uncovered and take taps.
 TEST_F(SettleAtTheCounter, TheSettledMessageStaysClearOfThePanelsButtonsUntilDismissed) {
     store(pendingBill("b2", "ZRBW0002", 120, {line("tea", 2, 60)}));
-    PendingBillsSheet::show(sheets.window.get(), container);
+    PendingBillsSheet::show(&sheets.window(), container);
     settle();
     sheets.click(names::kPendingSettle);
     auto *sheet = sheets.find<PendingSettleSheet>(names::kSettleSheet);
@@ -312,12 +312,12 @@ TEST_F(SettleAtTheCounter, TheSettledMessageStaysClearOfThePanelsButtonsUntilDis
     sheets.click(names::kSettleMarkPaid);
     settle();
     ASSERT_EQ(sheets.snack(), "ZRBW0002 settled · Split");
-    SnackBarHost *host = sheets.window->findChild<SnackBarHost *>();
+    SnackBarHost *host = sheets.window().findChild<SnackBarHost *>();
     EXPECT_TRUE(host->bar()->actionButton()->isVisible());
     EXPECT_EQ(host->bar()->actionButton()->text(), "PAID SLIP");
 
     // The person closes the pending list with a tap beside it; the message comes down with it.
-    QTest::mouseClick(OverlayHost::of(sheets.window.get())->top(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(OverlayHost::of(&sheets.window())->top(), Qt::LeftButton, {}, QPoint(5, 5));
     settle();
     ASSERT_FALSE(sheets.find<PendingBillsSheet>(names::kPendingBills));
     advance(8 * 60 * 1000);
@@ -327,7 +327,7 @@ TEST_F(SettleAtTheCounter, TheSettledMessageStaysClearOfThePanelsButtonsUntilDis
                                 features::cashier::names::paymentChip("Cash")}) {
         QWidget *button = sheets.find(name);
         ASSERT_TRUE(button) << name.toStdString();
-        EXPECT_FALSE(bar.intersects(QRect(button->mapTo(sheets.window.get(), QPoint()), button->size())))
+        EXPECT_FALSE(bar.intersects(QRect(button->mapTo(&sheets.window(), QPoint()), button->size())))
             << name.toStdString();
         EXPECT_TRUE(reaches(button)) << name.toStdString();
     }

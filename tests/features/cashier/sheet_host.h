@@ -1,32 +1,27 @@
 #pragma once
 
-// A window with a snack-bar host for the cashier's sheets, and the lookups their tests drive.
+// A screen harness for the cashier's sheets, and the lookups their tests drive: a sheet opens
+// over a shown window, a find sees only shown widgets (a closed sheet may linger until deleted).
 
-#include "core/widgets/snack_bar.h"
-#include "support/test_support.h"
+#include "support/screen_harness.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-class SheetHost {
+class SheetHost : public testing_support::ScreenHarness {
 public:
     // A fresh shown window to open sheets over.
     QWidget *open() {
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 760);
-        new SnackBarHost(window.get());
-        window->show();
-        return window.get();
+        openWindow(QSize(1000, 760));
+        window().show();
+        return &window();
     }
-    // The shown widget of that name (a closed sheet may linger until deleted).
+    // The shown widget of that name, without letting queued work run.
     template <typename T = QWidget>
     T *find(const QString &name) {
-        for (T *w : window->findChildren<T *>(name))
+        for (T *w : window().findChildren<T *>(name))
             if (w->isVisible()) return w;
         return nullptr;
     }
@@ -36,10 +31,5 @@ public:
         button->click();
         for (int i = 0; i < 20; ++i) testing_support::drainEvents();
     }
-    QString snack() {
-        SnackBarHost *h = window->findChild<SnackBarHost *>();
-        return h && h->isShowing() ? h->bar()->textLabel()->text() : QString();
-    }
-
-    std::unique_ptr<QWidget> window;
+    QString snack() const { return snackText(); }
 };

@@ -37,7 +37,7 @@ class SplitBillTest : public BillingWorld {
 protected:
     SplitBillTest() { openShift(shift("s1", "1")); }
     ~SplitBillTest() override {
-        sheets.window.reset();
+        sheets.closeWindow();
         settle();
     }
     CurrentOrderNotifier &cart() { return container.notifier(currentOrderProvider); }
@@ -176,13 +176,13 @@ TEST_F(SplitBillTest, TheSheetBillsEqualSharesAsOneBill) {
     cart().addItemWithQty(dish("tea", 30), 3, 1, {});
     SplitBillSheet::show(sheets.open(), container, 90);
     settle();
-    auto *sheet = sheets.window->findChild<SplitBillSheet *>();
+    auto *sheet = sheets.window().findChild<SplitBillSheet *>();
     ASSERT_TRUE(sheet);
     sheet->setPeople(1);
     sheet->setPeople(3);
     sheet->setPeople(31);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(sheets.window->findChildren<QLabel *>(QLatin1String(names::kSplitShare)).size(), 30)
+    EXPECT_EQ(sheets.window().findChildren<QLabel *>(QLatin1String(names::kSplitShare)).size(), 30)
         << "at most 30 people";
     sheet->setPeople(3);
     sheets.click(names::kSplitBillButton);
@@ -199,7 +199,7 @@ TEST_F(SplitBillTest, TheSheetBillsEachGroupAfterAskingEveryMethod) {
     cart().addItemWithQty(dish("cake", 50), 1, 1, {});
     SplitBillSheet::show(sheets.open(), container, 110);
     settle();
-    auto *sheet = sheets.window->findChild<SplitBillSheet *>();
+    auto *sheet = sheets.window().findChild<SplitBillSheet *>();
     ASSERT_TRUE(sheet);
     sheet->setMode(1);
     sheet->setGroups(3);

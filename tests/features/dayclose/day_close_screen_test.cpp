@@ -20,6 +20,7 @@
 #include "platform/share_sheet.h"
 #include "support/recording_share_sheet.h"
 #include "support/loopback_printer.h"
+#include "support/router_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,26 +38,20 @@ namespace {
 class ScreenTest : public DayCloseWorld {
 protected:
     ~ScreenTest() override {
-        setRootNavigator(nullptr);
-        window.reset();
+        router.reset();
         settle();
     }
-    // A window with a snack-bar host and a router showing `screen` as its page.
+    // A desktop window with a router showing `screen` as its page.
     void present(QWidget *screen) {
-        setRootNavigator(nullptr);
-        window = std::make_unique<QWidget>();
-        window->resize(1100, 900);
-        new SnackBarHost(window.get());
-        navigator = new Navigator(*container, AppForm::desktop, window.get());
-        navigator->resize(window->size());
-        setRootNavigator(navigator);
+        router.reset();
+        router = std::make_unique<testing_support::RouterWindow>(*container, AppForm::desktop, QSize(1100, 900));
+        navigator = &router->navigator();
         navigator->present("/settings/day-close", screen);
-        window->show();
         settle();
     }
     template <typename T = QWidget>
     T *find(const QString &name) {
-        for (T *w : window->findChildren<T *>(name))
+        for (T *w : router->window().findChildren<T *>(name))
             if (w->isVisible()) return w;
         return nullptr;
     }
@@ -99,17 +94,17 @@ protected:
         return field ? field->text() : QStringLiteral("<not shown>");
     }
     QString snack() {
-        SnackBarHost *host = window->findChild<SnackBarHost *>();
+        SnackBarHost *host = router->window().findChild<SnackBarHost *>();
         return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
     }
     QStringList texts() {
         QStringList out;
-        for (QLabel *l : window->findChildren<QLabel *>())
+        for (QLabel *l : router->window().findChildren<QLabel *>())
             if (l->isVisible()) out << l->text();
         return out;
     }
 
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     Navigator *navigator = nullptr;
 };
 
@@ -260,7 +255,7 @@ TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {
     EXPECT_TRUE(recorder->shared[0].path.endsWith("/zreport_s9.pdf"));
     EXPECT_EQ(recorder->shared[0].text, "Z-Report");
 
-    window->findChild<SnackBarHost *>()->clear();
+    router->window().findChild<SnackBarHost *>()->clear();
     click(names::kZReportWhatsApp);
     EXPECT_EQ(snack(), "Set the owner's WhatsApp number in Settings → WhatsApp Reports");
 }
@@ -279,7 +274,7 @@ TEST_F(ScreenTest, TheStartFormOpensAShiftOnceTheOpenerIsVerified) {
     type(names::kDayCloseOpeningFloat, ".");
     click(names::kDayCloseStart);
     EXPECT_EQ(snack(), "Enter a valid opening float.");
-    window->findChild<SnackBarHost *>()->clear();
+    router->window().findChild<SnackBarHost *>()->clear();
     type(names::kDayCloseOpeningFloat, "250.5");
     click(names::kDayCloseStart);
     settle();
@@ -296,7 +291,7 @@ TEST_F(ScreenTest, TheUnbilledOrdersDialogListsAndAnswers) {
     order.orderNumber = "17";
     order.tableNumber = 4;
     order.status = OrderStatus::served;
-    auto answer = start(showUnbilledKotDialog(window->findChild<DayCloseScreen *>(), {order}));
+    auto answer = start(showUnbilledKotDialog(router->window().findChild<DayCloseScreen *>(), {order}));
     settle();
     EXPECT_EQ(find<QScrollArea>(names::kUnbilledList)->height(), 80);
     EXPECT_EQ(find<AppButton>(names::kUnbilledCloseAll)->text(), "Close all 1");

@@ -10,9 +10,9 @@
 #include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/snack_bar.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
 #include "support/signed_in_container.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ const QString kRequests = QStringLiteral("restaurants/u1/inventory_requests/");
 struct Desk {
     testing_support::EngineDevice device;
     std::unique_ptr<state::ProviderContainer> state;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testing_support::ScreenHarness> screens;
     InventoryRequestsScreen *page = nullptr;
 };
 
@@ -46,7 +46,7 @@ protected:
                                                RestaurantSettings{.restaurantName = "Spice"}));
     }
     ~RequestsOnTwoDesks() override {
-        for (Desk *desk : {&phone, &till}) desk->window.reset();
+        for (Desk *desk : {&phone, &till}) desk->screens.reset();
         settle();
         for (Desk *desk : {&phone, &till}) desk->state.reset();
         FirebaseService::setStore(nullptr);
@@ -82,23 +82,20 @@ protected:
         desk.device = device();
         use(desk.device);
         desk.state = testing_support::containerSignedInAs(QStringLiteral("owner"));
-        desk.window = std::make_unique<QWidget>();
-        desk.window->resize(size);
-        new SnackBarHost(desk.window.get());
-        desk.page = new InventoryRequestsScreen(*desk.state, desk.window.get());
-        desk.page->resize(size);
-        desk.window->show();
+        desk.screens = std::make_unique<testing_support::ScreenHarness>(size);
+        desk.page = desk.screens->show(new InventoryRequestsScreen(*desk.state, &desk.screens->window()));
         settle();
     }
     static AppButton *button(const Desk &desk, const QString &name) {
-        for (AppButton *b : desk.window->findChildren<AppButton *>(name))
+        for (AppButton *b : desk.screens->window().findChildren<AppButton *>(name))
             if (b->isVisible()) return b;
         return nullptr;
     }
     QString status(const QString &id) { return EngineWorld::stored(kRequests + id)->value("status").toString(); }
     // A key pressed and released where the desk's window has its focus (a scanner's Enter, a Tab).
     static void key(const Desk &desk, int code) {
-        QWidget *to = desk.window->focusWidget() ? desk.window->focusWidget() : desk.window.get();
+        QWidget &window = desk.screens->window();
+        QWidget *to = window.focusWidget() ? window.focusWidget() : &window;
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, code, Qt::NoModifier);
             QApplication::sendEvent(to, &event);
@@ -158,21 +155,21 @@ TEST_F(RequestsOnTwoDesks, AFingerOnAFulfilWhileTheListMovesAnswersNothing) {
     ASSERT_TRUE(under);
     // The finger comes down on the first request's Fulfil; a newer request then takes the top
     // card's place, so the finger lifts over the new card's Fulfil.
-    const QPoint at = under->mapTo(phone.window.get(), under->rect().center());
-    QTest::mousePress(phone.window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    const QPoint at = under->mapTo(&phone.screens->window(), under->rect().center());
+    QTest::mousePress(phone.screens->window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     const QString second = kitchenAsks(3);
     use(phone.device);
     advance(1000);
     AppButton *nowUnder = button(phone, QStringLiteral("stockRequests.card.%1.fulfil").arg(second));
     ASSERT_TRUE(nowUnder);
-    ASSERT_EQ(nowUnder->mapTo(phone.window.get(), nowUnder->rect().center()), at);
-    QTest::mouseRelease(phone.window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(nowUnder->mapTo(&phone.screens->window(), nowUnder->rect().center()), at);
+    QTest::mouseRelease(phone.screens->window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     advance(3000);
     EXPECT_EQ(status(first), QStringLiteral("pending"));
     EXPECT_EQ(status(second), QStringLiteral("pending"));
 
     // A whole tap where the finger is now answers the card shown there.
-    QTest::mouseClick(phone.window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(phone.screens->window().windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     advance(1000);
     EXPECT_EQ(status(second), QStringLiteral("fulfilled"));
     EXPECT_EQ(status(first), QStringLiteral("pending"));

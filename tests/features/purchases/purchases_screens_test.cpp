@@ -147,8 +147,8 @@ TEST_F(PurchasesScreens, CardsOfUnchangedBillsStayWhileOtherBillsComeAndGo) {
     QWidget *edited = find<QWidget>(names::bill("PI-0030"));
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(edited, nullptr);
-    auto *scroll = kept->parentWidget()->parentWidget()->parentWidget();
-    auto *area = qobject_cast<QScrollArea *>(scroll);
+    QScrollArea *area = nullptr;  // the list's own scroll, around the cards
+    for (QWidget *w = kept->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QScrollArea *>(w);
     ASSERT_NE(area, nullptr);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
     const int scrolled = area->verticalScrollBar()->value();

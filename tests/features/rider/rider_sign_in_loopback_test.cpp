@@ -23,11 +23,11 @@
 #include "features/rider/rider_routes.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/earlier_today.h"
+#include "support/router_window.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,8 @@ class RiderSignInLoopback : public LoopbackWorld {
 protected:
     ~RiderSignInLoopback() override {
         setChimePlayer({});
-        setRootNavigator(nullptr);
         shellB.reset();
-        window.reset();
+        router.reset();
         container.reset();
         kept.clear();
         cloud::Firestore::setInstance(cloud::Firestore::notStarted("the test ended"));
@@ -150,7 +149,7 @@ protected:
     QString ownerUid;
     std::vector<std::unique_ptr<state::ProviderContainer>> kept;
     std::vector<std::unique_ptr<firebase::ClientCloudStore>> keptGateways;
-    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     std::unique_ptr<QWidget> windowB;
     std::unique_ptr<rider::DeliveryBoyShell> shellB;
     int chimes = 0;
@@ -169,21 +168,17 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     EXPECT_EQ(container->read(auth::currentDeliveryStaffProvider)->id, "rider-a");
     state::ProviderContainer &riderA = *container;
     rider::registerRiderRoutes();
-    window = std::make_unique<QMainWindow>();
-    auto *navigator = new Navigator(riderA, AppForm::mobile);
-    window->setCentralWidget(navigator);
-    setRootNavigator(navigator);
-    window->resize(393, 851);
-    window->show();
+    router = std::make_unique<testing_support::RouterWindow>(riderA);
+    Navigator *navigator = &router->navigator();
     navigator->go(*signedIn.route);
     ASSERT_TRUE(waitUntil([&] { return navigator->top() && qobject_cast<rider::DeliveryBoyShell *>(navigator->top()->screen()); }))
         << navigator->location().toStdString();
     auto *shellA = qobject_cast<rider::DeliveryBoyShell *>(navigator->top()->screen());
     EXPECT_EQ(shellA->tab(), 0);
-    EXPECT_EQ(find<QLabel>(window.get(), rider::names::kShellTitle)->text(), "Deliveries");
+    EXPECT_EQ(find<QLabel>(&router->window(), rider::names::kShellTitle)->text(), "Deliveries");
 
     // Going online: the staff record and the server's presence record, with this phone's token.
-    auto *online = find<QAbstractButton>(window.get(), rider::names::kOnlineSwitch);
+    auto *online = find<QAbstractButton>(&router->window(), rider::names::kOnlineSwitch);
     ASSERT_NE(online, nullptr);
     online->click();
     const QString staffPath = QStringLiteral("restaurants/%1/staff/rider-a").arg(ownerUid);
@@ -230,23 +225,23 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     order.items = {line};
     runTask(owner->db.doc(QStringLiteral("restaurants/%1/waiter_orders/del-1").arg(ownerUid)).set(order.toMap()));
     ASSERT_TRUE(waitUntil([&] {
-        auto *yes = find<QAbstractButton>(window.get(), rider::names::kAlertYes);
+        auto *yes = find<QAbstractButton>(&router->window(), rider::names::kAlertYes);
         return yes && yes->isVisible();
     }));
     EXPECT_GE(chimes, 1) << "the alert chimes as it opens";
-    EXPECT_EQ(find<QLabel>(window.get(), rider::names::kAlertTitle)->text(), "NEW DELIVERY ORDER");
+    EXPECT_EQ(find<QLabel>(&router->window(), rider::names::kAlertTitle)->text(), "NEW DELIVERY ORDER");
     ASSERT_TRUE(waitUntil([&] { return find<QAbstractButton>(windowB.get(), rider::names::kCardClaim) != nullptr; }));
     EXPECT_EQ(find<QAbstractButton>(windowB.get(), rider::names::kAlertYes), nullptr) << "B's shell is not on top";
 
     // A taps ACCEPT and B claims from its card at the same moment: one of them gets it.
-    find<QAbstractButton>(window.get(), rider::names::kAlertYes)->click();
+    find<QAbstractButton>(&router->window(), rider::names::kAlertYes)->click();
     find<QAbstractButton>(windowB.get(), rider::names::kCardClaim)->click();
     const QString orderPath = QStringLiteral("restaurants/%1/waiter_orders/del-1").arg(ownerUid);
     const QString taken = QStringLiteral("Another rider got that one first.");
-    ASSERT_TRUE(waitUntil([&] { return snackOf(window.get()) == taken || snackOf(windowB.get()) == taken; }))
-        << "A: " << snackOf(window.get()).toStdString() << " B: " << snackOf(windowB.get()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return snackOf(&router->window()) == taken || snackOf(windowB.get()) == taken; }))
+        << "A: " << snackOf(&router->window()).toStdString() << " B: " << snackOf(windowB.get()).toStdString();
     const QString winner = stored(orderPath)->value("assignedDeliveryBoyId").toString();
-    if (snackOf(window.get()) == taken) {
+    if (snackOf(&router->window()) == taken) {
         EXPECT_EQ(winner, "rider-b");
         EXPECT_TRUE(waitUntil([&] { return snackOf(windowB.get()).startsWith("Order #64 is yours"); }));
     } else {

@@ -21,6 +21,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/snack_bar.h"
 #include "features/auth/auth_providers.h"
+#include "support/router_window.h"
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
@@ -31,7 +32,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,15 +111,12 @@ protected:
         }));
         restaurant->signIn(role ? restaurant->staffSession(*role) : restaurant->ownerSession(), std::move(overrides));
         registerSettingsHub();
-        navigator = new Navigator(restaurant->container(), AppForm::mobile);
-        window.setCentralWidget(navigator);
-        new SnackBarHost(&window);
-        setRootNavigator(navigator);
-        window.resize(1280, 800);
-        window.show();
+        router = std::make_unique<testing_support::RouterWindow>(restaurant->container(), AppForm::mobile,
+                                                                 QSize(1280, 800));
+        navigator = &router->navigator();
         navigator->go(QStringLiteral("/settings"));
         drainEvents();
-        hub = window.findChild<SettingsScreen *>();
+        hub = router->window().findChild<SettingsScreen *>();
         ASSERT_NE(hub, nullptr);
     }
     // A hub of its own in place of the routed one, picking `path` as the logo.
@@ -133,19 +130,17 @@ protected:
     }
     void TearDown() override {
         for (const QString &path : stubPages_) unregisterScreen(path);
-        setRootNavigator(nullptr);
-        window.close();
-        delete window.takeCentralWidget();
+        router.reset();
         drainEvents();
     }
     template <typename T = QWidget>
     T *find(const QString &name) {
-        return window.findChild<T *>(name);
+        return router->window().findChild<T *>(name);
     }
     // The visible control of that name (a closed dialog may linger until its deletion).
     void click(const QString &name) {
         QAbstractButton *button = nullptr;
-        for (QAbstractButton *b : window.findChildren<QAbstractButton *>(name))
+        for (QAbstractButton *b : router->window().findChildren<QAbstractButton *>(name))
             if (b->isVisible()) button = b;
         ASSERT_NE(button, nullptr) << name.toStdString();
         button->click();
@@ -164,7 +159,7 @@ protected:
 
     Calls calls_;
     std::unique_ptr<FixtureRestaurant> restaurant;
-    QMainWindow window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     Navigator *navigator = nullptr;
     SettingsScreen *hub = nullptr;
     QStringList stubPages_;
@@ -184,7 +179,7 @@ TEST_F(SettingsHub, CashierSeesOnlyLogoutAndNoAdminRows) {
 // the row that has the focus keeps it.
 TEST_F(SettingsHub, TheFocusedRowOfTheIndexStaysWhileTheSettingsChange) {
     open(QStringLiteral("IN"), std::nullopt);
-    QApplication::setActiveWindow(&window);
+    QApplication::setActiveWindow(&router->window());
     auto *row = find(names::row(hub_paths::tables));
     ASSERT_NE(row, nullptr);
     row->setFocus();
@@ -292,7 +287,7 @@ TEST_F(SettingsHub, RowOfABuiltPageStacksItOverTheHub) {
     drainEvents();
     ASSERT_NE(navigator->shell(), nullptr);
     EXPECT_EQ(navigator->shell()->depth(), 2);
-    auto *tax = window.findChild<TaxSettingsScreen *>();
+    auto *tax = router->window().findChild<TaxSettingsScreen *>();
     ASSERT_NE(tax, nullptr);
     EXPECT_TRUE(tax->isVisible());
     EXPECT_FALSE(find(QStringLiteral("notFound")));
@@ -315,9 +310,9 @@ TEST_F(SettingsHub, TheLegalRowsOpenTheThreePages) {
         QTest::mouseClick(row, Qt::LeftButton);
         drainEvents();
         ASSERT_EQ(navigator->shell()->depth(), 2);
-        QWidget *page = window.findChild<features::help::HelpSupportScreen *>();
-        if (r.path == hub_paths::terms) page = window.findChild<features::help::TermsScreen *>();
-        if (r.path == hub_paths::privacy) page = window.findChild<features::help::PrivacyPolicyScreen *>();
+        QWidget *page = router->window().findChild<features::help::HelpSupportScreen *>();
+        if (r.path == hub_paths::terms) page = router->window().findChild<features::help::TermsScreen *>();
+        if (r.path == hub_paths::privacy) page = router->window().findChild<features::help::PrivacyPolicyScreen *>();
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->isVisible());
         auto *title = page->findChild<QLabel *>(r.titleName);

@@ -12,12 +12,12 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/pin_boxes.h"
+#include "support/router_window.h"
 #include "support/test_support.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,31 +33,27 @@ protected:
     void open(AppForm form, const QString &address) {
         restaurant.signIn(std::nullopt);
         registerSignInScreens();
-        navigator = new Navigator(restaurant.container(), form);
-        window.setCentralWidget(navigator);
-        setRootNavigator(navigator);
-        window.resize(393, 851);
-        window.show();
+        router = std::make_unique<testing_support::RouterWindow>(restaurant.container(), form);
+        navigator = &router->navigator();
         navigator->go(address);
         drainEvents();
     }
-    ~SignInScreens() override { setRootNavigator(nullptr); }
     template <typename T>
     T *find(const char *name) {
-        T *found = window.findChild<T *>(QLatin1String(name));
+        T *found = router->window().findChild<T *>(QLatin1String(name));
         EXPECT_TRUE(found) << name;
         return found;
     }
     void type(const char *name, const QString &text) { QTest::keyClicks(find<QLineEdit>(name), text); }
 
     FixtureRestaurant restaurant{QStringLiteral("AE")};
-    QMainWindow window;
+    std::unique_ptr<testing_support::RouterWindow> router;
     Navigator *navigator = nullptr;
 };
 
 TEST_F(SignInScreens, SplashHoldsTwoSecondsThenOpensTheSignedOutHome) {
     open(AppForm::desktop, "/");
-    EXPECT_TRUE(window.findChild<QWidget *>("splash"));
+    EXPECT_TRUE(router->window().findChild<QWidget *>("splash"));
     restaurant.clock().advance(1'999);
     drainEvents();
     EXPECT_EQ(navigator->location(), "/");
@@ -75,7 +71,7 @@ TEST_F(SignInScreens, DesktopSignInRefusesBeforeAnyRequest) {
     QTest::mouseClick(find<QPushButton>("windowsLogin.submit"), Qt::LeftButton);
     EXPECT_EQ(find<QLabel>("windowsLogin.message")->text(), "Enter the pairing code from your phone.");
 
-    auto *screen = window.findChild<features::signin::WindowsLoginScreen *>();
+    auto *screen = router->window().findChild<features::signin::WindowsLoginScreen *>();
     screen->setMode(desktop_sign_in::Mode::staff);
     EXPECT_FALSE(find<QLabel>("windowsLogin.message")->isVisible());  // a mode change clears it
     QTest::keyClicks(find<AppTextField>("windowsLogin.mobile")->field(), "50123456x7");
@@ -88,7 +84,7 @@ TEST_F(SignInScreens, DesktopSignInRefusesBeforeAnyRequest) {
 
 TEST_F(SignInScreens, DesktopStaffSignInTakesAnIndianMobileAndKeepsItsButtonLabel) {
     open(AppForm::desktop, "/windows-login");
-    window.findChild<features::signin::WindowsLoginScreen *>()->setMode(desktop_sign_in::Mode::staff);
+    router->window().findChild<features::signin::WindowsLoginScreen *>()->setMode(desktop_sign_in::Mode::staff);
     QTest::keyClicks(find<AppTextField>("windowsLogin.mobile")->field(), "98000000123");
     EXPECT_EQ(find<AppTextField>("windowsLogin.mobile")->text(), "9800000012") << "ten digits, not nine";
     QTest::keyClicks(find<AppTextField>("windowsLogin.pin")->field(), "9999");
@@ -105,7 +101,7 @@ TEST_F(SignInScreens, DesktopStaffSignInTakesAnIndianMobileAndKeepsItsButtonLabe
 
 TEST_F(SignInScreens, TabletSignInTabsHintsAndTheAdminForm) {
     open(AppForm::mobile, "/login");
-    auto *screen = window.findChild<features::signin::LoginScreen *>();
+    auto *screen = router->window().findChild<features::signin::LoginScreen *>();
     ASSERT_TRUE(screen);
     screen->setRegion(RegionConfig::india());
     type("login.mobile", "+91 98765 43210");  // the eleventh digit drops the dial code
@@ -143,7 +139,7 @@ TEST_F(SignInScreens, CodeEntryCountsDownHandsOverErrorsAndAsksForTheName) {
     open(AppForm::mobile, "/otp?phone=501234567");
     restaurant.container().notifier(loginCountryProvider).setState(&RegionConfig::uae());
     drainEvents();
-    auto *screen = window.findChild<features::signin::OtpScreen *>();
+    auto *screen = router->window().findChild<features::signin::OtpScreen *>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(find<QLabel>("otp.phone")->text(), "+971 501234567");
     auto *resend = find<QPushButton>("otp.resend");

@@ -1,5 +1,8 @@
 #include "tools/screens/registry/screen_registry.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include <stdexcept>
 
 namespace screens {
@@ -27,6 +30,16 @@ const Entry *Registry::find(const QString &name) const {
     for (const Entry &e : entries_)
         if (e.name == name) return &e;
     return nullptr;
+}
+
+QWidget *blankPage(Context &) {
+    auto *page = new QWidget;
+    page->setProperty("page", true);
+    return page;
+}
+
+void settle(int turns) {
+    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
 }
 
 }  // namespace screens

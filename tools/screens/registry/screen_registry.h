@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <coroutine>
 #include <functional>
 #include <vector>
 
@@ -60,6 +61,22 @@ public:
 
 private:
     std::vector<Entry> entries_;
+};
+
+// An empty page (the router's page mark set) for an entry whose picture is a sheet or a dialog
+// over it.
+QWidget *blankPage(Context &);
+
+// Lets the queued work of the screens run, `turns` turns of the event loop: a picture waits so
+// for what its page loads and lays out.
+void settle(int turns = 20);
+
+// An answer that never comes: the work awaiting it stays busy or loading in the picture.
+template <typename T = void>
+struct NoAnswer {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    T await_resume() const noexcept { return T(); }
 };
 
 }  // namespace screens

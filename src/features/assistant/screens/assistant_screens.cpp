@@ -19,15 +19,9 @@ using namespace features::assistant;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
-struct NoAnswer {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
-    void await_resume() const noexcept {}
-};
+using NoAnswer = screens::NoAnswer<>;
 
 // A stored chat about the restaurant's own day: today's sales as the dashboard counts them and
 // the week's best sellers as the item report does, in the region's money.

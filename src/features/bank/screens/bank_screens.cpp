@@ -23,9 +23,7 @@ using namespace features::bank;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 // Keys into the named field of the open window, as a person types them.
 void typeInto(QWidget *screen, const QString &name, const QString &keys) {

@@ -15,6 +15,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/snack_bar.h"
@@ -326,11 +327,7 @@ void KitchenLiveSheet::showOrders(const Orders &today, const Orders &cancelled) 
     for (const WaiterOrder &order : shown) {
         ShownCard card = cards_.take(order.id);
         if (!card.widget || !(card.order == order)) {
-            if (card.widget) {
-                card.widget->hide();
-                card.widget->setParent(nullptr);
-                card.widget->deleteLater();
-            }
+            dropWidget(card.widget);
             card = ShownCard{orderCard(order), order};
         } else if (reshaped) {
             shapeCard(card.widget, tablet);
@@ -338,11 +335,7 @@ void KitchenLiveSheet::showOrders(const Orders &today, const Orders &cancelled) 
         kept.insert(order.id, card);
     }
     for (const ShownCard &gone : std::as_const(cards_))
-        if (gone.widget) {
-            gone.widget->hide();
-            gone.widget->setParent(nullptr);
-            gone.widget->deleteLater();
-        }
+        dropWidget(gone.widget);
     cards_ = kept;
     const int columns = tablet ? 3 : 2;
     static_cast<QHBoxLayout *>(grid_->layout())->setStretch(2, tablet ? 1 : 0);  // a phone's grid has two

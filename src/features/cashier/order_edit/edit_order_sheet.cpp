@@ -13,6 +13,7 @@
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/layout_clear.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/stepper.h"
@@ -297,11 +298,7 @@ void EditOrderSheet::redrawMenu() {
     for (const auto &item : shown) {
         MenuTile tile = menuTiles_.take(item.id);
         if (!tile.widget || !(tile.item == item)) {
-            if (tile.widget) {
-                tile.widget->hide();
-                tile.widget->setParent(nullptr);
-                tile.widget->deleteLater();
-            }
+            dropWidget(tile.widget);
             tile = MenuTile{menuTile(item, tileWidth), item, tileWidth};
         } else if (tile.width != tileWidth) {
             fitTile(tile.widget, tileWidth);
@@ -311,11 +308,7 @@ void EditOrderSheet::redrawMenu() {
         kept.insert(item.id, tile);
     }
     for (const MenuTile &gone : std::as_const(menuTiles_))
-        if (gone.widget) {
-            gone.widget->hide();
-            gone.widget->setParent(nullptr);
-            gone.widget->deleteLater();
-        }
+        dropWidget(gone.widget);
     menuTiles_ = kept;
     QList<QWidget *> placed;
     for (int i = 0; i < tileFlow_->count(); ++i)

@@ -50,9 +50,7 @@ std::function<void(FixtureRestaurant &)> as(const QString &role) {
     };
 }
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 // Stores a copy of a fixture bill of today changed by `change`, under a new id.
 Bill storeVariant(FixtureRestaurant &r, const QString &id, const std::function<void(Bill &)> &change) {

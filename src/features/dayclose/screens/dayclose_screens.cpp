@@ -52,11 +52,7 @@ void claimCounter(FixtureRestaurant &r, const QString &counter, const QString &d
                          {QStringLiteral("deviceName"), name}}));
 }
 
-QWidget *blankPage(screens::Context &) {
-    auto *page = new QWidget;
-    page->setProperty("page", true);
-    return page;
-}
+using screens::blankPage;
 
 void cashDialog(screens::Context &, QWidget *screen, bool cashIn) {
     openCashInOutDialog(screen, cashIn, QStringLiteral("shift-open"));

@@ -176,15 +176,9 @@ std::function<void(FixtureRestaurant &)> signedIn(Day day = Day::usual) {
     };
 }
 
-QWidget *blankPage(screens::Context &) {
-    auto *page = new QWidget;
-    page->setProperty("page", true);
-    return page;
-}
+using screens::blankPage;
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 void click(QWidget *screen, const QString &name) {
     if (auto *button = screen->window()->findChild<QAbstractButton *>(name)) button->click();

@@ -17,9 +17,7 @@ using namespace features::expenses;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 // A day of expenses (one paid from the till) on the fixture's today and one large rent yesterday.
 void storeExpenses(FixtureRestaurant &r) {

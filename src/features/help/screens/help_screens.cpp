@@ -24,16 +24,10 @@ using namespace features::help;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 // Never answers: an upload that stays busy.
-struct NoAnswer {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
-    void await_resume() const noexcept {}
-};
+using NoAnswer = screens::NoAnswer<>;
 
 // A player that keeps loading.
 class LoadingPlayer : public platform::VideoPlayer {

@@ -141,9 +141,7 @@ std::function<void(FixtureRestaurant &)> signedIn(bool online, bool empty = fals
     };
 }
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 void click(QWidget *screen, const QString &name) {
     if (auto *button = screen->window()->findChild<QAbstractButton *>(name)) button->click();

@@ -25,16 +25,10 @@ using namespace features::store;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 // Never answers: the shop stays loading.
-struct NoAnswer {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
-    void await_resume() const noexcept {}
-};
+using NoAnswer = screens::NoAnswer<>;
 
 ShopProducts fixtureProducts() {
     return {

@@ -16,11 +16,7 @@ using namespace features::void_confirm;
 namespace names = features::void_confirm::object_names;
 
 // A PIN check that never answers, to draw the busy button.
-struct NoAnswer {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
-    VoidPinState await_resume() const noexcept { return VoidPinState::ok; }
-};
+using NoAnswer = screens::NoAnswer<VoidPinState>;
 
 VoidPinCheck answering(std::optional<VoidPinState> state) {
     return [state](std::optional<QString>, QString) -> QCoro::Task<VoidPinState> {

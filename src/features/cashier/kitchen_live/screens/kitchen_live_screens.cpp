@@ -109,15 +109,9 @@ std::function<void(FixtureRestaurant &)> signedIn(bool gateOn) {
     };
 }
 
-QWidget *blankPage(screens::Context &) {
-    auto *page = new QWidget;
-    page->setProperty("page", true);
-    return page;
-}
+using screens::blankPage;
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 void type(QWidget *within, const QString &field, const QString &text) {
     if (auto *edit = within->window()->findChild<QLineEdit *>(field + QStringLiteral(".input"))) edit->setText(text);

@@ -32,7 +32,7 @@ namespace {
 using Setup = std::function<void(FixtureRestaurant &)>;
 
 void settle() {
-    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+    screens::settle(200);
 }
 
 // The fixture's settings with changes, stored and reloaded.
@@ -123,11 +123,7 @@ QWidget *widePage(screens::Context &c) {
 // The wide host is drawn at the desktop's and the tablet's sizes; a phone shows the bill sheet.
 const QList<QSize> kWide = {QSize(1366, 768), QSize(1280, 800)};
 
-QWidget *blankPage(screens::Context &) {
-    auto *page = new QWidget;
-    page->setProperty("page", true);
-    return page;
-}
+using screens::blankPage;
 
 template <typename W>
 W *named(QWidget *within, const QString &name) {

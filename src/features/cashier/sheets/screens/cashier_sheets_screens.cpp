@@ -88,11 +88,7 @@ std::function<void(FixtureRestaurant &)> withLists(bool empty) {
     };
 }
 
-QWidget *blankPage(screens::Context &) {
-    auto *page = new QWidget;
-    page->setProperty("page", true);
-    return page;
-}
+using screens::blankPage;
 
 screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
                      std::function<void(screens::Context &, QWidget *)> state) {
@@ -106,9 +102,7 @@ screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &
     return e;
 }
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 void openSettle(screens::Context &c, QWidget *screen, const QString &method, const QString &cash = {}) {
     const Bill bill = *pendingBills(c.restaurant).front();

@@ -114,11 +114,7 @@ std::function<void(FixtureRestaurant &)> atTheCounter(bool withZones = true, boo
     };
 }
 
-QWidget *blankPage(screens::Context &) {
-    auto *page = new QWidget;
-    page->setProperty("page", true);
-    return page;
-}
+using screens::blankPage;
 
 screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
                      std::function<void(screens::Context &, QWidget *)> state) {
@@ -135,9 +131,7 @@ W *named(QWidget *within, const QString &name) {
     return within->window()->findChild<W *>(name);
 }
 
-void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
+using screens::settle;
 
 void tableSelector(screens::Context &c, QWidget *screen, bool noTables) {
     state::ProviderContainer &container = c.restaurant.container();
