@@ -14,8 +14,8 @@
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
 #include "core/state/provider_container.h"
-#include "core/widgets/snack_bar.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,7 +44,8 @@ protected:
         drainEvents();
     }
     ~DemoVideoTwoDevices() override {
-        for (auto *w : {&makerWindow, &tillWindow}) w->reset();
+        makerScreens.reset();
+        tillWindow.reset();
         settle();
         makerState.reset();
         tillState.reset();
@@ -89,7 +90,7 @@ protected:
     device_testing::Device till;
     std::unique_ptr<state::ProviderContainer> makerState;
     std::unique_ptr<state::ProviderContainer> tillState;
-    std::unique_ptr<QWidget> makerWindow;
+    std::unique_ptr<testing_support::ScreenHarness> makerScreens;
     std::unique_ptr<QWidget> tillWindow;
     QTemporaryDir files;
 };
@@ -108,29 +109,25 @@ TEST_F(DemoVideoTwoDevices, AMenuDemoUploadedByTheMakerOpensOnceByItselfOnAnothe
     upload.pickVideo = [clip]() -> QCoro::Task<std::optional<QString>> { co_return clip; };
     makerState = std::make_unique<state::ProviderContainer>(
         std::vector<state::Override>{demoVideoGatewayProvider.overrideWithValue(upload)});
-    makerWindow = std::make_unique<QWidget>();
-    makerWindow->resize(1366, 768);
-    new SnackBarHost(makerWindow.get());
-    auto *page = new FounderDemoScreen(*makerState, makerWindow.get());
-    page->resize(makerWindow->size());
-    makerWindow->show();
+    makerScreens = std::make_unique<testing_support::ScreenHarness>(QSize(1366, 768));
+    makerScreens->show(new FounderDemoScreen(*makerState, &makerScreens->window()));
     settle();
-    QToolButton *uploadMenu = shown<QToolButton>(*makerWindow, QStringLiteral("founderDemo.upload.menu"));
+    QToolButton *uploadMenu = shown<QToolButton>(makerScreens->window(), QStringLiteral("founderDemo.upload.menu"));
     ASSERT_NE(uploadMenu, nullptr);
     EXPECT_EQ(uploadMenu->toolTip(), QStringLiteral("Upload"));
     uploadMenu->click();
     ASSERT_TRUE(waitUntil([&] {
-        auto *snack = shown<QLabel>(*makerWindow, QStringLiteral("snackBar.text"));
+        auto *snack = shown<QLabel>(makerScreens->window(), QStringLiteral("snackBar.text"));
         return snack && snack->text().startsWith(QStringLiteral("Menu demo uploaded"));
     }));
     settle();
-    EXPECT_EQ(shown<QLabel>(*makerWindow, QStringLiteral("founderDemo.status.menu"))->text(), QStringLiteral("Video set"));
+    EXPECT_EQ(shown<QLabel>(makerScreens->window(), QStringLiteral("founderDemo.status.menu"))->text(), QStringLiteral("Video set"));
     const QVariantMap videos = stored(QStringLiteral("app_config/demo_videos")).value_or(QVariantMap());
     const QVariantMap menu = videos.value(QStringLiteral("menu")).toMap();
     EXPECT_EQ(menu.value(QStringLiteral("title")), QStringLiteral("Menu — how to"));
     EXPECT_TRUE(menu.value(QStringLiteral("url")).toString().contains(QStringLiteral("app_config%2Fdemo_videos%2Fmenu.mp4")))
         << menu.value(QStringLiteral("url")).toString().toStdString();
-    makerWindow.reset();
+    makerScreens.reset();
     makerState.reset();
     firebase::connectCloudServices(nullptr, nullptr, nullptr);
     settle();
