@@ -79,8 +79,10 @@ std::vector<state::Override> providerOverrides() {
         // End of day asks the counter's own list of kitchen orders no bill covers.
         features::dayclose::unbilledKitchenOrdersProvider.overrideWith(
             [](state::Ref &ref) { return ref.watch(features::cashier::unbilledKotOrdersProvider); }),
-        openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
-            return [] { return features::dayclose::CashSessionService::openCountersChecked(); };
+        openCountersQueryProvider.overrideWith([](state::Ref &ref) -> OpenCountersQuery {
+            return [shifts = ref.watch(features::dayclose::cashSessionServiceProvider)] {
+                return shifts.openCountersChecked();
+            };
         }),
         // The counter cards of the bill settings follow the cash sessions' counter identity.
         features::settings::deviceCounterProvider.overrideWith([](state::Ref &ref) {
@@ -89,8 +91,9 @@ std::vector<state::Override> providerOverrides() {
         }),
         features::settings::counterServicesProvider.overrideWith([](state::Ref &ref) {
             features::settings::CounterServices services = features::settings::defaultCounterServices(ref);
-            services.legacyFleet = []() -> QCoro::Task<features::settings::LegacyFleet> {
-                auto looking = features::dayclose::CashSessionService::legacyBuildShifts();
+            services.legacyFleet = [shifts = ref.watch(features::dayclose::cashSessionServiceProvider)]()
+                -> QCoro::Task<features::settings::LegacyFleet> {
+                auto looking = shifts.legacyBuildShifts();  // started before the first wait, as it must
                 const features::dayclose::LegacyShifts found = co_await std::move(looking);
                 co_return features::settings::LegacyFleet{found.legacyShifts, found.openLegacyShifts,
                                                           found.totalShifts, found.versionsSeen, found.checked};
@@ -102,7 +105,8 @@ std::vector<state::Override> providerOverrides() {
         }),
         // The hub's sign-out is the session's; "Buy a Printer" is the shop's entry.
         features::settings::hubServicesProvider.overrideWith([](state::Ref &ref) {
-            features::settings::HubServices services = features::settings::deviceHubServices();
+            features::settings::HubServices services =
+                features::settings::deviceHubServices(ref.watch(cloudClientProvider));
             services.logout = [ref]() mutable { return ref.notifier(authProvider).logout(); };
             services.openPrinterStore = features::store::openPrinterStore;
             return std::shared_ptr<const features::settings::HubServices>(

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "features/cashier/order/customer_repository.h"
 #include "features/customers/customer_report_model.h"
 
 #include <QCoroTask>
 
 namespace features::customers {
 
-// The report's rows from the saved customers (none when the cloud cannot answer) and every
-// bill stored on this device.
-QCoro::Task<std::vector<CustomerRow>> loadCustomerRows();
+// The report's rows from the saved customers of `customers` (none when the cloud cannot answer)
+// and every bill stored on this device.
+QCoro::Task<std::vector<CustomerRow>> loadCustomerRows(cashier::CustomerRepository customers);
 // One customer's stored bills.
 CustomerBills storedBillsOf(const QString &mobile);
 // Writes the CSV of `rows` to "customers.csv" in the temporary folder and offers it on the

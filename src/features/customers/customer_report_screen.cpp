@@ -2,6 +2,7 @@
 
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
+#include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
@@ -9,8 +10,8 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bold_label.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/hand_tap.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/hand_tap.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_heading.h"
 #include "core/widgets/page_bar.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/cashier/order/address_book_provider.h"
 #include "features/customers/customer_report_loader.h"
 #include "features/settings/settings_toast.h"
 
@@ -62,7 +64,8 @@ QVBoxLayout *pageColumn(QWidget *page, PageBar *bar, QScrollArea **scrollOut) {
 
 }  // namespace
 
-CustomerReportScreen::CustomerReportScreen(QWidget *parent) : QWidget(parent) {
+CustomerReportScreen::CustomerReportScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), container_(&container) {
     setObjectName(QStringLiteral("customerReport"));
     auto *bar = new PageBar(QStringLiteral("Customer Report"), QStringLiteral("customerReport"));
     download_ = new IconButton(Icon::download, QStringLiteral("Download CSV"), [this] { downloadCsv(); });
@@ -123,7 +126,8 @@ void CustomerReportScreen::load() {
     loading_ = true;
     showRows();
     widgets::start(this, QStringLiteral("customers"), [this, run]() -> QCoro::Task<> {
-        std::vector<CustomerRow> rows = co_await widgets::bound(this, loadCustomerRows());
+        auto loading = loadCustomerRows(container_->read(cashier::customerRepositoryProvider));
+        std::vector<CustomerRow> rows = co_await widgets::bound(this, std::move(loading));
         if (run != loads_) co_return;
         rows_ = std::move(rows);
         loading_ = false;
@@ -280,7 +284,9 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, QWidget *parent) : Q
 }
 
 void registerCustomersPages() {
-    registerScreen(QStringLiteral("/customer-report"), [](const Location &) { return new CustomerReportScreen; });
+    registerScreen(QStringLiteral("/customer-report"), [](const Location &, state::ProviderContainer &container) {
+        return new CustomerReportScreen(container);
+    });
 }
 
 }  // namespace features::customers

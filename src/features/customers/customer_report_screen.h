@@ -15,14 +15,19 @@ class PullToRefresh;
 class QLabel;
 class QVBoxLayout;
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::customers {
 
 // "/customer-report": every customer known by phone with orders, spend and last order; search,
-// New / Repeated, the CSV export, and a tap opens the customer's bills. Reads only.
+// New / Repeated, the CSV export, and a tap opens the customer's bills. Reads only, the saved
+// customers through the address book of `container`.
 class CustomerReportScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CustomerReportScreen(QWidget *parent = nullptr);
+    explicit CustomerReportScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~CustomerReportScreen() override;
     void load();
 
@@ -31,6 +36,7 @@ private:
     static QWidget *customerCard(const CustomerRow &row);
     void downloadCsv();
 
+    state::ProviderContainer *container_;
     std::vector<CustomerRow> rows_;
     bool loading_ = true;
     int loads_ = 0;

@@ -58,8 +58,8 @@ QWidget *blankPage(screens::Context &) {
     return page;
 }
 
-void cashDialog(screens::Context &, QWidget *screen, bool cashIn) {
-    openCashInOutDialog(screen, cashIn, QStringLiteral("shift-open"));
+void cashDialog(screens::Context &c, QWidget *screen, bool cashIn) {
+    openCashInOutDialog(screen, c.restaurant.container(), cashIn, QStringLiteral("shift-open"));
     QCoreApplication::processEvents();
     if (auto *reason = named<AppTextField>(screen, names::kCashInOutReason))
         reason->setText(cashIn ? QString() : QStringLiteral("Vegetable supplier"));
