@@ -82,7 +82,7 @@ QString PurchaseRepository::fallbackNumber(const DateTime &at) {
 QCoro::Task<QString> PurchaseRepository::nextNumber() const {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) co_return fallbackNumber(DateTime::now());
-    const cloud::Firestore db = db_;
+    const cloud::Firestore db = db_;  // the transaction may run again once this repository is gone
     auto numbering = std::make_shared<Numbering>();
     std::function<QCoro::Task<void>(cloud::Transaction &)> body =
         [db, path = *root, numbering](cloud::Transaction &t) -> QCoro::Task<void> {

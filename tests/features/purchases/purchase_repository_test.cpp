@@ -115,6 +115,22 @@ TEST_F(PurchaseRepositoryTest, SignedOutNothingIsWrittenAndTheListIsEmpty) {
     EXPECT_FALSE(counter().isValid());
 }
 
+// Two devices in one process: a container's repository writes through the client its
+// cloudClientProvider gives, whichever client the process holds.
+TEST_F(PurchaseRepositoryTest, AContainersRepositoryWritesThroughItsOwnDevicesClient) {
+    testing_support::EngineDevice office = device();
+    office.link->setOnline(false);
+    state::ProviderContainer officeState({cloudClientProvider.overrideWith([db = office.db](state::Ref &) { return db; })});
+    ASSERT_TRUE(officeState.read(purchaseRepositoryProvider).saveBill(billOf("o1", DateTime::now(), DateTime::now(), 90)));
+    settle();
+    EXPECT_EQ(office.db.unsentWriteCount(), 1) << "queued on the office's client";
+    EXPECT_EQ(till.db.unsentWriteCount(), 0) << "the process's client, the till's, wrote nothing";
+    EXPECT_FALSE(stored(kRoot + QStringLiteral("/purchase_bills/o1")));
+    office.link->setOnline(true);
+    settle();
+    EXPECT_TRUE(stored(kRoot + QStringLiteral("/purchase_bills/o1")));
+}
+
 TEST_F(PurchaseRepositoryTest, TheLiveListHoldsThe200NewestByCreation) {
     const DateTime day = DateTime::local(2026, 3, 1, 10);
     for (int i = 0; i < 205; ++i) {
