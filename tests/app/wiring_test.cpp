@@ -33,7 +33,7 @@ TEST_F(WiringTest, TheSettingsAskTheCashSessionsWhichCountersHaveAnOpenShift) {
     open.sessionId = "s3";
     open.counterId = "3";
     open.openedAt = DateTime::now();
-    ASSERT_TRUE(run(features::dayclose::CashSessionService::openSession(open, true)));
+    ASSERT_TRUE(run(features::dayclose::CashSessionService(cloud::Firestore::instance()).openSession(open, true)));
 
     state::ProviderContainer container(app_wiring::providerOverrides());
     SettingsNotifier &settings = container.notifier(settingsProvider);

@@ -13,10 +13,10 @@ namespace device {
 
 namespace {
 
-std::optional<cloud::CollectionReference> claimsCollection() {
+std::optional<cloud::CollectionReference> claimsCollection(const cloud::Firestore &db) {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return FirebaseService::database().collection(*root + QStringLiteral("/counter_claims"));
+    return db.collection(*root + QStringLiteral("/counter_claims"));
 }
 
 // The holder named by a claim document; a missing or non-text value names nobody.
@@ -50,8 +50,8 @@ QCoro::Task<> releaseIfStillMine(cloud::DocumentReference claim, QString deviceI
 
 }  // namespace
 
-QCoro::Task<ClaimOutcome> claimCounter(QString counterId, bool takeOver) {
-    const std::optional<cloud::CollectionReference> claims = claimsCollection();
+QCoro::Task<ClaimOutcome> claimCounter(cloud::Firestore db, QString counterId, bool takeOver) {
+    const std::optional<cloud::CollectionReference> claims = claimsCollection(db);
     if (!claims) co_return ClaimOutcome::Unreached;
     try {
         auto gettingId = DeviceInfoService::deviceId();
@@ -75,8 +75,8 @@ QCoro::Task<ClaimOutcome> claimCounter(QString counterId, bool takeOver) {
     co_return ClaimOutcome::Unreached;
 }
 
-QCoro::Task<> releaseOtherClaims(QString keepCounterId) {
-    const std::optional<cloud::CollectionReference> claims = claimsCollection();
+QCoro::Task<> releaseOtherClaims(cloud::Firestore db, QString keepCounterId) {
+    const std::optional<cloud::CollectionReference> claims = claimsCollection(db);
     if (!claims) co_return;
     auto gettingId = DeviceInfoService::deviceId();
     const QString deviceId = co_await gettingId;
@@ -98,8 +98,8 @@ QCoro::Task<> releaseOtherClaims(QString keepCounterId) {
     }
 }
 
-QCoro::Task<CounterIdentity::ClaimsResult> listClaims() {
-    const std::optional<cloud::CollectionReference> claims = claimsCollection();
+QCoro::Task<CounterIdentity::ClaimsResult> listClaims(cloud::Firestore db) {
+    const std::optional<cloud::CollectionReference> claims = claimsCollection(db);
     if (!claims) co_return CounterIdentity::ClaimsResult{};
     try {
         auto listing = withinDeadline(claims->get(), CounterIdentity::kClaimListWaitMs);

@@ -1,5 +1,6 @@
 #include "core/device/counter_identity.h"
 
+#include "cloud/client/firestore.h"
 #include "core/device/counter_claims.h"
 #include "core/device/device_info_box.h"
 #include "core/device/device_info_service.h"
@@ -108,13 +109,13 @@ QCoro::Task<> CounterIdentity::warmUp() {
     }
 }
 
-QCoro::Task<bool> CounterIdentity::assign(QString counterId, bool takeOver) {
+QCoro::Task<bool> CounterIdentity::assign(cloud::Firestore db, QString counterId, bool takeOver) {
     const QString id = sanitise(counterId);
     if (id.isEmpty()) co_return false;
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
 
-    auto claiming = device::claimCounter(id, takeOver);
+    auto claiming = device::claimCounter(db, id, takeOver);
     const device::ClaimOutcome outcome = co_await claiming;
     if (outcome == device::ClaimOutcome::HeldByOther) co_return false;
     try {
@@ -129,25 +130,25 @@ QCoro::Task<bool> CounterIdentity::assign(QString counterId, bool takeOver) {
     }
     // Without a cloud answer the device bills as this counter and leaves the claims alone.
     if (outcome == device::ClaimOutcome::Claimed) {
-        auto releasing = device::releaseOtherClaims(id);
+        auto releasing = device::releaseOtherClaims(db, id);
         co_await releasing;
     }
     co_return true;
 }
 
-QCoro::Task<CounterIdentity::ClaimsResult> CounterIdentity::loadClaimsResult() {
+QCoro::Task<CounterIdentity::ClaimsResult> CounterIdentity::loadClaimsResult(cloud::Firestore db) {
     if (!scopeKey()) co_return ClaimsResult{};
-    auto listing = device::listClaims();
+    auto listing = device::listClaims(db);
     co_return co_await listing;
 }
 
-QCoro::Task<std::vector<CounterClaim>> CounterIdentity::loadClaims() {
-    auto loading = loadClaimsResult();
+QCoro::Task<std::vector<CounterClaim>> CounterIdentity::loadClaims(cloud::Firestore db) {
+    auto loading = loadClaimsResult(db);
     ClaimsResult result = co_await loading;
     co_return std::move(result.claims);
 }
 
-QCoro::Task<bool> CounterIdentity::selfHealFromClaims(CounterSeeder seed) {
+QCoro::Task<bool> CounterIdentity::selfHealFromClaims(cloud::Firestore db, CounterSeeder seed) {
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
     try {
@@ -157,7 +158,7 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims(CounterSeeder seed) {
         auto gettingId = DeviceInfoService::deviceId();
         const QString deviceId = co_await gettingId;
         if (deviceId.isEmpty()) co_return false;
-        auto loading = loadClaimsResult();
+        auto loading = loadClaimsResult(db);
         ClaimsResult result = co_await loading;
         // A cached or failed read never changes the assignment.
         if (!result.loaded) co_return false;

@@ -18,6 +18,10 @@
 // Claims are a read followed by a merge write, not a transaction: two devices claiming at
 // once may both succeed, the last write names the holder, and the other device drops its
 // assignment at its next self-heal or when the billing settings load the claims.
+namespace cloud {
+class Firestore;
+}
+
 class CounterIdentity {
 public:
     CounterIdentity() = delete;
@@ -37,20 +41,21 @@ public:
     // Opens "device_info", stamps "counter_aware_since" once, and caches the scope's counter.
     static QCoro::Task<> warmUp();
 
+    // The calls that reach the claims take the device's cloud client `db`.
     // Claims the counter in the cloud and stores the assignment. False for an id other than
     // "1".."9", without a scope, while another device holds the counter (unless `takeOver`),
     // or when the assignment cannot be stored. An unreachable cloud still assigns.
-    static QCoro::Task<bool> assign(QString counterId, bool takeOver = false);
+    static QCoro::Task<bool> assign(cloud::Firestore db, QString counterId, bool takeOver = false);
 
-    static QCoro::Task<ClaimsResult> loadClaimsResult();
-    static QCoro::Task<std::vector<CounterClaim>> loadClaims();
+    static QCoro::Task<ClaimsResult> loadClaimsResult(cloud::Firestore db);
+    static QCoro::Task<std::vector<CounterClaim>> loadClaims(cloud::Firestore db);
 
     // Seeds the number of a newly healed counter's series from the cloud (the bill-number series').
     using CounterSeeder = std::function<QCoro::Task<>(QString counterId)>;
     // After a full restore: an unassigned device takes the counter it most recently claimed, and
     // awaits `seed` of it; an assigned one drops its counter when another device now holds it.
     // Only the server's copy of the claims counts. True when the assignment changed.
-    static QCoro::Task<bool> selfHealFromClaims(CounterSeeder seed = {});
+    static QCoro::Task<bool> selfHealFromClaims(cloud::Firestore db, CounterSeeder seed = {});
     // Unassigns this device when the claim of its counter names another device.
     static QCoro::Task<bool> dropAssignmentIfClaimMoved(std::vector<CounterClaim> claims);
 

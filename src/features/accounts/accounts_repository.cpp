@@ -1,7 +1,6 @@
 #include "features/accounts/accounts_repository.h"
 #include "core/state/business_scoped.h"
 
-#include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/live_query_list.h"
 #include "core/utils/async.h"
@@ -14,16 +13,9 @@ namespace features::accounts {
 
 namespace {
 
-std::optional<cloud::CollectionReference> collection(const QString &name) {
-    const auto root = FirebaseService::restaurantDoc();
-    if (!root) return std::nullopt;
-    return FirebaseService::database().collection(*root + QLatin1Char('/') + name);
-}
-
 template <typename T>
-state::Stream<std::vector<T>> newestFirst(const QString &name, const QString &timeField,
+state::Stream<std::vector<T>> newestFirst(const std::optional<cloud::CollectionReference> &c, const QString &timeField,
                                           T (*read)(const QVariantMap &)) {
-    const auto c = collection(name);
     if (!c) return state::Stream<std::vector<T>>::value({});
     return firebase::liveQueryList<T>(c->orderBy(timeField, cloud::Desc).limit(AccountsRepository::kListLimit), read);
 }
@@ -40,6 +32,12 @@ QCoro::Task<> logged(QCoro::Task<> write, QString what) {
 }
 
 }  // namespace
+
+std::optional<cloud::CollectionReference> AccountsRepository::collection(const QString &name) const {
+    const auto root = FirebaseService::restaurantDoc();
+    if (!root) return std::nullopt;
+    return db_.collection(*root + QLatin1Char('/') + name);
+}
 
 state::Stream<std::vector<MoneyAccount>> AccountsRepository::streamAccounts() const {
     const auto c = collection(QStringLiteral("money_accounts"));
@@ -60,16 +58,17 @@ state::Stream<std::vector<MoneyAccount>> AccountsRepository::streamAccounts() co
 }
 
 state::Stream<std::vector<AccountMovement>> AccountsRepository::streamMovements() const {
-    return newestFirst<AccountMovement>(QStringLiteral("money_movements"), QStringLiteral("at"),
+    return newestFirst<AccountMovement>(collection(QStringLiteral("money_movements")), QStringLiteral("at"),
                                         &AccountMovement::fromMap);
 }
 
 state::Stream<std::vector<FundTransfer>> AccountsRepository::streamTransfers() const {
-    return newestFirst<FundTransfer>(QStringLiteral("fund_transfers"), QStringLiteral("at"), &FundTransfer::fromMap);
+    return newestFirst<FundTransfer>(collection(QStringLiteral("fund_transfers")), QStringLiteral("at"),
+                                     &FundTransfer::fromMap);
 }
 
 state::Stream<std::vector<PurchaseBill>> AccountsRepository::streamPurchasesForBalance() const {
-    return newestFirst<PurchaseBill>(QStringLiteral("purchase_bills"), QStringLiteral("createdAt"),
+    return newestFirst<PurchaseBill>(collection(QStringLiteral("purchase_bills")), QStringLiteral("createdAt"),
                                      &PurchaseBill::fromMap);
 }
 
@@ -86,7 +85,7 @@ bool AccountsRepository::saveAccounts(const std::vector<MoneyAccount> &accounts)
     const auto c = collection(QStringLiteral("money_accounts"));
     if (!c) return false;
     if (accounts.empty()) return true;
-    auto batch = FirebaseService::database().batch();
+    auto batch = db_.batch();
     for (const MoneyAccount &account : accounts)
         batch.set(c->doc(account.id), account.toMap(), cloud::SetOptions::merge());
     async::fireAndForget(logged(batch.commit(), QStringLiteral("account save failed")), QStringLiteral("accounts"));

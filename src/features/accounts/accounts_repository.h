@@ -1,14 +1,19 @@
 #pragma once
 
 // The restaurant's money accounts, their postings and transfers, and the purchase bills the
-// balances need: cloud only, under the active root, resolved afresh on every call.
+// balances need: cloud only (the client it is given), under the active root, resolved afresh on
+// every call.
 
+#include "cloud/client/firestore.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
 #include "models/money_account.h"
 #include "models/purchase_bill.h"
 
 #include <QCoroTask>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::accounts {
@@ -17,6 +22,8 @@ class AccountsRepository {
 public:
     static constexpr int kListLimit = 2'000;
     static constexpr int64_t kLookupMs = 6'000;
+
+    explicit AccountsRepository(cloud::Firestore db) : db_(std::move(db)) {}
 
     // All accounts, oldest created first; one empty list without a scope.
     state::Stream<std::vector<MoneyAccount>> streamAccounts() const;
@@ -35,10 +42,15 @@ public:
     bool saveMovement(const AccountMovement &movement) const;
     // Deletes every posting of `refId` (looked up for at most 6 s); failures are only logged.
     QCoro::Task<> deleteMovementsFor(QString refId) const;
+
+private:
+    std::optional<cloud::CollectionReference> collection(const QString &name) const;
+
+    cloud::Firestore db_;
 };
 
-inline const auto accountsRepositoryProvider =
-    state::Provider<AccountsRepository>("accountsRepository", [](state::Ref &) { return AccountsRepository(); });
+inline const auto accountsRepositoryProvider = state::Provider<AccountsRepository>(
+    "accountsRepository", [](state::Ref &ref) { return AccountsRepository(ref.watch(cloudClientProvider)); });
 
 extern const state::StreamProvider<std::vector<MoneyAccount>> moneyAccountsProvider;
 // The active accounts of the latest list, oldest first; empty before a list arrived.

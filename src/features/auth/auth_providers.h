@@ -6,6 +6,7 @@
 #include "features/auth/local_session_device.h"
 #include "features/auth/sign_in_services.h"
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/region/region_config.h"
 #include "core/state/providers.h"
 
@@ -34,7 +35,8 @@ inline const auto sessionServicesProvider =
     state::Provider<SessionServices>(QStringLiteral("sessionServices"), [](state::Ref &ref) {
         auto auth = ref.read(cloudAuthProvider);
         return SessionServices{auth ? std::make_shared<AuthClientAccount>(auth) : nullptr,
-                               std::make_shared<FirestoreDocuments>(), std::make_shared<LocalSessionDevice>()};
+                               std::make_shared<FirestoreDocuments>(ref.read(cloudClientProvider)),
+                               std::make_shared<LocalSessionDevice>()};
     });
 
 // The region chosen for the next sign-in (one of the constant regions); India until a sign-in

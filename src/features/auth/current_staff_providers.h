@@ -4,7 +4,9 @@
 // the entry of the signed-in role. The waiter's record follows its cloud document while the
 // waiter shell watches liveWaiterRefresherProvider.
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
+#include "features/auth/staff_documents.h"
 #include "models/staff.h"
 
 #include <QStringList>
@@ -14,6 +16,9 @@
 namespace features::auth {
 
 using CurrentStaff = std::optional<StaffMember>;
+
+inline const auto staffDocumentsProvider = state::Provider<StaffDocuments>(
+    "staffDocuments", [](state::Ref &ref) { return StaffDocuments(ref.watch(cloudClientProvider)); });
 
 inline const auto currentWaiterProvider =
     state::StateProvider<CurrentStaff>("currentWaiter", [](state::Ref &) { return CurrentStaff(); });

@@ -1,11 +1,9 @@
 #include "features/auth/firestore_documents.h"
 
-#include "cloud/client/firestore.h"
 #include "cloud/value/field_value.h"
-#include "core/firebase/firebase_service.h"
 
 QCoro::Task<std::optional<QVariantMap>> FirestoreDocuments::getDocument(QString path) {
-    auto reading = FirebaseService::database().doc(path).get();
+    auto reading = db_.doc(path).get();
     const cloud::DocumentSnapshot snapshot = co_await reading;
     if (!snapshot.exists()) co_return std::nullopt;
     co_return snapshot.data();
@@ -13,6 +11,6 @@ QCoro::Task<std::optional<QVariantMap>> FirestoreDocuments::getDocument(QString 
 
 QCoro::Task<void> FirestoreDocuments::mergeDocument(QString path, QVariantMap fields, QStringList serverTimeKeys) {
     for (const QString &key : serverTimeKeys) fields.insert(key, cloud::FieldValue::serverTimestamp());
-    auto writing = FirebaseService::database().doc(path).set(fields, cloud::SetOptions::merge());
+    auto writing = db_.doc(path).set(fields, cloud::SetOptions::merge());
     co_await writing;
 }

@@ -1,15 +1,25 @@
 #pragma once
 
-// The balances of the money accounts and today's transfers. Both follow the account lists of the
-// accounts area (which the business switch reopens) and rebuild with them.
+// Where a transfer is written, the balances of the money accounts and today's transfers. The
+// balances and transfers follow the account lists of the accounts area (which the business
+// switch reopens) and rebuild with them.
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
 #include "features/bank/account_balances.h"
+#include "features/bank/fund_transfers.h"
+#include "features/dayclose/cash_session_providers.h"
 #include "models/money_account.h"
 
 #include <vector>
 
 namespace features::bank {
+
+// The transfers' documents in the device's cloud, and the open shift a drawer side goes into.
+inline const auto fundTransferRepositoryProvider = state::Provider<FundTransferRepository>(
+    "fundTransferRepository", [](state::Ref &ref) { return FundTransferRepository(ref.watch(cloudClientProvider)); });
+inline const auto shiftMirrorProvider = state::Provider<ShiftMirror>(
+    "shiftMirror", [](state::Ref &ref) { return shiftMirror(ref.watch(dayclose::cashSessionServiceProvider)); });
 
 // One entry per account, active or removed, in creation order; empty without accounts. Follows
 // the accounts, transfers, expenses, postings, purchase bills and the dashboard's figures (which

@@ -142,7 +142,9 @@ void FundTransferScreen::openSheet() {
         if (!self) return;
         widgets::start(self.data(), QStringLiteral("Accounts"),
                        [self, shown, transfer, fromIsDrawer, toIsDrawer]() -> QCoro::Task<> {
-                           auto recording = recordTransfer(transfer, fromIsDrawer, toIsDrawer);
+                           auto recording = recordTransfer(self->watcher_->read(fundTransferRepositoryProvider),
+                                                           self->watcher_->read(shiftMirrorProvider), transfer,
+                                                           fromIsDrawer, toIsDrawer);
                            const TransferResult result = co_await widgets::bound(self.data(), std::move(recording));
                            if (*shown && !(*shown)->isFinished()) (*shown)->close();
                            showSnackBar(self.data(), transferMessage(result));

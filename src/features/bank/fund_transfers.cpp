@@ -1,9 +1,6 @@
 #include "features/bank/fund_transfers.h"
 
-#include "cloud/client/firestore.h"
-#include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
-#include "core/utils/log.h"
 #include "features/bank/bank_log.h"
 #include "features/dayclose/cash_session_service.h"
 
@@ -11,17 +8,7 @@ namespace features::bank {
 
 namespace {
 
-QCoro::Task<> writeTransfer(cloud::DocumentReference doc, QVariantMap data) {
-    try {
-        co_await doc.set(std::move(data));
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("transfer save failed: %1").arg(utils::currentCause()));
-    }
-}
-
-// The cash-session service as a mirror: its refusal (a counted or closed shift) is the failure.
-QCoro::Task<utils::Result<>> mirrorIntoShift(QString sessionId, bool paidIn, CashMovement movement) {
-    auto recording = dayclose::CashSessionService::recordMovement(sessionId, paidIn, movement);
+QCoro::Task<utils::Result<>> mirrorIntoShift(QCoro::Task<utils::Result<>> recording, QString sessionId) {
     const utils::Result<> taken = co_await std::move(recording);
     if (taken) co_return utils::Result<>();
     co_return utils::Failure{QStringLiteral("The shift did not take the transfer."),
@@ -29,6 +16,12 @@ QCoro::Task<utils::Result<>> mirrorIntoShift(QString sessionId, bool paidIn, Cas
 }
 
 }  // namespace
+
+ShiftMirror shiftMirror(dayclose::CashSessionService shifts) {
+    return [shifts](QString sessionId, bool paidIn, CashMovement movement) {
+        return mirrorIntoShift(shifts.recordMovement(sessionId, paidIn, std::move(movement)), sessionId);
+    };
+}
 
 const QStringList &transferKinds() {
     static const QStringList kinds = {QStringLiteral("ATM Withdrawal"), QStringLiteral("Bank Deposit"),
@@ -55,12 +48,9 @@ QString asciiReason(const FundTransfer &transfer, bool intoDrawer) {
     return reason;
 }
 
-QCoro::Task<TransferResult> recordTransfer(FundTransfer transfer, bool fromIsDrawer, bool toIsDrawer,
-                                           ShiftMirror mirror) {
-    const auto root = FirebaseService::restaurantDoc();
-    if (!root) co_return TransferResult{};
-    auto doc = FirebaseService::database().collection(*root + QStringLiteral("/fund_transfers")).doc(transfer.id);
-    async::fireAndForget(writeTransfer(doc, transfer.toMap()), QStringLiteral("accounts"));
+QCoro::Task<TransferResult> recordTransfer(FundTransferRepository transfers, ShiftMirror mirror, FundTransfer transfer,
+                                           bool fromIsDrawer, bool toIsDrawer) {
+    if (!transfers.save(transfer)) co_return TransferResult{};
 
     TransferResult result;
     result.saved = true;
@@ -73,7 +63,6 @@ QCoro::Task<TransferResult> recordTransfer(FundTransfer transfer, bool fromIsDra
     movement.amount = transfer.amount;
     movement.reason = asciiReason(transfer, toIsDrawer);
     movement.at = transfer.at;
-    if (!mirror) mirror = &mirrorIntoShift;
 
     bool taken = false;
     try {

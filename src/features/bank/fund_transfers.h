@@ -4,6 +4,8 @@
 // drawer, the same money as a cash in or cash out of the open shift so its close still balances.
 
 #include "core/utils/result.h"
+#include "features/bank/fund_transfer_repository.h"
+#include "features/dayclose/cash_session_service.h"
 #include "models/cash_session.h"
 #include "models/money_account.h"
 
@@ -36,10 +38,13 @@ using ShiftMirror = std::function<QCoro::Task<utils::Result<>>(QString sessionId
 
 inline constexpr int64_t kMirrorWaitMs = 8'000;
 
-// Starts writing the transfer (not awaited; a failure is logged) and mirrors a single drawer side
-// into the transfer's shift through `mirror` (the cash-session service when not given), waiting
-// at most 8 s: an expiry counts as mirrored, the shift's write going on by itself.
-QCoro::Task<TransferResult> recordTransfer(FundTransfer transfer, bool fromIsDrawer, bool toIsDrawer,
-                                           ShiftMirror mirror = {});
+// The cash movement of `shifts` as a mirror: its refusal (a counted or closed shift) is the failure.
+ShiftMirror shiftMirror(dayclose::CashSessionService shifts);
+
+// Starts writing the transfer into `transfers` (not awaited; a failure is logged) and mirrors a
+// single drawer side into the transfer's shift through `mirror`, waiting at most 8 s: an expiry
+// counts as mirrored, the shift's write going on by itself.
+QCoro::Task<TransferResult> recordTransfer(FundTransferRepository transfers, ShiftMirror mirror, FundTransfer transfer,
+                                           bool fromIsDrawer, bool toIsDrawer);
 
 }  // namespace features::bank

@@ -80,8 +80,8 @@ void fillKitchenLiveEntries(CounterEntries &entries, state::ProviderContainer *c
     entries.openCreditCustomer = [c](QWidget *from) {
         async::fireAndForget(askCreditCustomer(from, *c), QStringLiteral("cashier"));
     };
-    entries.upsertCustomer = [](QString name, QString phone, QString address) {
-        upsertSavedCustomer(std::move(name), std::move(phone),
+    entries.upsertCustomer = [c](QString name, QString phone, QString address) {
+        upsertSavedCustomer(*c, std::move(name), std::move(phone),
                             address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address));
     };
 }

@@ -3,6 +3,7 @@
 // The online channels area's providers: the settlement store, the live saved settlements, the
 // chosen week and the rows the settlement screen shows for it.
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/business_scoped.h"
 #include "core/state/providers.h"
 #include "core/utils/date_time.h"
@@ -13,8 +14,8 @@
 
 namespace features::channels {
 
-inline const auto settlementRepositoryProvider =
-    state::Provider<SettlementRepository>("settlementRepository", [](state::Ref &) { return SettlementRepository(); });
+inline const auto settlementRepositoryProvider = state::Provider<SettlementRepository>(
+    "settlementRepository", [](state::Ref &ref) { return SettlementRepository(ref.watch(cloudClientProvider)); });
 
 // The saved settlements, live; kept once read.
 extern const state::StreamProvider<std::vector<ChannelSettlement>> channelSettlementsProvider;

@@ -1,6 +1,5 @@
 #include "features/channels/settlement_repository.h"
 
-#include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/live_query_list.h"
 #include "core/utils/async.h"
@@ -14,12 +13,6 @@ namespace features::channels {
 
 namespace {
 
-std::optional<cloud::CollectionReference> settlements() {
-    const std::optional<QString> root = FirebaseService::restaurantDoc();
-    if (!root) return std::nullopt;
-    return FirebaseService::database().collection(*root + QStringLiteral("/settlements"));
-}
-
 QCoro::Task<> logFailure(QCoro::Task<> write) {
     try {
         co_await std::move(write);
@@ -29,6 +22,12 @@ QCoro::Task<> logFailure(QCoro::Task<> write) {
 }
 
 }  // namespace
+
+std::optional<cloud::CollectionReference> SettlementRepository::settlements() const {
+    const std::optional<QString> root = FirebaseService::restaurantDoc();
+    if (!root) return std::nullopt;
+    return db_.collection(*root + QStringLiteral("/settlements"));
+}
 
 state::Stream<std::vector<ChannelSettlement>> SettlementRepository::stream() const {
     using S = state::Stream<std::vector<ChannelSettlement>>;

@@ -19,8 +19,9 @@ std::vector<std::shared_ptr<Bill>> storedBills() {
 
 }  // namespace
 
-QCoro::Task<std::vector<CustomerRow>> loadCustomerRows(const RegionConfig *region) {
-    auto reading = cashier::CustomerRepository().getAll();
+QCoro::Task<std::vector<CustomerRow>> loadCustomerRows(cashier::CustomerRepository customers,
+                                                       const RegionConfig *region) {
+    auto reading = customers.getAll();
     const std::vector<cashier::SavedCustomer> saved = co_await reading;
     co_return customerRows(saved, storedBills(), *region);
 }

@@ -2,6 +2,7 @@
 
 #include "core/router/navigator.h"
 #include "core/router/screen_builders.h"
+#include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/cashier/order/address_book_provider.h"
 #include "features/customers/customer_report_loader.h"
 #include "features/settings/region_provider.h"
 #include "features/settings/settings_toast.h"
@@ -63,8 +65,8 @@ QVBoxLayout *pageColumn(QWidget *page, PageBar *bar, QScrollArea **scrollOut) {
 
 }  // namespace
 
-CustomerReportScreen::CustomerReportScreen(const RegionConfig &region, QWidget *parent)
-    : QWidget(parent), region_(region) {
+CustomerReportScreen::CustomerReportScreen(state::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent), container_(&container), region_(*container.read(regionProvider)) {
     setObjectName(QStringLiteral("customerReport"));
     auto *bar = new PageBar(QStringLiteral("Customer Report"), QStringLiteral("customerReport"));
     download_ = new IconButton(Icon::download, QStringLiteral("Download CSV"), [this] { downloadCsv(); });
@@ -125,7 +127,8 @@ void CustomerReportScreen::load() {
     loading_ = true;
     showRows();
     widgets::start(this, QStringLiteral("customers"), [this, run]() -> QCoro::Task<> {
-        std::vector<CustomerRow> rows = co_await widgets::bound(this, loadCustomerRows(&region_));
+        auto loading = loadCustomerRows(container_->read(cashier::customerRepositoryProvider), &region_);
+        std::vector<CustomerRow> rows = co_await widgets::bound(this, std::move(loading));
         if (run != loads_) co_return;
         rows_ = std::move(rows);
         loading_ = false;
@@ -284,7 +287,7 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, const RegionConfig &
 
 void registerCustomersPages() {
     registerScreen(QStringLiteral("/customer-report"), [](const Location &, state::ProviderContainer &container) {
-        return new CustomerReportScreen(*container.read(regionProvider));
+        return new CustomerReportScreen(container);
     });
 }
 

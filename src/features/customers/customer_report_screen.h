@@ -16,15 +16,20 @@ class QLabel;
 class QVBoxLayout;
 class RegionConfig;
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::customers {
 
 // "/customer-report": every customer known by phone with orders, spend and last order; search,
-// New / Repeated, the CSV export, and a tap opens the customer's bills. Reads only.
+// New / Repeated, the CSV export, and a tap opens the customer's bills. Reads only, the saved
+// customers through the address book of `container`.
 class CustomerReportScreen : public QWidget {
     Q_OBJECT
 public:
-    // `region`: the rules its phones are read by.
-    explicit CustomerReportScreen(const RegionConfig &region, QWidget *parent = nullptr);
+    // Its phones are read by the rules of the container's region.
+    explicit CustomerReportScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~CustomerReportScreen() override;
     void load();
 
@@ -33,6 +38,7 @@ private:
     static QWidget *customerCard(const CustomerRow &row, const RegionConfig &region);
     void downloadCsv();
 
+    state::ProviderContainer *container_;
     const RegionConfig &region_;
     std::vector<CustomerRow> rows_;
     bool loading_ = true;

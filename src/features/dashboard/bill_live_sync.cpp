@@ -3,6 +3,7 @@
 
 #include "cloud/client/firestore.h"
 #include "core/database/database_service.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "core/firebase/firebase_service.h"
 #include "core/state/retrying_stream.h"
 #include "core/sync/back_office_mirrors.h"
@@ -63,11 +64,12 @@ void mirror(const cloud::QuerySnapshot &snapshot, bool recentOnly, std::weak_ptr
 // `editedSince`. A refused or broken listener (a till that starts before its sign-in reaches
 // the cloud is refused) listens again after min(2^n, 30) s for the n-th error in a row; only an
 // answer from the server resets the count.
-void listenToBills(std::shared_ptr<MirrorState> mirrorState, state::Ref ref, QString root, DateTime editedSince) {
+void listenToBills(cloud::Firestore db, std::shared_ptr<MirrorState> mirrorState, state::Ref ref, QString root,
+                   DateTime editedSince) {
     const QString since = DateTime::now().addSeconds(-kBillSyncRecentSeconds).toIso8601String();
-    const auto bills = FirebaseService::database().collection(root + QStringLiteral("/bills"));
+    const auto bills = db.collection(root + QStringLiteral("/bills"));
     std::weak_ptr<MirrorState> weak = mirrorState;
-    const auto onError = [weak, ref, root, editedSince](const cloud::Error &error) {
+    const auto onError = [db, weak, ref, root, editedSince](const cloud::Error &error) {
         logLine(QStringLiteral("[BillSync] stream error: %1").arg(error.toString()));
         auto s = weak.lock();
         if (!s || !ref.mounted() || s->retryTimer) return;
@@ -75,11 +77,11 @@ void listenToBills(std::shared_ptr<MirrorState> mirrorState, state::Ref ref, QSt
         s->edited.remove();
         const int64_t delay = state::retryDelayMs(++s->errorsInARow);
         logLine(QStringLiteral("[BillSync] listening again in %1 s").arg(delay / 1000));
-        s->retryTimer = Clock::instance().schedule(delay, [weak, ref, root, editedSince]() mutable {
+        s->retryTimer = Clock::instance().schedule(delay, [db, weak, ref, root, editedSince]() mutable {
             auto again = weak.lock();
             if (!again || !ref.mounted()) return;
             again->retryTimer = 0;
-            listenToBills(again, ref, root, editedSince);
+            listenToBills(db, again, ref, root, editedSince);
         });
     };
     const auto onSnapshot = [weak, ref](bool recentOnly) {
@@ -176,6 +178,7 @@ QCoro::Task<int> storeMirroredBills(std::vector<MirroredBill> bills) {
 
 const state::Provider<void> billLiveSyncProvider("billLiveSync", [](state::Ref &ref) {
     if (!livesync::mirrorsIntoBoxes(ref.watch(livesync::liveSyncSessionProvider))) return;
+    const cloud::Firestore db = ref.watch(cloudClientProvider);
     auto state = std::make_shared<MirrorState>();
     ref.onDispose([state] {
         state->cancelTimers();
@@ -189,7 +192,7 @@ const state::Provider<void> billLiveSyncProvider("billLiveSync", [](state::Ref &
         });
         return;
     }
-    listenToBills(state, ref, *root, DateTime::now());
+    listenToBills(db, state, ref, *root, DateTime::now());
 });
 ZERBANO_BUSINESS_SCOPED(billLiveSyncProvider, state::ScopedSlot::billLiveSync);
 

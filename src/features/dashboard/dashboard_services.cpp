@@ -2,11 +2,10 @@
 
 #include "core/firebase/firebase_service.h"
 #include "core/update/windows_update_checker.h"
-#include "features/dayclose/cash_session_service.h"
 
 namespace features::dashboard {
 
-DashboardServices deviceDashboardServices() {
+DashboardServices deviceDashboardServices(features::dayclose::CashSessionService shifts) {
     DashboardServices s;
     s.syncFromCloud = [] {
         return utils::doneOr(FirebaseService::syncFromCloud(), QStringLiteral("Could not sync from the cloud."),
@@ -14,9 +13,7 @@ DashboardServices deviceDashboardServices() {
     };
     s.reportWinTillVersion = [] { return FirebaseService::reportWinTillVersion(); };
     s.checkForUpdate = [](QWidget *screen) { return WindowsUpdateChecker::checkOnce(screen); };
-    s.isShiftOpen = [](QString shiftId) {
-        return features::dayclose::CashSessionService::isShiftOpen(std::move(shiftId));
-    };
+    s.isShiftOpen = [shifts](QString shiftId) { return shifts.isShiftOpen(std::move(shiftId)); };
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/result.h"
+#include "features/dayclose/cash_session_providers.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -25,9 +26,11 @@ struct DashboardServices {
     std::function<QCoro::Task<bool>(QString shiftId)> isShiftOpen;
 };
 
-DashboardServices deviceDashboardServices();
+// The device's, asking `shifts` whether a shift is open.
+DashboardServices deviceDashboardServices(features::dayclose::CashSessionService shifts);
 
 inline const auto dashboardServicesProvider = state::Provider<DashboardServices>(
-    QStringLiteral("dashboardServices"), [](state::Ref &) { return deviceDashboardServices(); });
+    QStringLiteral("dashboardServices"),
+    [](state::Ref &ref) { return deviceDashboardServices(ref.watch(features::dayclose::cashSessionServiceProvider)); });
 
 }  // namespace features::dashboard

@@ -8,31 +8,27 @@
 
 namespace features::dayclose::detail {
 
-namespace {
-
-std::optional<cloud::CollectionReference> underRoot(const QString &name) {
+std::optional<cloud::CollectionReference> CashDocuments::underRoot(const QString &name) const {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return FirebaseService::database().collection(*root + QLatin1Char('/') + name);
+    return db_.collection(*root + QLatin1Char('/') + name);
 }
 
-}  // namespace
-
-std::optional<cloud::CollectionReference> sessions() {
+std::optional<cloud::CollectionReference> CashDocuments::sessions() const {
     return underRoot(QStringLiteral("cash_sessions"));
 }
 
-std::optional<cloud::CollectionReference> dayCloses() {
+std::optional<cloud::CollectionReference> CashDocuments::dayCloses() const {
     return underRoot(QStringLiteral("day_closes"));
 }
 
-std::optional<cloud::DocumentReference> lockFor(const QString &counterId) {
+std::optional<cloud::DocumentReference> CashDocuments::lockFor(const QString &counterId) const {
     const auto locks = underRoot(QStringLiteral("cash_session_locks"));
     if (!locks) return std::nullopt;
     return locks->doc(CashSessionService::lockIdFor(counterId));
 }
 
-std::vector<cloud::DocumentReference> lockRefsFor(int64_t billingCounters) {
+std::vector<cloud::DocumentReference> CashDocuments::lockRefsFor(int64_t billingCounters) const {
     std::vector<cloud::DocumentReference> refs;
     const int last = billingCounters > 1 ? 9 : 1;
     for (int n = 1; n <= last; ++n)

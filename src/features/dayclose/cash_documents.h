@@ -1,7 +1,7 @@
 #pragma once
 
-// What the parts of the cash-session service share: the scoped collections, the counter
-// locks and the read of the open shifts.
+// What the parts of the cash-session service share: the scoped collections and the counter
+// locks in the device's cloud, and the read of the open shifts.
 
 #include "cloud/client/firestore.h"
 #include "models/cash_session.h"
@@ -11,16 +11,29 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::dayclose::detail {
 
-std::optional<cloud::CollectionReference> sessions();
-std::optional<cloud::CollectionReference> dayCloses();
-// The lock document of a counter; none without a root.
-std::optional<cloud::DocumentReference> lockFor(const QString &counterId);
-// Counter 1's lock and, with more than one billing counter, those of counters 2 to 9.
-std::vector<cloud::DocumentReference> lockRefsFor(int64_t billingCounters);
+// The shift documents under the active root; each answers none without a root.
+class CashDocuments {
+public:
+    explicit CashDocuments(cloud::Firestore db) : db_(std::move(db)) {}
+
+    std::optional<cloud::CollectionReference> sessions() const;
+    std::optional<cloud::CollectionReference> dayCloses() const;
+    // The lock document of a counter.
+    std::optional<cloud::DocumentReference> lockFor(const QString &counterId) const;
+    // Counter 1's lock and, with more than one billing counter, those of counters 2 to 9.
+    std::vector<cloud::DocumentReference> lockRefsFor(int64_t billingCounters) const;
+    cloud::WriteBatch batch() const { return db_.batch(); }
+
+private:
+    std::optional<cloud::CollectionReference> underRoot(const QString &name) const;
+
+    cloud::Firestore db_;
+};
 
 // The open shifts (at most `limit`); a document that cannot be read stands as a placeholder
 // open shift of counter 1. A failed query throws.

@@ -9,7 +9,7 @@
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/cash_inout_model.h"
-#include "features/dayclose/cash_session_service.h"
+#include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/screen_message.h"
 
@@ -20,8 +20,12 @@
 
 namespace features::dayclose {
 
-CashInOutDialog::CashInOutDialog(QWidget *caller, bool cashIn, QString sessionId)
-    : DialogRoute(QString(), true), caller_(caller), cashIn_(cashIn), sessionId_(std::move(sessionId)) {
+CashInOutDialog::CashInOutDialog(QWidget *caller, state::ProviderContainer &container, bool cashIn, QString sessionId)
+    : DialogRoute(QString(), true),
+      caller_(caller),
+      container_(&container),
+      cashIn_(cashIn),
+      sessionId_(std::move(sessionId)) {
     setObjectName(names::kCashInOut);
     const QString title = cashInOutTitle(cashIn);
     auto *titleRow = new QHBoxLayout;
@@ -71,7 +75,7 @@ void CashInOutDialog::save() {
     // Saving stays set: the dialog closes after every attempt that reached the write. Dismissed
     // meanwhile, the write goes on and nothing is said.
     widgets::start(this, QStringLiteral("CashInOut"), [this, movement]() -> QCoro::Task<> {
-        auto recording = CashSessionService::recordMovement(sessionId_, cashIn_, movement);
+        auto recording = container_->read(cashSessionServiceProvider).recordMovement(sessionId_, cashIn_, movement);
         const utils::Result<> recorded = co_await widgets::bound(this, std::move(recording));
         if (isFinished()) co_return;
         const QPointer<QWidget> caller = caller_;
@@ -81,8 +85,9 @@ void CashInOutDialog::save() {
     });
 }
 
-CashInOutDialog *openCashInOutDialog(QWidget *caller, bool cashIn, const QString &sessionId) {
-    auto *dialog = new CashInOutDialog(caller, cashIn, sessionId);
+CashInOutDialog *openCashInOutDialog(QWidget *caller, state::ProviderContainer &container, bool cashIn,
+                                     const QString &sessionId) {
+    auto *dialog = new CashInOutDialog(caller, container, cashIn, sessionId);
     OverlayHost::of(caller)->push(dialog);
     return dialog;
 }
@@ -95,8 +100,9 @@ QCoro::Task<> closingOf(QPointer<CashInOutDialog> dialog) {
 }
 }  // namespace
 
-QCoro::Task<> showCashInOutDialog(QWidget *caller, bool cashIn, QString sessionId) {
-    return closingOf(openCashInOutDialog(caller, cashIn, sessionId));
+QCoro::Task<> showCashInOutDialog(QWidget *caller, state::ProviderContainer &container, bool cashIn,
+                                  QString sessionId) {
+    return closingOf(openCashInOutDialog(caller, container, cashIn, sessionId));
 }
 
 }  // namespace features::dayclose

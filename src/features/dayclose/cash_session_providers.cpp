@@ -6,6 +6,7 @@
 #include "core/device/device_info_service.h"
 #include "core/firebase/firebase_service.h"
 #include "features/dayclose/cash_session_service.h"
+#include "features/settings/counter_services.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -43,7 +44,7 @@ const state::Provider<ActiveCounter> activeCounterProvider("activeCounter", [](s
 const state::StreamProvider<std::optional<CashSession>> currentCashSessionProvider(
     "currentCashSession", [](state::Ref &ref) {
         const ActiveCounter &active = ref.watch(activeCounterProvider);
-        return CashSessionService::streamCurrentOpenSession(active.counterId, active.enabled);
+        return ref.watch(cashSessionServiceProvider).streamCurrentOpenSession(active.counterId, active.enabled);
     });
 
 const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider("businessDayStart", [](state::Ref &) {
@@ -68,20 +69,28 @@ const state::FutureProvider<std::optional<double>> lastClosingFloatProvider(
     "lastClosingFloat",
     [](state::Ref &ref) {
         const ActiveCounter &active = ref.watch(activeCounterProvider);
-        return CashSessionService::getLastClosingFloat(active.enabled ? std::optional<QString>(active.counterId)
-                                                                      : std::nullopt);
+        return ref.watch(cashSessionServiceProvider)
+            .getLastClosingFloat(active.enabled ? std::optional<QString>(active.counterId) : std::nullopt);
     },
     state::Lifetime::autoDispose);
 
-const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider("todaysShifts", [](state::Ref &) {
-    return CashSessionService::streamTodaysSessions();
+const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider("todaysShifts", [](state::Ref &ref) {
+    return ref.watch(cashSessionServiceProvider).streamTodaysSessions();
 });
 ZERBANO_BUSINESS_SCOPED(todaysShiftsProvider, state::ScopedSlot::cashierBusinessScope);
 
-const state::StreamProvider<std::vector<DayClose>> todaysDayClosesProvider("todaysDayCloses", [](state::Ref &) {
-    return CashSessionService::streamTodaysDayCloses();
+const state::StreamProvider<std::vector<DayClose>> todaysDayClosesProvider("todaysDayCloses", [](state::Ref &ref) {
+    return ref.watch(cashSessionServiceProvider).streamTodaysDayCloses();
 });
 ZERBANO_BUSINESS_SCOPED(todaysDayClosesProvider, state::ScopedSlot::cashierBusinessScope);
+
+const state::Provider<CounterClaimCalls> counterClaimCallsProvider("counterClaimCalls", [](state::Ref &ref) {
+    const cloud::Firestore db = ref.watch(cloudClientProvider);
+    return CounterClaimCalls{[db](QString counterId, bool takeOver) {
+                                 return settings::assignDeviceCounter(db, std::move(counterId), takeOver);
+                             },
+                             [db] { return CounterIdentity::loadClaims(db); }};
+});
 
 void invalidateCounterIdentity(state::ProviderContainer &container) {
     container.invalidate(activeCounterProvider);

@@ -1,6 +1,5 @@
 #include "features/dayclose/cash_session_service.h"
 
-#include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "core/utils/result.h"
@@ -80,10 +79,11 @@ QString CashSessionService::lockIdFor(const QString &counterId) {
     return QStringLiteral("counter_") + id;
 }
 
-QCoro::Task<utils::Result<>> CashSessionService::openSession(CashSession session, bool multiCounter) {
-    const auto col = sessions();
+QCoro::Task<utils::Result<>> CashSessionService::openSession(CashSession session, bool multiCounter) const {
+    const CashDocuments docs = docs_;  // the batch is made after the reads, when this may be gone
+    const auto col = docs.sessions();
     const QString counter = session.effectiveCounterId();
-    const auto lock = lockFor(counter);
+    const auto lock = docs.lockFor(counter);
     if (!col || !lock) co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("no restaurant signed in")};
     QVariantMap data = session.toMap();
     data.insert(QStringLiteral("appVersion"), kAppVersion);
@@ -107,7 +107,7 @@ QCoro::Task<utils::Result<>> CashSessionService::openSession(CashSession session
                 if (isOpen(holderSnap)) co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("the counter's lock names an open shift")};
             }
 
-            auto batch = FirebaseService::database().batch();
+            auto batch = docs.batch();
             batch.set(sessionRef, data, {}, cloud::Precondition::missing());
             batch.set(*lock, lockData(session.sessionId, kOpen), {}, cloud::unchangedSince(lockSnap));
             auto commit = committed(batch);
@@ -119,9 +119,10 @@ QCoro::Task<utils::Result<>> CashSessionService::openSession(CashSession session
     co_return utils::Failure{kShiftNotOpenedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<utils::Result<>> CashSessionService::closeSession(CashSession session) {
-    const auto col = sessions();
-    const auto lock = lockFor(session.effectiveCounterId());
+QCoro::Task<utils::Result<>> CashSessionService::closeSession(CashSession session) const {
+    const CashDocuments docs = docs_;  // the batch is made after the reads, when this may be gone
+    const auto col = docs.sessions();
+    const auto lock = docs.lockFor(session.effectiveCounterId());
     if (!col || !lock) co_return utils::Failure{kCloseRefusedText, QStringLiteral("no restaurant signed in")};
     const auto sessionRef = col->doc(session.sessionId);
     try {
@@ -132,7 +133,7 @@ QCoro::Task<utils::Result<>> CashSessionService::closeSession(CashSession sessio
             auto readLock = lock->get();
             const cloud::DocumentSnapshot lockSnap = co_await readLock;
 
-            auto batch = FirebaseService::database().batch();
+            auto batch = docs.batch();
             batch.set(sessionRef, session.toMap(), cloud::SetOptions::merge(), cloud::unchangedSince(snap));
             if (lockOwnedBy(lockSnap.data(), session.sessionId))
                 batch.set(*lock, lockData(session.sessionId, kClosed), {}, cloud::unchangedSince(lockSnap));
@@ -145,8 +146,9 @@ QCoro::Task<utils::Result<>> CashSessionService::closeSession(CashSession sessio
     co_return utils::Failure{kCloseRefusedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<utils::Result<>> CashSessionService::recordMovement(QString sessionId, bool paidIn, CashMovement movement) {
-    const auto col = sessions();
+QCoro::Task<utils::Result<>> CashSessionService::recordMovement(QString sessionId, bool paidIn,
+                                                                CashMovement movement) const {
+    const auto col = docs_.sessions();
     if (!col) co_return utils::Failure{kMovementFailedText, QStringLiteral("no restaurant signed in")};
     try {
         const auto ref = col->doc(sessionId);
@@ -165,8 +167,8 @@ QCoro::Task<utils::Result<>> CashSessionService::recordMovement(QString sessionI
 }
 
 QCoro::Task<utils::Result<>> CashSessionService::recordCountedCash(QString sessionId, double countedCash,
-                                                        double tillSpendAtCount) {
-    const auto col = sessions();
+                                                                   double tillSpendAtCount) const {
+    const auto col = docs_.sessions();
     if (!col) co_return utils::Failure{kLockFailedText, QStringLiteral("no restaurant signed in")};
     const auto ref = col->doc(sessionId);
     try {
@@ -193,8 +195,8 @@ QCoro::Task<utils::Result<>> CashSessionService::recordCountedCash(QString sessi
     co_return utils::Failure{kLockFailedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<utils::Result<>> CashSessionService::clearCountedCash(QString sessionId) {
-    const auto col = sessions();
+QCoro::Task<utils::Result<>> CashSessionService::clearCountedCash(QString sessionId) const {
+    const auto col = docs_.sessions();
     if (!col) co_return utils::Failure{kCountNotClearedText, QStringLiteral("no restaurant signed in")};
     try {
         const auto ref = col->doc(sessionId);
@@ -213,8 +215,8 @@ QCoro::Task<utils::Result<>> CashSessionService::clearCountedCash(QString sessio
     co_return utils::Failure{kCountNotClearedText, QStringLiteral("not written")};
 }
 
-QCoro::Task<std::vector<CashSession>> CashSessionService::openSessions() {
-    const auto col = sessions();
+QCoro::Task<std::vector<CashSession>> CashSessionService::openSessions() const {
+    const auto col = docs_.sessions();
     if (!col) co_return {};
     try {
         auto read = openShifts(*col, 20);
@@ -225,14 +227,14 @@ QCoro::Task<std::vector<CashSession>> CashSessionService::openSessions() {
     co_return {};
 }
 
-QCoro::Task<QStringList> CashSessionService::openCounters() {
+QCoro::Task<QStringList> CashSessionService::openCounters() const {
     auto asking = openCountersChecked();
     const std::optional<QStringList> open = co_await std::move(asking);
     co_return open.value_or(QStringList());
 }
 
-QCoro::Task<std::optional<QStringList>> CashSessionService::openCountersChecked() {
-    const auto col = sessions();
+QCoro::Task<std::optional<QStringList>> CashSessionService::openCountersChecked() const {
+    const auto col = docs_.sessions();
     if (!col) co_return std::nullopt;
     try {
         auto read = openShifts(*col, 20);
@@ -248,7 +250,7 @@ QCoro::Task<std::optional<QStringList>> CashSessionService::openCountersChecked(
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> CashSessionService::isShiftOpen(QString sessionId) {
+QCoro::Task<bool> CashSessionService::isShiftOpen(QString sessionId) const {
     const QString id = sessionId.trimmed();
     if (id.isEmpty()) co_return false;
     auto read = openSessions();
@@ -256,8 +258,9 @@ QCoro::Task<bool> CashSessionService::isShiftOpen(QString sessionId) {
     co_return std::any_of(open.begin(), open.end(), [&](const CashSession &s) { return s.sessionId == id; });
 }
 
-QCoro::Task<QStringList> CashSessionService::stuckCounterLocks(int64_t billingCounters) {
-    const auto col = sessions();
+QCoro::Task<QStringList> CashSessionService::stuckCounterLocks(int64_t billingCounters) const {
+    const CashDocuments docs = docs_;  // the locks are read after the shifts, when this may be gone
+    const auto col = docs.sessions();
     if (!col || billingCounters < 2) co_return {};
     try {
         auto read = openShifts(*col, 20);
@@ -266,7 +269,7 @@ QCoro::Task<QStringList> CashSessionService::stuckCounterLocks(int64_t billingCo
         for (const auto &s : open) openIds.insert(s.sessionId);
         QStringList stuck;
         for (int n = 1; n <= 9; ++n) {
-            const auto lock = lockFor(QString::number(n));
+            const auto lock = docs.lockFor(QString::number(n));
             if (!lock) co_return {};
             auto readLock = lock->get();
             const cloud::DocumentSnapshot snap = co_await readLock;
@@ -283,12 +286,12 @@ QCoro::Task<QStringList> CashSessionService::stuckCounterLocks(int64_t billingCo
 }
 
 state::Stream<std::optional<CashSession>> CashSessionService::streamCurrentOpenSession(QString counterId,
-                                                                                       bool multiCounter) {
+                                                                                       bool multiCounter) const {
     const QString wanted = wantedCounter(counterId);
     return waiter::liveQuery<std::optional<CashSession>>(
         QStringLiteral("[CashSession] streamCurrentOpenSession"),
-        [multiCounter]() -> std::optional<cloud::Query> {
-            const auto col = sessions();
+        [docs = docs_]() -> std::optional<cloud::Query> {
+            const auto col = docs.sessions();
             if (!col) return std::nullopt;
             return col->where(kStatus, cloud::Op::Equal, kOpen).limit(20);
         },

@@ -2,7 +2,7 @@
 
 #include "core/utils/log.h"
 #include "core/utils/result.h"
-#include "features/dayclose/cash_documents.h"
+#include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/session_figures.h"
 
 namespace features::dayclose {
@@ -35,8 +35,8 @@ QCoro::Task<std::optional<CashSession>> readShift(cloud::DocumentReference ref) 
 
 }  // namespace
 
-QCoro::Task<std::vector<DayClose>> loadDayCloseHistory() {
-    const auto col = detail::dayCloses();
+QCoro::Task<std::vector<DayClose>> CashSessionService::loadDayCloseHistory() const {
+    const auto col = docs_.dayCloses();
     std::vector<DayClose> days;
     if (!col) co_return days;
     std::exception_ptr failure;
@@ -61,8 +61,8 @@ QCoro::Task<std::vector<DayClose>> loadDayCloseHistory() {
     co_return days;
 }
 
-QCoro::Task<std::vector<CashSession>> loadZHistory() {
-    const auto col = detail::sessions();
+QCoro::Task<std::vector<CashSession>> CashSessionService::loadZHistory() const {
+    const auto col = docs_.sessions();
     std::vector<CashSession> sessions;
     if (!col) co_return sessions;
     std::exception_ptr failure;
@@ -86,8 +86,8 @@ QCoro::Task<std::vector<CashSession>> loadZHistory() {
     co_return closedShifts(std::move(sessions));
 }
 
-QCoro::Task<std::vector<CashSession>> loadShifts(QStringList sessionIds) {
-    const auto col = detail::sessions();
+QCoro::Task<std::vector<CashSession>> CashSessionService::loadShifts(QStringList sessionIds) const {
+    const auto col = docs_.sessions();
     std::vector<CashSession> shifts;
     if (!col || sessionIds.isEmpty()) co_return shifts;
     // Every read starts here, before the first is awaited.

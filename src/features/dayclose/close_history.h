@@ -1,7 +1,7 @@
 #pragma once
 
-// The reads of the close histories and the Z report a tap on one of their rows opens. Nothing
-// here writes; every read failure gives an empty list (logged).
+// The Z report a tap on a row of the close histories opens; the histories themselves are read
+// by CashSessionService (every read failure gives an empty list, logged).
 
 #include "features/dayclose/close_history_model.h"
 #include "models/purchase_bill.h"
@@ -15,13 +15,6 @@
 class QWidget;
 
 namespace features::dayclose {
-
-// The 60 latest day closes by date, newest first ("[DayCloseHistory] load failed: ..." on error).
-QCoro::Task<std::vector<DayClose>> loadDayCloseHistory();
-// The closed shifts among the 60 most recently opened ("[ZHistory] load failed: ..." on error).
-QCoro::Task<std::vector<CashSession>> loadZHistory();
-// The shifts of these ids, all read at once; a missing, failed or unreadable one is left out.
-QCoro::Task<std::vector<CashSession>> loadShifts(QStringList sessionIds);
 
 // The Z report of a day close over its shifts, its period the 24 hours from the day's start.
 ZReportInputs dayReport(const DayClose &day, const std::vector<CashSession> &shifts,

@@ -57,15 +57,16 @@ CounterPickGate::CounterPickGate(state::ProviderContainer &container, QWidget *p
     watcher_->rebuild();
 
     // The claims are read once; picking works without them.
-    widgets::start(this, QStringLiteral("CounterPick"), [this]() -> QCoro::Task<> {
-        auto device = DeviceInfoService::deviceId();
-        const QString id = co_await widgets::bound(this, std::move(device));
-        auto loading = CounterIdentity::loadClaims();
-        std::vector<CounterClaim> claims = co_await widgets::bound(this, std::move(loading));
-        deviceId_ = id;
-        claims_ = std::move(claims);
-        refresh();
-    });
+    widgets::start(this, QStringLiteral("CounterPick"),
+                   [this, claims = watcher_->read(counterClaimCallsProvider)]() -> QCoro::Task<> {
+                       auto device = DeviceInfoService::deviceId();
+                       const QString id = co_await widgets::bound(this, std::move(device));
+                       auto loading = claims.loadClaims();
+                       std::vector<CounterClaim> claims = co_await widgets::bound(this, std::move(loading));
+                       deviceId_ = id;
+                       claims_ = std::move(claims);
+                       refresh();
+                   });
 }
 
 void CounterPickGate::refresh() {
@@ -104,56 +105,59 @@ void CounterPickGate::pick(const QString &counterId) {
     if (busy_) return;
     state::ProviderContainer *container = &watcher_->container();
     setBusy(true);
-    widgets::start(this, QStringLiteral("CounterPick"), [this, container, counterId]() -> QCoro::Task<> {
-        auto leaving = openShiftBeingLeft(container, counterId);
-        const QString open = co_await widgets::bound(this, std::move(leaving));
-        if (!open.isEmpty()) {
-            setBusy(false);
-            showScreenMessage(this, leaveOpenShiftText(open));
-            co_return;
-        }
-        auto claiming = CounterIdentity::assign(counterId, false);
-        bool assigned = co_await widgets::bound(this, std::move(claiming));
-        if (!assigned) {
-            ConfirmText question;
-            question.title = takeOverTitle(counterId);
-            question.message = takeOverMessage(counterId, counterHolder(claims_, counterId, deviceId_));
-            question.confirmLabel = QStringLiteral("Take over");
-            auto asking = showConfirmDialog(this, question);
-            if (!co_await widgets::bound(this, std::move(asking))) {
+    widgets::start(
+        this, QStringLiteral("CounterPick"),
+        [this, container, counterId, claims = container->read(counterClaimCallsProvider)]() -> QCoro::Task<> {
+            auto leaving = openShiftBeingLeft(container, counterId);
+            const QString open = co_await widgets::bound(this, std::move(leaving));
+            if (!open.isEmpty()) {
                 setBusy(false);
+                showScreenMessage(this, leaveOpenShiftText(open));
                 co_return;
             }
-            auto takingOver = CounterIdentity::assign(counterId, true);
-            assigned = co_await widgets::bound(this, std::move(takingOver));
-        }
-        if (!assigned) {
+            auto claiming = claims.assign(counterId, false);
+            utils::Result<> assigned = co_await widgets::bound(this, std::move(claiming));
+            if (!assigned) {
+                ConfirmText question;
+                question.title = takeOverTitle(counterId);
+                question.message = takeOverMessage(counterId, counterHolder(claims_, counterId, deviceId_));
+                question.confirmLabel = QStringLiteral("Take over");
+                auto asking = showConfirmDialog(this, question);
+                if (!co_await widgets::bound(this, std::move(asking))) {
+                    setBusy(false);
+                    co_return;
+                }
+                auto takingOver = claims.assign(counterId, true);
+                assigned = co_await widgets::bound(this, std::move(takingOver));
+            }
+            if (!assigned) {
+                setBusy(false);
+                showScreenMessage(this, assignFailedText(counterId));
+                co_return;
+            }
+            auto seeding = seedCounterFromCloud(counterId);
+            co_await widgets::bound(this, std::move(seeding));
             setBusy(false);
-            showScreenMessage(this, assignFailedText(counterId));
-            co_return;
-        }
-        auto seeding = seedCounterFromCloud(counterId);
-        co_await widgets::bound(this, std::move(seeding));
-        setBusy(false);
-        invalidateCounterIdentity(*container);
-    });
+            invalidateCounterIdentity(*container);
+        });
 }
 
 void CounterPickGate::continueAsCounterOne() {
     if (busy_) return;
     state::ProviderContainer *container = &watcher_->container();
     setBusy(true);
-    widgets::start(this, QStringLiteral("CounterPick"), [this, container]() -> QCoro::Task<> {
-        auto claiming = CounterIdentity::assign(QStringLiteral("1"), false);
-        const bool assigned = co_await widgets::bound(this, std::move(claiming));
-        setBusy(false);
-        if (assigned) {
-            invalidateCounterIdentity(*container);
-            co_return;
-        }
-        logLine(QStringLiteral("[CounterPick] continuing as Counter 1 with no assignment"));
-        container->notifier(counterPickSkippedProvider).setState(true);
-    });
+    widgets::start(this, QStringLiteral("CounterPick"),
+                   [this, container, claims = container->read(counterClaimCallsProvider)]() -> QCoro::Task<> {
+                       auto claiming = claims.assign(QStringLiteral("1"), false);
+                       const utils::Result<> assigned = co_await widgets::bound(this, std::move(claiming));
+                       setBusy(false);
+                       if (assigned) {
+                           invalidateCounterIdentity(*container);
+                           co_return;
+                       }
+                       logLine(QStringLiteral("[CounterPick] continuing as Counter 1 with no assignment"));
+                       container->notifier(counterPickSkippedProvider).setState(true);
+                   });
 }
 
 }  // namespace features::dayclose

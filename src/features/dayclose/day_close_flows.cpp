@@ -59,12 +59,12 @@ void sendToOwner(DayCloseUi *ui, const RestaurantSettings &settings, bool wanted
 }
 
 // Clears a locked count after a recount was chosen; the shift stays open.
-QCoro::Task<> offerRecount(DayCloseUi *ui, QString sessionId, QString text) {
+QCoro::Task<> offerRecount(CashSessionService shifts, DayCloseUi *ui, QString sessionId, QString text) {
     Question question{kRecountTitle, text, QStringLiteral("Cancel"), QStringLiteral("Recount")};
     auto asking = ui->ask(question);
     const bool recount = co_await widgets::bound(ui->owner(), std::move(asking));
     if (!recount) co_return;
-    auto clearing = CashSessionService::clearCountedCash(sessionId);
+    auto clearing = shifts.clearCountedCash(sessionId);
     const utils::Result<> cleared = co_await widgets::bound(ui->owner(), std::move(clearing));
     if (!cleared) logLine(QStringLiteral("[DayClose] count not cleared: %1").arg(cleared.failure().cause));
     ui->setRevealed(false);
@@ -90,7 +90,8 @@ QCoro::Task<> lockCount(state::ProviderContainer *container, DayCloseUi *ui, Cas
     if (!co_await widgets::bound(ui->owner(), std::move(asking))) co_return;
     ui->setBusy(true);
     const TillSpend till = tillSpendNow(*container, session.sessionId);
-    auto recording = CashSessionService::recordCountedCash(session.sessionId, count, till.spend);
+    auto recording =
+        container->read(cashSessionServiceProvider).recordCountedCash(session.sessionId, count, till.spend);
     const utils::Result<> locked = co_await widgets::bound(ui->owner(), std::move(recording));
     ui->setBusy(false);
     if (locked)
@@ -132,7 +133,8 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
     if (session.countedAt) {
         const BillTally later = billsAfterCount(session.sessionId, *session.countedAt);
         if (later.count > 0) {
-            auto recount = offerRecount(ui, session.sessionId, billsAfterCountText(later, region));
+            auto recount = offerRecount(container->read(cashSessionServiceProvider), ui, session.sessionId,
+                                        billsAfterCountText(later, region));
             co_await std::move(recount);
             co_return;
         }
@@ -146,8 +148,8 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
     const std::optional<AuthSession> user = container->read(cashUserProvider);
     const TillSpend till = tillSpendNow(*container, session.sessionId);
     if (tillChangedSinceCount(session, till.spend)) {
-        auto recount =
-            offerRecount(ui, session.sessionId, tillChangedText(till.spend - session.tillSpendAtCount, region));
+        auto recount = offerRecount(container->read(cashSessionServiceProvider), ui, session.sessionId,
+                                    tillChangedText(till.spend - session.tillSpendAtCount, region));
         co_await std::move(recount);
         co_return;
     }
@@ -155,7 +157,7 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
         session, {sales, till, *count, form.typedClosingFloat, closedByOf(user), form.note, DateTime::now()});
 
     ui->setBusy(true);
-    auto closing = CashSessionService::closeSession(closed);
+    auto closing = container->read(cashSessionServiceProvider).closeSession(closed);
     const utils::Result<> done = co_await widgets::bound(ui->owner(), std::move(closing));
     ui->setBusy(false);
     if (!done) {
@@ -251,7 +253,7 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
     const int64_t counters = container->read(settingsProvider)->billingCounters;
 
     ui->setBusy(true);
-    auto closing = CashSessionService::closeDay(counters, closedBy, note.trimmed());
+    auto closing = container->read(cashSessionServiceProvider).closeDay(counters, closedBy, note.trimmed());
     const std::optional<DayClose> day = co_await widgets::bound(ui->owner(), std::move(closing));
     bool marked = true;
     if (day) {
@@ -271,7 +273,7 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
         ui->message(kDayNotClosedText);
         co_return;
     }
-    auto asking = CashSessionService::openCounters();
+    auto asking = container->read(cashSessionServiceProvider).openCounters();
     const QStringList open = co_await widgets::bound(ui->owner(), std::move(asking));
     if (!open.isEmpty()) {
         auto telling = ui->tell(kOpenCounterTitle, openCountersText(open));
@@ -282,7 +284,7 @@ QCoro::Task<> closeEndOfDay(state::ProviderContainer *container, DayCloseUi *ui,
         ui->message(kNothingToCloseText);
         co_return;
     }
-    auto looking = CashSessionService::stuckCounterLocks(counters);
+    auto looking = container->read(cashSessionServiceProvider).stuckCounterLocks(counters);
     const QStringList stuck = co_await widgets::bound(ui->owner(), std::move(looking));
     if (stuck.isEmpty()) {
         ui->message(kDayNotClosedText);

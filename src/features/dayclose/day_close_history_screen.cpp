@@ -6,6 +6,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
@@ -24,7 +25,8 @@ DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container
     auto *page = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
     column->addWidget(page);
     feed_ = std::make_unique<HistoryFeed<DayClose>>(
-        this, page, QStringLiteral("DayCloseHistory"), kNoDayClosesText, [] { return loadDayCloseHistory(); },
+        this, page, QStringLiteral("DayCloseHistory"), kNoDayClosesText,
+        [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadDayCloseHistory(); },
         [](const DayClose &day) { return day.date + QLatin1Char('@') + day.closedAt.toIso8601String(); },
         [this](const DayClose &day, bool compact) { return row(day, compact); });
     watcher_ = new state::ProviderWatcher(
@@ -54,7 +56,7 @@ QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
 
 void DayCloseHistoryScreen::open(const DayClose &day) {
     widgets::start(this, QStringLiteral("DayCloseHistory"), [this, day]() -> QCoro::Task<> {
-        auto reading = loadShifts(day.shiftIds);
+        auto reading = watcher_->read(cashSessionServiceProvider).loadShifts(day.shiftIds);
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
         if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))

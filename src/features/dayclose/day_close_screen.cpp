@@ -780,11 +780,13 @@ QWidget *DayCloseScreen::cashButtons() {
     pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(10);  // the body's spacing, as when the pair stood in it
     AppButton *in = AppButton::outlined(QStringLiteral("Cash In"), [this] {
-        if (const std::optional<CashSession> open = openSession()) openCashInOutDialog(this, true, open->sessionId);
+        if (const std::optional<CashSession> open = openSession())
+            openCashInOutDialog(this, watcher_->container(), true, open->sessionId);
     });
     in->setObjectName(names::kDayCloseCashIn);
     AppButton *out = AppButton::outlined(QStringLiteral("Cash Out"), [this] {
-        if (const std::optional<CashSession> open = openSession()) openCashInOutDialog(this, false, open->sessionId);
+        if (const std::optional<CashSession> open = openSession())
+            openCashInOutDialog(this, watcher_->container(), false, open->sessionId);
     });
     out->setObjectName(names::kDayCloseCashOut);
     for (AppButton *b : {in, out}) {

@@ -10,8 +10,8 @@ namespace features::dayclose {
 std::vector<state::Override> daycloseOverrides() {
     namespace settings = features::settings;
     return {
-        openCountersQueryProvider.overrideWith([](state::Ref &) -> OpenCountersQuery {
-            return [] { return CashSessionService::openCountersChecked(); };
+        openCountersQueryProvider.overrideWith([](state::Ref &ref) -> OpenCountersQuery {
+            return [shifts = ref.watch(cashSessionServiceProvider)] { return shifts.openCountersChecked(); };
         }),
         // The counter cards of the bill settings follow the cash sessions' counter identity.
         settings::deviceCounterProvider.overrideWith([](state::Ref &ref) {
@@ -20,8 +20,9 @@ std::vector<state::Override> daycloseOverrides() {
         }),
         settings::counterServicesProvider.overrideWith([](state::Ref &ref) {
             settings::CounterServices services = settings::defaultCounterServices(ref);
-            services.legacyFleet = []() -> QCoro::Task<settings::LegacyFleet> {
-                auto looking = CashSessionService::legacyBuildShifts();
+            services.legacyFleet = [shifts = ref.watch(cashSessionServiceProvider)]()
+                -> QCoro::Task<settings::LegacyFleet> {
+                auto looking = shifts.legacyBuildShifts();  // started before the first wait, as it must
                 const LegacyShifts found = co_await std::move(looking);
                 co_return settings::LegacyFleet{found.legacyShifts, found.openLegacyShifts, found.totalShifts,
                                                 found.versionsSeen, found.checked};

@@ -29,10 +29,11 @@ QCoro::Task<std::optional<CashSession>> startShift(state::ProviderContainer *con
                                                    std::optional<StaffSignIn> staff, double openingFloat) {
     const ShiftOpener opener = shiftOpenerFor(container->read(authProvider), staff);
     const ActiveCounter counter = container->read(activeCounterProvider);
-    auto numbering = CashSessionService::nextShiftNumber(counter.counterId);
+    const CashSessionService shifts = container->read(cashSessionServiceProvider);
+    auto numbering = shifts.nextShiftNumber(counter.counterId);
     const int64_t number = co_await numbering;
     CashSession session = newShift(opener, openingFloat, number, counter.counterId, DateTime::now(), ids::newUuid());
-    auto opening = CashSessionService::openSession(session, counter.enabled);
+    auto opening = shifts.openSession(session, counter.enabled);
     // The gate says so in the region's words.
     const utils::Result<> opened = co_await opening;
     if (!opened) co_return std::nullopt;
@@ -42,7 +43,9 @@ QCoro::Task<std::optional<CashSession>> startShift(state::ProviderContainer *con
 
 const state::FutureProvider<int64_t> nextShiftNumberProvider(
     "nextShiftNumber",
-    [](state::Ref &ref) { return CashSessionService::nextShiftNumber(ref.watch(activeCounterProvider).counterId); },
+    [](state::Ref &ref) {
+        return ref.watch(cashSessionServiceProvider).nextShiftNumber(ref.watch(activeCounterProvider).counterId);
+    },
     state::Lifetime::autoDispose);
 
 const state::Provider<bool> counterPickRequiredProvider("counterPickRequired", [](state::Ref &ref) {
@@ -54,7 +57,7 @@ const state::Provider<bool> counterPickRequiredProvider("counterPickRequired", [
 QCoro::Task<QString> openShiftBeingLeft(state::ProviderContainer *container, QString targetCounterId) {
     const ActiveCounter counter = container->read(activeCounterProvider);
     if (!counter.enabled || !counter.assigned || targetCounterId == counter.counterId) co_return QString();
-    auto asking = CashSessionService::openCounters();
+    auto asking = container->read(cashSessionServiceProvider).openCounters();
     const QStringList open = co_await asking;
     co_return open.contains(counter.counterId) ? counter.counterId : QString();
 }

@@ -49,8 +49,8 @@ QCoro::Task<QSet<QString>> consolidatedShiftIds(cloud::CollectionReference dayCl
 }
 
 // The same, leniently: an empty set on failure.
-QCoro::Task<QSet<QString>> consolidatedShiftIdsOrNone() {
-    const auto col = dayCloses();
+QCoro::Task<QSet<QString>> consolidatedShiftIdsOrNone(const CashDocuments &docs) {
+    const auto col = docs.dayCloses();
     if (!col) co_return {};
     try {
         auto read = consolidatedShiftIds(*col, DateTime::now());
@@ -98,9 +98,9 @@ QString CashSessionService::shiftSetTag(const std::vector<CashSession> &sessions
     return shiftSetTag(ids);
 }
 
-QCoro::Task<std::vector<CashSession>> CashSessionService::getTodaysClosedSessions(DateTime now) {
-    const auto col = sessions();
-    const auto closes = dayCloses();
+QCoro::Task<std::vector<CashSession>> CashSessionService::getTodaysClosedSessions(DateTime now) const {
+    const auto col = docs_.sessions();
+    const auto closes = docs_.dayCloses();
     if (!col || !closes) co_return {};
     try {
         auto readFiled = consolidatedShiftIds(*closes, now);
@@ -119,11 +119,11 @@ QCoro::Task<std::vector<CashSession>> CashSessionService::getTodaysClosedSession
 }
 
 QCoro::Task<std::optional<DayClose>> CashSessionService::closeDay(int64_t billingCounters, QString closedBy,
-                                                                  QString note) {
-    const auto closes = dayCloses();
-    const auto col = sessions();
+                                                                  QString note) const {
+    const auto closes = docs_.dayCloses();
+    const auto col = docs_.sessions();
     const bool multiCounter = billingCounters > 1;
-    if (!closes || !col || lockRefsFor(billingCounters).empty()) co_return std::nullopt;
+    if (!closes || !col || docs_.lockRefsFor(billingCounters).empty()) co_return std::nullopt;
     auto readClosed = getTodaysClosedSessions(DateTime::now());
     const std::vector<CashSession> closed = co_await readClosed;
     if (closed.empty()) co_return std::nullopt;
@@ -143,12 +143,12 @@ QCoro::Task<std::optional<DayClose>> CashSessionService::closeDay(int64_t billin
     co_return std::nullopt;
 }
 
-QCoro::Task<int64_t> CashSessionService::nextShiftNumber(QString counterId) {
-    const auto col = sessions();
+QCoro::Task<int64_t> CashSessionService::nextShiftNumber(QString counterId) const {
+    const auto col = docs_.sessions();
     if (!col) co_return 1;
     const QString counter = counterId.trimmed().isEmpty() ? QStringLiteral("1") : counterId.trimmed();
     try {
-        auto readFiled = consolidatedShiftIdsOrNone();
+        auto readFiled = consolidatedShiftIdsOrNone(docs_);
         const QSet<QString> filed = co_await readFiled;
         auto readWindow = windowSessions(*col, DateTime::now());
         const std::vector<CashSession> window = co_await readWindow;
@@ -162,8 +162,8 @@ QCoro::Task<int64_t> CashSessionService::nextShiftNumber(QString counterId) {
     co_return 1;
 }
 
-QCoro::Task<std::optional<double>> CashSessionService::getLastClosingFloat(std::optional<QString> counterId) {
-    const auto col = sessions();
+QCoro::Task<std::optional<double>> CashSessionService::getLastClosingFloat(std::optional<QString> counterId) const {
+    const auto col = docs_.sessions();
     if (!col) co_return std::nullopt;
     const std::optional<QString> counter = counterId ? std::optional<QString>(counterId->trimmed()) : std::nullopt;
     try {
@@ -182,8 +182,8 @@ QCoro::Task<std::optional<double>> CashSessionService::getLastClosingFloat(std::
     co_return std::nullopt;
 }
 
-QCoro::Task<LegacyShifts> CashSessionService::legacyBuildShifts() {
-    const auto col = sessions();
+QCoro::Task<LegacyShifts> CashSessionService::legacyBuildShifts() const {
+    const auto col = docs_.sessions();
     if (!col) co_return LegacyShifts{.checked = false};
     try {
         QMap<QString, QVariantMap> seen;
@@ -222,11 +222,11 @@ QCoro::Task<LegacyShifts> CashSessionService::legacyBuildShifts() {
     co_return LegacyShifts{.checked = false};
 }
 
-state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions() {
+state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions() const {
     return waiter::liveQuery<std::vector<CashSession>>(
         QStringLiteral("[CashSession] streamTodaysSessions"),
-        []() -> std::optional<cloud::Query> {
-            const auto col = sessions();
+        [docs = docs_]() -> std::optional<cloud::Query> {
+            const auto col = docs.sessions();
             if (!col) return std::nullopt;
             return col->where(kOpenedAt, cloud::Op::GreaterOrEqual, stamp(windowStart(DateTime::now())));
         },
@@ -245,11 +245,11 @@ state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions
         });
 }
 
-state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses() {
+state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses() const {
     return waiter::liveQuery<std::vector<DayClose>>(
         QStringLiteral("[CashSession] streamTodaysDayCloses"),
-        []() -> std::optional<cloud::Query> {
-            const auto col = dayCloses();
+        [docs = docs_]() -> std::optional<cloud::Query> {
+            const auto col = docs.dayCloses();
             if (!col) return std::nullopt;
             return col->where(kDate, cloud::Op::GreaterOrEqual, consolidationKey(DateTime::now()));
         },

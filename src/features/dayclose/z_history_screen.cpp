@@ -6,6 +6,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
+#include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
 #include "features/dayclose/purchase_bills_provider.h"
@@ -25,7 +26,8 @@ ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *par
     auto *page = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
     column->addWidget(page);
     feed_ = std::make_unique<HistoryFeed<CashSession>>(
-        this, page, QStringLiteral("ZHistory"), kNoClosedShiftsText, [] { return loadZHistory(); },
+        this, page, QStringLiteral("ZHistory"), kNoClosedShiftsText,
+        [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadZHistory(); },
         [](const CashSession &shift) { return shift.sessionId; },
         [this](const CashSession &shift, bool compact) { return row(shift, compact); });
     watcher_ = new state::ProviderWatcher(

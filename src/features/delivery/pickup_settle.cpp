@@ -69,9 +69,10 @@ QCoro::Task<std::optional<CashSession>> settlingShift(state::ProviderContainer *
     const auto *current = c->read(dayclose::currentCashSessionProvider).valueOrNull();
     if (!current || !*current) co_return std::nullopt;
     const std::optional<CashSession> shift = *current;
+    const dayclose::CashSessionService shifts = c->read(dayclose::cashSessionServiceProvider);
     const QString billSession = trimmed(bill.sessionId);
     if (!billSession.isEmpty() && billSession != shift->sessionId) {
-        auto asking = dayclose::CashSessionService::isShiftOpen(billSession);
+        auto asking = shifts.isShiftOpen(billSession);
         if (!co_await asking) co_return std::nullopt;  // a closed shift keeps its bill
     }
     co_return shift;

@@ -206,7 +206,7 @@ void ManageTablesScreen::openForm(const std::optional<RestaurantTable> &existing
 void ManageTablesScreen::openTableForm(const std::optional<RestaurantTable> &existing, const std::vector<Zone> &zones) {
     SheetOptions options;
     options.heightShare = 0.9;
-    openBottomSheet(this, new TableForm(existing, zones), options);
+    openBottomSheet(this, new TableForm(watcher_->container(), existing, zones), options);
 }
 
 void ManageTablesScreen::openZoneDialog(const std::optional<Zone> &existing, bool thenAddTable,
@@ -233,7 +233,7 @@ void ManageTablesScreen::openZoneDialog(const std::optional<Zone> &existing, boo
         self->selectedZoneId_.reset();
         self->refresh();
     };
-    host->push(new ZoneDialog(std::move(context)));
+    host->push(new ZoneDialog(watcher_->container(), std::move(context)));
 }
 
 }  // namespace features::floor

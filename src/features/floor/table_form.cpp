@@ -1,5 +1,6 @@
 #include "features/floor/table_form.h"
 
+#include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
@@ -24,8 +25,6 @@
 
 namespace features::floor {
 
-using settings::TableService;
-
 namespace {
 
 QLabel *caption(const QString &text) {
@@ -42,11 +41,16 @@ void digitsOnly(AppTextField *field, int maxLength) {
 
 }  // namespace
 
-TableForm::TableForm(std::optional<RestaurantTable> existing, std::vector<Zone> zones, QWidget *parent)
-    : QWidget(parent), existing_(std::move(existing)), zones_(std::move(zones)),
+TableForm::TableForm(state::ProviderContainer &container, std::optional<RestaurantTable> existing,
+                     std::vector<Zone> zones, QWidget *parent)
+    : QWidget(parent),
+      container_(&container),
+      existing_(std::move(existing)),
+      zones_(std::move(zones)),
       zoneId_(existing_ ? existing_->zoneId : initialZoneId(zones_)),
       name_(new AppTextField(QString(), QStringLiteral("e.g., Table 1 / Window-A"))),
-      number_(new AppTextField(QString(), QStringLiteral("1"))), seats_(new AppTextField(QString(), QStringLiteral("4"))),
+      number_(new AppTextField(QString(), QStringLiteral("1"))),
+      seats_(new AppTextField(QString(), QStringLiteral("4"))),
       zonePicker_(new ChipRow) {
     setObjectName(QStringLiteral("tableForm"));
     name_->setObjectName(QStringLiteral("tableForm.name"));
@@ -119,7 +123,7 @@ TableForm::TableForm(std::optional<RestaurantTable> existing, std::vector<Zone> 
 
 void TableForm::suggestNumber() {
     widgets::start(this, QStringLiteral("Tables"), [this]() -> QCoro::Task<> {
-        auto reading = TableService::fetchAll();
+        auto reading = container_->read(settings::tableServiceProvider).fetchAll();
         const std::vector<RestaurantTable> tables = co_await widgets::bound(this, std::move(reading));
         // A number typed meanwhile wins; a typed name does not.
         if (!number_->text().isEmpty()) co_return;
@@ -149,7 +153,7 @@ void TableForm::save() {
     const RestaurantTable table = tableFromForm(existing_, input, zoneId_, Clock::instance().nowMicros() / 1000);
     setSaving(true);
     widgets::start(this, QStringLiteral("Tables"), [this, table]() -> QCoro::Task<> {
-        auto saving = TableService::save(table);
+        auto saving = container_->read(settings::tableServiceProvider).save(table);
         const utils::Result<> written = co_await widgets::bound(this, std::move(saving));
         setSaving(false);
         if (!written) {
@@ -173,7 +177,7 @@ void TableForm::remove() {
         const bool yes = co_await widgets::bound(this, std::move(asking));
         if (!yes) co_return;
         setSaving(true);
-        auto deleting = TableService::remove(id);
+        auto deleting = container_->read(settings::tableServiceProvider).remove(id);
         const utils::Result<> removed = co_await widgets::bound(this, std::move(deleting));
         if (!removed) {
             setSaving(false);

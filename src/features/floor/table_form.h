@@ -11,15 +11,21 @@ class AppButton;
 class AppTextField;
 class ChipRow;
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::floor {
 
 // The sheet where one table is added or edited (name, number, seats, zone) or deleted. A new
 // table's number is suggested from the stored tables while the number field is still empty.
+// It reads, saves and deletes through the table service of `container`.
 // Controls: "tableForm.name", ".number", ".seats", ".zones", ".save", ".delete".
 class TableForm : public QWidget {
     Q_OBJECT
 public:
-    TableForm(std::optional<RestaurantTable> existing, std::vector<Zone> zones, QWidget *parent = nullptr);
+    TableForm(state::ProviderContainer &container, std::optional<RestaurantTable> existing, std::vector<Zone> zones,
+              QWidget *parent = nullptr);
 
 private:
     void suggestNumber();
@@ -28,6 +34,7 @@ private:
     void setSaving(bool saving);
     void closeSheet();
 
+    state::ProviderContainer *container_;
     std::optional<RestaurantTable> existing_;
     std::vector<Zone> zones_;
     QString zoneId_;

@@ -1,5 +1,6 @@
 #include "features/floor/zone_dialog.h"
 
+#include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/clock.h"
@@ -21,11 +22,11 @@
 
 namespace features::floor {
 
-using settings::ZoneService;
-
-ZoneDialog::ZoneDialog(Context context, QWidget *parent)
+ZoneDialog::ZoneDialog(state::ProviderContainer &container, Context context, QWidget *parent)
     : DialogRoute(context.existing ? QStringLiteral("Edit Zone") : QStringLiteral("Add Zone"), true, parent),
-      context_(std::move(context)), name_(new AppTextField(QStringLiteral("Zone name"), QStringLiteral("e.g., Main Hall, Garden, VIP"))),
+      container_(&container),
+      context_(std::move(context)),
+      name_(new AppTextField(QStringLiteral("Zone name"), QStringLiteral("e.g., Main Hall, Garden, VIP"))),
       charge_(new AppTextField(QStringLiteral("Charge"))),
       mode_(new SegmentedSwitch({QStringLiteral("%"), context_.currencySymbol.trimmed()})),
       help_(styledLabel(QString(), AppTypography::bodySmall())) {
@@ -94,7 +95,7 @@ void ZoneDialog::save() {
                       : context_.existing->copyWith({.name = name, .charge = charge, .chargePercent = percent});
     setBusy(true);
     widgets::start(this, QStringLiteral("Tables"), [this, zone, isNew]() -> QCoro::Task<> {
-        auto saving = ZoneService::save(zone);
+        auto saving = container_->read(settings::zoneServiceProvider).save(zone);
         const utils::Result<> written = co_await widgets::bound(this, std::move(saving));
         setBusy(false);
         if (!written) {
@@ -124,7 +125,7 @@ void ZoneDialog::remove() {
     const QString id = context_.existing->id;
     setBusy(true);
     widgets::start(this, QStringLiteral("Tables"), [this, id]() -> QCoro::Task<> {
-        auto deleting = ZoneService::remove(id);
+        auto deleting = container_->read(settings::zoneServiceProvider).remove(id);
         const utils::Result<> written = co_await widgets::bound(this, std::move(deleting));
         setBusy(false);
         if (!written) {

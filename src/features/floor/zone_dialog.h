@@ -12,10 +12,14 @@ class AppTextField;
 class QLabel;
 class SegmentedSwitch;
 
+namespace state {
+class ProviderContainer;
+}
+
 namespace features::floor {
 
 // "Add Zone" / "Edit Zone": name, charge and its mode (percentage or flat), Delete when editing.
-// It saves and deletes through the zone service itself and closes with true once one went
+// It saves and deletes through the zone service of `container` and closes with true once one went
 // through. Controls: "zoneDialog.name", ".charge", ".mode", ".save", ".cancel", ".delete".
 class ZoneDialog : public DialogRoute {
     Q_OBJECT
@@ -32,7 +36,7 @@ public:
         std::function<void(const QString &zoneId)> afterDelete;
     };
 
-    explicit ZoneDialog(Context context, QWidget *parent = nullptr);
+    ZoneDialog(state::ProviderContainer &container, Context context, QWidget *parent = nullptr);
 
 private:
     void updateMode();
@@ -40,6 +44,7 @@ private:
     void remove();
     void setBusy(bool busy);
 
+    state::ProviderContainer *container_;
     Context context_;
     AppTextField *name_;
     AppTextField *charge_;

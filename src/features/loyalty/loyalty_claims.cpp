@@ -2,6 +2,7 @@
 
 #include "cloud/client/firestore.h"
 #include "core/database/repositories/bill_repository.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -28,9 +29,9 @@ int64_t claimRetryDelayMs(int errorsInARow) {
     return 30'000;
 }
 
-state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream() {
+state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream(cloud::Firestore db) {
     using S = state::Stream<std::vector<LoyaltyClaim>>;
-    return S([](S::OnData onData, S::OnError) {
+    return S([db](S::OnData onData, S::OnError) {
         struct Run {
             cloud::ListenerRegistration listener;
             Clock::TimerId retry = 0;
@@ -51,7 +52,7 @@ state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream() {
                     }
                 });
         };
-        run->subscribe = [weak, onData, again] {
+        run->subscribe = [weak, onData, again, db] {
             auto r = weak.lock();
             if (!r || r->stopped) return;
             if (r->retry) Clock::instance().cancel(std::exchange(r->retry, 0));
@@ -62,8 +63,7 @@ state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream() {
                 return;
             }
             const QString since = DateTime::now().addSeconds(-kClaimWindowSeconds).toIso8601String();
-            const cloud::Query query = FirebaseService::database()
-                                           .collection(*root + QStringLiteral("/loyalty_claims"))
+            const cloud::Query query = db.collection(*root + QStringLiteral("/loyalty_claims"))
                                            .where(QStringLiteral("claimedAt"), cloud::Op::Greater, since);
             r->listener = query.listen(
                 [weak, onData](const cloud::QuerySnapshot &snapshot) {
@@ -120,7 +120,8 @@ std::vector<Bill> billsClaimed(const std::vector<LoyaltyClaim> &claims,
 }
 
 const state::StreamProvider<std::vector<LoyaltyClaim>> loyaltyClaimsStreamProvider(
-    QStringLiteral("loyaltyClaimsStream"), [](state::Ref &) { return loyaltyClaimStream(); });
+    QStringLiteral("loyaltyClaimsStream"),
+    [](state::Ref &ref) { return loyaltyClaimStream(ref.watch(cloudClientProvider)); });
 ZERBANO_BUSINESS_SCOPED(loyaltyClaimsStreamProvider, state::ScopedSlot::loyaltyClaimsStream);
 
 namespace {

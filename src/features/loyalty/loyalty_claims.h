@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+namespace cloud {
+class Firestore;
+}
+
 namespace features::loyalty {
 
 struct LoyaltyClaim {
@@ -35,10 +39,10 @@ std::vector<LoyaltyClaim> claimsOf(const std::vector<std::pair<QString, QVariant
 // The pause before subscribing again after the n-th error in a row: 2, 4, 8, 16 s, then 30 s.
 int64_t claimRetryDelayMs(int errorsInARow);
 
-// The live claims of the last four days. Without a restaurant it tries again every 2 s; errors
+// The live claims of the last four days in `db`. Without a restaurant it tries again every 2 s; errors
 // are retried with a growing pause and never passed on; every 12 hours it subscribes again so
 // the window moves. Timers run on the injectable clock.
-state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream();
+state::Stream<std::vector<LoyaltyClaim>> loyaltyClaimStream(cloud::Firestore db);
 
 // The bills a list of claims changes: a stored bill (looked up by id) without a loyalty phone
 // gets the claimed number as written; a bill with any number keeps it.

@@ -1,6 +1,5 @@
 #include "features/loyalty/loyalty_customer_repository.h"
 
-#include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "features/loyalty/loyalty_log.h"
 
@@ -13,7 +12,7 @@ QCoro::Task<std::vector<LoyaltyCustomer>> LoyaltyCustomerRepository::getAll() co
     if (!root) co_return {};
     std::vector<LoyaltyCustomer> members;
     try {
-        auto reading = FirebaseService::database().collection(*root + QStringLiteral("/loyalty_customers")).get();
+        auto reading = db_.collection(*root + QStringLiteral("/loyalty_customers")).get();
         const cloud::QuerySnapshot snapshot = co_await reading;
         members.reserve(snapshot.docs().size());
         for (const auto &doc : snapshot.docs()) {

@@ -7,16 +7,15 @@
 #include "core/theme/app_typography.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_card.h"
-#include "core/widgets/bold_label.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/bold_label.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/page_bar.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "core/widgets/scroll_page.h"
-#include "features/loyalty/loyalty_customer_repository.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/loyalty/loyalty_settings_model.h"
 #include "features/menu/menu_providers.h"
@@ -135,7 +134,8 @@ void StampMembersScreen::load() {
     const int run = ++loads_;
     if (!details_) loading_flag_ = true;
     widgets::start(this, QStringLiteral("loyalty"), [this, run]() -> QCoro::Task<> {
-        std::vector<LoyaltyCustomer> read = co_await widgets::bound(this, LoyaltyCustomerRepository().getAll());
+        auto reading = watcher_->read(loyaltyCustomerRepositoryProvider).getAll();
+        std::vector<LoyaltyCustomer> read = co_await widgets::bound(this, std::move(reading));
         if (run != loads_) co_return;  // a later load answers instead
         details_ = std::make_shared<const std::vector<LoyaltyCustomer>>(std::move(read));
         loading_flag_ = false;

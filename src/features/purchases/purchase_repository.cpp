@@ -1,6 +1,5 @@
 #include "features/purchases/purchase_repository.h"
 
-#include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/live_query_list.h"
 #include "core/utils/async.h"
@@ -18,12 +17,6 @@ namespace {
 
 const QString kCollection = QStringLiteral("purchase_bills");
 const QString kCounter = QStringLiteral("lastPurchaseNumber");
-
-std::optional<cloud::CollectionReference> bills() {
-    const std::optional<QString> root = FirebaseService::restaurantDoc();
-    if (!root) return std::nullopt;
-    return FirebaseService::database().collection(*root + QLatin1Char('/') + kCollection);
-}
 
 bool isNumber(const QVariant &value) {
     switch (value.typeId()) {
@@ -60,6 +53,12 @@ struct Numbering {
 
 }  // namespace
 
+std::optional<cloud::CollectionReference> PurchaseRepository::bills() const {
+    const std::optional<QString> root = FirebaseService::restaurantDoc();
+    if (!root) return std::nullopt;
+    return db_.collection(*root + QLatin1Char('/') + kCollection);
+}
+
 state::Stream<std::vector<PurchaseBill>> PurchaseRepository::stream() const {
     const auto c = bills();
     if (!c) return state::Stream<std::vector<PurchaseBill>>::value({});
@@ -83,8 +82,7 @@ QString PurchaseRepository::fallbackNumber(const DateTime &at) {
 QCoro::Task<QString> PurchaseRepository::nextNumber() const {
     const std::optional<QString> root = FirebaseService::restaurantDoc();
     if (!root) co_return fallbackNumber(DateTime::now());
-    // The client of this moment, so a later swap of the store does not move the counter.
-    const cloud::Firestore db = FirebaseService::database();
+    const cloud::Firestore db = db_;  // the transaction may run again once this repository is gone
     auto numbering = std::make_shared<Numbering>();
     std::function<QCoro::Task<void>(cloud::Transaction &)> body =
         [db, path = *root, numbering](cloud::Transaction &t) -> QCoro::Task<void> {

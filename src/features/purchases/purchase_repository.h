@@ -3,6 +3,7 @@
 // The restaurant's purchase bills in the cloud collection "purchase_bills" under the active
 // root, and the purchase numbers handed out from the root's "lastPurchaseNumber".
 
+#include "cloud/client/firestore.h"
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
 #include "models/purchase_bill.h"
@@ -11,12 +12,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::purchases {
 
 class PurchaseRepository {
 public:
+    explicit PurchaseRepository(cloud::Firestore db) : db_(std::move(db)) {}
+
     static constexpr int kListLimit = 200;
     static constexpr int64_t kNumberWaitMs = 4'000;
 
@@ -34,6 +39,11 @@ public:
     // The bills whose "date" text lies in [from, to); throws on a failed read. With `fields`, the
     // cloud sends only those fields of each bill and the rest read as absent.
     QCoro::Task<std::vector<PurchaseBill>> billsDated(DateTime from, DateTime to, QStringList fields = {}) const;
+
+private:
+    std::optional<cloud::CollectionReference> bills() const;
+
+    cloud::Firestore db_;
 };
 
 }  // namespace features::purchases

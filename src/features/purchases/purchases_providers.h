@@ -3,8 +3,9 @@
 // The purchases area's providers: the bill store, the live list of bills, the last rates, the
 // saver, and the month the monthly figures show with those figures.
 
-#include "core/state/providers.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/business_scoped.h"
+#include "core/state/providers.h"
 #include "core/utils/date_time.h"
 #include "features/purchases/purchase_period.h"
 #include "features/purchases/purchase_rates.h"
@@ -16,8 +17,8 @@
 
 namespace features::purchases {
 
-inline const auto purchaseRepositoryProvider =
-    state::Provider<PurchaseRepository>("purchaseRepository", [](state::Ref &) { return PurchaseRepository(); });
+inline const auto purchaseRepositoryProvider = state::Provider<PurchaseRepository>(
+    "purchaseRepository", [](state::Ref &ref) { return PurchaseRepository(ref.watch(cloudClientProvider)); });
 
 // The newest 200 bills by creation, newest first, live.
 inline const auto purchaseBillsProvider = state::StreamProvider<std::vector<PurchaseBill>>(

@@ -1,7 +1,7 @@
+#include "core/state/business_scoped.h"
 #include "core/utils/async.h"
 #include "features/menu/menu_providers.h"
-#include "core/state/business_scoped.h"
-#include "features/purchases/purchase_repository.h"
+#include "features/purchases/purchases_providers.h"
 #include "features/reports/report_shift_lookup.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
@@ -41,10 +41,11 @@ const state::Provider<std::vector<MonthlySalesRow>> monthlyCompareProvider("mont
 });
 ZERBANO_BUSINESS_SCOPED(monthlyCompareProvider);
 
-const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider("vatPurchasesReader", [](state::Ref &) {
-    return PurchaseBillsDated([](DateTime from, DateTime to) {
-        return features::purchases::PurchaseRepository().billsDated(std::move(from), std::move(to));
-    });
+const state::Provider<PurchaseBillsDated> vatPurchasesReaderProvider("vatPurchasesReader", [](state::Ref &ref) {
+    return PurchaseBillsDated(
+        [repository = ref.watch(features::purchases::purchaseRepositoryProvider)](DateTime from, DateTime to) {
+            return repository.billsDated(std::move(from), std::move(to));
+        });
 });
 
 const state::FutureProvider<VatReportData> vatReportProvider("vatReport", [](state::Ref &ref) {

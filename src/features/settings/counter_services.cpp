@@ -5,6 +5,7 @@
 #include "core/billing/counter_series.h"
 #include "core/billing/series_labels.h"
 #include "core/device/device_info_service.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "features/settings/open_counters.h"
 #include "features/settings/settings_notifier.h"
 
@@ -18,14 +19,14 @@ QCoro::Task<AssignmentCheck> checkAssignment(std::vector<CounterClaim> claims) {
     co_return dropped ? AssignmentCheck::dropped : AssignmentCheck::stands;
 }
 
-QCoro::Task<utils::Result<>> assignCounter(QString counterId, bool takeOver) {
-    auto assigning = CounterIdentity::assign(counterId, takeOver);
+}  // namespace
+
+QCoro::Task<utils::Result<>> assignDeviceCounter(cloud::Firestore db, QString counterId, bool takeOver) {
+    auto assigning = CounterIdentity::assign(std::move(db), counterId, takeOver);
     if (co_await std::move(assigning)) co_return utils::Result<>();
     co_return utils::Failure{QStringLiteral("Could not set this device to %1").arg(counterLabel(counterId)),
                              QStringLiteral("counter %1 held elsewhere or not stored").arg(counterId)};
 }
-
-}  // namespace
 
 const state::Provider<DeviceCounter> deviceCounterProvider("deviceCounter", [](state::Ref &ref) {
     const bool enabled = ref.watch(settingsProvider)->billingCounters > 1;
@@ -35,11 +36,14 @@ const state::Provider<DeviceCounter> deviceCounterProvider("deviceCounter", [](s
 
 CounterServices defaultCounterServices(state::Ref &ref) {
     CounterServices s;
-    s.loadClaims = [] { return CounterIdentity::loadClaimsResult(); };
+    const cloud::Firestore db = ref.watch(cloudClientProvider);
+    s.loadClaims = [db] { return CounterIdentity::loadClaimsResult(db); };
     s.dropAssignmentIfClaimMoved = &checkAssignment;
     s.readCloudCount = [] { return FirebaseService::readBillingCounters(); };
     s.republish = [] { return republishBillingCounters(); };
-    s.assign = &assignCounter;
+    s.assign = [db](QString counterId, bool takeOver) {
+        return assignDeviceCounter(db, std::move(counterId), takeOver);
+    };
     s.seed = [](QString id) { return seedCounterFromCloud(std::move(id)); };
     s.deviceId = [] { return DeviceInfoService::deviceId(); };
     // Until the cash sessions answer, no shift counts as one of an older till.

@@ -11,6 +11,10 @@
 
 #include <functional>
 
+namespace cloud {
+class Firestore;
+}
+
 namespace features::settings {
 
 // This device's counter as the counter cards show it: `counterId` when `assigned`.
@@ -49,5 +53,9 @@ extern const state::Provider<DeviceCounter> deviceCounterProvider;
 extern const state::Provider<CounterServices> counterServicesProvider;
 // The services as the settings alone can give them (what the provider builds unless overridden).
 CounterServices defaultCounterServices(state::Ref &ref);
+
+// Claims the counter in `db` for this device and stores it; a failure in the user's words while
+// another device holds it (unless `takeOver`) or it is not stored.
+QCoro::Task<utils::Result<>> assignDeviceCounter(cloud::Firestore db, QString counterId, bool takeOver);
 
 }  // namespace features::settings

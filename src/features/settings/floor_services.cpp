@@ -1,6 +1,5 @@
 #include "features/settings/floor_services.h"
 
-#include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/live_query_list.h"
 #include "core/utils/log.h"
@@ -12,20 +11,19 @@ namespace {
 // The collection of the active root, ordered by `orderField`; one empty list without a root. The
 // scope is taken when the stream is made: a new scope needs a new stream.
 template <typename T>
-state::Stream<std::vector<T>> liveCollection(const QString &collection, const QString &orderField,
-                                             T (*read)(const QVariantMap &)) {
+state::Stream<std::vector<T>> liveCollection(const cloud::Firestore &db, const QString &collection,
+                                             const QString &orderField, T (*read)(const QVariantMap &)) {
     const auto root = FirebaseService::restaurantDoc();
     if (!root) return state::Stream<std::vector<T>>::value({});
-    return firebase::liveQueryList<T>(
-        FirebaseService::database().collection(*root + QLatin1Char('/') + collection).orderBy(orderField), read);
+    return firebase::liveQueryList<T>(db.collection(*root + QLatin1Char('/') + collection).orderBy(orderField), read);
 }
 
 const QString kNotSignedIn = QStringLiteral("Not signed in. Sign in as Admin and try again.");
 
-std::optional<cloud::CollectionReference> collectionOf(const QString &collection) {
+std::optional<cloud::CollectionReference> collectionOf(const cloud::Firestore &db, const QString &collection) {
     const auto root = FirebaseService::restaurantDoc();
     if (!root) return std::nullopt;
-    return FirebaseService::database().collection(*root + QLatin1Char('/') + collection);
+    return db.collection(*root + QLatin1Char('/') + collection);
 }
 
 utils::Failure notSignedIn() {
@@ -37,8 +35,9 @@ utils::Failure writeFailure(const cloud::Error &e) {
 }
 
 // `service` names the log lines ("TableService", "ZoneService").
-QCoro::Task<utils::Result<>> replaceDocument(QString service, QString collection, QString id, QVariantMap body) {
-    const auto target = collectionOf(collection);
+QCoro::Task<utils::Result<>> replaceDocument(cloud::Firestore db, QString service, QString collection, QString id,
+                                             QVariantMap body) {
+    const auto target = collectionOf(db, collection);
     if (!target) {
         logLine(service + QStringLiteral(".save: no admin auth (safeRestaurantUid returned null)"));
         co_return notSignedIn();
@@ -53,8 +52,8 @@ QCoro::Task<utils::Result<>> replaceDocument(QString service, QString collection
     }
 }
 
-QCoro::Task<utils::Result<>> removeDocument(QString service, QString collection, QString id) {
-    const auto target = collectionOf(collection);
+QCoro::Task<utils::Result<>> removeDocument(cloud::Firestore db, QString service, QString collection, QString id) {
+    const auto target = collectionOf(db, collection);
     if (!target) co_return notSignedIn();
     try {
         auto write = target->doc(id).remove();
@@ -79,13 +78,17 @@ QString floorWriteError(const QString &errorText) {
     return QStringLiteral("Save failed: ") + errorText;
 }
 
-state::Stream<std::vector<RestaurantTable>> TableService::streamAll() {
-    return liveCollection<RestaurantTable>(QStringLiteral("tables"), QStringLiteral("number"),
+state::Stream<std::vector<RestaurantTable>> TableService::live() const {
+    return liveCollection<RestaurantTable>(db_, QStringLiteral("tables"), QStringLiteral("number"),
                                            &RestaurantTable::fromJson);
 }
 
-QCoro::Task<std::vector<RestaurantTable>> TableService::fetchAll() {
-    const auto target = collectionOf(QStringLiteral("tables"));
+state::Stream<std::vector<RestaurantTable>> TableService::streamAll() {
+    return TableService(FirebaseService::database()).live();
+}
+
+QCoro::Task<std::vector<RestaurantTable>> TableService::fetchAll() const {
+    const auto target = collectionOf(db_, QStringLiteral("tables"));
     if (!target) co_return {};
     std::vector<RestaurantTable> tables;
     try {
@@ -99,24 +102,28 @@ QCoro::Task<std::vector<RestaurantTable>> TableService::fetchAll() {
     co_return tables;
 }
 
-QCoro::Task<utils::Result<>> TableService::save(RestaurantTable table) {
-    return replaceDocument(QStringLiteral("TableService"), QStringLiteral("tables"), table.id, table.toJson());
+QCoro::Task<utils::Result<>> TableService::save(RestaurantTable table) const {
+    return replaceDocument(db_, QStringLiteral("TableService"), QStringLiteral("tables"), table.id, table.toJson());
 }
 
-QCoro::Task<utils::Result<>> TableService::remove(QString tableId) {
-    return removeDocument(QStringLiteral("TableService"), QStringLiteral("tables"), std::move(tableId));
+QCoro::Task<utils::Result<>> TableService::remove(QString tableId) const {
+    return removeDocument(db_, QStringLiteral("TableService"), QStringLiteral("tables"), std::move(tableId));
+}
+
+state::Stream<std::vector<Zone>> ZoneService::live() const {
+    return liveCollection<Zone>(db_, QStringLiteral("zones"), QStringLiteral("sortOrder"), &Zone::fromJson);
 }
 
 state::Stream<std::vector<Zone>> ZoneService::streamAll() {
-    return liveCollection<Zone>(QStringLiteral("zones"), QStringLiteral("sortOrder"), &Zone::fromJson);
+    return ZoneService(FirebaseService::database()).live();
 }
 
-QCoro::Task<utils::Result<>> ZoneService::save(Zone zone) {
-    return replaceDocument(QStringLiteral("ZoneService"), QStringLiteral("zones"), zone.id, zone.toJson());
+QCoro::Task<utils::Result<>> ZoneService::save(Zone zone) const {
+    return replaceDocument(db_, QStringLiteral("ZoneService"), QStringLiteral("zones"), zone.id, zone.toJson());
 }
 
-QCoro::Task<utils::Result<>> ZoneService::remove(QString zoneId) {
-    return removeDocument(QStringLiteral("ZoneService"), QStringLiteral("zones"), std::move(zoneId));
+QCoro::Task<utils::Result<>> ZoneService::remove(QString zoneId) const {
+    return removeDocument(db_, QStringLiteral("ZoneService"), QStringLiteral("zones"), std::move(zoneId));
 }
 
 }  // namespace features::settings

@@ -5,7 +5,6 @@
 #include "core/firebase/firebase_service.h"
 #include "core/printer/logo_cache.h"
 #include "features/settings/settings_hub_model.h"
-#include "cloud/client/firestore.h"
 
 namespace features::settings {
 
@@ -50,7 +49,7 @@ QCoro::Task<utils::Result<>> deleteAccountEverywhere() {
 
 }  // namespace
 
-HubServices deviceHubServices() {
+HubServices deviceHubServices(cloud::Firestore db) {
     HubServices s;
     s.isFounder = &isFounder;
     s.claimFounder = &claimFounder;
@@ -62,7 +61,7 @@ HubServices deviceHubServices() {
     s.clearLocalBills = []() -> QCoro::Task<> { co_await BillRepository().clearAll(); };
     s.deleteAccountEverywhere = &deleteAccountEverywhere;
     s.clearAllData = [] { return DatabaseService::clearAllData(); };
-    s.unsentChanges = [] { return FirebaseService::database().unsentWriteCount(); };
+    s.unsentChanges = [db] { return db.unsentWriteCount(); };
     s.supportAddress = FirebaseService::supportEmail();
     s.website = QStringLiteral("https://zerbano.app");
     return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
 #include "core/utils/result.h"
 
@@ -45,11 +46,13 @@ struct HubServices {
     QString website;
 };
 
-// The device's services; `logout` stays empty until the application sets it.
-HubServices deviceHubServices();
+// The device's services, counting the unsent writes of `db`; `logout` stays empty until the
+// application sets it.
+HubServices deviceHubServices(cloud::Firestore db);
 
-inline const auto hubServicesProvider = state::Provider<std::shared_ptr<const HubServices>>(
-    QStringLiteral("settingsHubServices"),
-    [](state::Ref &) { return std::make_shared<const HubServices>(deviceHubServices()); });
+inline const auto hubServicesProvider =
+    state::Provider<std::shared_ptr<const HubServices>>(QStringLiteral("settingsHubServices"), [](state::Ref &ref) {
+        return std::make_shared<const HubServices>(deviceHubServices(ref.watch(cloudClientProvider)));
+    });
 
 }  // namespace features::settings

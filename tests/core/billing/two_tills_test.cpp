@@ -84,7 +84,7 @@ TEST_F(TwoTillsTest, SharedPrimarySeriesAndACounterTakenOver) {
 
     // Two counters: the front till takes counter 2.
     changeSettings([](RestaurantSettings &s) { s.billingCounters = 2; });
-    ASSERT_TRUE(runTask(CounterIdentity::assign("2")));
+    ASSERT_TRUE(runTask(CounterIdentity::assign(cloud::Firestore::instance(), "2")));
     sell(3);
     EXPECT_EQ(issued.last(), "ZRBC20003");
 
@@ -92,8 +92,8 @@ TEST_F(TwoTillsTest, SharedPrimarySeriesAndACounterTakenOver) {
     use(bar);
     runTask(CounterIdentity::warmUp());
     restoreBillsOnly(2);
-    ASSERT_FALSE(runTask(CounterIdentity::assign("2")));
-    ASSERT_TRUE(runTask(CounterIdentity::assign("2", true)));
+    ASSERT_FALSE(runTask(CounterIdentity::assign(cloud::Firestore::instance(), "2")));
+    ASSERT_TRUE(runTask(CounterIdentity::assign(cloud::Firestore::instance(), "2", true)));
     runTask(seedCounterFromCloud("2"));
     sell(2);
     EXPECT_EQ(issued.last(), "ZRBC20005");
@@ -101,7 +101,7 @@ TEST_F(TwoTillsTest, SharedPrimarySeriesAndACounterTakenOver) {
     // The front till learns that its counter moved and goes back to the primary series.
     use(front);
     runTask(CounterIdentity::warmUp());
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(&seedCounterFromCloud)));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), &seedCounterFromCloud)));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
     sell(2);
     EXPECT_EQ(issued.mid(issued.size() - 2), (QStringList{"ZRBW0007", "ZRBW0008"}));
@@ -112,13 +112,13 @@ TEST_F(TwoTillsTest, RestoredTillsOnTheirOwnCountersAndAHealedAssignment) {
     use(front);
     runTask(CounterIdentity::warmUp());
     changeSettings([](RestaurantSettings &s) { s.billingCounters = 3; });
-    ASSERT_TRUE(runTask(CounterIdentity::assign("3")));
+    ASSERT_TRUE(runTask(CounterIdentity::assign(cloud::Firestore::instance(), "3")));
     sell(4);
 
     use(bar);
     runTask(CounterIdentity::warmUp());
     restoreBillsOnly(3);
-    ASSERT_TRUE(runTask(CounterIdentity::assign("2")));
+    ASSERT_TRUE(runTask(CounterIdentity::assign(cloud::Firestore::instance(), "2")));
     sell(2);
 
     // The front till loses its whole store and is restored; its assignment heals from its
@@ -129,7 +129,7 @@ TEST_F(TwoTillsTest, RestoredTillsOnTheirOwnCountersAndAHealedAssignment) {
     runTask(infoBox->remove(box::Key(*CounterIdentity::scopeKey())));
     CounterIdentity::resetForTests();
     restoreBillsOnly(3);
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(&seedCounterFromCloud)));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), &seedCounterFromCloud)));
     EXPECT_TRUE(log.contains("[CounterIdentity] self-healed to counter 3 from claim"));
     sell(2);
     EXPECT_EQ(issued.mid(issued.size() - 2), (QStringList{"ZRBC30005", "ZRBC30006"}));

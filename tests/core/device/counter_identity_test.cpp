@@ -17,7 +17,7 @@ public:
     }
 
     bool assign(const QString &counter, bool takeOver = false) {
-        return runTask(CounterIdentity::assign(counter, takeOver));
+        return runTask(CounterIdentity::assign(cloud::Firestore::instance(), counter, takeOver));
     }
     // The assignment the running device keeps for restaurant u1's root business.
     box::Value storedAssignment() { return deviceInfoValue("counter_assign::u1::"); }
@@ -108,7 +108,7 @@ TEST_F(CounterIdentityTest, OfflineAssignStaysLocalAndReleasesNothing) {
     use(b);
     ASSERT_TRUE(assign("4"));
     b.link->setOnline(false);
-    auto assigned = start(CounterIdentity::assign("2"));
+    auto assigned = start(CounterIdentity::assign(cloud::Firestore::instance(), "2"));
     advance(2 * CounterIdentity::kClaimDocumentWaitMs);
     ASSERT_TRUE(assigned->has_value());
     EXPECT_TRUE(**assigned);
@@ -163,20 +163,20 @@ TEST_F(CounterIdentityTest, CachedCounterNeedsTheOpenBoxAndSanitisesWhatItReads)
 TEST_F(CounterIdentityTest, ClaimsAreReadSortedAndOnlyTheServersCountAsLoaded) {
     putClaimOnServer("4", bId, "Bar", DateTime::local(2024, 5, 2, 9));
     putOnServer("restaurants/u1/counter_claims/2", {{"counterId", "  "}, {"deviceId", aId}});
-    auto result = runTask(CounterIdentity::loadClaimsResult());
+    auto result = runTask(CounterIdentity::loadClaimsResult(cloud::Firestore::instance()));
     EXPECT_TRUE(result.loaded);
     ASSERT_EQ(result.claims.size(), 2u);
     EXPECT_EQ(result.claims[0], (CounterClaim{"2", aId, "", std::nullopt}));
     EXPECT_EQ(result.claims[1], (CounterClaim{"4", bId, "Bar", DateTime::local(2024, 5, 2, 9)}));
 
     a.link->setOnline(false);
-    result = runTask(CounterIdentity::loadClaimsResult());
+    result = runTask(CounterIdentity::loadClaimsResult(cloud::Firestore::instance()));
     EXPECT_FALSE(result.loaded);
     EXPECT_EQ(result.claims.size(), 2u) << "the device's cache still answers";
 
     a.link->setOnline(true);
     session.clear();
-    EXPECT_TRUE(runTask(CounterIdentity::loadClaims()).empty());
+    EXPECT_TRUE(runTask(CounterIdentity::loadClaims(cloud::Firestore::instance())).empty());
 }
 
 TEST_F(CounterIdentityTest, ClaimOfTheWrongKindFailsTheWholeRead) {
@@ -186,7 +186,7 @@ TEST_F(CounterIdentityTest, ClaimOfTheWrongKindFailsTheWholeRead) {
     for (const auto &[key, value] : bad) {
         putOnServer("restaurants/u1/counter_claims/3", {{"counterId", "3"}, {key, value}});
         LogCapture caseLog;
-        const auto result = runTask(CounterIdentity::loadClaimsResult());
+        const auto result = runTask(CounterIdentity::loadClaimsResult(cloud::Firestore::instance()));
         EXPECT_FALSE(result.loaded) << key;
         EXPECT_TRUE(result.claims.empty()) << key;
         EXPECT_TRUE(caseLog.contains("[CounterIdentity] loadClaims failed: ")) << key;
@@ -200,7 +200,7 @@ TEST_F(CounterIdentityTest, UnassignedDeviceHealsToItsNewestClaim) {
     putClaimOnServer("3", aId, "Front", std::nullopt);
     putClaimOnServer("5", bId, "Bar", today.addSeconds(60));
 
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), seeder())));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "4");
     EXPECT_EQ(storedAssignment().toText(), "4");
     EXPECT_TRUE(log.contains("[CounterIdentity] self-healed to counter 4 from claim"));
@@ -208,26 +208,27 @@ TEST_F(CounterIdentityTest, UnassignedDeviceHealsToItsNewestClaim) {
     EXPECT_EQ(changes, 1);
 
     // Assigned now, and its claim still names it: nothing changes.
-    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
+    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), seeder())));
     EXPECT_EQ(changes, 1);
 }
 
 TEST_F(CounterIdentityTest, ClaimsWithoutTimeHealByCounterOrder) {
     putClaimOnServer("7", aId, "Front", std::nullopt);
     putClaimOnServer("3", aId, "Front", std::nullopt);
-    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
+    EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), seeder())));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "3");
 }
 
 TEST_F(CounterIdentityTest, HealWithoutMatterDoesNothing) {
     putClaimOnServer("4", bId, "Bar", DateTime::now());
-    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(seeder()))) << "no claim of this device";
+    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), seeder())))
+        << "no claim of this device";
 
     // A claim read from the cache never heals.
     putClaimOnServer("2", aId, "Front", DateTime::now());
-    runTask(CounterIdentity::loadClaims());  // the cache now knows it
+    runTask(CounterIdentity::loadClaims(cloud::Firestore::instance()));  // the cache now knows it
     a.link->setOnline(false);
-    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(seeder())));
+    EXPECT_FALSE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), seeder())));
     EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
     EXPECT_TRUE(seeded.isEmpty());
     EXPECT_EQ(changes, 0);
@@ -244,7 +245,8 @@ TEST_F(CounterIdentityTest, DeviceWhoseClaimMovedIsUnassigned) {
         putClaimOnServer("3", bId, c.holderName, DateTime::now());
         LogCapture caseLog;
         changes = 0;
-        EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(seeder()))) << c.holderName;
+        EXPECT_TRUE(runTask(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), seeder())))
+            << c.holderName;
         EXPECT_TRUE(caseLog.contains(QString::fromUtf8(c.logged))) << caseLog.lines().join('|').toStdString();
         EXPECT_EQ(CounterIdentity::cachedCounterId(), "");
         EXPECT_TRUE(storedAssignment().isAbsent());

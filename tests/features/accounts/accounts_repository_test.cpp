@@ -33,7 +33,7 @@ TEST_F(AccountsTest, WithoutAScopeListsAreEmptyAndWritesRefused) {
     settle();
     ASSERT_TRUE(container.read(moneyAccountsProvider).hasValue());
     EXPECT_TRUE(container.read(moneyAccountsProvider).value().empty());
-    const AccountsRepository repository;
+    const AccountsRepository repository(cloud::Firestore::instance());
     EXPECT_FALSE(repository.saveAccount(account("a", 1)));
     EXPECT_FALSE(repository.saveMovement(AccountMovement()));
 }
@@ -41,7 +41,7 @@ TEST_F(AccountsTest, WithoutAScopeListsAreEmptyAndWritesRefused) {
 TEST_F(AccountsTest, AccountsOldestFirstARemovedOneLeavesOnlyTheActiveList) {
     state::ProviderContainer container;
     auto accounts = keep(container, activeAccountsProvider);
-    const AccountsRepository repository;
+    const AccountsRepository repository(cloud::Firestore::instance());
     EXPECT_TRUE(repository.saveAccount(account("bank", 5)));
     EXPECT_TRUE(repository.saveAccount(account("drawer", 50)));
     settle();
@@ -54,7 +54,7 @@ TEST_F(AccountsTest, AccountsOldestFirstARemovedOneLeavesOnlyTheActiveList) {
 }
 
 TEST_F(AccountsTest, PostingsOfAReferenceAreDeletedTogether) {
-    const AccountsRepository repository;
+    const AccountsRepository repository(cloud::Firestore::instance());
     for (const QString id : {"m1", "m2", "m3"}) {
         AccountMovement m;
         m.id = id;

@@ -174,8 +174,8 @@ protected:
     state::ProviderContainer container;
     std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>();
     std::shared_ptr<AuthNotifier> auth = std::make_shared<AuthNotifier>(
-        SessionServices{std::make_shared<AuthClientAccount>(tablet.auth), std::make_shared<FirestoreDocuments>(),
-                        device},
+        SessionServices{std::make_shared<AuthClientAccount>(tablet.auth),
+                        std::make_shared<FirestoreDocuments>(tablet.db), device},
         [] { return QStringLiteral("IN"); }, [this] { return &container; });
 };
 

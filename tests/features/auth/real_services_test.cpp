@@ -49,7 +49,7 @@ TEST_F(RealServices, DeviceSideUsesTheLocalStoreTheSettingsAndTheDeviceId) {
 }
 
 TEST_F(RealServices, DocumentMergesKeepOtherDevicesAndStampTheServerTime) {
-    FirestoreDocuments documents;
+    FirestoreDocuments documents(cloud::Firestore::instance());
     EXPECT_FALSE(runTask(documents.getDocument(QStringLiteral("users/owner-1"))));
     runTask(documents.mergeDocument(QStringLiteral("users/owner-1"),
                                     QVariantMap{{"activeBusinessByDevice", QVariantMap{{"till-a", "biz-1"}}}}, {}));

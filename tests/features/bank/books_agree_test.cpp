@@ -44,7 +44,7 @@ protected:
         a.openingBalance = opening;
         a.createdAt = at(8, createdMinute);
         a.openingAt = at(9);
-        ASSERT_TRUE(features::accounts::AccountsRepository().saveAccount(a));
+        ASSERT_TRUE(features::accounts::AccountsRepository(cloud::Firestore::instance()).saveAccount(a));
     }
     void bill(const QString &id, const QString &method, double total, const DateTime &when, double splitCash = 0,
               double splitCard = 0, double tip = 0) {
@@ -102,14 +102,17 @@ TEST_F(BooksAgreeTest, EveryBalanceIsItsOpeningPlusItsRecordsAfterTheAnchor) {
     transfer.toAccountId = QStringLiteral("drawer");
     transfer.amount = 2000;
     transfer.at = at(17);
-    EXPECT_TRUE(run(recordTransfer(transfer, false, true)).saved);
+    EXPECT_TRUE(run(recordTransfer(FundTransferRepository(cloud::Firestore::instance()),
+                                   shiftMirror(features::dayclose::CashSessionService(cloud::Firestore::instance())),
+                                   transfer, false, true))
+                    .saved);
     AccountMovement posting;
     posting.id = QStringLiteral("m1");
     posting.accountId = QStringLiteral("bank");
     posting.amount = 350;
     posting.direction = QStringLiteral("in");
     posting.at = at(18);
-    EXPECT_TRUE(features::accounts::AccountsRepository().saveMovement(posting));
+    EXPECT_TRUE(features::accounts::AccountsRepository(cloud::Firestore::instance()).saveMovement(posting));
     settle();
 
     const double drawer = 1000 + 300 + 100 - 120 - 700 + 2000;

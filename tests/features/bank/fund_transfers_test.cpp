@@ -45,6 +45,12 @@ protected:
     }
 
     CashSession storedShift() { return CashSession::fromMap(*stored(kShift)); }
+    // Through the till's cloud: the transfer's document and, by default, its shift.
+    QCoro::Task<TransferResult> record(FundTransfer t, bool fromIsDrawer, bool toIsDrawer, ShiftMirror mirror = {}) {
+        if (!mirror) mirror = shiftMirror(features::dayclose::CashSessionService(till.db));
+        return recordTransfer(FundTransferRepository(till.db), std::move(mirror), std::move(t), fromIsDrawer,
+                              toIsDrawer);
+    }
 
     testing_support::EngineDevice till;
 };
@@ -89,7 +95,7 @@ TEST_F(FundTransfersTest, ADrawerSideLandsOnceInTheOpenShift) {
     };
     for (const auto &c : cases) {
         openShift();
-        const TransferResult result = run(recordTransfer(transfer(), c.fromIsDrawer, c.toIsDrawer));
+        const TransferResult result = run(record(transfer(), c.fromIsDrawer, c.toIsDrawer));
         settle();
         const bool oneSide = c.fromIsDrawer != c.toIsDrawer;
         EXPECT_EQ(result, (TransferResult{.saved = true, .mirrored = oneSide})) << c.reason;
@@ -110,18 +116,17 @@ TEST_F(FundTransfersTest, ADrawerSideLandsOnceInTheOpenShift) {
 }
 
 TEST_F(FundTransfersTest, NoShiftACountedShiftAndNoRestaurant) {
-    EXPECT_EQ(run(recordTransfer(transfer(QString()), false, true)),
-              (TransferResult{.saved = true, .noOpenShift = true}));
+    EXPECT_EQ(run(record(transfer(QString()), false, true)), (TransferResult{.saved = true, .noOpenShift = true}));
 
     openShift(/*counted=*/true);
-    EXPECT_EQ(run(recordTransfer(transfer(), false, true)), (TransferResult{.saved = true, .mirrorFailed = true}));
+    EXPECT_EQ(run(record(transfer(), false, true)), (TransferResult{.saved = true, .mirrorFailed = true}));
     EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror refused: shift s1 refused the movement")));
     settle();
     EXPECT_TRUE(storedShift().paidIn.empty()) << "a counted drawer takes nothing more";
 
     removeDocument(QStringLiteral("restaurants/u1/fund_transfers/t1"));
     signedIn = false;
-    EXPECT_EQ(run(recordTransfer(transfer(), false, true)), TransferResult{});
+    EXPECT_EQ(run(record(transfer(), false, true)), TransferResult{});
     settle();
     EXPECT_FALSE(stored("restaurants/u1/fund_transfers/t1"));
 }
@@ -132,7 +137,7 @@ TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
         co_await never.wait();
         co_return utils::Failure{QStringLiteral("late"), QStringLiteral("too late")};
     };
-    auto result = start(recordTransfer(transfer(), true, false, slow));
+    auto result = start(record(transfer(), true, false, slow));
     advance(kMirrorWaitMs - 1);
     EXPECT_FALSE(*result);
     advance(1);
@@ -145,8 +150,7 @@ TEST_F(FundTransfersTest, AShiftThatDoesNotAnswerIn8SecondsCountsAsMirrored) {
         throw std::runtime_error("socket closed");
         co_return utils::Result<>();
     };
-    EXPECT_EQ(run(recordTransfer(transfer(), true, false, failing)),
-              (TransferResult{.saved = true, .mirrorFailed = true}));
+    EXPECT_EQ(run(record(transfer(), true, false, failing)), (TransferResult{.saved = true, .mirrorFailed = true}));
     EXPECT_TRUE(log.contains(QStringLiteral("[Accounts] drawer mirror failed: socket closed")));
 }
 

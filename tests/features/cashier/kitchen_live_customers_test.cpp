@@ -16,7 +16,7 @@ protected:
         use(till_);
     }
     static QString path(const QString &key) { return QStringLiteral("restaurants/u1/customers/") + key; }
-    CustomerRepository repo;
+    CustomerRepository repo() const { return CustomerRepository(till_.db); }
     testing_support::EngineDevice till_;
 };
 
@@ -46,7 +46,7 @@ TEST(CustomerKeys, OnlyAsciiDigitsStayAndEightMakeAMobile) {
 }
 
 TEST_F(SavedCustomers, UpsertMergesNameAndAddressOnlyWhenGivenAndCountsEverySave) {
-    run(repo.upsert(QStringLiteral("Ravi"), QStringLiteral("98-765-43")));
+    run(repo().upsert(QStringLiteral("Ravi"), QStringLiteral("98-765-43")));
     EXPECT_FALSE(stored(path(QStringLiteral("9876543")))) << "seven digits write nothing";
 
     put(path(QStringLiteral("98765432")), {{"phone", "98765432"}, {"name", "Ravi"}, {"address", "12 MG Road"}});
@@ -64,7 +64,7 @@ TEST_F(SavedCustomers, UpsertMergesNameAndAddressOnlyWhenGivenAndCountsEverySave
     };
     for (const auto &s : steps) {
         clock->advance(1000);
-        run(repo.upsert(s.name, QStringLiteral("9876-5432"), s.address));
+        run(repo().upsert(s.name, QStringLiteral("9876-5432"), s.address));
         const auto doc = stored(path(QStringLiteral("98765432")));
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->value("name").toString(), s.storedName);
@@ -76,8 +76,8 @@ TEST_F(SavedCustomers, UpsertMergesNameAndAddressOnlyWhenGivenAndCountsEverySave
 }
 
 TEST_F(SavedCustomers, TheSameMobileWithCountryCodeOrLeadingZeroIsTwoCustomers) {
-    run(repo.upsert(QStringLiteral("A"), QStringLiteral("+91 98765 43210")));
-    run(repo.upsert(QStringLiteral("B"), QStringLiteral("098765 43210")));
+    run(repo().upsert(QStringLiteral("A"), QStringLiteral("+91 98765 43210")));
+    run(repo().upsert(QStringLiteral("B"), QStringLiteral("098765 43210")));
     EXPECT_TRUE(stored(path(QStringLiteral("919876543210"))));
     EXPECT_TRUE(stored(path(QStringLiteral("09876543210"))));
 }
@@ -85,17 +85,17 @@ TEST_F(SavedCustomers, TheSameMobileWithCountryCodeOrLeadingZeroIsTwoCustomers) 
 TEST_F(SavedCustomers, LookupsAnswerNoneForShortMissingOrUnreadableNumbers) {
     put(path(QStringLiteral("12345678")), {{"phone", "12345678"}, {"name", "Meera"}, {"updatedAt", "later"}});
     put(path(QStringLiteral("22222222")), {{"phone", "22222222"}, {"orderCount", "three"}});
-    const auto meera = run(repo.getByPhone(QStringLiteral("1234-5678")));
+    const auto meera = run(repo().getByPhone(QStringLiteral("1234-5678")));
     ASSERT_TRUE(meera);
     EXPECT_EQ(meera->name, QStringLiteral("Meera"));
     EXPECT_EQ(meera->orderCount, 0);
     EXPECT_FALSE(meera->updatedAt) << "a time that does not parse reads as none";
-    EXPECT_FALSE(run(repo.getByPhone(QStringLiteral("1234567"))));
-    EXPECT_FALSE(run(repo.getByPhone(QStringLiteral("87654321"))));
-    EXPECT_FALSE(run(repo.getByPhone(QStringLiteral("22222222"))));
+    EXPECT_FALSE(run(repo().getByPhone(QStringLiteral("1234567"))));
+    EXPECT_FALSE(run(repo().getByPhone(QStringLiteral("87654321"))));
+    EXPECT_FALSE(run(repo().getByPhone(QStringLiteral("22222222"))));
     signedIn = false;
-    EXPECT_FALSE(run(repo.getByPhone(QStringLiteral("12345678"))));
-    EXPECT_TRUE(run(repo.getAll()).empty());
+    EXPECT_FALSE(run(repo().getByPhone(QStringLiteral("12345678"))));
+    EXPECT_TRUE(run(repo().getAll()).empty());
 }
 
 TEST_F(SavedCustomers, GetAllPutsNewestFirstThenUntimedByNameAndEqualTimesByKey) {
@@ -108,18 +108,18 @@ TEST_F(SavedCustomers, GetAllPutsNewestFirstThenUntimedByNameAndEqualTimesByKey)
     put(path(QStringLiteral("44444444")), {{"phone", "44444444"}, {"name", "zara"}});
     put(path(QStringLiteral("55555555")), {{"phone", "55555555"}, {"name", "Zara"}});
     QStringList order;
-    for (const auto &c : run(repo.getAll())) order << c.phone;
+    for (const auto &c : run(repo().getAll())) order << c.phone;
     EXPECT_EQ(order, (QStringList{"22222222", "33333333", "11111111", "55555555", "44444444"}));
 
     put(path(QStringLiteral("66666666")), {{"phone", 66666666}});
-    EXPECT_TRUE(run(repo.getAll()).empty()) << "one unreadable customer empties the list";
+    EXPECT_TRUE(run(repo().getAll()).empty()) << "one unreadable customer empties the list";
 }
 
 TEST_F(SavedCustomers, AReturningCustomerFillsFromTheCloudOnASecondTill) {
-    run(repo.upsert(QStringLiteral("Ravi"), QStringLiteral("98765 43210"), QStringLiteral("12 MG Road")));
+    run(repo().upsert(QStringLiteral("Ravi"), QStringLiteral("98765 43210"), QStringLiteral("12 MG Road")));
     testing_support::EngineDevice second = device();
     use(second);
-    const auto saved = run(repo.getByPhone(QStringLiteral("9876543210")));
+    const auto saved = run(CustomerRepository(second.db).getByPhone(QStringLiteral("9876543210")));
     ASSERT_TRUE(saved);
     const CustomerFill fill = deliveryFill(*saved, QString(), QString());
     EXPECT_EQ(fill.name, QStringLiteral("Ravi"));

@@ -54,7 +54,8 @@ protected:
     // The audit records of the day, as the reports read them.
     std::vector<OrderEdit> auditOfToday() {
         std::vector<OrderEdit> latest;
-        auto sub = OrderEditService::streamRange(DateTime::now(), DateTime::now())
+        auto sub = OrderEditService(cloud::Firestore::instance())
+                       .streamRange(DateTime::now(), DateTime::now())
                        .listen([&](const std::vector<OrderEdit> &l) { latest = l; });
         settle();
         return latest;
@@ -75,7 +76,8 @@ TEST_F(KitchenFlows, ACancelTakesTheLaterRoundsInOneBatchAndAuditsEachOrder) {
     const WaiterOrder root = placed("WO-1", {kitchenLine("Tea", 2, 40), kitchenLine("Bun", 1, 70)});
     const WaiterOrder r1 = placed("WO-2", {kitchenLine("Tea", 1, 40)}, "Dining", QStringLiteral("WO-1"));
     const WaiterOrder r2 = placed("WO-3", {}, "Dining", QStringLiteral("WO-1"));
-    const utils::Result<Orders> outcome = run(cancelKitchenOrder(root, {r1, r2}, "Asha", "Customer left"));
+    const utils::Result<Orders> outcome = run(
+        cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), root, {r1, r2}, "Asha", "Customer left"));
     ASSERT_TRUE(outcome) << outcome.message().toStdString();
     EXPECT_EQ(outcome.value().size(), 3u);
     for (const QString id : {"WO-1", "WO-2", "WO-3"}) {
@@ -114,7 +116,8 @@ TEST_F(KitchenFlows, ACancelIsRefusedOnceTheStoredOrderMovedOn) {
         moved.status = c.status;
         moved.billNumber = c.bill;
         put(orderPath(o.id), moved.toMap());
-        const utils::Result<Orders> outcome = run(cancelKitchenOrder(o, {}, "Asha", "Wrong order"));
+        const utils::Result<Orders> outcome =
+            run(cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), o, {}, "Asha", "Wrong order"));
         EXPECT_FALSE(outcome);
         EXPECT_EQ(outcome.message(), c.refusal);
         EXPECT_EQ(storedOrder(o.id).status, c.status);
@@ -126,7 +129,8 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
     const WaiterOrder o = placed("WO-5", {kitchenLine("Tea", 1, 40)});
     cache(o.id);
     till.link->setLatencyMs(30'000);
-    auto slow = start(cancelKitchenOrder(o, {}, "Asha", "Customer left"));
+    auto slow =
+        start(cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), o, {}, "Asha", "Customer left"));
     advance(5'000);  // the read gives up; the device's copy is checked instead
     advance(3'000);  // the write's bound
     ASSERT_TRUE(*slow) << "no sheet stays busy past the bound";
@@ -137,7 +141,8 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
     const WaiterOrder never = placed("WO-6", {kitchenLine("Tea", 1, 40)});
     use(other);
     other.link->setOnline(false);
-    const utils::Result<Orders> failed = run(cancelKitchenOrder(never, {}, "Asha", "Customer left"));
+    const utils::Result<Orders> failed =
+        run(cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), never, {}, "Asha", "Customer left"));
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.message(), QStringLiteral("Cancel failed — try again"));
 }

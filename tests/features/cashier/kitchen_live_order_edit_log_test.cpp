@@ -68,7 +68,7 @@ TEST_F(OrderEditLog, ARemovalIsOnePlainWriteOfTheTenKeysUnderTheTimedId) {
     const DateTime at = DateTime::now();
     const QString id = QStringLiteral("WO-1773462600000_%1_Dal__half_").arg(at.microsecondsSinceEpoch());
     put(path(id), {{QStringLiteral("stale"), true}});
-    run(OrderEditService::logRemoval(removal(QStringLiteral("Dal (half)"))));
+    run(OrderEditService(cloud::Firestore::instance()).logRemoval(removal(QStringLiteral("Dal (half)"))));
     const auto doc = stored(path(id));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->keys(), (QStringList{"action", "at", "billNumber", "by", "itemName", "orderId", "orderNumber",
@@ -98,7 +98,7 @@ TEST_F(OrderEditLog, CancellationsPriceEachPieceFromTheTotal) {
         cancel.total = c.total;
         cancel.itemName = c.item;
         cancel.reason = QStringLiteral("Wrong order");
-        run(OrderEditService::logCancellation(cancel));
+        run(OrderEditService(cloud::Firestore::instance()).logCancellation(cancel));
         const QString id =
             OrderEditService::documentId(QStringLiteral("WO-1"), DateTime::now().microsecondsSinceEpoch(), c.item);
         const auto doc = stored(path(id));
@@ -113,7 +113,7 @@ TEST_F(OrderEditLog, CancellationsPriceEachPieceFromTheTotal) {
 TEST_F(OrderEditLog, ASlowOrFailingCloudIsLoggedAfterSixSecondsAndTheFlowGoesOn) {
     device_.link->setOnline(false);
     auto done = start([]() -> QCoro::Task<bool> {
-        co_await OrderEditService::logRemoval(removal(QStringLiteral("Tea")));
+        co_await OrderEditService(cloud::Firestore::instance()).logRemoval(removal(QStringLiteral("Tea")));
         co_return true;
     }());
     advance(5'999);
@@ -125,16 +125,17 @@ TEST_F(OrderEditLog, ASlowOrFailingCloudIsLoggedAfterSixSecondsAndTheFlowGoesOn)
 
 TEST_F(OrderEditLog, WithoutAScopeNothingIsWrittenOrLoggedAndTheRangeIsOneEmptyList) {
     signedIn = false;
-    run(OrderEditService::logRemoval(removal(QStringLiteral("Tea"))));
+    run(OrderEditService(cloud::Firestore::instance()).logRemoval(removal(QStringLiteral("Tea"))));
     EXPECT_FALSE(stored(path(OrderEditService::documentId(
         QStringLiteral("WO-1773462600000"), DateTime::now().microsecondsSinceEpoch(), QStringLiteral("Tea")))));
     EXPECT_FALSE(log.contains(QStringLiteral("OrderEditService")));
     int lists = 0;
-    auto sub =
-        OrderEditService::streamRange(DateTime::now(), DateTime::now()).listen([&](const std::vector<OrderEdit> &l) {
-            ++lists;
-            EXPECT_TRUE(l.empty());
-        });
+    auto sub = OrderEditService(cloud::Firestore::instance())
+                   .streamRange(DateTime::now(), DateTime::now())
+                   .listen([&](const std::vector<OrderEdit> &l) {
+                       ++lists;
+                       EXPECT_TRUE(l.empty());
+                   });
     EXPECT_EQ(lists, 1);
 }
 
@@ -163,14 +164,16 @@ TEST_F(OrderEditLog, ARangeHoldsItsDaysTextBoundsLatestFirst) {
     edit(QStringLiteral("before"), QStringLiteral("2026-03-13T23:59:59.999"));
     edit(QStringLiteral("garbled"), QStringLiteral("2026-03-14T12:xx"));
     edit(QStringLiteral("noon"), QStringLiteral("2026-03-14T12:00:00.000"));
-    const auto list =
-        firstList(OrderEditService::streamRange(DateTime::local(2026, 3, 14, 18), DateTime::local(2026, 3, 14, 9)));
+    const auto list = firstList(OrderEditService(cloud::Firestore::instance())
+                                    .streamRange(DateTime::local(2026, 3, 14, 18), DateTime::local(2026, 3, 14, 9)));
     QStringList ids;
     for (const auto &e : list) ids << e.id;
     EXPECT_EQ(ids, (QStringList{"lastHalfSecond", "late", "noon", "early", "garbled"}));
 
     put(path(QStringLiteral("broken")), {{"at", "2026-03-14T13:00:00.000"}, {"quantity", "many"}});
     std::exception_ptr error;
-    firstList(OrderEditService::streamRange(DateTime::local(2026, 3, 14), DateTime::local(2026, 3, 14)), &error);
+    firstList(OrderEditService(cloud::Firestore::instance())
+                  .streamRange(DateTime::local(2026, 3, 14), DateTime::local(2026, 3, 14)),
+              &error);
     EXPECT_TRUE(error) << "a record of the wrong kind turns the answer into an error";
 }

@@ -8,6 +8,11 @@ using namespace features::dayclose;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 class CloseHistoryTest : public CashWorld {
 protected:
     CashSession closedShift(const QString &id, int hoursAgo, const QString &status = "closed") {
@@ -34,7 +39,7 @@ TEST_F(CloseHistoryTest, ZHistoryKeepsTheClosedShiftsAmongTheSixtyLatest) {
         put(kSessions + QString("s%1").arg(i),
             closedShift(QString("s%1").arg(i), i, i % 12 == 0 ? "open" : "closed").toMap());
     put(kSessions + "broken", {{"openingFloat", "lots"}});
-    const std::vector<CashSession> rows = run(loadZHistory());
+    const std::vector<CashSession> rows = run(cashSessions().loadZHistory());
     // The 60 latest are s0..s59 (the unreadable one sorts by its missing openedAt): 5 open among them.
     ASSERT_EQ(rows.size(), 55u);
     EXPECT_EQ(rows.front().sessionId, "s1");
@@ -46,7 +51,7 @@ TEST_F(CloseHistoryTest, DayClosesNewestDateFirstAndTheLaterCloseOfOneDateFirst)
     put(kDayCloses + "b", day("2026-03-14", 18, {"y"}).toMap());
     put(kDayCloses + "c", day("2026-03-14", 23, {"z"}).toMap());
     put(kDayCloses + "bad", {{"shiftCount", "many"}});
-    const std::vector<DayClose> rows = run(loadDayCloseHistory());
+    const std::vector<DayClose> rows = run(cashSessions().loadDayCloseHistory());
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].shiftIds, QStringList{"z"});
     EXPECT_EQ(rows[1].shiftIds, QStringList{"y"});
@@ -57,10 +62,10 @@ TEST_F(CloseHistoryTest, AFailedQueryLogsAndListsNothing) {
     put(kDayCloses + "a", day("2026-03-13", 22, {"x"}).toMap());
     put(kSessions + "s1", closedShift("s1", 1).toMap());
     refuseReadsOf("day_closes");
-    EXPECT_TRUE(run(loadDayCloseHistory()).empty());
+    EXPECT_TRUE(run(cashSessions().loadDayCloseHistory()).empty());
     EXPECT_TRUE(log.contains("[DayCloseHistory] load failed: "));
     refuseReadsOf("cash_sessions");
-    EXPECT_TRUE(run(loadZHistory()).empty());
+    EXPECT_TRUE(run(cashSessions().loadZHistory()).empty());
     EXPECT_TRUE(log.contains("[ZHistory] load failed: "));
 }
 
@@ -70,10 +75,10 @@ TEST_F(CloseHistoryTest, ADaysShiftsAreReadTogetherAndTheMissingOnesLeftOut) {
     a.tillSpend = 40;
     put(kSessions + "a", a.toMap());
     put(kSessions + "broken", {{"openingFloat", "lots"}});
-    const std::vector<CashSession> shifts = run(loadShifts({"a", "missing", "broken"}));
+    const std::vector<CashSession> shifts = run(cashSessions().loadShifts({"a", "missing", "broken"}));
     ASSERT_EQ(shifts.size(), 1u);
     EXPECT_EQ(shifts[0].sessionId, "a");
-    EXPECT_TRUE(run(loadShifts({})).empty());
+    EXPECT_TRUE(run(cashSessions().loadShifts({})).empty());
 
     // The day's report takes its till figures from the shifts read, and spans 24 hours from its date.
     DayClose d = day("2026-03-14", 23, {"a", "missing"});

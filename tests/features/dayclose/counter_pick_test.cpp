@@ -24,12 +24,17 @@ using namespace features::dayclose;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 class CounterPickTest : public DeviceWorld, protected testing_support::ScreenHarness {
 protected:
     using DeviceWorld::settle;  // the cloud's answers too
     CounterPickTest() : a(addDevice()), b(addDevice()) {
         use(a);
-        testing_support::runTask(CounterIdentity::assign("2"));
+        testing_support::runTask(CounterIdentity::assign(cloud::Firestore::instance(), "2"));
         aId = deviceIdOfCurrent();
         use(b);
         testing_support::runTask(CounterIdentity::warmUp());
@@ -91,7 +96,7 @@ TEST_F(CounterPickTest, ContinuingAsCounterOneWhileAnotherTillHoldsItSkipsThePic
 
 TEST_F(CounterPickTest, LeavingACounterWithAnOpenShiftIsRefusedWithoutAsking) {
     // B stands at counter 3 with an open shift there; counters are on.
-    testing_support::runTask(CounterIdentity::assign("3"));
+    testing_support::runTask(CounterIdentity::assign(cloud::Firestore::instance(), "3"));
     putOnServer("restaurants/u1/cash_session_locks/counter_3", {{"sessionId", "s3"}, {"status", "open"}});
     putOnServer("restaurants/u1/cash_sessions/s3", {{"sessionId", "s3"}, {"status", "open"}, {"counterId", "3"}});
     showGate({activeCounterProvider.overrideWithValue(ActiveCounter{true, "3", true})});
@@ -140,7 +145,7 @@ TEST_F(CounterPickTest, AFreshTillOfTwoCountersPicksItsCounterThenStartsItsShift
     waitFor([&] { return cashier->isVisible(); });
     ASSERT_TRUE(cashier->isVisible());
     EXPECT_TRUE(requireOpenShift(*container, cashier));
-    const auto open = testing_support::runTask(CashSessionService::openSessions());
+    const auto open = testing_support::runTask(cashSessions().openSessions());
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0].counterId, "2");
     EXPECT_EQ(open[0].openingFloat, 300);

@@ -14,6 +14,11 @@ using namespace features::dayclose;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 // The screen as the flows see it: answers given in order, everything shown recorded.
 class RecordingUi : public QObject, public DayCloseUi {
 public:
@@ -65,7 +70,7 @@ TEST_F(FlowsTest, TheShiftCloseGuardsInTheirOrder) {
     signIn("admin");
     CashSession open = shift("s1");
     open.openedAt = DateTime::now().addSeconds(-10 * 3600);
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ASSERT_TRUE(run(cashSessions().openSession(open, false)));
     ring("b1", "s1", "Pending", 90);
 
     closeShiftNow(open, {});
@@ -108,7 +113,7 @@ TEST_F(FlowsTest, ABlindCountLocksAndALaterBillAsksForARecount) {
     signIn("cashier");
     CashSession open = shift("s1");
     open.cashierRole = "cashier";
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ASSERT_TRUE(run(cashSessions().openSession(open, false)));
     ring("b1", "s1", "Cash", 100);
 
     ui.answers = {false};
@@ -144,7 +149,7 @@ TEST_F(FlowsTest, ABlindCountLocksAndALaterBillAsksForARecount) {
 
 TEST_F(FlowsTest, TheXReportPrintsFreshFiguresOrSaysThePrinterFailed) {
     signIn("admin");
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     ring("b1", "s1", "Cash", 100);
     run(printXReport(container.get(), &ui, shift("s1")));
     EXPECT_EQ(ui.messages.last(), kPrintFailedText) << "no printer connected";
@@ -161,13 +166,13 @@ TEST_F(FlowsTest, EndOfDayOverTwoCountersOnTwoTills) {
     // Counter 1 on this till, closed; counter 2 on the other till, still open.
     CashSession one = shift("c1", "1");
     one.openedAt = DateTime::now().addSeconds(-25 * 3600);
-    ASSERT_TRUE(run(CashSessionService::openSession(one, true)));
+    ASSERT_TRUE(run(cashSessions().openSession(one, true)));
     ring("b1", "c1", "Cash", 300);
     use(second);
     const CashSession two = shift("c2", "2");
-    ASSERT_TRUE(run(CashSessionService::openSession(two, true)));
+    ASSERT_TRUE(run(cashSessions().openSession(two, true)));
     use(first);
-    ASSERT_TRUE(run(CashSessionService::closeSession(closing(one))));
+    ASSERT_TRUE(run(cashSessions().closeSession(closing(one))));
 
     // A kitchen order no bill covers, in the cloud and on the live list.
     WaiterOrder order;
@@ -212,7 +217,7 @@ TEST_F(FlowsTest, EndOfDayOverTwoCountersOnTwoTills) {
     EXPECT_TRUE(ui.reports.empty());
 
     use(second);
-    ASSERT_TRUE(run(CashSessionService::closeSession(closing(two))));
+    ASSERT_TRUE(run(cashSessions().closeSession(closing(two))));
     use(first);
     settle();
     ui.answers = {true};

@@ -35,6 +35,11 @@ using namespace features::dayclose;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 class ScreenTest : public DayCloseWorld {
 protected:
     ~ScreenTest() override {
@@ -84,7 +89,7 @@ protected:
     }
     // The owner's open shift "s1" (float 500) with one cash bill of 2330, on the cash screen.
     void presentOwnShift() {
-        ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+        ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
         ring("b1", "s1", "Cash", 2330);
         signIn("admin");
         present(new DayCloseScreen(*container));
@@ -110,7 +115,7 @@ protected:
 
 TEST_F(ScreenTest, OnlyTheOwnerAManagerOrACashierGetIn) {
     CashSession open = shift("s1");
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ASSERT_TRUE(run(cashSessions().openSession(open, false)));
     signIn("waiter");
     present(new DayCloseScreen(*container));
     EXPECT_TRUE(find(names::kDayCloseNotPermitted));
@@ -120,7 +125,7 @@ TEST_F(ScreenTest, OnlyTheOwnerAManagerOrACashierGetIn) {
 TEST_F(ScreenTest, ABlindCountedShiftClosesIntoItsZReport) {
     CashSession open = shift("s1");
     open.cashierRole = "cashier";
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ASSERT_TRUE(run(cashSessions().openSession(open, false)));
     ring("b1", "s1", "Cash", 250);
     signIn("cashier");
     present(new DayCloseScreen(*container));
@@ -163,7 +168,7 @@ TEST_F(ScreenTest, AReportMadeJustAfterAStartCountsTheShiftsPurchases) {
             return state::Subscription();
         });
     })};
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     signIn("admin");
     present(new DayCloseScreen(*container));
     const std::vector<PurchaseBill> counted = purchasesNow(*container);
@@ -208,8 +213,10 @@ TEST_F(ScreenTest, TheDrawerCountKeepsEveryDigitWhileTheShiftChangesAroundIt) {
     settle();
     const QString digits = QStringLiteral("2910");
     for (int i = 0; i < digits.size(); ++i) {
-        if (i == 1) ASSERT_TRUE(run(CashSessionService::recordMovement("s1", true, CashMovement{100, "change", DateTime::now()})));
-        if (i == 2) ASSERT_TRUE(run(CashSessionService::recordMovement("s1", false, CashMovement{30, "milk", DateTime::now()})));
+        if (i == 1)
+            ASSERT_TRUE(run(cashSessions().recordMovement("s1", true, CashMovement{100, "change", DateTime::now()})));
+        if (i == 2)
+            ASSERT_TRUE(run(cashSessions().recordMovement("s1", false, CashMovement{30, "milk", DateTime::now()})));
         settle();
         QWidget *focused = QApplication::focusWidget();
         ASSERT_EQ(focused, counted->field()) << "the field lost its focus before key " << i;

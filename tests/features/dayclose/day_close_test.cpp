@@ -4,6 +4,11 @@ using namespace cash_testing;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 class DayCloseTest : public CashWorld {
 protected:
     // A shift opened `hoursAgo` and closed, as the cash screen leaves it.
@@ -48,31 +53,31 @@ TEST(ShiftWindows, SevenDaysBackToLocalMidnightAndFourteenDayKeys) {
 
 TEST_F(DayCloseTest, AShiftOpenedCountedClosedAndFiled) {
     const CashSession open = shift("s1");
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
-    ASSERT_TRUE(run(CashSessionService::recordMovement("s1", true, CashMovement{100, "change", DateTime::now()})));
-    ASSERT_TRUE(run(CashSessionService::recordCountedCash("s1", 1800, 0)));
-    EXPECT_EQ(run(CashSessionService::nextShiftNumber("1")), 2);
-    EXPECT_EQ(run(CashSessionService::closeDay(1, "Asha", "")), std::nullopt) << "a shift is still open";
-    ASSERT_TRUE(run(CashSessionService::closeSession(closing(open))));
+    ASSERT_TRUE(run(cashSessions().openSession(open, false)));
+    ASSERT_TRUE(run(cashSessions().recordMovement("s1", true, CashMovement{100, "change", DateTime::now()})));
+    ASSERT_TRUE(run(cashSessions().recordCountedCash("s1", 1800, 0)));
+    EXPECT_EQ(run(cashSessions().nextShiftNumber("1")), 2);
+    EXPECT_EQ(run(cashSessions().closeDay(1, "Asha", "")), std::nullopt) << "a shift is still open";
+    ASSERT_TRUE(run(cashSessions().closeSession(closing(open))));
 
-    const auto day = run(CashSessionService::closeDay(1, "Asha", "all good"));
+    const auto day = run(cashSessions().closeDay(1, "Asha", "all good"));
     ASSERT_TRUE(day.has_value());
     const QString id = "2026-03-14-" + CashSessionService::shiftSetTag(QStringList{"s1"});
     ASSERT_TRUE(stored(kDayCloses + id));
     EXPECT_EQ(stored(kDayCloses + id)->value("shiftIds").toList(), QVariantList({"s1"}));
     EXPECT_EQ(day->closedBy, "Asha");
-    EXPECT_EQ(run(CashSessionService::nextShiftNumber("1")), 1) << "numbering starts again after the close";
-    EXPECT_EQ(run(CashSessionService::closeDay(1, "Asha", "")), std::nullopt) << "nothing left to file";
-    EXPECT_EQ(run(CashSessionService::getLastClosingFloat(QString("1"))), std::optional<double>(300));
+    EXPECT_EQ(run(cashSessions().nextShiftNumber("1")), 1) << "numbering starts again after the close";
+    EXPECT_EQ(run(cashSessions().closeDay(1, "Asha", "")), std::nullopt) << "nothing left to file";
+    EXPECT_EQ(run(cashSessions().getLastClosingFloat(QString("1"))), std::optional<double>(300));
 }
 
 TEST_F(DayCloseTest, TwoTillsClosingTheSameShiftsWriteOneDocument) {
     closedShift("b", 5);
     closedShift("a", 3, "2");
     use(first);
-    auto x = start(CashSessionService::closeDay(2, "Asha", ""));
+    auto x = start(cashSessions().closeDay(2, "Asha", ""));
     use(second);
-    auto y = start(CashSessionService::closeDay(2, "Ravi", ""));
+    auto y = start(cashSessions().closeDay(2, "Ravi", ""));
     settle();
     ASSERT_TRUE(x->has_value() && y->has_value());
     ASSERT_TRUE(x->value() && y->value());
@@ -83,10 +88,10 @@ TEST_F(DayCloseTest, TwoTillsClosingTheSameShiftsWriteOneDocument) {
 TEST_F(DayCloseTest, AnUnreadableDayCloseListFilesNothing) {
     closedShift("a", 3);
     refuseReadsOf("day_closes");
-    EXPECT_TRUE(run(CashSessionService::getTodaysClosedSessions(DateTime::now())).empty());
-    EXPECT_EQ(run(CashSessionService::closeDay(1, "Asha", "")), std::nullopt);
+    EXPECT_TRUE(run(cashSessions().getTodaysClosedSessions(DateTime::now())).empty());
+    EXPECT_EQ(run(cashSessions().closeDay(1, "Asha", "")), std::nullopt);
     EXPECT_TRUE(log.contains("[CashSession] getTodaysClosedSessions failed: permission-denied"));
-    EXPECT_EQ(run(CashSessionService::nextShiftNumber("1")), 2) << "the shift number stays lenient";
+    EXPECT_EQ(run(cashSessions().nextShiftNumber("1")), 2) << "the shift number stays lenient";
 }
 
 TEST_F(DayCloseTest, TheWindowReachesBackToLocalMidnightSevenDaysAgo) {
@@ -97,11 +102,11 @@ TEST_F(DayCloseTest, TheWindowReachesBackToLocalMidnightSevenDaysAgo) {
     };
     at("outside", DateTime::local(2026, 3, 6, 23, 0));
     at("inside", DateTime::local(2026, 3, 7, 0, 0));
-    const auto closed = run(CashSessionService::getTodaysClosedSessions(DateTime::now()));
+    const auto closed = run(cashSessions().getTodaysClosedSessions(DateTime::now()));
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].sessionId, "inside");
-    EXPECT_EQ(run(CashSessionService::nextShiftNumber(" ")), 2);
-    const auto day = run(CashSessionService::closeDay(1, "Asha", ""));
+    EXPECT_EQ(run(cashSessions().nextShiftNumber(" ")), 2);
+    const auto day = run(cashSessions().closeDay(1, "Asha", ""));
     ASSERT_TRUE(day);
     EXPECT_EQ(day->date, "2026-03-07") << "the date of the earliest opening, not of the close";
 }
@@ -111,10 +116,10 @@ TEST_F(DayCloseTest, TheLastClosingFloatIsTheNewestClosedShifts) {
     CashSession zero = shift("zero");
     zero.openedAt = DateTime::now().addSeconds(-3600);
     put(kSessions + "zero", closing(zero, 0).toMap());
-    EXPECT_EQ(run(CashSessionService::getLastClosingFloat(std::nullopt)), std::nullopt);
+    EXPECT_EQ(run(cashSessions().getLastClosingFloat(std::nullopt)), std::nullopt);
     closedShift("c2", 0.5, "2");
-    EXPECT_EQ(run(CashSessionService::getLastClosingFloat(QString("2"))), std::optional<double>(300));
-    EXPECT_EQ(run(CashSessionService::getLastClosingFloat(QString("1"))), std::nullopt);
+    EXPECT_EQ(run(cashSessions().getLastClosingFloat(QString("2"))), std::optional<double>(300));
+    EXPECT_EQ(run(cashSessions().getLastClosingFloat(QString("1"))), std::nullopt);
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ using namespace features::dayclose;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 using Current = state::AsyncValue<std::optional<CashSession>>;
 
 class GateScreensTest : public CashWorld, protected testing_support::ScreenHarness {
@@ -162,7 +167,7 @@ TEST_F(GateScreensTest, StartGatePrefillsTheFloatAndOpensTheShiftOfWhoeverSigned
     click(names::kStartButton);
     settle();
     EXPECT_EQ(snackText(), "Day 2 started · float ₹0");
-    const std::vector<CashSession> open = run(CashSessionService::openSessions());
+    const std::vector<CashSession> open = run(cashSessions().openSessions());
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0].cashierName, "Meera");
     EXPECT_EQ(open[0].cashierId, "st-1");
@@ -199,9 +204,9 @@ TEST_F(GateScreensTest, StartGateFollowsAChangeOfCountryOnScreen) {
 
 TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
     useContainer({});
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
-    openCashInOutDialog(screen, true, "s1");
+    openCashInOutDialog(screen, *container, true, "s1");
     settle();
     ASSERT_TRUE(shown(names::kCashInOut));
     click(names::kCashInOutSave);
@@ -224,7 +229,7 @@ TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
 
     // Out of a shift that is no longer open: the dialog still closes, with the connection text.
     snacks().clear();
-    openCashInOutDialog(screen, false, "missing");
+    openCashInOutDialog(screen, *container, false, "missing");
     settle();
     shown<AppTextField>(names::kCashInOutAmount)->setText("3");
     click(names::kCashInOutSave);
@@ -235,10 +240,10 @@ TEST_F(GateScreensTest, CashInIsValidatedOnTheButtonRecordedAndReported) {
 
 TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconnect) {
     useContainer({});
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
     first.link->setOnline(false);
-    openCashInOutDialog(screen, true, "s1");
+    openCashInOutDialog(screen, *container, true, "s1");
     settle();
     shown<AppTextField>(names::kCashInOutAmount)->setText("40");
     shown<AppTextField>(names::kCashInOutReason)->setText(" Owner top-up ");
@@ -251,7 +256,7 @@ TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconne
     first.link->setOnline(true);
     advance(1'000);
     use(second);
-    const auto session = run(CashSessionService::openSessions());
+    const auto session = run(cashSessions().openSessions());
     ASSERT_EQ(session.size(), 1u);
     EXPECT_EQ(session[0].totalPaidIn(), 40) << "the second till sees the movement";
     EXPECT_EQ(session[0].paidIn[0].reason, "Owner top-up");
@@ -259,10 +264,10 @@ TEST_F(GateScreensTest, ACashInWithTheCloudSilentReportsSuccessAndLandsOnReconne
 
 TEST_F(GateScreensTest, ADismissedCashDialogStillWritesButSaysNothing) {
     useContainer({});
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     auto *screen = show(new QWidget);
     first.link->setOnline(false);
-    CashInOutDialog *dialog = openCashInOutDialog(screen, false, "s1");
+    CashInOutDialog *dialog = openCashInOutDialog(screen, *container, false, "s1");
     settle();
     shown<AppTextField>(names::kCashInOutAmount)->setText("7");
     click(names::kCashInOutSave);

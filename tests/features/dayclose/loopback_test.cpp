@@ -6,6 +6,11 @@ using namespace cash_testing;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 QCoro::Task<bool> succeeded(QCoro::Task<utils::Result<>> task) {
     const utils::Result<> result = co_await std::move(task);
     co_return bool(result);
@@ -18,15 +23,15 @@ protected:
 
 TEST_F(CashLoopbackTest, OneShiftOneLockAndOneClose) {
     const auto [a, b] = race<bool>(
-        [](int till) { return succeeded(CashSessionService::openSession(shift(QString("s%1").arg(till), "2"), true)); });
+        [](int till) { return succeeded(cashSessions().openSession(shift(QString("s%1").arg(till), "2"), true)); });
     ASSERT_NE(a, b);
     const QString winner = a ? "s0" : "s1";
     EXPECT_FALSE(stored(kSessions + (a ? "s1" : "s0")));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("sessionId"), QVariant(winner));
 
     const CashSession open = shift(winner, "2");
-    const auto [x, y] =
-        race<bool>([open](int till) { return succeeded(CashSessionService::closeSession(closing(open, till == 0 ? 100 : 200))); });
+    const auto [x, y] = race<bool>(
+        [open](int till) { return succeeded(cashSessions().closeSession(closing(open, till == 0 ? 100 : 200))); });
     EXPECT_NE(x, y);
     EXPECT_EQ(stored(kSessions + winner)->value("status"), QVariant("closed"));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("status"), QVariant("closed"));

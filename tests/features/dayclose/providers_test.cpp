@@ -17,6 +17,11 @@ using features::waiter::WaiterOrderService;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 class ProvidersTest : public CashWorld {
 protected:
     ProvidersTest() { FirebaseService::setStore(&gateway); }
@@ -77,7 +82,7 @@ TEST_F(ProvidersTest, TheCurrentShiftIsTheOpenShiftOfThisCounter) {
         currentCashSessionProvider,
         state::Listener<state::AsyncValue<std::optional<CashSession>>>([](const auto *, const auto &) {}));
     settle();
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     waitForIdentity(container);
     const auto &value = container.read(currentCashSessionProvider);
     ASSERT_TRUE(value.hasValue()) << value.errorText().toStdString();

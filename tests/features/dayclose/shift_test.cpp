@@ -4,13 +4,18 @@ using namespace cash_testing;
 
 namespace {
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+features::dayclose::CashSessionService cashSessions() {
+    return features::dayclose::CashSessionService(cloud::Firestore::instance());
+}
+
 class ShiftTest : public CashWorld {};
 
 TEST_F(ShiftTest, TwoTillsRacingToOpenOneCounterGetOneShiftAndOneLock) {
     use(first);
-    auto a = start(CashSessionService::openSession(shift("s-a", "2"), true));
+    auto a = start(cashSessions().openSession(shift("s-a", "2"), true));
     use(second);
-    auto b = start(CashSessionService::openSession(shift("s-b", "2"), true));
+    auto b = start(cashSessions().openSession(shift("s-b", "2"), true));
     settle();
     ASSERT_TRUE(a->has_value() && b->has_value());
     EXPECT_NE(bool(**a), bool(**b));
@@ -24,31 +29,31 @@ TEST_F(ShiftTest, TwoTillsRacingToOpenOneCounterGetOneShiftAndOneLock) {
 }
 
 TEST_F(ShiftTest, WhichOpenShiftsBlockAnOpening) {
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("c2", "2"), true)));
-    EXPECT_TRUE(run(CashSessionService::openSession(shift("c3", "3"), true))) << "another counter is free";
-    EXPECT_FALSE(run(CashSessionService::openSession(shift("c2-again", "2"), true)));
-    EXPECT_FALSE(run(CashSessionService::openSession(shift("single", "1"), false))) << "one counter: any open shift";
+    ASSERT_TRUE(run(cashSessions().openSession(shift("c2", "2"), true)));
+    EXPECT_TRUE(run(cashSessions().openSession(shift("c3", "3"), true))) << "another counter is free";
+    EXPECT_FALSE(run(cashSessions().openSession(shift("c2-again", "2"), true)));
+    EXPECT_FALSE(run(cashSessions().openSession(shift("single", "1"), false))) << "one counter: any open shift";
     put(kSessions + "broken", {{"status", "open"}, {"openingFloat", "lots"}});
-    EXPECT_FALSE(run(CashSessionService::openSession(shift("c1", " "), true))) << "an unreadable shift holds counter 1";
+    EXPECT_FALSE(run(cashSessions().openSession(shift("c1", " "), true))) << "an unreadable shift holds counter 1";
     EXPECT_TRUE(log.contains("[CashSession] unparsable open session broken: "));
-    EXPECT_EQ(run(CashSessionService::openCounters()), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(run(cashSessions().openCounters()), QStringList({"1", "2", "3"}));
     // Without a cloud to ask, the answer says it did not check.
     signedIn = false;
-    EXPECT_EQ(run(CashSessionService::openCountersChecked()), std::nullopt);
-    EXPECT_FALSE(run(CashSessionService::legacyBuildShifts()).checked);
+    EXPECT_EQ(run(cashSessions().openCountersChecked()), std::nullopt);
+    EXPECT_FALSE(run(cashSessions().legacyBuildShifts()).checked);
 }
 
 TEST_F(ShiftTest, AnOpenQueuedOfflineLandsOnlyWhenNoOtherTillTookTheCounter) {
     const CashSession earlier = shift("earlier");
-    ASSERT_TRUE(run(CashSessionService::openSession(earlier, false)));
-    ASSERT_TRUE(run(CashSessionService::closeSession(closing(earlier))));
+    ASSERT_TRUE(run(cashSessions().openSession(earlier, false)));
+    ASSERT_TRUE(run(cashSessions().closeSession(closing(earlier))));
 
     first.link->setOnline(false);
-    auto offline = start(CashSessionService::openSession(shift("offline"), false));
+    auto offline = start(cashSessions().openSession(shift("offline"), false));
     settle();
     EXPECT_FALSE(offline->has_value()) << "queued until the till is back";
     use(second);
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("online"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("online"), false)));
     first.link->setOnline(true);
     advance(1000);
     ASSERT_TRUE(offline->has_value());
@@ -59,55 +64,55 @@ TEST_F(ShiftTest, AnOpenQueuedOfflineLandsOnlyWhenNoOtherTillTookTheCounter) {
 
 TEST_F(ShiftTest, TwoTillsRacingToCloseOneShiftCloseItOnce) {
     const CashSession open = shift("s1");
-    ASSERT_TRUE(run(CashSessionService::openSession(open, false)));
+    ASSERT_TRUE(run(cashSessions().openSession(open, false)));
     use(first);
-    auto a = start(CashSessionService::closeSession(closing(open, 300)));
+    auto a = start(cashSessions().closeSession(closing(open, 300)));
     use(second);
-    auto b = start(CashSessionService::closeSession(closing(open, 999)));
+    auto b = start(cashSessions().closeSession(closing(open, 999)));
     settle();
     ASSERT_TRUE(a->has_value() && b->has_value());
     EXPECT_NE(bool(**a), bool(**b));
     EXPECT_EQ(stored(kSessions + "s1")->value("closingFloat").toDouble(), **a ? 300 : 999);
     EXPECT_EQ(stored(kLocks + "current")->value("status"), QVariant("closed"));
     const QVariantMap before = *stored(kSessions + "s1");
-    EXPECT_FALSE(run(CashSessionService::closeSession(closing(open, 1))));
+    EXPECT_FALSE(run(cashSessions().closeSession(closing(open, 1))));
     EXPECT_EQ(*stored(kSessions + "s1"), before) << "a second close writes nothing";
 }
 
 TEST_F(ShiftTest, AClosedShiftOnlyClosesTheLockItOwns) {
     put(kSessions + "s1", shift("s1", "2").toMap());
     put(kLocks + "counter_2", {{"sessionId", "other"}, {"status", "open"}});
-    EXPECT_TRUE(run(CashSessionService::closeSession(closing(shift("s1", "2")))));
+    EXPECT_TRUE(run(cashSessions().closeSession(closing(shift("s1", "2")))));
     EXPECT_EQ(stored(kSessions + "s1")->value("status"), QVariant("closed"));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("sessionId"), QVariant("other"));
     EXPECT_EQ(stored(kLocks + "counter_2")->value("status"), QVariant("open"));
 
     put(kSessions + "s3", shift("s3", "3").toMap());
-    EXPECT_TRUE(run(CashSessionService::closeSession(closing(shift("s3", "3")))));
+    EXPECT_TRUE(run(cashSessions().closeSession(closing(shift("s3", "3")))));
     EXPECT_EQ(stored(kLocks + "counter_3")->value("status"), QVariant("closed")) << "a missing lock is written closed";
-    EXPECT_EQ(run(CashSessionService::stuckCounterLocks(3)), QStringList({"2"}));
-    EXPECT_TRUE(run(CashSessionService::stuckCounterLocks(1)).isEmpty());
+    EXPECT_EQ(run(cashSessions().stuckCounterLocks(3)), QStringList({"2"}));
+    EXPECT_TRUE(run(cashSessions().stuckCounterLocks(1)).isEmpty());
 }
 
 TEST_F(ShiftTest, CashMovesAndTheBlindCount) {
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     CashMovement in{200, "float top-up", DateTime::now()};
-    EXPECT_TRUE(run(CashSessionService::recordMovement("s1", true, in)));
+    EXPECT_TRUE(run(cashSessions().recordMovement("s1", true, in)));
     EXPECT_EQ(stored(kSessions + "s1")->value("paidIn").toList().size(), 1);
 
-    EXPECT_TRUE(run(CashSessionService::recordCountedCash("s1", 700, 0)));
+    EXPECT_TRUE(run(cashSessions().recordCountedCash("s1", 700, 0)));
     EXPECT_EQ(stored(kSessions + "s1")->value("countedCash").toDouble(), 700);
-    EXPECT_FALSE(run(CashSessionService::recordCountedCash("s1", 650, 0))) << "counted once";
-    EXPECT_FALSE(run(CashSessionService::recordMovement("s1", false, in))) << "no cash moves after the count";
-    EXPECT_TRUE(run(CashSessionService::clearCountedCash("s1")));
+    EXPECT_FALSE(run(cashSessions().recordCountedCash("s1", 650, 0))) << "counted once";
+    EXPECT_FALSE(run(cashSessions().recordMovement("s1", false, in))) << "no cash moves after the count";
+    EXPECT_TRUE(run(cashSessions().clearCountedCash("s1")));
     EXPECT_TRUE(stored(kSessions + "s1")->value("countedAt").isNull());
-    EXPECT_TRUE(run(CashSessionService::recordCountedCash("s1", 650, 0)));
+    EXPECT_TRUE(run(cashSessions().recordCountedCash("s1", 650, 0)));
 }
 
 TEST_F(ShiftTest, OfflineACashMoveAndACountAreQueuedAfterSixSeconds) {
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     first.link->setLatencyMs(60'000);  // the answers do not come back
-    auto moved = start(CashSessionService::recordMovement("s1", true, CashMovement{50, "change", DateTime::now()}));
+    auto moved = start(cashSessions().recordMovement("s1", true, CashMovement{50, "change", DateTime::now()}));
     advance(60'000);
     advance(5'999);
     EXPECT_FALSE(moved->has_value());
@@ -116,7 +121,7 @@ TEST_F(ShiftTest, OfflineACashMoveAndACountAreQueuedAfterSixSeconds) {
     EXPECT_TRUE(**moved);
     EXPECT_TRUE(log.contains("[CashSession] movement queued offline"));
 
-    auto counted = start(CashSessionService::recordCountedCash("s1", 550, 0));
+    auto counted = start(cashSessions().recordCountedCash("s1", 550, 0));
     advance(60'000);  // the read
     advance(5'999);
     EXPECT_FALSE(counted->has_value()) << "the count waits for its write";
@@ -126,27 +131,27 @@ TEST_F(ShiftTest, OfflineACashMoveAndACountAreQueuedAfterSixSeconds) {
 }
 
 TEST_F(ShiftTest, ACountThatCannotBeStoredIsNotTakenAsLocked) {
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("s1"), false)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("s1"), false)));
     engine->setAccessRule(
         [](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {
             if (r.access != cloud::engine::Access::Get && r.access != cloud::engine::Access::List)
                 return cloud::Error(cloud::ErrorCode::PermissionDenied, "refused");
             return std::nullopt;
         });
-    EXPECT_FALSE(run(CashSessionService::recordCountedCash("s1", 700, 0)));
+    EXPECT_FALSE(run(cashSessions().recordCountedCash("s1", 700, 0)));
     EXPECT_TRUE(log.contains("[CashSession] countedCash push failed: permission-denied"));
 }
 
 TEST_F(ShiftTest, TheLiveOpenShiftOfThisCounter) {
     std::vector<std::optional<CashSession>> seen;
-    auto sub = CashSessionService::streamCurrentOpenSession("2", true).listen(
+    auto sub = cashSessions().streamCurrentOpenSession("2", true).listen(
         [&](const std::optional<CashSession> &s) { seen.push_back(s); });
     settle();
     ASSERT_FALSE(seen.empty());
     EXPECT_FALSE(seen.back());
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("c3", "3"), true)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("c3", "3"), true)));
     EXPECT_FALSE(seen.back()) << "another counter's shift";
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("c2", "2"), true)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("c2", "2"), true)));
     ASSERT_TRUE(seen.back());
     EXPECT_EQ(seen.back()->sessionId, "c2");
 }
@@ -158,11 +163,12 @@ namespace {
 // A device still billing as one counter while counters 2 and 1 both have a shift open (counters
 // were just turned on elsewhere) takes counter 1's, whichever the store lists first.
 TEST_F(ShiftTest, OneCounterModeTakesTheLowestCountersShiftWhenSeveralAreOpen) {
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("a-counter2", "2"), true)));
-    ASSERT_TRUE(run(CashSessionService::openSession(shift("b-counter1", "1"), true)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("a-counter2", "2"), true)));
+    ASSERT_TRUE(run(cashSessions().openSession(shift("b-counter1", "1"), true)));
     std::vector<std::optional<CashSession>> seen;
-    auto sub = CashSessionService::streamCurrentOpenSession("1", false).listen(
-        [&](const std::optional<CashSession> &s) { seen.push_back(s); });
+    auto sub = cashSessions().streamCurrentOpenSession("1", false).listen([&](const std::optional<CashSession> &s) {
+        seen.push_back(s);
+    });
     settle();
     ASSERT_FALSE(seen.empty());
     ASSERT_TRUE(seen.back());

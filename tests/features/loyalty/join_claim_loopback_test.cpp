@@ -114,7 +114,8 @@ TEST_F(JoinClaimLoopbackTest, AClaimedJoinLinkPutsThePhoneOnTheBillOfBothTillsAn
         customer_site::JoinMember{QStringLiteral("0501234567"), QStringLiteral("Asha"), QStringLiteral("1990-07-15"),
                                   QStringLiteral("12 Lake Road")}));
     cloud::Firestore::setInstance(second.db);
-    const std::vector<LoyaltyCustomer> details = testing_support::runTask(LoyaltyCustomerRepository().getAll());
+    const std::vector<LoyaltyCustomer> details =
+        testing_support::runTask(LoyaltyCustomerRepository(second.db).getAll());
     cloud::Firestore::setInstance(first.db);
     const std::vector<Member> members =
         mergeMembers(details, {}, settings.loyaltyHeadStart, RegionConfig::fromCountry(settings.country));

@@ -37,8 +37,10 @@ TEST_F(LoyaltyClaimStreamTest, waitsForARestaurantThenFollowsTheLastFourDaysAndM
     claim("b3", 971500000003LL, now.addDays(-1));  // not a text: skipped, the others stay
     claim("b4", "971500000004", now.addDays(-3));
 
-    state::Subscription subscription = loyaltyClaimStream().listen(
-        [this](const std::vector<LoyaltyClaim> &claims) { lists.push_back(claims); });
+    state::Subscription subscription =
+        loyaltyClaimStream(cloud::Firestore::instance()).listen([this](const std::vector<LoyaltyClaim> &claims) {
+            lists.push_back(claims);
+        });
     settle();
     EXPECT_TRUE(lists.empty());  // no restaurant yet
     signedIn = true;
@@ -106,14 +108,17 @@ TEST_F(LoyaltyClaimStreamTest, theCustomerSiteClaimAndMemberReachTheTill) {
     put("restaurants/u1/loyalty_customers/bad", {{"phone", "1"}, {"name", 7}});  // skipped, logged
     put("restaurants/u1/loyalty_customers/none", {{"name", "No phone"}});
 
-    state::Subscription subscription = loyaltyClaimStream().listen(
-        [this](const std::vector<LoyaltyClaim> &claims) { lists.push_back(claims); });
+    state::Subscription subscription =
+        loyaltyClaimStream(cloud::Firestore::instance()).listen([this](const std::vector<LoyaltyClaim> &claims) {
+            lists.push_back(claims);
+        });
     settle();
     ASSERT_FALSE(lists.empty());
     EXPECT_EQ(lists.back(), (std::vector<LoyaltyClaim>{{"bill-7", "050 123 4567"}}));
 
     LogCapture log;
-    const std::vector<LoyaltyCustomer> members = testing_support::runTask(LoyaltyCustomerRepository().getAll());
+    const std::vector<LoyaltyCustomer> members =
+        testing_support::runTask(LoyaltyCustomerRepository(cloud::Firestore::instance()).getAll());
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].phone, "+971 50 123 4567");
     EXPECT_EQ(members[0].name, "Asha");

@@ -86,7 +86,8 @@ TEST_F(EntrySaving, ACashBillPaidFromTheDrawerIsStoredWithItsShiftAndBookedIntoS
     EXPECT_EQ(snackText(), QStringLiteral("PI-0001 saved · ₹420.00"));
     EXPECT_FALSE(entry->isSaving());
 
-    const auto bills = run(PurchaseRepository().billsDated(DateTime::local(2026, 1, 1), DateTime::local(2027, 1, 1)));
+    const auto bills = run(PurchaseRepository(cloud::Firestore::instance())
+                               .billsDated(DateTime::local(2026, 1, 1), DateTime::local(2027, 1, 1)));
     ASSERT_EQ(bills.size(), 1u);
     const PurchaseBill &stored = bills.front();
     EXPECT_EQ(stored.tillSessionId, QStringLiteral("shift-7"));

@@ -35,7 +35,7 @@ protected:
         FirebaseService::setStore(nullptr);
     }
     QString number() {
-        auto result = start(PurchaseRepository().nextNumber());
+        auto result = start(PurchaseRepository(till.db).nextNumber());
         settle();
         EXPECT_TRUE(result->has_value());
         return result->value_or(QString());
@@ -70,9 +70,9 @@ TEST_F(PurchaseRepositoryTest, NumbersFollowTheRootCounter) {
 
 TEST_F(PurchaseRepositoryTest, TwoDevicesNumberingAtOnceGetTwoNumbers) {
     testing_support::EngineDevice counter2 = device();
-    auto first = start(PurchaseRepository().nextNumber());
+    auto first = start(PurchaseRepository(till.db).nextNumber());
     use(counter2);
-    auto second = start(PurchaseRepository().nextNumber());
+    auto second = start(PurchaseRepository(counter2.db).nextNumber());
     settle();
     ASSERT_TRUE(first->has_value() && second->has_value());
     EXPECT_NE(**first, **second);
@@ -85,7 +85,7 @@ TEST_F(PurchaseRepositoryTest, TwoDevicesNumberingAtOnceGetTwoNumbers) {
 TEST_F(PurchaseRepositoryTest, WithoutAnAnswerIn4SecondsTheFallbackIsUsedAndTheCounterStays) {
     put(kRoot, {{QStringLiteral("lastPurchaseNumber"), 41}});
     till.link->setLatencyMs(5'000);
-    auto result = start(PurchaseRepository().nextNumber());
+    auto result = start(PurchaseRepository(till.db).nextNumber());
     advance(3'999);
     EXPECT_FALSE(result->has_value());
     advance(1);
@@ -102,7 +102,7 @@ TEST_F(PurchaseRepositoryTest, WithoutAnAnswerIn4SecondsTheFallbackIsUsedAndTheC
 
 TEST_F(PurchaseRepositoryTest, SignedOutNothingIsWrittenAndTheListIsEmpty) {
     signedIn = false;
-    EXPECT_FALSE(PurchaseRepository().saveBill(billOf("a", DateTime::now(), DateTime::now(), 10)));
+    EXPECT_FALSE(PurchaseRepository(till.db).saveBill(billOf("a", DateTime::now(), DateTime::now(), 10)));
     EXPECT_EQ(number(), QStringLiteral("PI-260314-091502"));
     state::ProviderContainer container;
     auto sub = container.listen(
@@ -115,11 +115,27 @@ TEST_F(PurchaseRepositoryTest, SignedOutNothingIsWrittenAndTheListIsEmpty) {
     EXPECT_FALSE(counter().isValid());
 }
 
+// Two devices in one process: a container's repository writes through the client its
+// cloudClientProvider gives, whichever client the process holds.
+TEST_F(PurchaseRepositoryTest, AContainersRepositoryWritesThroughItsOwnDevicesClient) {
+    testing_support::EngineDevice office = device();
+    office.link->setOnline(false);
+    state::ProviderContainer officeState({cloudClientProvider.overrideWith([db = office.db](state::Ref &) { return db; })});
+    ASSERT_TRUE(officeState.read(purchaseRepositoryProvider).saveBill(billOf("o1", DateTime::now(), DateTime::now(), 90)));
+    settle();
+    EXPECT_EQ(office.db.unsentWriteCount(), 1) << "queued on the office's client";
+    EXPECT_EQ(till.db.unsentWriteCount(), 0) << "the process's client, the till's, wrote nothing";
+    EXPECT_FALSE(stored(kRoot + QStringLiteral("/purchase_bills/o1")));
+    office.link->setOnline(true);
+    settle();
+    EXPECT_TRUE(stored(kRoot + QStringLiteral("/purchase_bills/o1")));
+}
+
 TEST_F(PurchaseRepositoryTest, TheLiveListHoldsThe200NewestByCreation) {
     const DateTime day = DateTime::local(2026, 3, 1, 10);
     for (int i = 0; i < 205; ++i) {
         PurchaseBill bill = billOf(QStringLiteral("b%1").arg(i, 3, 10, QLatin1Char('0')), day, day.addSeconds(i), 10);
-        ASSERT_TRUE(PurchaseRepository().saveBill(bill));
+        ASSERT_TRUE(PurchaseRepository(till.db).saveBill(bill));
     }
     settle();
     state::ProviderContainer container;
@@ -147,7 +163,7 @@ TEST_F(PurchaseRepositoryTest, ABillSavedOnOneDeviceShowsInTheOthersList) {
     use(till);
     till.link->setLatencyMs(50);  // each way, for both desks
     office.link->setLatencyMs(50);
-    ASSERT_TRUE(PurchaseRepository().saveBill(billOf("b1", DateTime::now(), DateTime::now(), 420)));
+    ASSERT_TRUE(PurchaseRepository(till.db).saveBill(billOf("b1", DateTime::now(), DateTime::now(), 420)));
     const int64_t shown = msUntil([&] {
         const auto *list = officeState.read(purchaseBillsProvider).valueOrNull();
         return list && list->size() == 1u;
@@ -169,9 +185,9 @@ TEST_F(PurchaseRepositoryTest, AMonthCountsBillsDatedWithinItsBounds) {
         billOf("m3", DateTime::local(2026, 3, 10), created, 420, "Cash"),
         billOf("apr", DateTime::local(2026, 4, 1), created, 5000, "Cash"),
     };
-    for (const auto &bill : bills) ASSERT_TRUE(PurchaseRepository().saveBill(bill));
+    for (const auto &bill : bills) ASSERT_TRUE(PurchaseRepository(till.db).saveBill(bill));
     settle();
-    auto march = start(loadPurchasePeriod(PurchaseRepository(), DateTime::local(2026, 3, 1)));
+    auto march = start(loadPurchasePeriod(PurchaseRepository(till.db), DateTime::local(2026, 3, 1)));
     settle();
     ASSERT_TRUE(march->has_value());
     const PurchasePeriodData &data = **march;
@@ -189,10 +205,10 @@ TEST_F(PurchaseRepositoryTest, AMonthCountsBillsDatedWithinItsBounds) {
 }
 
 TEST_F(PurchaseRepositoryTest, AMonthThatDoesNotAnswerIn8SecondsIsEmpty) {
-    ASSERT_TRUE(PurchaseRepository().saveBill(billOf("m1", DateTime::local(2026, 3, 2), DateTime::now(), 50)));
+    ASSERT_TRUE(PurchaseRepository(till.db).saveBill(billOf("m1", DateTime::local(2026, 3, 2), DateTime::now(), 50)));
     settle();
     till.link->setLatencyMs(9'000);
-    auto march = start(loadPurchasePeriod(PurchaseRepository(), DateTime::local(2026, 3, 1)));
+    auto march = start(loadPurchasePeriod(PurchaseRepository(till.db), DateTime::local(2026, 3, 1)));
     advance(8'000);
     ASSERT_TRUE(march->has_value());
     EXPECT_EQ(**march, PurchasePeriodData{});

@@ -116,7 +116,7 @@ TEST_F(ReportsLiveTest, ARemovalLoggedOnAnotherTillReachesTheOpenAuditWithinASec
     removal.price = 200;
     removal.by = QStringLiteral("Asha");
     use(till);
-    run(features::cashier::OrderEditService::logRemoval(removal));
+    run(features::cashier::OrderEditService(cloud::Firestore::instance()).logRemoval(removal));
     use(owner);
 
     const int64_t took = msUntil([&] { return !counts().isEmpty(); });

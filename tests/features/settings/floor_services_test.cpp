@@ -14,6 +14,8 @@ class FloorServices : public EngineWorld {
 protected:
     FloorServices() : EngineWorld(1'700'000'000'000'000) { use(owner); }
     EngineDevice owner = device();
+    TableService tables{owner.db};
+    ZoneService zones{owner.db};
 };
 
 RestaurantTable tableNumber(int number) {
@@ -27,21 +29,21 @@ RestaurantTable tableNumber(int number) {
 
 TEST_F(FloorServices, SaveReplacesTheWholeDocumentAndDeleteRemovesIt) {
     put("restaurants/u1/tables/table-4", {{"id", "table-4"}, {"number", 4}, {"legacy", true}});
-    EXPECT_TRUE(run(TableService::save(tableNumber(4))).ok());
+    EXPECT_TRUE(run(tables.save(tableNumber(4))).ok());
     const auto stored4 = stored("restaurants/u1/tables/table-4");
     ASSERT_TRUE(stored4);
     EXPECT_FALSE(stored4->contains("legacy"));
     EXPECT_EQ(stored4->value("name").toString(), "Table 4");
 
-    EXPECT_EQ(run(TableService::fetchAll()).size(), 1u);
-    EXPECT_TRUE(run(TableService::remove("table-4")).ok());
+    EXPECT_EQ(run(tables.fetchAll()).size(), 1u);
+    EXPECT_TRUE(run(tables.remove("table-4")).ok());
     EXPECT_FALSE(stored("restaurants/u1/tables/table-4"));
 
     Zone hall = Zone::fromJson({{"id", "zone-1"}, {"name", "Hall"}});
     hall.tableNumbers = {1, 2};
-    EXPECT_TRUE(run(ZoneService::save(hall)).ok());
+    EXPECT_TRUE(run(zones.save(hall)).ok());
     EXPECT_EQ(stored("restaurants/u1/zones/zone-1")->value("tableNumbers").toList().size(), 2);
-    EXPECT_TRUE(run(ZoneService::remove("zone-1")).ok());
+    EXPECT_TRUE(run(zones.remove("zone-1")).ok());
     EXPECT_FALSE(stored("restaurants/u1/zones/zone-1"));
 }
 
@@ -54,7 +56,7 @@ TEST_F(FloorServices, AWaiterIsRefusedInTheUsersWords) {
                               false});
     waiter.db = cloud::Firestore::connect(waiter.link);
     use(waiter);
-    EXPECT_EQ(run(TableService::save(tableNumber(2))).message(),
+    EXPECT_EQ(run(TableService(waiter.db).save(tableNumber(2))).message(),
               "Permission denied. Make sure you are signed in as Admin.");
     EXPECT_FALSE(stored("restaurants/u1/tables/table-2"));
     EXPECT_TRUE(log.contains("TableService.save error: "));
@@ -62,11 +64,11 @@ TEST_F(FloorServices, AWaiterIsRefusedInTheUsersWords) {
 
 TEST_F(FloorServices, WithoutAScopeNothingIsWritten) {
     signedIn = false;
-    EXPECT_EQ(run(TableService::save(tableNumber(1))).message(), "Not signed in. Sign in as Admin and try again.");
+    EXPECT_EQ(run(tables.save(tableNumber(1))).message(), "Not signed in. Sign in as Admin and try again.");
     EXPECT_TRUE(log.contains("TableService.save: no admin auth (safeRestaurantUid returned null)"));
-    EXPECT_EQ(run(ZoneService::remove("zone-1")).message(), "Not signed in. Sign in as Admin and try again.");
+    EXPECT_EQ(run(zones.remove("zone-1")).message(), "Not signed in. Sign in as Admin and try again.");
     EXPECT_FALSE(log.contains("ZoneService.delete"));
-    EXPECT_TRUE(run(TableService::fetchAll()).empty());
+    EXPECT_TRUE(run(tables.fetchAll()).empty());
 }
 
 TEST(FloorWriteError, FirstMatchingRuleWins) {

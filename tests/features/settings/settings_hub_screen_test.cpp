@@ -68,7 +68,7 @@ protected:
         }
         restaurant = std::make_unique<FixtureRestaurant>(country);
         Navigator::setAnimationsEnabled(false);
-        auto services = std::make_shared<HubServices>(deviceHubServices());
+        auto services = std::make_shared<HubServices>(deviceHubServices(cloud::Firestore::instance()));
         Calls *calls = &calls_;
         services->isFounder = []() -> QCoro::Task<utils::Result<bool>> { co_return false; };
         services->claimFounder = [calls]() -> QCoro::Task<utils::Result<>> {

@@ -1,3 +1,4 @@
+#include "cloud/client/firestore.h"
 #include "cloud/value/error.h"
 #include "core/database/database_service.h"
 #include "core/device/counter_identity.h"
@@ -273,7 +274,8 @@ QCoro::Task<bool> Restore::run() {
 
         const auto settings = DatabaseService::settingsBox().get(QString::fromLatin1(DatabaseService::kSettingsKey));
         if (settings && settings->billingCounters > 1)
-            async::fireAndForget(CounterIdentity::selfHealFromClaims(&seedHealedCounter), QStringLiteral("CounterIdentity"));
+            async::fireAndForget(CounterIdentity::selfHealFromClaims(cloud::Firestore::instance(), &seedHealedCounter),
+                                 QStringLiteral("CounterIdentity"));
         co_return true;
     } catch (const ScopeLost &) {
         co_return false;

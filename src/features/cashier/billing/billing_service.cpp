@@ -97,13 +97,14 @@ QCoro::Task<std::optional<QString>> BillingService::resolveSessionId() const {
 }
 
 QCoro::Task<UnattendedShift> BillingService::resolveUnattendedShift(RestaurantSettings settings) const {
+    const dayclose::CashSessionService shifts = container_->read(dayclose::cashSessionServiceProvider);
     auto resolving = resolveSessionId();
     const std::optional<QString> sessionId = co_await resolving;
     if (settings.billingCounters < 2) co_return UnattendedShift{std::nullopt, sessionId};
     const std::optional<QString> counterId = activeBillingCounterId(settings);
     if (sessionId) co_return UnattendedShift{counterId, sessionId};
     try {
-        auto asking = async::withTimeout(dayclose::CashSessionService::openSessions(), kShiftWaitMs);
+        auto asking = async::withTimeout(shifts.openSessions(), kShiftWaitMs);
         std::optional<std::vector<CashSession>> open = co_await asking;
         if (!open) throw std::runtime_error("no answer within 3 s");
         if (open->empty()) co_return UnattendedShift{counterId, std::nullopt};

@@ -48,7 +48,7 @@ QCoro::Task<> reviseLinkedBill(state::ProviderContainer &container, WaiterOrder 
         entry.reason = revisionReason(*oldTotal, revised.total);
         entry.by = actor;
         entry.action = QStringLiteral("bill_revised");
-        async::fireAndForget(OrderEditService::logRemoval(entry), QStringLiteral("cashier"));
+        async::fireAndForget(container.read(orderEditServiceProvider).logRemoval(entry), QStringLiteral("cashier"));
     }
     container.invalidate(features::dashboard::dashboardDataProvider);
     container.invalidate(features::reports::reportBillsProvider);
@@ -83,7 +83,7 @@ QCoro::Task<utils::Result<>> saveOrderEdit(state::ProviderContainer &container, 
             entry.price = line.price;
             entry.reason = save.reason;
             entry.by = save.by;
-            async::fireAndForget(OrderEditService::logRemoval(entry), QStringLiteral("cashier"));
+            async::fireAndForget(container.read(orderEditServiceProvider).logRemoval(entry), QStringLiteral("cashier"));
         }
     }
     co_return utils::Result<>();

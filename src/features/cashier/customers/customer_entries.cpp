@@ -4,7 +4,7 @@
 #include "core/utils/async.h"
 #include "features/cashier/customers/credit_customer_dialog.h"
 #include "features/cashier/customers/delivery_details_dialog.h"
-#include "features/cashier/order/customer_repository.h"
+#include "features/cashier/order/address_book_provider.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,8 +27,10 @@ QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::P
     co_return answer;
 }
 
-void upsertSavedCustomer(QString name, QString phone, std::optional<QString> address) {
-    async::fireAndForget(CustomerRepository().upsert(std::move(name), std::move(phone), std::move(address)),
+void upsertSavedCustomer(state::ProviderContainer &container, QString name, QString phone,
+                         std::optional<QString> address) {
+    const CustomerRepository customers = container.read(customerRepositoryProvider);
+    async::fireAndForget(customers.upsert(std::move(name), std::move(phone), std::move(address)),
                          QStringLiteral("cashier"));
 }
 

@@ -20,7 +20,8 @@ namespace features::cashier {
 // The confirmed answer (now the cart's), or none when dismissed.
 QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container);
 QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::ProviderContainer &container);
-// Saves the customer in the address book without waiting; failures stay quiet.
-void upsertSavedCustomer(QString name, QString phone, std::optional<QString> address);
+// Saves the customer in the address book of `container` without waiting; failures stay quiet.
+void upsertSavedCustomer(state::ProviderContainer &container, QString name, QString phone,
+                         std::optional<QString> address);
 
 }  // namespace features::cashier

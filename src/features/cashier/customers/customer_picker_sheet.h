@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
-#include "features/cashier/order/customer_repository.h"
+#include "features/cashier/order/saved_customer.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -2,14 +2,16 @@
 
 #include "core/database/repositories/parties_repository.h"
 #include "features/cashier/customers/customer_dialog_model.h"
+#include "features/cashier/order/address_book_provider.h"
 #include "models/party.h"
 
 namespace features::cashier {
 
-const state::Provider<CustomerLookups> customerLookupsProvider("customerLookups", [](state::Ref &) {
+const state::Provider<CustomerLookups> customerLookupsProvider("customerLookups", [](state::Ref &ref) {
+    const CustomerRepository customers = ref.watch(customerRepositoryProvider);
     CustomerLookups lookups;
-    lookups.getByPhone = [](QString phone) { return CustomerRepository().getByPhone(std::move(phone)); };
-    lookups.getAll = [] { return CustomerRepository().getAll(); };
+    lookups.getByPhone = [customers](QString phone) { return customers.getByPhone(std::move(phone)); };
+    lookups.getAll = [customers] { return customers.getAll(); };
     lookups.balanceFor = [](QString key) {
         std::vector<PartyPhoneBalance> parties;
         for (const auto &party : PartiesRepository().getAll()) {

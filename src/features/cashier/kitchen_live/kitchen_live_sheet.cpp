@@ -503,7 +503,8 @@ void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
         // Written and audited even when the sheet closes meanwhile; only the slip and the
         // message need the sheet.
         QPointer<KitchenLiveSheet> self(this);
-        auto cancelling = cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason);
+        auto cancelling = cancelKitchenOrder(watcher_->read(orderEditServiceProvider), order, rounds,
+                                             confirmed->confirmedBy, confirmed->reason);
         const utils::Result<Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;
         if (!outcome) {

@@ -9,7 +9,8 @@ namespace features::cashier {
 
 using features::waiter::WaiterOrderService;
 
-QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
+QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(OrderEditService edits, WaiterOrder order, Orders rounds,
+                                                      QString by, QString reason,
                                                       features::waiter::OrderCheck refusal) {
     QStringList roundIds;
     for (const auto &round : rounds) roundIds << round.id;
@@ -26,7 +27,7 @@ QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrder order, Orders 
     for (const auto &cancelled : cancelledOrders) {
         const OrderCancellation record =
             cancellationOf(cancelled, bills.billNumberForKitchenOrder(cancelled.id), by, reason);
-        async::fireAndForget(OrderEditService::logCancellation(record), QStringLiteral("cashier"));
+        async::fireAndForget(edits.logCancellation(record), QStringLiteral("cashier"));
     }
     co_return cancelledOrders;
 }

@@ -5,6 +5,7 @@
 
 #include "core/utils/result.h"
 #include "features/cashier/order/cancel_rules.h"
+#include "features/cashier/order/order_edit_log.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <QCoroTask>
@@ -14,8 +15,10 @@ namespace features::cashier {
 
 // What was cancelled (written, or queued while the cloud was out of reach): the order, then its
 // later rounds; else the failure with the refusal or "Cancel failed — try again". `refusal` judges
-// the stored order (empty: cancel it); the counter's own rule by default.
-QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
-                                              features::waiter::OrderCheck refusal = cancelRefusal);
+// the stored order (empty: cancel it); the counter's own rule by default. Each cancelled order is
+// logged in `edits`.
+QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(OrderEditService edits, WaiterOrder order, Orders rounds,
+                                                      QString by, QString reason,
+                                                      features::waiter::OrderCheck refusal = cancelRefusal);
 
 }  // namespace features::cashier

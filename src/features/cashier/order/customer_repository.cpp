@@ -1,30 +1,13 @@
 #include "features/cashier/order/customer_repository.h"
 
-#include "cloud/client/firestore.h"
 #include "cloud/value/field_value.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/result.h"
 #include "features/cashier/order/cashier_log.h"
-#include "models/map_read.h"
 
 #include <algorithm>
 
 namespace features::cashier {
-
-std::optional<SavedCustomer> SavedCustomer::fromMap(const std::optional<QVariantMap> &map) {
-    if (!map) return std::nullopt;
-    const MapReader r(*map, QStringLiteral("customer"));
-    SavedCustomer c;
-    c.phone = r.text(QStringLiteral("phone"));
-    c.name = r.text(QStringLiteral("name"));
-    c.address = r.text(QStringLiteral("address"));
-    c.orderCount = r.truncated(QStringLiteral("orderCount"));
-    c.updatedAt = DateTime::tryParse(r.text(QStringLiteral("updatedAt")));
-    // Accepted but unused; a value of another kind still fails the read.
-    r.optionalAmount(QStringLiteral("lat"));
-    r.optionalAmount(QStringLiteral("lng"));
-    return c;
-}
 
 QString CustomerRepository::keyOf(const QString &phone) {
     QString key;
@@ -55,7 +38,7 @@ QCoro::Task<> CustomerRepository::upsert(QString name, QString phone, std::optio
             data.insert(QStringLiteral("address"), trimmed);
     }
     try {
-        auto write = FirebaseService::database().collection(*path).doc(key).set(data, cloud::SetOptions::merge());
+        auto write = db_.collection(*path).doc(key).set(data, cloud::SetOptions::merge());
         co_await std::move(write);
     } catch (...) {
         // The address book is a convenience: a customer not saved is typed again next time.
@@ -69,7 +52,7 @@ QCoro::Task<std::optional<SavedCustomer>> CustomerRepository::getByPhone(QString
     const auto path = collectionPath();
     if (!path) co_return std::nullopt;
     try {
-        auto read = FirebaseService::database().collection(*path).doc(key).get();
+        auto read = db_.collection(*path).doc(key).get();
         const cloud::DocumentSnapshot snap = co_await std::move(read);
         if (!snap.exists()) co_return std::nullopt;
         co_return SavedCustomer::fromMap(snap.data());
@@ -93,7 +76,7 @@ QCoro::Task<std::vector<SavedCustomer>> CustomerRepository::getAll() const {
     const auto path = collectionPath();
     if (!path) co_return {};
     try {
-        auto read = FirebaseService::database().collection(*path).get();
+        auto read = db_.collection(*path).get();
         const cloud::QuerySnapshot snap = co_await std::move(read);
         std::vector<SavedCustomer> customers;
         customers.reserve(snap.size());

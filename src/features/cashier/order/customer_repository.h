@@ -1,37 +1,28 @@
 #pragma once
 
 // The restaurant's address book of delivery and credit customers: the cloud collection
-// "customers" under the active root, one document per phone key. Nothing is kept on the device
-// and nothing here fails its caller: errors end the operation quietly.
+// "customers" under the active root (in the client the repository is given), one document per
+// phone key. Nothing is kept on the device and nothing here fails its caller: errors end the
+// operation quietly.
 
-#include "core/utils/date_time.h"
+#include "cloud/client/firestore.h"
+#include "features/cashier/order/saved_customer.h"
 
 #include <QCoroTask>
 #include <QString>
-#include <QVariantMap>
 
-#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::cashier {
-
-struct SavedCustomer {
-    QString phone;
-    QString name;
-    QString address;
-    int64_t orderCount = 0;
-    std::optional<DateTime> updatedAt;
-
-    // None for no map; a value of another kind throws MapReadError.
-    static std::optional<SavedCustomer> fromMap(const std::optional<QVariantMap> &map);
-    bool operator==(const SavedCustomer &) const = default;
-};
 
 class CustomerRepository {
 public:
     // A phone counts as a customer's mobile from this many digits on.
     static constexpr int kMinDigits = 8;
+
+    explicit CustomerRepository(cloud::Firestore db) : db_(std::move(db)) {}
 
     // The phone's ASCII digits, nothing added or dropped.
     static QString keyOf(const QString &phone);
@@ -47,6 +38,9 @@ public:
 
     // The order getAll answers in.
     static void sortForList(std::vector<SavedCustomer> &customers);
+
+private:
+    cloud::Firestore db_;
 };
 
 }  // namespace features::cashier

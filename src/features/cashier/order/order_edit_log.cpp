@@ -1,7 +1,6 @@
 #include "features/cashier/order/order_edit_log.h"
 #include "core/state/business_scoped.h"
 
-#include "cloud/client/firestore.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "features/cashier/order/cashier_log.h"
@@ -80,7 +79,7 @@ std::optional<QString> OrderEditService::collectionPath() {
     return *root + QStringLiteral("/order_edits");
 }
 
-QCoro::Task<> OrderEditService::logRemoval(OrderEditEntry entry) {
+QCoro::Task<> OrderEditService::logRemoval(OrderEditEntry entry) const {
     const auto path = collectionPath();
     if (!path) co_return;
     OrderEdit edit = std::move(entry);
@@ -88,7 +87,7 @@ QCoro::Task<> OrderEditService::logRemoval(OrderEditEntry entry) {
     edit.at = DateTime::now();  // one instant gives both "at" and the id's microseconds
     const QString id = documentId(edit.orderId, edit.at.microsecondsSinceEpoch(), edit.itemName);
     try {
-        const auto ref = FirebaseService::database().collection(*path).doc(id);
+        const auto ref = db_.collection(*path).doc(id);
         auto bounded = async::withTimeout(ref.set(edit.toMap()), kWriteMs);
         if (!co_await bounded)
             cashierLog(
@@ -99,7 +98,7 @@ QCoro::Task<> OrderEditService::logRemoval(OrderEditEntry entry) {
     }
 }
 
-QCoro::Task<> OrderEditService::logCancellation(OrderCancellation c) {
+QCoro::Task<> OrderEditService::logCancellation(OrderCancellation c) const {
     OrderEditEntry entry;
     entry.orderId = c.orderId;
     entry.orderNumber = c.orderNumber;
@@ -113,7 +112,7 @@ QCoro::Task<> OrderEditService::logCancellation(OrderCancellation c) {
     co_await logRemoval(std::move(entry));
 }
 
-state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime first, DateTime last) {
+state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime first, DateTime last) const {
     using Edits = std::vector<OrderEdit>;
     const auto path = collectionPath();
     if (!path) return state::Stream<Edits>::value({});
@@ -122,10 +121,8 @@ state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime fir
     const QString lower = DateTime::local(lowerDay.year(), lowerDay.month(), lowerDay.day()).toIso8601String();
     // Up to the next midnight, not included: an edit in the last second of the day still counts.
     const QString upper = DateTime::local(upperDay.year(), upperDay.month(), upperDay.day() + 1).toIso8601String();
-    const cloud::Query query = FirebaseService::database()
-                                   .collection(*path)
-                                   .where(kAt, cloud::Op::GreaterOrEqual, lower)
-                                   .where(kAt, cloud::Op::Less, upper);
+    const cloud::Query query =
+        db_.collection(*path).where(kAt, cloud::Op::GreaterOrEqual, lower).where(kAt, cloud::Op::Less, upper);
     return state::Stream<Edits>([query](state::Stream<Edits>::OnData onData, state::Stream<Edits>::OnError onError) {
         auto registration = std::make_shared<cloud::ListenerRegistration>(query.listen(
             [onData, onError](const cloud::QuerySnapshot &snapshot) {
@@ -148,8 +145,8 @@ state::Stream<std::vector<OrderEdit>> OrderEditService::streamRange(DateTime fir
 
 const state::Family<state::StreamProvider<std::vector<OrderEdit>>, OrderEditRange> orderEditsProvider =
     state::StreamProvider<std::vector<OrderEdit>>::family<OrderEditRange>(
-        QStringLiteral("orderEdits"), [](state::Ref &, const OrderEditRange &range) {
-            return OrderEditService::streamRange(range.first, range.last);
+        QStringLiteral("orderEdits"), [](state::Ref &ref, const OrderEditRange &range) {
+            return ref.watch(orderEditServiceProvider).streamRange(range.first, range.last);
         });
 ZERBANO_BUSINESS_SCOPED_FAMILY(orderEditsProvider, state::ScopedSlot::orderEdits);
 

@@ -2,8 +2,11 @@
 
 // The audit log of what left a kitchen ticket after it went out: removed lines, cancelled
 // orders and bills revised after printing. Records live only in the cloud ("order_edits" under
-// the active root); writing them never holds up or fails the flow that logs.
+// the active root, in the client the service is given); writing them never holds up or fails
+// the flow that logs.
 
+#include "cloud/client/firestore.h"
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
 #include "core/state/stream.h"
 #include "core/utils/date_time.h"
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::cashier {
@@ -56,8 +60,9 @@ struct OrderCancellation {
 
 class OrderEditService {
 public:
-    OrderEditService() = delete;
     static constexpr int64_t kWriteMs = 6'000;
+
+    explicit OrderEditService(cloud::Firestore db) : db_(std::move(db)) {}
 
     // "<orderId>_<µs>_<itemName>", every character but ASCII letters, digits, "_" and "-" as "_".
     static QString documentId(const QString &orderId, int64_t micros, const QString &itemName);
@@ -65,12 +70,19 @@ public:
     static std::optional<QString> collectionPath();
 
     // One plain write of the record, bounded at 6 s; failures are only logged.
-    static QCoro::Task<> logRemoval(OrderEditEntry entry);
-    static QCoro::Task<> logCancellation(OrderCancellation cancellation);
+    QCoro::Task<> logRemoval(OrderEditEntry entry) const;
+    QCoro::Task<> logCancellation(OrderCancellation cancellation) const;
     // The records logged from local midnight of `first`'s date up to (not including) the midnight
     // after `last`'s date, latest first, live.
-    static state::Stream<std::vector<OrderEdit>> streamRange(DateTime first, DateTime last);
+    state::Stream<std::vector<OrderEdit>> streamRange(DateTime first, DateTime last) const;
+
+private:
+    cloud::Firestore db_;
 };
+
+// The audit log in the device's cloud.
+inline const auto orderEditServiceProvider = state::Provider<OrderEditService>(
+    "orderEditService", [](state::Ref &ref) { return OrderEditService(ref.watch(cloudClientProvider)); });
 
 struct OrderEditRange {
     DateTime first;

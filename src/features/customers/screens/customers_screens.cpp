@@ -1,7 +1,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/state/provider_container.h"
 #include "core/widgets/app_text_field.h"
-#include "features/cashier/order/customer_repository.h"
+#include "features/cashier/order/address_book_provider.h"
 #include "features/customers/customer_report_screen.h"
 #include "features/settings/region_provider.h"
 #include "tools/screens/fixture/fixture_restaurant.h"
@@ -18,8 +18,7 @@ struct SavedOne {
 };
 
 // No string literals inside the coroutine: GCC 12 trips on them there.
-QCoro::Task<> saveCustomers(std::vector<SavedOne> list) {
-    const features::cashier::CustomerRepository customers;
+QCoro::Task<> saveCustomers(features::cashier::CustomerRepository customers, std::vector<SavedOne> list) {
     for (const SavedOne &one : list) co_await customers.upsert(one.name, one.phone, one.address);
 }
 
@@ -56,11 +55,9 @@ screens::Entry reportEntry(const QString &name, bool saved, std::function<void(s
         if (!saved) return;
         storeCustomerBills(r);
         r.connectCloud();
-        r.runToEnd(saveCustomers(addressBook()));
+        r.runToEnd(saveCustomers(r.container().read(features::cashier::customerRepositoryProvider), addressBook()));
     };
-    e.build = [](screens::Context &c) -> QWidget * {
-        return new CustomerReportScreen(*c.restaurant.container().read(regionProvider));
-    };
+    e.build = [](screens::Context &c) -> QWidget * { return new CustomerReportScreen(c.restaurant.container()); };
     e.state = std::move(state);
     return e;
 }

@@ -54,8 +54,8 @@ void claimCounter(FixtureRestaurant &r, const QString &counter, const QString &d
 
 using screens::blankPage;
 
-void cashDialog(screens::Context &, QWidget *screen, bool cashIn) {
-    openCashInOutDialog(screen, cashIn, QStringLiteral("shift-open"));
+void cashDialog(screens::Context &c, QWidget *screen, bool cashIn) {
+    openCashInOutDialog(screen, c.restaurant.container(), cashIn, QStringLiteral("shift-open"));
     QCoreApplication::processEvents();
     if (auto *reason = named<AppTextField>(screen, names::kCashInOutReason))
         reason->setText(cashIn ? QString() : QStringLiteral("Vegetable supplier"));

@@ -48,11 +48,12 @@ void registerFloorScreens(screens::Registry &registry) {
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.manageTables"), .signIn = floorOf(true), .build = screen});
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.manageTablesEmpty"), .signIn = floorOf(false), .build = screen});
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.addZone"),
-                                .signIn = floorOf(true),
-                                .build = screen,
-                                .state = [](screens::Context &c, QWidget *shown) {
-                                    OverlayHost::of(shown)->push(new ZoneDialog(zoneContext(c.restaurant, std::nullopt)));
-                                }});
+                                      .signIn = floorOf(true),
+                                      .build = screen,
+                                      .state = [](screens::Context &c, QWidget *shown) {
+                                          OverlayHost::of(shown)->push(new ZoneDialog(
+                                              c.restaurant.container(), zoneContext(c.restaurant, std::nullopt)));
+                                      }});
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.editZoneFlat"),
                                 .signIn = floorOf(true),
                                 .build = screen,
@@ -60,7 +61,8 @@ void registerFloorScreens(screens::Registry &registry) {
                                     Zone zone = c.restaurant.zones().front();
                                     zone.charge = 50;
                                     zone.chargePercent = false;
-                                    OverlayHost::of(shown)->push(new ZoneDialog(zoneContext(c.restaurant, zone)));
+                                    OverlayHost::of(shown)->push(
+                                        new ZoneDialog(c.restaurant.container(), zoneContext(c.restaurant, zone)));
                                 }});
     registry.addPushed(screens::Entry{.name = QStringLiteral("floor.tableForm"),
                                 .signIn = floorOf(true),
@@ -68,7 +70,9 @@ void registerFloorScreens(screens::Registry &registry) {
                                 .state = [](screens::Context &c, QWidget *shown) {
                                     SheetOptions options;
                                     options.heightShare = 0.9;
-                                    openBottomSheet(shown, new TableForm(c.restaurant.tables().front(), c.restaurant.zones()),
+                                    openBottomSheet(shown,
+                                                    new TableForm(c.restaurant.container(),
+                                                                  c.restaurant.tables().front(), c.restaurant.zones()),
                                                     options);
                                 }});
     registry.add(screens::Entry{.name = QStringLiteral("floor.qrSticker"),

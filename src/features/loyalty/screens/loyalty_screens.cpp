@@ -1,17 +1,18 @@
+#include "core/firebase/cloud_client_provider.h"
+#include "core/firebase/firebase_service.h"
+#include "core/state/provider_container.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/chip_wrap.h"
+#include "core/widgets/chips.h"
+#include "core/widgets/overlay_host.h"
 #include "features/loyalty/loyalty_item_picker.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/loyalty/loyalty_settings_screen.h"
 #include "features/loyalty/stamp_members_screen.h"
 #include "features/settings/settings_notifier.h"
-#include "cloud/client/firestore.h"
-#include "core/firebase/firebase_service.h"
-#include "core/state/provider_container.h"
-#include "core/widgets/app_text_field.h"
-#include "core/widgets/overlay_host.h"
-#include "tools/screens/fixture/fixture_restaurant.h"
 #include "features/settings/widgets/settings_toggle_row.h"
-#include "core/widgets/chip_wrap.h"
-#include "core/widgets/chips.h"
+#include "tools/customer_site/join_link.h"
+#include "tools/screens/fixture/fixture_restaurant.h"
 #include "tools/screens/registry/screen_registry.h"
 
 using namespace features::loyalty;
@@ -49,22 +50,17 @@ CardMap memberCards(const DateTime &now) {
     return cards;
 }
 
-// The members' details as the join page leaves them.
-std::vector<QVariantMap> memberDocuments() {
-    const auto doc = [](const char *phone, const char *name, const char *dob, const char *address) {
-        return QVariantMap{{QStringLiteral("phone"), QString::fromUtf8(phone)},
-                           {QStringLiteral("name"), QString::fromUtf8(name)},
-                           {QStringLiteral("dob"), QString::fromUtf8(dob)},
-                           {QStringLiteral("address"), QString::fromUtf8(address)}};
-    };
-    return {doc("919876543210", "Ramesh Kumar", "1988-07-15", "12 MG Road"), doc("919812345678", "Priya Shah", "", ""),
-            doc("919811100022", "Anil", "", "")};
+// The members who left their details on the join page.
+std::vector<customer_site::JoinMember> joinedMembers() {
+    return {{QStringLiteral("919876543210"), QStringLiteral("Ramesh Kumar"), QStringLiteral("1988-07-15"),
+             QStringLiteral("12 MG Road")},
+            {QStringLiteral("919812345678"), QStringLiteral("Priya Shah"), QString(), QString()},
+            {QStringLiteral("919811100022"), QStringLiteral("Anil"), QString(), QString()}};
 }
 
-// No string literals inside the coroutine: GCC 12 trips on them there.
-QCoro::Task<> writeMembers(QString path, std::vector<QVariantMap> documents) {
-    const cloud::CollectionReference members = FirebaseService::database().collection(path);
-    for (const QVariantMap &document : documents) co_await members.doc(document.value(QStringLiteral("phone")).toString()).set(document);
+// Each written as the join page writes it.
+QCoro::Task<> writeMembers(cloud::Firestore db, QString root, std::vector<customer_site::JoinMember> members) {
+    for (customer_site::JoinMember &member : members) co_await customer_site::placeMember(db, root, std::move(member));
 }
 
 screens::Entry membersEntry(const QString &name, bool on, std::function<void(screens::Context &, QWidget *)> state = {}) {
@@ -85,7 +81,7 @@ screens::Entry membersEntry(const QString &name, bool on, std::function<void(scr
         }
         r.connectCloud();
         if (const std::optional<QString> root = FirebaseService::restaurantDoc())
-            r.runToEnd(writeMembers(*root + QStringLiteral("/loyalty_customers"), memberDocuments()));
+            r.runToEnd(writeMembers(r.container().read(cloudClientProvider), *root, joinedMembers()));
     };
     e.build = [](screens::Context &c) -> QWidget * { return new StampMembersScreen(c.restaurant.container()); };
     e.state = std::move(state);

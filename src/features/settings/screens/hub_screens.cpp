@@ -20,7 +20,7 @@ using namespace features::settings;
 
 // Answers without a cloud: not the founder, nothing uploaded, and a deletion that waits.
 std::shared_ptr<const HubServices> pictureServices() {
-    auto s = std::make_shared<HubServices>(deviceHubServices());
+    auto s = std::make_shared<HubServices>(deviceHubServices(cloud::Firestore::notStarted(QStringLiteral("pictures"))));
     s->isFounder = []() -> QCoro::Task<utils::Result<bool>> { co_return false; };
     s->claimFounder = []() -> QCoro::Task<utils::Result<>> {
         co_return utils::Failure{QStringLiteral("This account is not the founder."), QStringLiteral("pictures")};

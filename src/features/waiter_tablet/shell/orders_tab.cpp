@@ -465,8 +465,9 @@ void OrdersTab::cancel(const ActiveOrder &card) {
         if (!confirmed) co_return;
         // Written and audited even when the tab is left meanwhile; only the message needs it.
         QPointer<OrdersTab> self(this);
-        auto cancelling = cashier::cancelKitchenOrder(order, rounds, confirmed->confirmedBy, confirmed->reason,
-                                                       waiter_tablet::cancelRefusal);
+        auto cancelling =
+            cashier::cancelKitchenOrder(watcher_->read(cashier::orderEditServiceProvider), order, rounds,
+                                        confirmed->confirmedBy, confirmed->reason, waiter_tablet::cancelRefusal);
         const utils::Result<cashier::Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;
         SnackBarMessage message;
