@@ -28,6 +28,7 @@ IndexedBill heldOf(const Bill &bill) {
     held.orderId = bill.kitchenOrderId.value_or(QString());
     held.number = bill.billNumber;
     held.ref = partnerRefOf(bill);
+    held.session = bill.sessionId.value_or(QString());
     return held;
 }
 
@@ -170,6 +171,11 @@ void BillIndex::keepTexts(IndexedBill &held, const IndexedBill &before) {
     held.orderId = held.orderId == before.orderId ? before.orderId : texts_.keep(held.orderId);
     held.number = held.number == before.number ? before.number : texts_.keep(held.number);
     held.ref = held.ref == before.ref ? before.ref : texts_.keep(held.ref);
+    if (held.session == before.session) {
+        held.session = before.session;
+    } else if (!held.session.isEmpty()) {
+        held.session = *sessions_.insert(copied(held.session));
+    }
 }
 
 // ---- following the box ------------------------------------------------------------------------
@@ -253,12 +259,16 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         QByteArray wholeFile;  // set when the file is to be written whole again
     };
     // Only the file and the keys are read off the UI thread, never the box or its bills.
-    auto building = QtConcurrent::run([state = std::move(state), series = std::move(series)]() mutable {
+    // An index of a box closed before (a store opened again) may still be writing the file.
+    auto building = QtConcurrent::run([state = std::move(state), series = std::move(series),
+                                       before = std::weak_ptr<BillIndex>(current())]() mutable {
+        if (const std::shared_ptr<BillIndex> earlier = before.lock()) earlier->waitForFile();
         Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
         bool extended = false;
         if (!built.index->readFile(state, extended)) return Built{};
         built.index->need(byOrderFamily);
         built.index->need(byNumberFamily);
+        built.index->need(bySessionFamily);
         for (const QString &prefix : series) built.index->highestNumber(prefix);
         if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
         return built;
@@ -371,6 +381,7 @@ std::vector<std::pair<box::Key, IndexedBill>> BillIndex::heldBills() const {
         held.orderId = copied(held.orderId);
         held.number = copied(held.number);
         held.ref = copied(held.ref);
+        held.session = copied(held.session);
         bills.emplace_back(key, std::move(held));
     }
     return bills;
@@ -417,9 +428,11 @@ void BillIndex::forget() {
     byOrder_.clear();
     byNumber_.clear();
     byRef_.clear();
+    bySession_.clear();
     series_.clear();
     entries_.clear();
     texts_.clear();
+    sessions_.clear();
 }
 
 void BillIndex::clear() {
@@ -456,6 +469,7 @@ void BillIndex::file(Entry &entry, const BillPtr &bill) {
     if (entry.held.voided) voided_.insert(&entry);
     if (filed_ & byOrderFamily) fileOrder(entry);
     if (filed_ & byNumberFamily) fileNumber(entry);
+    if (filed_ & bySessionFamily) fileSession(entry);
 }
 
 void BillIndex::unfile(Entry &entry) {
@@ -464,10 +478,15 @@ void BillIndex::unfile(Entry &entry) {
     voided_.erase(&entry);
     if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry);
     if (filed_ & byNumberFamily) unfileNumber(entry);
+    if ((filed_ & bySessionFamily) && !entry.held.session.isEmpty()) bySession_.drop(&entry);
 }
 
 void BillIndex::fileOrder(Entry &entry) const {
     if (!entry.held.orderId.isEmpty()) byOrder_.add(&entry);
+}
+
+void BillIndex::fileSession(Entry &entry) const {
+    if (!entry.held.session.isEmpty()) bySession_.add(&entry);
 }
 
 void BillIndex::fileNumber(Entry &entry) const {
@@ -500,6 +519,10 @@ void BillIndex::need(Family family) const {
             byNumber_.reserve(std::size_t(n));
             for (auto &[key, entry] : entries_) fileNumber(entry);
             break;
+        case bySessionFamily:
+            bySession_.reserve(sessions_.size());
+            for (auto &[key, entry] : entries_) fileSession(entry);
+            break;
     }
     filed_ |= family;
 }
@@ -523,20 +546,26 @@ BillIndex::BillPtr BillIndex::billOf(const Entry &entry) const {
     return box_->get(*entry.key, nullptr);
 }
 
-BillIndex::Bills BillIndex::billsOf(const std::vector<const Entry *> &entries) const {
-    Bills out;
-    out.reserve(entries.size());
-    for (const Entry *e : entries)
-        if (BillPtr bill = billOf(*e)) out.push_back(std::move(bill));
+// The bills at `keys`, the ones not read yet decoded together.
+BillIndex::Bills BillIndex::billsAt(const std::vector<const box::Key *> &keys) const {
+    Bills out = box_->getEach(keys);
+    out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     return out;
 }
 
+BillIndex::Bills BillIndex::billsOf(const std::vector<const Entry *> &entries) const {
+    std::vector<const box::Key *> keys;
+    keys.reserve(entries.size());
+    for (const Entry *e : entries) keys.push_back(e->key);
+    return billsAt(keys);
+}
+
 BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
-    Bills out;
-    byTime_.forEachBetween(fromMicros, toMicros, [&](const box::Key &key) {
-        BillPtr bill = box_->get(key, nullptr);
-        if (bill && bill->isCancelled == voided) out.push_back(std::move(bill));
-    });
+    std::vector<const box::Key *> keys;
+    byTime_.forEachBetween(fromMicros, toMicros, [&](const box::Key &key) { keys.push_back(&key); });
+    Bills out = billsAt(keys);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const BillPtr &bill) { return bill->isCancelled != voided; }),
+              out.end());
     return out;
 }
 
@@ -567,6 +596,19 @@ BillIndex::Bills BillIndex::withBillNumber(const QString &number) const {
 BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
     need(byNumberFamily);
     return billsOf(byRef_.inKeyOrder(ref));
+}
+
+BillIndex::Bills BillIndex::withSessions(const QStringList &sessionIds) const {
+    need(bySessionFamily);
+    std::vector<const Entry *> found;
+    QStringList seen;
+    for (const QString &id : sessionIds) {
+        if (id.isEmpty() || seen.contains(id)) continue;
+        seen << id;
+        for (const Entry *e = bySession_.head(id); e; e = e->nextOfSession) found.push_back(e);
+    }
+    std::sort(found.begin(), found.end(), ByKey());
+    return billsOf(found);
 }
 
 bool BillIndex::hasKitchenOrder(QStringView orderId) const {

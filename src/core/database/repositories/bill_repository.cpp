@@ -244,6 +244,15 @@ BillPtr BillRepository::getByBillNumber(const QString &number, bool includeVoide
     return nullptr;
 }
 
+Bills BillRepository::getBySessions(const QStringList &sessionIds) const {
+    Bills out = index().withSessions(sessionIds);
+    // What a bill holds now, should it have changed in memory since its put.
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](const BillPtr &bill) { return !bill->sessionId || !sessionIds.contains(*bill->sessionId); }),
+              out.end());
+    return out;
+}
+
 Bills BillRepository::getPendingBills() const {
     Bills out;
     for (const BillPtr &bill : index().pending()) {

@@ -126,6 +126,7 @@ protected:
         b.paymentMethod = pick(3) == 0 ? QStringLiteral("Pending") : QStringLiteral("Cash");
         b.isCancelled = pick(5) == 0;
         if (b.isCancelled) b.cancelledAt = at(4 + pick(3), pick(24));
+        if (const int shift = pick(5); shift < 4) b.sessionId = shift == 3 ? QString() : QStringLiteral("s%1").arg(shift);
         return b;
     }
     int pick(qsizetype n) { return int(random_() % uint32_t(n)); }
@@ -179,6 +180,11 @@ protected:
         voidedIds.sort();
         walkedVoided.sort();
         EXPECT_EQ(voidedIds, walkedVoided);
+        for (const QStringList &shifts : {QStringList{"s0"}, QStringList{"s2", "s1"}, QStringList{"", "none"}}) {
+            EXPECT_EQ(idsOf(repo.getBySessions(shifts)),
+                      idsOf(walk.where([&](const Bill &b) { return b.sessionId && shifts.contains(*b.sessionId) && !b.sessionId->isEmpty(); })))
+                << qPrintable(shifts.join(','));
+        }
         for (const QString &prefix : {"ZRBW", "ZRBC3", "ZRBC2", "ZRBC", "ZRB", "ZRBW+", "ZRBC31", "ZRBW00", "X"}) {
             EXPECT_EQ(BillIndex::of(box()).highestNumber(prefix), walk.highest(prefix)) << qPrintable(prefix);
         }
