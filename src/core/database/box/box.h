@@ -174,6 +174,10 @@ public:
     // that way is not the stored instance: the visitor reads it and keeps nothing of it.
     template <typename Visit>
     void peekEach(Visit &&visit) const;
+    // The same for at most `count` entries from the first key not below `from` (from the start
+    // when none); the key to go on from, or none at the end.
+    template <typename Visit>
+    std::optional<Key> peekEachFrom(const std::optional<Key> &from, std::size_t count, Visit &&visit) const;
     // Whether the value under `key` was decoded already (tests, benchmarks).
     bool isDecoded(const Key &key) const {
         auto it = entries_.find(key);
@@ -530,23 +534,29 @@ template <typename Policy>
 template <typename Visit>
 void BasicBox<Policy>::peekEach(Visit &&visit) const {
     constexpr std::size_t kBatch = 16384;  // bounds what is decoded at once
+    std::optional<Key> from;
+    do {
+        from = peekEachFrom(from, kBatch, visit);
+    } while (from);
+}
+
+template <typename Policy>
+template <typename Visit>
+std::optional<Key> BasicBox<Policy>::peekEachFrom(const std::optional<Key> &from, std::size_t count,
+                                                  Visit &&visit) const {
     std::vector<const std::pair<const Key, Slot> *> batch;
     std::vector<const std::pair<const Key, Slot> *> todo;
-    batch.reserve(kBatch);
-    auto it = entries_.begin();
-    while (it != entries_.end()) {
-        batch.clear();
-        todo.clear();
-        for (; it != entries_.end() && batch.size() < kBatch; ++it) {
-            batch.push_back(&*it);
-            if (!it->second.decoded) todo.push_back(&*it);
-        }
-        const std::vector<Stored> decoded = decodeFromFile(todo);
-        std::size_t next = 0;
-        for (const auto *entry : batch) {
-            visit(entry->first, entry->second.decoded ? entry->second.value : decoded[next++]);
-        }
+    batch.reserve(std::min(count, entries_.size()));
+    auto it = from ? entries_.lower_bound(*from) : entries_.begin();
+    for (; it != entries_.end() && batch.size() < std::max<std::size_t>(count, 1); ++it) {
+        batch.push_back(&*it);
+        if (!it->second.decoded) todo.push_back(&*it);
     }
+    const std::vector<Stored> decoded = decodeFromFile(todo);
+    std::size_t next = 0;
+    for (const auto *entry : batch) visit(entry->first, entry->second.decoded ? entry->second.value : decoded[next++]);
+    if (it == entries_.end()) return std::nullopt;
+    return it->first;
 }
 
 template <typename Policy>

@@ -258,22 +258,61 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         std::shared_ptr<BillIndex> index;
         QByteArray wholeFile;  // set when the file is to be written whole again
     };
+    // Every family filed and the series read, on the worker that built the index.
+    const auto filed = [](std::shared_ptr<BillIndex> index, const QStringList &series, const BoxState &state,
+                          bool writeWhole) {
+        index->need(byOrderFamily);
+        index->need(byNumberFamily);
+        index->need(bySessionFamily);
+        for (const QString &prefix : series) index->highestNumber(prefix);
+        Built built{std::move(index), {}};
+        if (writeWhole) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
+        return built;
+    };
     // Only the file and the keys are read off the UI thread, never the box or its bills.
     // An index of a box closed before (a store opened again) may still be writing the file.
-    auto building = QtConcurrent::run([state = std::move(state), series = std::move(series),
-                                       before = std::weak_ptr<BillIndex>(current())]() mutable {
+    auto reading = QtConcurrent::run([state = std::move(state), series, filed,
+                                      before = std::weak_ptr<BillIndex>(current())]() mutable {
         if (const std::shared_ptr<BillIndex> earlier = before.lock()) earlier->waitForFile();
-        Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
+        std::shared_ptr<BillIndex> index(new BillIndex());
         bool extended = false;
-        if (!built.index->readFile(state, extended)) return Built{};
-        built.index->need(byOrderFamily);
-        built.index->need(byNumberFamily);
-        built.index->need(bySessionFamily);
-        for (const QString &prefix : series) built.index->highestNumber(prefix);
-        if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
-        return built;
+        if (!index->readFile(state, extended)) return Built{};
+        return filed(std::move(index), series, state, extended);
     });
-    Built built = co_await building;
+    Built built = co_await reading;
+    if (!built.index) {
+        // The file does not name the box (missing, stale, of an older version): the bills are
+        // read on the UI thread a slice per turn (each slice decoded on every core and let go),
+        // and the index is built from what they hold off it, then written whole.
+        box = bills();
+        if (!box || box->revision() != revision) co_return;
+        BoxState rebuilt = BoxState::namesOf(*box);
+        std::vector<IndexedBill> held;
+        held.reserve(std::size_t(box->count()));
+        rebuilt.keys.reserve(std::size_t(box->count()));
+        const std::size_t perTurn = std::min(billsPerTurn, kBillsReadPerTurn);
+        from.reset();
+        for (;;) {
+            from = box->peekEachFrom(from, perTurn, [&](const box::Key &key, const BillPtr &bill) {
+                rebuilt.keys.push_back(key);
+                held.push_back(heldOf(*bill));
+            });
+            if (!from) break;
+            co_await NextTurn{};
+            box = bills();
+            if (!box || box->revision() != revision) co_return;
+        }
+        auto building = QtConcurrent::run(
+            [state = std::move(rebuilt), held = std::move(held), series, filed]() mutable {
+                std::shared_ptr<BillIndex> index(new BillIndex());
+                index->fill(state, [&](std::size_t i, const box::Key &) -> std::optional<IndexedBill> {
+                    return std::move(held[i]);
+                });
+                index->source_ = Source::bills;
+                return filed(std::move(index), series, state, true);
+            });
+        built = co_await building;
+    }
     box = bills();
     // A box changed, closed or indexed meanwhile keeps what it has; its first question builds the rest.
     if (!built.index || !box || box->revision() != revision || isReadyFor(*box)) co_return;

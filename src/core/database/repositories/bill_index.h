@@ -45,11 +45,14 @@ public:
     // The index of `box` as it is now.
     static const BillIndex &of(box::TypedBox<Bill> &box);
     // Builds the index of the box `bills` finds (none: closed) off the UI thread, with every
-    // family filed and the highest numbers of `series` read, when its file names the box; it
-    // becomes the box's index if the box did not change meanwhile. Otherwise the first question
-    // builds it. For the start, after the first frame. The UI thread only takes the bills'
-    // keys and pointers, `billsPerTurn` per turn of the event loop.
+    // family filed and the highest numbers of `series` read, from its file when that names the
+    // box, else from the bills (and writes the file); it becomes the box's index if the box did
+    // not change meanwhile, else the first question builds it. For the start, after the first
+    // frame. The UI thread only takes the bills' keys, `billsPerTurn` per turn of the event
+    // loop, and when the file does not serve, what each bill holds, `kBillsReadPerTurn` per turn
+    // (decoded on every core and let go).
     static constexpr std::size_t kBillsPerTurn = 50'000;
+    static constexpr std::size_t kBillsReadPerTurn = 4'096;
     static QCoro::Task<> prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series = {},
                                  std::size_t billsPerTurn = kBillsPerTurn);
     // Whether `box` has its index: a question answers at once.

@@ -481,8 +481,9 @@ TEST_F(BillIndexTest, APreparedIndexIsReadyBeforeTheFirstQuestion) {
     expectLookUpsAgreeWithAWalk(first, 2);
 }
 
-// What a preparation built is dropped when the box changed while it ran, when the file does not
-// name the box, or when the box is closed; the first question then builds the index itself.
+// What a preparation built is dropped when the box changed while it ran, or when the box is
+// closed; the first question then builds the index itself. Without a file that names the box the
+// preparation builds the index from the bills.
 TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
     BillRepository repo;
     for (int i = 0; i < 40; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
@@ -505,9 +506,29 @@ TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
     DatabaseService::shutdown();
     ASSERT_TRUE(QFile::remove(indexPath));
     reopenStore();
-    runTask(BillIndex::prepare(openBills));
-    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    // Without its file the preparation reads the bills, a slice per turn, and keeps none of them.
+    runTask(BillIndex::prepare(openBills, {}, 7));
+    ASSERT_TRUE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    for (const box::Key &key : box().keys()) EXPECT_FALSE(box().isDecoded(key)) << qPrintable(key.text());
     expectLookUpsAgreeWithAWalk(repo, 1);
+    // ... and writes the file for the next start.
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    runTask(BillIndex::prepare(openBills));
+    ASSERT_TRUE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::file);
+    expectLookUpsAgreeWithAWalk(repo, 2);
+    // A write between two slices of bills drops that build too.
+    BillIndex::close();
+    DatabaseService::shutdown();
+    ASSERT_TRUE(QFile::remove(indexPath));
+    reopenStore();
+    QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, 7);
+    runTask(repo.save(randomBill("b9")));
+    runTask(std::move(preparing));
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    expectLookUpsAgreeWithAWalk(repo, 3);
 
     runTask(BillIndex::prepare([]() -> box::TypedBox<Bill> * { return nullptr; }));
     EXPECT_TRUE(BillIndex::isReadyFor(box()));  // the index of the open box stays
