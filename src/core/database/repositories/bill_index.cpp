@@ -174,7 +174,9 @@ void BillIndex::keepTexts(IndexedBill &held, const IndexedBill &before) {
     if (held.session == before.session) {
         held.session = before.session;
     } else if (!held.session.isEmpty()) {
-        held.session = *sessions_.insert(copied(held.session));
+        auto kept = sessions_.constFind(held.session);
+        if (kept == sessions_.constEnd()) kept = sessions_.insert(copied(held.session));
+        held.session = *kept;
     }
 }
 
@@ -599,10 +601,14 @@ BillIndex::Bills BillIndex::billsOf(const std::vector<const Entry *> &entries) c
     return billsAt(keys);
 }
 
-BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
+BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros) const {
     std::vector<const box::Key *> keys;
     byTime_.forEachBetween(fromMicros, toMicros, [&](const box::Key &key) { keys.push_back(&key); });
-    Bills out = billsAt(keys);
+    return billsAt(keys);
+}
+
+BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
+    Bills out = between(fromMicros, toMicros);
     out.erase(std::remove_if(out.begin(), out.end(), [&](const BillPtr &bill) { return bill->isCancelled != voided; }),
               out.end());
     return out;

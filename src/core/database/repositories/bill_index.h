@@ -65,6 +65,8 @@ public:
     // The live (or, with `voided`, the voided) bills with a dateTime at or after `fromMicros`
     // and before `toMicros`, oldest first (bills of one instant in key order).
     Bills between(int64_t fromMicros, int64_t toMicros, bool voided) const;
+    // The same, live and voided bills alike, read in one walk.
+    Bills between(int64_t fromMicros, int64_t toMicros) const;
     // The bills put with this kitchen order id / bill number / partner reference (trimmed and
     // lower-cased), in the box's key order.
     Bills withKitchenOrder(const QString &orderId) const;
