@@ -656,6 +656,26 @@ BillIndex::Bills BillIndex::withSessions(const QStringList &sessionIds) const {
     return billsOf(found);
 }
 
+BillIndex::Bills BillIndex::sharing(const Chains &chains) const {
+    std::vector<const Entry *> found;
+    for (const Entry *head : chains.heads) {
+        if (!head || !(head->*chains.next)) continue;
+        for (const Entry *e = head; e; e = e->*chains.next) found.push_back(e);
+    }
+    std::sort(found.begin(), found.end(), ByKey());
+    return billsOf(found);
+}
+
+BillIndex::Bills BillIndex::sharingKitchenOrder() const {
+    need(byOrderFamily);
+    return sharing(byOrder_);
+}
+
+BillIndex::Bills BillIndex::sharingBillNumber() const {
+    need(byNumberFamily);
+    return sharing(byNumber_);
+}
+
 bool BillIndex::hasKitchenOrder(QStringView orderId) const {
     if (orderId.isEmpty()) return false;
     need(byOrderFamily);

@@ -77,6 +77,10 @@ public:
     // Live bills put with the payment method "Pending", and voided bills, in key order.
     Bills pending() const;
     Bills voided() const;
+    // The bills put with a kitchen order id / a bill number that another bill was put with too,
+    // in key order: where duplicates can be, without reading every bill.
+    Bills sharingKitchenOrder() const;
+    Bills sharingBillNumber() const;
     // Whether a bill was put with this (non-empty) kitchen order id.
     bool hasKitchenOrder(QStringView orderId) const;
     // The number of the first bill of each of `orderIds` that has a bill.
@@ -170,6 +174,7 @@ private:
     BillPtr billOf(const Entry &entry) const;
     Bills billsOf(const std::vector<const Entry *> &entries) const;
     Bills billsAt(const std::vector<const box::Key *> &keys) const;
+    Bills sharing(const Chains &chains) const;
     template <typename HeldOf>
     bool fill(BoxState &state, HeldOf heldOf);
     std::vector<std::pair<box::Key, IndexedBill>> heldBills() const;
