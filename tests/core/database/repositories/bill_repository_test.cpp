@@ -37,6 +37,12 @@ Bill voided(Bill b, std::optional<DateTime> cancelledAt = std::nullopt) {
     return b;
 }
 
+Bill delivery(Bill b, const QString &order) {
+    b.orderType = QStringLiteral("Delivery");
+    b.kitchenOrderId = order;
+    return b;
+}
+
 QStringList idsOf(const BillRepository::Bills &bills) {
     QStringList ids;
     for (const auto &b : bills) ids << b->id;
@@ -327,11 +333,6 @@ protected:
 };
 
 TEST_F(RepairTest, LaterDeliveryBillsOfOneOrderAreVoidedWithoutCancellingTheOrder) {
-    auto delivery = [](Bill b, const QString &order) {
-        b.orderType = "Delivery";
-        b.kitchenOrderId = order;
-        return b;
-    };
     store({
         delivery(makeBill("a-young", at(5, 11)), "K1"),
         delivery(makeBill("z-old", at(5, 10)), "K1"),
@@ -400,11 +401,6 @@ TEST_F(RepairTest, WithCountersOffEverySeriesIsRenumbered) {
 
 // After a restart the repair reads the bills that share a kitchen order or a number, no others.
 TEST_F(RepairTest, ARepairReadsOnlyTheBillsThatShareAnOrderOrANumber) {
-    auto delivery = [](Bill b, const QString &order) {
-        b.orderType = "Delivery";
-        b.kitchenOrderId = order;
-        return b;
-    };
     store({
         numbered(delivery(makeBill("d-new", at(5, 10)), "K1"), "ZRBW0002"),
         numbered(delivery(makeBill("d-old", at(5, 9)), "K1"), "ZRBW0001"),
