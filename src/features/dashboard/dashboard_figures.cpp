@@ -92,10 +92,12 @@ DashboardData computeDashboardData(const Bills &live, const Bills &voided, bool 
 }
 
 DashboardData dashboardDataOf(const DayRange &range) {
-    const BillIndex &index = BillIndex::of(DatabaseService::billsBox());
-    const int64_t from = range.afterMicros + 1;
-    return computeDashboardData(index.between(from, range.beforeMicros, false),
-                                index.between(from, range.beforeMicros, true), range.businessDay);
+    const Bills day = BillIndex::of(DatabaseService::billsBox()).between(range.afterMicros + 1, range.beforeMicros);
+    Bills live;
+    Bills voided;
+    live.reserve(day.size());
+    for (const BillPtr &bill : day) (bill->isCancelled ? voided : live).push_back(bill);
+    return computeDashboardData(live, voided, range.businessDay);
 }
 
 bool shouldRollDay(const DateTime &lastTick, const DateTime &now, const DateTime &chosenDay) {

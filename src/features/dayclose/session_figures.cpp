@@ -1,6 +1,5 @@
 #include "features/dayclose/session_figures.h"
 
-#include "core/billing/bills_by_shift.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "models/bill.h"
@@ -41,8 +40,8 @@ std::optional<QString> settlementPartner(const QString &method) {
 
 // The stored bills of the shifts, in the box's key order (the order every figure was first
 // summed in).
-BillsByShift::Bills billsOf(const QStringList &sessionIds) {
-    return BillsByShift::of(DatabaseService::billsBox()).bills(sessionIds);
+BillRepository::Bills billsOf(const QStringList &sessionIds) {
+    return BillRepository().getBySessions(sessionIds);
 }
 
 bool isPartnerBill(const Bill &bill) {

@@ -28,10 +28,10 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work) {
-    constexpr std::size_t kPerThread = 2048;  // below this a thread costs more than it saves
-    const std::size_t threads =
-        std::clamp<std::size_t>(count / kPerThread, 1, usableCores());
+void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work,
+                            std::size_t perRange) {
+    // Below `perRange` items a thread costs more than it saves.
+    const std::size_t threads = std::clamp<std::size_t>(count / std::max<std::size_t>(perRange, 1), 1, usableCores());
     auto run = [&](std::size_t part) { work(part * count / threads, (part + 1) * count / threads); };
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);

@@ -26,8 +26,10 @@ bool compactionDue(int deadEntries, int liveEntries);
 std::size_t usableCores();
 
 // Runs `work(begin, end)` over consecutive ranges that together cover 0 to `count`, one range
-// per usable core when there is enough work; returns when all are done. `work` must not throw.
-void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work);
+// per usable core when each has at least `perRange` items; returns when all are done. `work`
+// must not throw.
+void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work,
+                            std::size_t perRange = 2048);
 
 // A frame of a box being opened, with the head of its key: integer keys as they are, text keys
 // above them by the first seven bytes of their UTF-16 units each coded as UTF-8 codes a code
@@ -151,6 +153,9 @@ public:
         auto it = entries_.find(key);
         return it == entries_.end() ? std::move(fallback) : valueOf(it->first, it->second);
     }
+    // The stored values of `keys` that are stored, in the order asked; the records not read yet
+    // are decoded together on the CPUs the process may use (a day's or a shift's bills at once).
+    std::vector<Stored> getEach(const std::vector<const Key *> &keys) const;
     std::vector<Stored> values() const {
         decodeAll();
         std::vector<Stored> out;
@@ -169,6 +174,10 @@ public:
     // that way is not the stored instance: the visitor reads it and keeps nothing of it.
     template <typename Visit>
     void peekEach(Visit &&visit) const;
+    // The same for at most `count` entries from the first key not below `from` (from the start
+    // when none); the key to go on from, or none at the end.
+    template <typename Visit>
+    std::optional<Key> peekEachFrom(const std::optional<Key> &from, std::size_t count, Visit &&visit) const;
     // Whether the value under `key` was decoded already (tests, benchmarks).
     bool isDecoded(const Key &key) const {
         auto it = entries_.find(key);
@@ -260,6 +269,8 @@ protected:
     }
     void decodeSlot(const Key &key, const Slot &slot) const;
     void decodeAll() const;
+    // Decodes and keeps the values of `todo` (none decoded yet, each once).
+    void decodeEach(const std::vector<const std::pair<const Key, Slot> *> &todo) const;
     // The values of `wanted` decoded from the file as it stands, on the CPUs the process may use.
     std::vector<Stored> decodeFromFile(const std::vector<const std::pair<const Key, Slot> *> &wanted) const;
     [[noreturn]] void failDecode(const Key &key, const Slot &slot, const std::exception &error) const;
@@ -442,6 +453,8 @@ std::vector<typename Policy::Stored> BasicBox<Policy>::decodeFromFile(
     std::vector<std::exception_ptr> errors(wanted.size());
     try {
         const FileView view = file_->view();
+        // A record takes microseconds to decode: a few dozen are worth a thread.
+        constexpr std::size_t kDecodesPerThread = 64;
         forEachRangeInParallel(wanted.size(), [&](std::size_t begin, std::size_t end) {
             TextPool pool;
             for (std::size_t i = begin; i < end; ++i) {
@@ -461,7 +474,7 @@ std::vector<typename Policy::Stored> BasicBox<Policy>::decodeFromFile(
                     errors[i] = std::current_exception();
                 }
             }
-        });
+        }, kDecodesPerThread);
     } catch (const std::exception &e) {
         failDecode(wanted.front()->first, wanted.front()->second, e);
     }
@@ -477,10 +490,37 @@ std::vector<typename Policy::Stored> BasicBox<Policy>::decodeFromFile(
 }
 
 template <typename Policy>
+std::vector<typename Policy::Stored> BasicBox<Policy>::getEach(const std::vector<const Key *> &keys) const {
+    std::vector<const std::pair<const Key, Slot> *> found;
+    std::vector<const std::pair<const Key, Slot> *> todo;
+    found.reserve(keys.size());
+    for (const Key *key : keys) {
+        auto it = entries_.find(*key);
+        if (it == entries_.end()) continue;
+        found.push_back(&*it);
+        if (!it->second.decoded) todo.push_back(&*it);
+    }
+    // In file order, each once.
+    std::sort(todo.begin(), todo.end(),
+              [](const auto *a, const auto *b) { return a->second.frame.offset < b->second.frame.offset; });
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    decodeEach(todo);
+    std::vector<Stored> out;
+    out.reserve(found.size());
+    for (const auto *entry : found) out.push_back(entry->second.value);
+    return out;
+}
+
+template <typename Policy>
 void BasicBox<Policy>::decodeAll() const {
     std::vector<const std::pair<const Key, Slot> *> todo;
     for (const auto &entry : entries_)
         if (!entry.second.decoded) todo.push_back(&entry);
+    decodeEach(todo);
+}
+
+template <typename Policy>
+void BasicBox<Policy>::decodeEach(const std::vector<const std::pair<const Key, Slot> *> &todo) const {
     std::vector<Stored> values = decodeFromFile(todo);
     for (std::size_t i = 0; i < todo.size(); ++i) {
         const Slot &slot = todo[i]->second;
@@ -494,23 +534,29 @@ template <typename Policy>
 template <typename Visit>
 void BasicBox<Policy>::peekEach(Visit &&visit) const {
     constexpr std::size_t kBatch = 16384;  // bounds what is decoded at once
+    std::optional<Key> from;
+    do {
+        from = peekEachFrom(from, kBatch, visit);
+    } while (from);
+}
+
+template <typename Policy>
+template <typename Visit>
+std::optional<Key> BasicBox<Policy>::peekEachFrom(const std::optional<Key> &from, std::size_t count,
+                                                  Visit &&visit) const {
     std::vector<const std::pair<const Key, Slot> *> batch;
     std::vector<const std::pair<const Key, Slot> *> todo;
-    batch.reserve(kBatch);
-    auto it = entries_.begin();
-    while (it != entries_.end()) {
-        batch.clear();
-        todo.clear();
-        for (; it != entries_.end() && batch.size() < kBatch; ++it) {
-            batch.push_back(&*it);
-            if (!it->second.decoded) todo.push_back(&*it);
-        }
-        const std::vector<Stored> decoded = decodeFromFile(todo);
-        std::size_t next = 0;
-        for (const auto *entry : batch) {
-            visit(entry->first, entry->second.decoded ? entry->second.value : decoded[next++]);
-        }
+    batch.reserve(std::min(count, entries_.size()));
+    auto it = from ? entries_.lower_bound(*from) : entries_.begin();
+    for (; it != entries_.end() && batch.size() < std::max<std::size_t>(count, 1); ++it) {
+        batch.push_back(&*it);
+        if (!it->second.decoded) todo.push_back(&*it);
     }
+    const std::vector<Stored> decoded = decodeFromFile(todo);
+    std::size_t next = 0;
+    for (const auto *entry : batch) visit(entry->first, entry->second.decoded ? entry->second.value : decoded[next++]);
+    if (it == entries_.end()) return std::nullopt;
+    return it->first;
 }
 
 template <typename Policy>

@@ -28,6 +28,7 @@ IndexedBill heldOf(const Bill &bill) {
     held.orderId = bill.kitchenOrderId.value_or(QString());
     held.number = bill.billNumber;
     held.ref = partnerRefOf(bill);
+    held.session = bill.sessionId.value_or(QString());
     return held;
 }
 
@@ -170,6 +171,13 @@ void BillIndex::keepTexts(IndexedBill &held, const IndexedBill &before) {
     held.orderId = held.orderId == before.orderId ? before.orderId : texts_.keep(held.orderId);
     held.number = held.number == before.number ? before.number : texts_.keep(held.number);
     held.ref = held.ref == before.ref ? before.ref : texts_.keep(held.ref);
+    if (held.session == before.session) {
+        held.session = before.session;
+    } else if (!held.session.isEmpty()) {
+        auto kept = sessions_.constFind(held.session);
+        if (kept == sessions_.constEnd()) kept = sessions_.insert(copied(held.session));
+        held.session = *kept;
+    }
 }
 
 // ---- following the box ------------------------------------------------------------------------
@@ -252,18 +260,61 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         std::shared_ptr<BillIndex> index;
         QByteArray wholeFile;  // set when the file is to be written whole again
     };
-    // Only the file and the keys are read off the UI thread, never the box or its bills.
-    auto building = QtConcurrent::run([state = std::move(state), series = std::move(series)]() mutable {
-        Built built{std::shared_ptr<BillIndex>(new BillIndex()), {}};
-        bool extended = false;
-        if (!built.index->readFile(state, extended)) return Built{};
-        built.index->need(byOrderFamily);
-        built.index->need(byNumberFamily);
-        for (const QString &prefix : series) built.index->highestNumber(prefix);
-        if (extended) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
+    // Every family filed and the series read, on the worker that built the index.
+    const auto filed = [](std::shared_ptr<BillIndex> index, const QStringList &series, const BoxState &state,
+                          bool writeWhole) {
+        index->need(byOrderFamily);
+        index->need(byNumberFamily);
+        index->need(bySessionFamily);
+        for (const QString &prefix : series) index->highestNumber(prefix);
+        Built built{std::move(index), {}};
+        if (writeWhole) built.wholeFile = wholeFile(built.index->heldBills(), state.length, state.digest);
         return built;
+    };
+    // Only the file and the keys are read off the UI thread, never the box or its bills.
+    // An index of a box closed before (a store opened again) may still be writing the file.
+    auto reading = QtConcurrent::run([state = std::move(state), series, filed,
+                                      before = std::weak_ptr<BillIndex>(current())]() mutable {
+        if (const std::shared_ptr<BillIndex> earlier = before.lock()) earlier->waitForFile();
+        std::shared_ptr<BillIndex> index(new BillIndex());
+        bool extended = false;
+        if (!index->readFile(state, extended)) return Built{};
+        return filed(std::move(index), series, state, extended);
     });
-    Built built = co_await building;
+    Built built = co_await reading;
+    if (!built.index) {
+        // The file does not name the box (missing, stale, of an older version): the bills are
+        // read on the UI thread a slice per turn (each slice decoded on every core and let go),
+        // and the index is built from what they hold off it, then written whole.
+        box = bills();
+        if (!box || box->revision() != revision) co_return;
+        BoxState rebuilt = BoxState::namesOf(*box);
+        std::vector<IndexedBill> held;
+        held.reserve(std::size_t(box->count()));
+        rebuilt.keys.reserve(std::size_t(box->count()));
+        const std::size_t perTurn = std::min(billsPerTurn, kBillsReadPerTurn);
+        from.reset();
+        for (;;) {
+            from = box->peekEachFrom(from, perTurn, [&](const box::Key &key, const BillPtr &bill) {
+                rebuilt.keys.push_back(key);
+                held.push_back(heldOf(*bill));
+            });
+            if (!from) break;
+            co_await NextTurn{};
+            box = bills();
+            if (!box || box->revision() != revision) co_return;
+        }
+        auto building = QtConcurrent::run(
+            [state = std::move(rebuilt), held = std::move(held), series, filed]() mutable {
+                std::shared_ptr<BillIndex> index(new BillIndex());
+                index->fill(state, [&](std::size_t i, const box::Key &) -> std::optional<IndexedBill> {
+                    return std::move(held[i]);
+                });
+                index->source_ = Source::bills;
+                return filed(std::move(index), series, state, true);
+            });
+        built = co_await building;
+    }
     box = bills();
     // A box changed, closed or indexed meanwhile keeps what it has; its first question builds the rest.
     if (!built.index || !box || box->revision() != revision || isReadyFor(*box)) co_return;
@@ -371,6 +422,7 @@ std::vector<std::pair<box::Key, IndexedBill>> BillIndex::heldBills() const {
         held.orderId = copied(held.orderId);
         held.number = copied(held.number);
         held.ref = copied(held.ref);
+        held.session = copied(held.session);
         bills.emplace_back(key, std::move(held));
     }
     return bills;
@@ -417,9 +469,11 @@ void BillIndex::forget() {
     byOrder_.clear();
     byNumber_.clear();
     byRef_.clear();
+    bySession_.clear();
     series_.clear();
     entries_.clear();
     texts_.clear();
+    sessions_.clear();
 }
 
 void BillIndex::clear() {
@@ -456,6 +510,7 @@ void BillIndex::file(Entry &entry, const BillPtr &bill) {
     if (entry.held.voided) voided_.insert(&entry);
     if (filed_ & byOrderFamily) fileOrder(entry);
     if (filed_ & byNumberFamily) fileNumber(entry);
+    if (filed_ & bySessionFamily) fileSession(entry);
 }
 
 void BillIndex::unfile(Entry &entry) {
@@ -464,10 +519,15 @@ void BillIndex::unfile(Entry &entry) {
     voided_.erase(&entry);
     if ((filed_ & byOrderFamily) && !entry.held.orderId.isEmpty()) byOrder_.drop(&entry);
     if (filed_ & byNumberFamily) unfileNumber(entry);
+    if ((filed_ & bySessionFamily) && !entry.held.session.isEmpty()) bySession_.drop(&entry);
 }
 
 void BillIndex::fileOrder(Entry &entry) const {
     if (!entry.held.orderId.isEmpty()) byOrder_.add(&entry);
+}
+
+void BillIndex::fileSession(Entry &entry) const {
+    if (!entry.held.session.isEmpty()) bySession_.add(&entry);
 }
 
 void BillIndex::fileNumber(Entry &entry) const {
@@ -500,6 +560,10 @@ void BillIndex::need(Family family) const {
             byNumber_.reserve(std::size_t(n));
             for (auto &[key, entry] : entries_) fileNumber(entry);
             break;
+        case bySessionFamily:
+            bySession_.reserve(sessions_.size());
+            for (auto &[key, entry] : entries_) fileSession(entry);
+            break;
     }
     filed_ |= family;
 }
@@ -523,20 +587,30 @@ BillIndex::BillPtr BillIndex::billOf(const Entry &entry) const {
     return box_->get(*entry.key, nullptr);
 }
 
-BillIndex::Bills BillIndex::billsOf(const std::vector<const Entry *> &entries) const {
-    Bills out;
-    out.reserve(entries.size());
-    for (const Entry *e : entries)
-        if (BillPtr bill = billOf(*e)) out.push_back(std::move(bill));
+// The bills at `keys`, the ones not read yet decoded together.
+BillIndex::Bills BillIndex::billsAt(const std::vector<const box::Key *> &keys) const {
+    Bills out = box_->getEach(keys);
+    out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     return out;
 }
 
+BillIndex::Bills BillIndex::billsOf(const std::vector<const Entry *> &entries) const {
+    std::vector<const box::Key *> keys;
+    keys.reserve(entries.size());
+    for (const Entry *e : entries) keys.push_back(e->key);
+    return billsAt(keys);
+}
+
+BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros) const {
+    std::vector<const box::Key *> keys;
+    byTime_.forEachBetween(fromMicros, toMicros, [&](const box::Key &key) { keys.push_back(&key); });
+    return billsAt(keys);
+}
+
 BillIndex::Bills BillIndex::between(int64_t fromMicros, int64_t toMicros, bool voided) const {
-    Bills out;
-    byTime_.forEachBetween(fromMicros, toMicros, [&](const box::Key &key) {
-        BillPtr bill = box_->get(key, nullptr);
-        if (bill && bill->isCancelled == voided) out.push_back(std::move(bill));
-    });
+    Bills out = between(fromMicros, toMicros);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const BillPtr &bill) { return bill->isCancelled != voided; }),
+              out.end());
     return out;
 }
 
@@ -567,6 +641,39 @@ BillIndex::Bills BillIndex::withBillNumber(const QString &number) const {
 BillIndex::Bills BillIndex::withPartnerRef(const QString &ref) const {
     need(byNumberFamily);
     return billsOf(byRef_.inKeyOrder(ref));
+}
+
+BillIndex::Bills BillIndex::withSessions(const QStringList &sessionIds) const {
+    need(bySessionFamily);
+    std::vector<const Entry *> found;
+    QStringList seen;
+    for (const QString &id : sessionIds) {
+        if (id.isEmpty() || seen.contains(id)) continue;
+        seen << id;
+        for (const Entry *e = bySession_.head(id); e; e = e->nextOfSession) found.push_back(e);
+    }
+    std::sort(found.begin(), found.end(), ByKey());
+    return billsOf(found);
+}
+
+BillIndex::Bills BillIndex::sharing(const Chains &chains) const {
+    std::vector<const Entry *> found;
+    for (const Entry *head : chains.heads) {
+        if (!head || !(head->*chains.next)) continue;
+        for (const Entry *e = head; e; e = e->*chains.next) found.push_back(e);
+    }
+    std::sort(found.begin(), found.end(), ByKey());
+    return billsOf(found);
+}
+
+BillIndex::Bills BillIndex::sharingKitchenOrder() const {
+    need(byOrderFamily);
+    return sharing(byOrder_);
+}
+
+BillIndex::Bills BillIndex::sharingBillNumber() const {
+    need(byNumberFamily);
+    return sharing(byNumber_);
 }
 
 bool BillIndex::hasKitchenOrder(QStringView orderId) const {

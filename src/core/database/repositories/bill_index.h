@@ -20,8 +20,8 @@
 #include <vector>
 
 // What the bill repository asks of the stored bills, answered without walking them: the bills
-// in order of time, by kitchen order, by bill number, by partner reference, the pending and the
-// voided ones, and the highest number of each bill-number series. It keeps keys, times, order
+// in order of time, by kitchen order, by bill number, by partner reference, by shift, the
+// pending and the voided ones, and the highest number of each bill-number series. It keeps keys, times, order
 // ids and numbers, never the bills: an answer reads its bills from the box, which decodes each
 // bill when it is first read, so an index of years of bills holds none of them.
 //
@@ -30,7 +30,7 @@
 // second process's bills read back). It is built whole only when first asked for a box and after
 // a clear. What it keeps of a bill is what the bill held when it was last put; a bill changed in
 // memory is indexed anew at its next put. The bills by time are filed at once; those by kitchen
-// order and those by number and reference each when first asked for, and followed from then
+// order, those by number and reference, and those by shift each when first asked for, and followed from then
 // on. UI thread only, like the box.
 //
 // What it keeps of each bill survives a restart in its file beside the box (bill_index_file.h),
@@ -45,11 +45,14 @@ public:
     // The index of `box` as it is now.
     static const BillIndex &of(box::TypedBox<Bill> &box);
     // Builds the index of the box `bills` finds (none: closed) off the UI thread, with every
-    // family filed and the highest numbers of `series` read, when its file names the box; it
-    // becomes the box's index if the box did not change meanwhile. Otherwise the first question
-    // builds it. For the start, after the first frame. The UI thread only takes the bills'
-    // keys and pointers, `billsPerTurn` per turn of the event loop.
+    // family filed and the highest numbers of `series` read, from its file when that names the
+    // box, else from the bills (and writes the file); it becomes the box's index if the box did
+    // not change meanwhile, else the first question builds it. For the start, after the first
+    // frame. The UI thread only takes the bills' keys, `billsPerTurn` per turn of the event
+    // loop, and when the file does not serve, what each bill holds, `kBillsReadPerTurn` per turn
+    // (decoded on every core and let go).
     static constexpr std::size_t kBillsPerTurn = 50'000;
+    static constexpr std::size_t kBillsReadPerTurn = 4'096;
     static QCoro::Task<> prepare(std::function<box::TypedBox<Bill> *()> bills, QStringList series = {},
                                  std::size_t billsPerTurn = kBillsPerTurn);
     // Whether `box` has its index: a question answers at once.
@@ -62,14 +65,22 @@ public:
     // The live (or, with `voided`, the voided) bills with a dateTime at or after `fromMicros`
     // and before `toMicros`, oldest first (bills of one instant in key order).
     Bills between(int64_t fromMicros, int64_t toMicros, bool voided) const;
+    // The same, live and voided bills alike, read in one walk.
+    Bills between(int64_t fromMicros, int64_t toMicros) const;
     // The bills put with this kitchen order id / bill number / partner reference (trimmed and
     // lower-cased), in the box's key order.
     Bills withKitchenOrder(const QString &orderId) const;
     Bills withBillNumber(const QString &number) const;
     Bills withPartnerRef(const QString &ref) const;
+    // The bills put with any of these (non-empty) shift session ids, voided ones too, in key order.
+    Bills withSessions(const QStringList &sessionIds) const;
     // Live bills put with the payment method "Pending", and voided bills, in key order.
     Bills pending() const;
     Bills voided() const;
+    // The bills put with a kitchen order id / a bill number that another bill was put with too,
+    // in key order: where duplicates can be, without reading every bill.
+    Bills sharingKitchenOrder() const;
+    Bills sharingBillNumber() const;
     // Whether a bill was put with this (non-empty) kitchen order id.
     bool hasKitchenOrder(QStringView orderId) const;
     // The number of the first bill of each of `orderIds` that has a bill.
@@ -108,6 +119,7 @@ private:
         Entry *nextOfOrder = nullptr;
         Entry *nextOfNumber = nullptr;
         Entry *nextOfRef = nullptr;
+        Entry *nextOfSession = nullptr;
     };
     // Bills sharing one text (an order id, a number, a reference), each linked to the next
     // through `next`, in no order; such groups hold a bill or two. The first bill of each group
@@ -151,7 +163,7 @@ private:
     // at the top, so keeping them sorted costs little; eight bytes a bill.
     using SeriesNumbers = std::vector<int64_t>;
 
-    enum Family : uint8_t { byOrderFamily = 1, byNumberFamily = 2 };
+    enum Family : uint8_t { byOrderFamily = 1, byNumberFamily = 2, bySessionFamily = 4 };
 
     struct BoxState;
 
@@ -161,6 +173,8 @@ private:
     void rebuild(BoxState &state, const box::TypedBox<Bill> &box);
     BillPtr billOf(const Entry &entry) const;
     Bills billsOf(const std::vector<const Entry *> &entries) const;
+    Bills billsAt(const std::vector<const box::Key *> &keys) const;
+    Bills sharing(const Chains &chains) const;
     template <typename HeldOf>
     bool fill(BoxState &state, HeldOf heldOf);
     std::vector<std::pair<box::Key, IndexedBill>> heldBills() const;
@@ -173,6 +187,7 @@ private:
     void fileOrder(Entry &entry) const;
     void fileNumber(Entry &entry) const;
     void unfileNumber(Entry &entry) const;
+    void fileSession(Entry &entry) const;
     // Files every bill of `family` when it is not filed yet.
     void need(Family family) const;
     void countSeries(const QString &number, int delta) const;
@@ -191,6 +206,9 @@ private:
     mutable Chains byOrder_{&Entry::nextOfOrder, &IndexedBill::orderId};
     mutable Chains byNumber_{&Entry::nextOfNumber, &IndexedBill::number};
     mutable Chains byRef_{&Entry::nextOfRef, &IndexedBill::ref};
+    mutable Chains bySession_{&Entry::nextOfSession, &IndexedBill::session};
     TextBlocks texts_;
+    // A shift's id is held by its thousands of bills: one shared text each.
+    QSet<QString> sessions_;
     mutable QHash<QString, SeriesNumbers> series_;
 };

@@ -56,6 +56,7 @@ void appendPut(QByteArray &out, const box::Key &key, const IndexedBill &bill) {
         box::putText(out, bill.orderId);
         box::putText(out, bill.number);
         box::putText(out, bill.ref);
+        box::putText(out, bill.session);
     });
 }
 
@@ -109,6 +110,7 @@ std::optional<Contents> read(const QString &path) {
                     change.bill.orderId = box::readText(in);
                     change.bill.number = box::readText(in);
                     change.bill.ref = box::readText(in);
+                    change.bill.session = box::readText(in);
                     break;
                 }
                 case removeKind:

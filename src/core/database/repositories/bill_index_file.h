@@ -20,7 +20,8 @@ struct IndexedBill {
     bool pending = false;
     QString orderId;  // the kitchen order id, empty when none
     QString number;
-    QString ref;  // the partner reference, trimmed and lower-cased
+    QString ref;      // the partner reference, trimmed and lower-cased
+    QString session;  // the shift's session id, empty when none
 
     bool operator==(const IndexedBill &) const = default;
 };
@@ -32,7 +33,7 @@ struct IndexedBill {
 // whose last cover names another length or digest than the box's is stale and is rebuilt.
 namespace bill_index_file {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 2: a bill's shift
 
 struct KeyHash {
     std::size_t operator()(const box::Key &key) const;

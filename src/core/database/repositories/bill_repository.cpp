@@ -68,12 +68,13 @@ bool isCollected(const Bill &bill) {
     return !(method.isEmpty() || method == QLatin1String("Pending") || method == QLatin1String("COD"));
 }
 
-// The bills of each key in order of first appearance, each group in the box's key order.
+// The bills of each key in order of first appearance, each group in the box's key order. Only
+// `candidates` (in key order) can share a key: the bills the index finds sharing one.
 template <typename KeyOf>
-std::vector<Bills> groupsOf(KeyOf keyOf) {
+std::vector<Bills> groupsOf(const Bills &candidates, KeyOf keyOf) {
     std::vector<Bills> groups;
     QHash<QString, std::size_t> at;
-    for (const BillPtr &bill : billsBox().values()) {
+    for (const BillPtr &bill : candidates) {
         const std::optional<QString> key = keyOf(*bill);
         if (!key) continue;
         auto it = at.constFind(*key);
@@ -162,7 +163,7 @@ QCoro::Task<int> BillRepository::repairBillData(BillNumbering numbering) const {
     int changed = 0;
 
     // Two devices billed one delivery order: the oldest bill stays.
-    std::vector<Bills> deliveries = groupsOf([](const Bill &b) -> std::optional<QString> {
+    std::vector<Bills> deliveries = groupsOf(index().sharingKitchenOrder(), [](const Bill &b) -> std::optional<QString> {
         const QString orderId = textOf(b.kitchenOrderId);
         if (b.isCancelled || b.orderType != QLatin1String("Delivery") || orderId.isEmpty()) return std::nullopt;
         return orderId;
@@ -180,7 +181,7 @@ QCoro::Task<int> BillRepository::repairBillData(BillNumbering numbering) const {
     }
 
     // One number on several bills: the oldest keeps it, later live ones get a new number.
-    std::vector<Bills> numbers = groupsOf([](const Bill &b) -> std::optional<QString> {
+    std::vector<Bills> numbers = groupsOf(index().sharingBillNumber(), [](const Bill &b) -> std::optional<QString> {
         if (b.billNumber.isEmpty()) return std::nullopt;
         return b.billNumber;
     });
@@ -242,6 +243,15 @@ BillPtr BillRepository::getByBillNumber(const QString &number, bool includeVoide
         if (bill->billNumber == number && (includeVoided || !bill->isCancelled)) return bill;
     }
     return nullptr;
+}
+
+Bills BillRepository::getBySessions(const QStringList &sessionIds) const {
+    Bills out = index().withSessions(sessionIds);
+    // What a bill holds now, should it have changed in memory since its put.
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](const BillPtr &bill) { return !bill->sessionId || !sessionIds.contains(*bill->sessionId); }),
+              out.end());
+    return out;
 }
 
 Bills BillRepository::getPendingBills() const {

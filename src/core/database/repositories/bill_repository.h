@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -72,6 +73,8 @@ public:
     // None for an empty number; voided bills only with `includeVoided`.
     BillPtr getByBillNumber(const QString &number, bool includeVoided = false) const;
     Bills getPendingBills() const;
+    // The bills of these shifts (by session id), voided ones too, in the box's key order.
+    Bills getBySessions(const QStringList &sessionIds) const;
     BillPtr getByKitchenOrderId(const QString &orderId) const;
     // Of the first bill of the order, live or not; empty when none.
     QString billNumberForKitchenOrder(const QString &orderId) const;

@@ -112,6 +112,39 @@ TEST_F(DecodeWhenReadTest, ARecordIsDecodedOnceAndIsTheStoredInstanceFromThen) {
     EXPECT_EQ(box.get("dal"), all[0]);
 }
 
+// Records read together are decoded on several threads at once, then kept as a get keeps them:
+// the answer follows the keys asked (absent ones left out, a key asked twice given twice).
+TEST_F(DecodeWhenReadTest, RecordsReadTogetherAreTheStoredInstances) {
+    {
+        std::vector<std::pair<Key, std::shared_ptr<Dish>>> menu;
+        for (int i = 0; i < 600; ++i) {
+            const QString name = QStringLiteral("dish%1").arg(i, 3, 10, QChar('0'));
+            menu.emplace_back(name, std::make_shared<Dish>(dish(name, i)));
+        }
+        run(dishes().putAll(std::move(menu)));
+    }
+    reopen();
+    TypedBox<Dish> &box = lazyDishes();
+    const std::shared_ptr<Dish> readBefore = box.get("dish300");
+    std::vector<Key> asked{Key("dish599"), Key("dish300"), Key("none"), Key("dish000"), Key("dish599")};
+    for (int i = 1; i < 599; i += 2) asked.emplace_back(QStringLiteral("dish%1").arg(i, 3, 10, QChar('0')));
+    std::vector<const Key *> keys;
+    for (const Key &key : asked) keys.push_back(&key);
+
+    const std::vector<std::shared_ptr<Dish>> read = box.getEach(keys);
+    ASSERT_EQ(read.size(), asked.size() - 1);
+    EXPECT_EQ(read[0]->name, "dish599");
+    EXPECT_EQ(read[1], readBefore);
+    EXPECT_EQ(read[2]->name, "dish000");
+    EXPECT_EQ(read[3], read[0]);
+    for (std::size_t i = 4; i < read.size(); ++i) {
+        EXPECT_EQ(read[i]->price, double(2 * (i - 4) + 1));
+        EXPECT_EQ(box.get(asked[i + 1]), read[i]);
+        EXPECT_TRUE(box.holdsInstance(asked[i + 1], read[i].get()));
+    }
+    EXPECT_FALSE(box.isDecoded("dish002"));
+}
+
 TEST_F(DecodeWhenReadTest, APeekAtEveryRecordKeepsNone) {
     writeMenu();
     reopen();

@@ -126,6 +126,7 @@ protected:
         b.paymentMethod = pick(3) == 0 ? QStringLiteral("Pending") : QStringLiteral("Cash");
         b.isCancelled = pick(5) == 0;
         if (b.isCancelled) b.cancelledAt = at(4 + pick(3), pick(24));
+        if (const int shift = pick(5); shift < 4) b.sessionId = shift == 3 ? QString() : QStringLiteral("s%1").arg(shift);
         return b;
     }
     int pick(qsizetype n) { return int(random_() % uint32_t(n)); }
@@ -179,6 +180,11 @@ protected:
         voidedIds.sort();
         walkedVoided.sort();
         EXPECT_EQ(voidedIds, walkedVoided);
+        for (const QStringList &shifts : {QStringList{"s0"}, QStringList{"s2", "s1"}, QStringList{"", "none"}}) {
+            EXPECT_EQ(idsOf(repo.getBySessions(shifts)),
+                      idsOf(walk.where([&](const Bill &b) { return b.sessionId && shifts.contains(*b.sessionId) && !b.sessionId->isEmpty(); })))
+                << qPrintable(shifts.join(','));
+        }
         for (const QString &prefix : {"ZRBW", "ZRBC3", "ZRBC2", "ZRBC", "ZRB", "ZRBW+", "ZRBC31", "ZRBW00", "X"}) {
             EXPECT_EQ(BillIndex::of(box()).highestNumber(prefix), walk.highest(prefix)) << qPrintable(prefix);
         }
@@ -475,8 +481,9 @@ TEST_F(BillIndexTest, APreparedIndexIsReadyBeforeTheFirstQuestion) {
     expectLookUpsAgreeWithAWalk(first, 2);
 }
 
-// What a preparation built is dropped when the box changed while it ran, when the file does not
-// name the box, or when the box is closed; the first question then builds the index itself.
+// What a preparation built is dropped when the box changed while it ran, or when the box is
+// closed; the first question then builds the index itself. Without a file that names the box the
+// preparation builds the index from the bills.
 TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
     BillRepository repo;
     for (int i = 0; i < 40; ++i) runTask(repo.save(randomBill(QStringLiteral("b%1").arg(i))));
@@ -499,9 +506,29 @@ TEST_F(BillIndexTest, APreparedIndexIsDroppedWhenItNoLongerNamesTheBox) {
     DatabaseService::shutdown();
     ASSERT_TRUE(QFile::remove(indexPath));
     reopenStore();
-    runTask(BillIndex::prepare(openBills));
-    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    // Without its file the preparation reads the bills, a slice per turn, and keeps none of them.
+    runTask(BillIndex::prepare(openBills, {}, 7));
+    ASSERT_TRUE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    for (const box::Key &key : box().keys()) EXPECT_FALSE(box().isDecoded(key)) << qPrintable(key.text());
     expectLookUpsAgreeWithAWalk(repo, 1);
+    // ... and writes the file for the next start.
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    runTask(BillIndex::prepare(openBills));
+    ASSERT_TRUE(BillIndex::isReadyFor(box()));
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::file);
+    expectLookUpsAgreeWithAWalk(repo, 2);
+    // A write between two slices of bills drops that build too.
+    BillIndex::close();
+    DatabaseService::shutdown();
+    ASSERT_TRUE(QFile::remove(indexPath));
+    reopenStore();
+    QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, 7);
+    runTask(repo.save(randomBill("b9")));
+    runTask(std::move(preparing));
+    EXPECT_FALSE(BillIndex::isReadyFor(box()));
+    expectLookUpsAgreeWithAWalk(repo, 3);
 
     runTask(BillIndex::prepare([]() -> box::TypedBox<Bill> * { return nullptr; }));
     EXPECT_TRUE(BillIndex::isReadyFor(box()));  // the index of the open box stays

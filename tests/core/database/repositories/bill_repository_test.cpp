@@ -1,3 +1,4 @@
+#include "core/database/repositories/bill_index.h"
 #include "core/database/repositories/bill_repository.h"
 
 #include "bill_fixture.h"
@@ -33,6 +34,12 @@ Bill voided(Bill b, std::optional<DateTime> cancelledAt = std::nullopt) {
     b.cancelledAt = cancelledAt;
     b.cancelledBy = QStringLiteral("Asha");
     b.cancelReason = QStringLiteral("test");
+    return b;
+}
+
+Bill delivery(Bill b, const QString &order) {
+    b.orderType = QStringLiteral("Delivery");
+    b.kitchenOrderId = order;
     return b;
 }
 
@@ -326,11 +333,6 @@ protected:
 };
 
 TEST_F(RepairTest, LaterDeliveryBillsOfOneOrderAreVoidedWithoutCancellingTheOrder) {
-    auto delivery = [](Bill b, const QString &order) {
-        b.orderType = "Delivery";
-        b.kitchenOrderId = order;
-        return b;
-    };
     store({
         delivery(makeBill("a-young", at(5, 11)), "K1"),
         delivery(makeBill("z-old", at(5, 10)), "K1"),
@@ -395,6 +397,29 @@ TEST_F(RepairTest, WithCountersOffEverySeriesIsRenumbered) {
     store({numbered(makeBill("c3-old", at(5, 9)), "ZRBC30004"), numbered(makeBill("c3-new", at(5, 10)), "ZRBC30004")});
     EXPECT_EQ(runTask(repo.repairBillData(numbering)), 1);
     EXPECT_EQ(repo.getById("c3-new")->billNumber, "ZRBW100");
+}
+
+// After a restart the repair reads the bills that share a kitchen order or a number, no others.
+TEST_F(RepairTest, ARepairReadsOnlyTheBillsThatShareAnOrderOrANumber) {
+    store({
+        numbered(delivery(makeBill("d-new", at(5, 10)), "K1"), "ZRBW0002"),
+        numbered(delivery(makeBill("d-old", at(5, 9)), "K1"), "ZRBW0001"),
+        numbered(makeBill("n-new", at(5, 10)), "ZRBW0003"),
+        numbered(makeBill("n-old", at(5, 9)), "ZRBW0003"),
+        numbered(delivery(makeBill("alone", at(5, 11)), "K2"), "ZRBW0004"),
+        numbered(makeBill("other", at(5, 12)), "ZRBW0005"),
+    });
+    BillIndex::of(box()).waitForFile();
+    reopenStore();
+    EXPECT_EQ(runTask(repo.repairBillData(numbering)), 2);
+    QStringList decoded;
+    for (const box::Key &key : box().keys())
+        if (box().isDecoded(key)) decoded << key.text();
+    EXPECT_EQ(decoded, QStringList({"d-new", "d-old", "n-new", "n-old"}));
+    EXPECT_TRUE(repo.getById("d-new")->isCancelled);
+    EXPECT_FALSE(repo.getById("d-old")->isCancelled);
+    EXPECT_EQ(repo.getById("n-new")->billNumber, "ZRBW100");
+    EXPECT_EQ(repo.getById("n-old")->billNumber, "ZRBW0003");
 }
 
 TEST_F(RepairTest, AFailedAllocationEndsTheRepairAndKeepsEarlierChanges) {

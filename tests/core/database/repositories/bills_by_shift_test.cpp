@@ -1,9 +1,8 @@
-// The bills of a shift found through the shift's own list are the stored bills of that session,
-// in the box's key order, whatever was written since: settles into another shift, voids,
-// removals, a clear and a restore.
-#include "core/billing/bills_by_shift.h"
-
+// The bills of a shift found through the bill index are the stored bills of that session, in
+// the box's key order, whatever was written since: settles into another shift, voids,
+// removals, a clear, a restore and a restart.
 #include "core/database/database_service.h"
+#include "core/database/repositories/bill_index.h"
 #include "core/database/repositories/bill_repository.h"
 #include "support/local_boxes.h"
 
@@ -33,7 +32,7 @@ QStringList walked(const QStringList &sessions) {
 
 QStringList found(const QStringList &sessions) {
     QStringList ids;
-    for (const auto &bill : BillsByShift::of(DatabaseService::billsBox()).bills(sessions)) ids << bill->id;
+    for (const auto &bill : BillRepository().getBySessions(sessions)) ids << bill->id;
     return ids;
 }
 
@@ -72,6 +71,19 @@ TEST(BillsByShiftTest, AShiftsBillsAreThoseAWalkFindsThroughEveryChange) {
     runTask(DatabaseService::billsBox().putAll(std::move(all)));
     expectSameAsTheWalk("a restore");
     EXPECT_EQ(found({"s2"}), (QStringList{"b003", "b004", "b012"}));
+
+    // The shifts kept in the index's file: a restart answers from it, asked at once or prepared.
+    BillIndex::of(DatabaseService::billsBox()).waitForFile();
+    boxes.reopen();
+    expectSameAsTheWalk("a restart");
+    EXPECT_EQ(BillIndex::of(DatabaseService::billsBox()).source(), BillIndex::Source::file);
+    runTask(bills.save(billOf(30, "s1")));
+    BillIndex::of(DatabaseService::billsBox()).waitForFile();
+    boxes.reopen();
+    runTask(BillIndex::prepare([] { return &DatabaseService::billsBox(); }));
+    ASSERT_TRUE(BillIndex::isReadyFor(DatabaseService::billsBox()));
+    expectSameAsTheWalk("a restart with the index prepared");
+    EXPECT_EQ(found({"s1"}), (QStringList{"b001", "b030"}));
 }
 
 }  // namespace
