@@ -431,6 +431,7 @@ void ServerSession::hello(const wire::Message &m) {
         return;
     }
     caller_.privileged = false;  // no token makes a device the server itself
+    holder_ = CloudServer::budgetHolder(caller_);
     welcomed_ = true;
     socket_->setMaxMessageBytes(server_.options().maxMessageBytes * 2);
     logServer(QStringLiteral("connection %1 from %2 (%3)").arg(number_).arg(peer_, describe(caller_)));
@@ -476,6 +477,7 @@ void ServerSession::authenticate(qint64 id, const QString &token) {
         Caller next = token.isEmpty() ? Caller{} : server_.tokenVerifier().verify(token);
         next.privileged = false;
         caller_ = std::move(next);
+        holder_ = CloudServer::budgetHolder(caller_);
         answer(id, QCborValue(true));
     } catch (const Error &e) {
         fail(id, e);
@@ -547,7 +549,7 @@ void ServerSession::hear(const HeardChange &heard) {
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
     // go out once the budget has filled again; so do those heard while a gathered one is encoded.
     auto held = deferred_.find(listenId);
-    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebt(caller_)) {
+    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebtOf(holder_)) {
         if (held == deferred_.end())
             deferred_.emplace(listenId, heard.told.change);
         else
@@ -569,7 +571,7 @@ void ServerSession::flushed(const HeardChange &heard) {
 
 void ServerSession::deliver(const HeardChange &heard) {
     if (heard.message.isEmpty()) return;
-    server_.chargeRead(caller_, heard.message.size(), std::max<qint64>(0, heard.fields - heard.told.paidFields));
+    server_.chargeReadOf(holder_, heard.message.size(), std::max<qint64>(0, heard.fields - heard.told.paidFields));
     sendBytes(heard.message);
 }
 
@@ -605,7 +607,8 @@ void ServerSession::scheduleDeferred() {
              ++served) {
             const WaitingListen next = std::move(self->waitingListens_.front());
             self->waitingListens_.pop_front();
-            Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false, {}, self->outbox()};
+            Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false,
+                    {},   self->outbox()};
             self->server_.post(self->caller_, [job, next] { workListen(job, next.listenId, next.target); });
         }
         bool waiting = !self->waitingListens_.empty();

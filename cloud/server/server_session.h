@@ -56,7 +56,7 @@ private:
         QString kind;        // as peeked on the loop
         quint64 serial = 0;  // a listen's mark
         bool barrier = false;
-        QString who;  // for the log: "connection <n> from <peer>"
+        QString who;                           // for the log: "connection <n> from <peer>"
         std::shared_ptr<ChangeOutbox> outbox;  // where its listens' changes are told
     };
     static void work(const Job &job);
@@ -106,6 +106,7 @@ private:
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
     Caller caller_;
+    QString holder_;  // whose budgets it spends: CloudServer::budgetHolder(caller_)
     // The device's listen id -> its listener: while `engineId` is 0 the worker is still opening it;
     // `serial` tells this listener's changes from those of an earlier one under the same id.
     struct Listening {
