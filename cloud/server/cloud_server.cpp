@@ -40,7 +40,8 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
       messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst),
       relay_(std::make_shared<LoopRelay>(this)),
       workers_(std::make_unique<TenantQueues>(options_.workerThreads > 0 ? options_.workerThreads
-                                                                         : std::max(2, QThread::idealThreadCount()))) {
+                                                                         : std::max(2, QThread::idealThreadCount()))),
+      fanOut_(std::make_unique<FanOut>(*this)) {
     if (!verifier_) verifier_ = std::make_shared<NoSignInVerifier>();
     // What runs after a commit (triggers) runs on the restaurant's worker too.
     engine_->setTurnRunner(this, [queues = workers_.get()](const QString &owner, std::function<void()> work) {
@@ -120,6 +121,7 @@ void CloudServer::stop() {
     commitsWaiting_.notify_all();
     for (auto &c : committers_)
         if (c.joinable()) c.join();
+    fanOut_->stop();  // after the lanes: nothing tells a listener any more
     const auto sessions = sessions_;
     sessions_.clear();
     for (ServerSession *s : sessions) delete s;
@@ -406,6 +408,8 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
         outcomes.assign(calls.size(), Error(ErrorCode::Internal, QStringLiteral("the server failed")));
     }
     std::set<QString> heavy;
+    // The light answers go to the loop together, after the changes their commits told.
+    std::vector<CommitAnswer> answers;
     for (size_t i = 0; i < queued.size(); ++i) {
         const QueuedCommit &q = queued[i];
         // The work beyond what was taken up front is charged now that it is known.
@@ -429,7 +433,7 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
             });
         };
         if (light) {
-            answer(outcomes[i]);
+            answers.push_back(CommitAnswer{q.session, ServerSession::commitAnswer(q.id, outcomes[i])});
             continue;
         }
         workers_->post(q.holder, [answer, chargeDone, outcome = std::move(outcomes[i])] {
@@ -437,6 +441,7 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
             answer(outcome);
         });
     }
+    if (!answers.empty()) fanOut_->answer(std::move(answers));
     return heavy;
 }
 

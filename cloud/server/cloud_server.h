@@ -3,6 +3,7 @@
 #include "cloud/engine/engine.h"
 #include "cloud/functions/web.h"
 #include "cloud/server/commit_admission.h"
+#include "cloud/server/fan_out.h"
 #include "cloud/server/tenant_queues.h"
 #include "cloud/server/token_verifier.h"
 #include "cloud/server/write_budget.h"
@@ -130,6 +131,8 @@ public:
     // Runs `job` on a worker, after the jobs posted before for the caller's restaurant: one
     // restaurant's requests keep their order, different restaurants' run side by side.
     void post(const Caller &caller, std::function<void()> job);
+    // Encodes the listeners' changes and hands them to their sessions.
+    FanOut &fanOut() { return *fanOut_; }
     // Runs `work` on the event loop (where the sockets are), from any thread.
     void toLoop(std::function<void()> work) { relay_->toLoop(std::move(work)); }
     const std::shared_ptr<LoopRelay> &relay() const { return relay_; }
@@ -246,6 +249,7 @@ private:
     quint64 nextResponder_ = 1;
     std::shared_ptr<LoopRelay> relay_;
     std::unique_ptr<TenantQueues> workers_;
+    std::unique_ptr<FanOut> fanOut_;
 };
 
 }  // namespace cloud::server

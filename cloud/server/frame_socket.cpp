@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 namespace cloud::server {
 
 namespace {
@@ -144,6 +147,28 @@ void FrameSocket::queue(Frame frame, bool control) {
     writeSome();
 }
 
+qint64 FrameSocket::writeDirect() {
+    // Only while the socket holds nothing of ours (the order stays), and never over TLS.
+    if (tls_ || socket_->bytesToWrite() > 0) return 0;
+    const qintptr fd = socket_->socketDescriptor();
+    if (fd < 0) return 0;
+    // The rest of the frame, its head and a slice of its payload, in one call.
+    const qint64 headSize = writing_.head.size();
+    iovec parts[2];
+    int count = 0;
+    if (written_ < headSize)
+        parts[count++] = {const_cast<char *>(writing_.head.constData()) + written_, size_t(headSize - written_)};
+    const qint64 payloadAt = std::max<qint64>(0, written_ - headSize);
+    const qint64 payloadLeft = std::min(kWriteSlice, writing_.payload.size() - payloadAt);
+    if (payloadLeft > 0)
+        parts[count++] = {const_cast<char *>(writing_.payload.constData()) + payloadAt, size_t(payloadLeft)};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = size_t(count);
+    const ssize_t n = ::sendmsg(int(fd), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return n > 0 ? qint64(n) : 0;  // a full or broken socket: the socket's own write finds out
+}
+
 void FrameSocket::writeSome() {
     if (finished_) return;
     // A slice at a time while the socket holds little: the rest waits for it to drain.
@@ -155,11 +180,13 @@ void FrameSocket::writeSome() {
             next.pop_front();
             written_ = 0;
         }
-        const qint64 headSize = writing_.head.size();
-        const QByteArray &part = written_ < headSize ? writing_.head : writing_.payload;
-        const qint64 at = written_ < headSize ? written_ : written_ - headSize;
-        const qint64 slice = std::min(kWriteSlice, part.size() - at);
-        const qint64 took = socket_->write(part.constData() + at, slice);
+        qint64 took = writeDirect();
+        if (took == 0) {
+            const qint64 headSize = writing_.head.size();
+            const QByteArray &part = written_ < headSize ? writing_.head : writing_.payload;
+            const qint64 at = written_ < headSize ? written_ : written_ - headSize;
+            took = socket_->write(part.constData() + at, std::min(kWriteSlice, part.size() - at));
+        }
         if (took <= 0) {
             abort();
             return;

@@ -78,6 +78,11 @@ private:
     void control(quint8 opcode, const QByteArray &payload);
     void queue(Frame frame, bool control);
     void writeSome();
+    // Writes the rest of the frame being written straight to the connection when the socket
+    // holds nothing unsent: the socket's own write goes out only on the loop's next turn, and
+    // turns its write notifier on and off again, which with glib walks every connection's
+    // notifier. The bytes taken (0: none, the socket's own write goes instead).
+    qint64 writeDirect();
     // What the socket holds of what was written to it (over TLS, encrypted or not).
     qint64 socketBacklog() const;
     void sendClose(quint16 code, const QString &reason);

@@ -23,16 +23,6 @@ constexpr int kMaxInFlight = 256;
 constexpr qint64 kMaxInFlightBytes = 16 * 1024 * 1024;
 constexpr int kDeferredRetryMs = 100;
 constexpr int kListensPerTurn = 2;
-// A change encoded where it is told (in the commit that made it): a few documents of a few fields.
-constexpr size_t kSmallChangeDocuments = 8;
-constexpr qint64 kSmallChangeFields = 256;
-
-bool isSmall(const TargetChange &change) {
-    if (change.members.size() + change.departed.size() > kSmallChangeDocuments) return false;
-    for (const auto &d : change.members)
-        if (!limits::fieldsAtMost(d.data, kSmallChangeFields)) return false;
-    return true;
-}
 
 void logServer(const QString &text) {
     logLine(QStringLiteral("[cloud-server] ") + text);
@@ -231,7 +221,8 @@ void ServerSession::submit(const QByteArray &bytes) {
             wire::peekKind(bytes),
             0,
             false,
-            QStringLiteral("connection %1 from %2").arg(number_).arg(peer_)};
+            QStringLiteral("connection %1 from %2").arg(number_).arg(peer_),
+            nullptr};
     job.barrier = !answeredInTurn(job.kind);
     if (job.kind == wire::kind::listen) {
         const qint64 listenId = wire::peekId(bytes);
@@ -244,6 +235,7 @@ void ServerSession::submit(const QByteArray &bytes) {
             return;
         }
         job.serial = nextSerial_++;
+        job.outbox = outbox();
         listens_[listenId] = Listening{job.serial, 0};
     }
     if (job.barrier) ++barriers_;
@@ -386,38 +378,27 @@ void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarg
     }
     try {
         // The first change is the listen's answer, told here before listen() returns: its fields are
-        // charged at once, so the next listen of the restaurant already finds the budget spent. It
-        // is encoded right after, outside the engine, and goes out before what the device sent next.
-        struct Answer {
-            bool pending = true;
-            std::optional<TargetChange> first;
-            qint64 paid = 0;
-        };
-        auto answer = std::make_shared<Answer>();
+        // charged at once, so the next listen of the restaurant already finds the budget spent.
         const Caller caller = job.caller;
         CloudServer *at = &server;
-        // The listen's changes on their way through the worker, the first among them until it is
-        // handed to the loop: while any is, a later one encoded where it is told would overtake it.
-        auto onWorker = std::make_shared<std::atomic<int>>(1);
-        // Later changes are told inside the commit that made them and encoded after it; only the
-        // bytes go to the loop.
+        auto pending = std::make_shared<bool>(true);
+        // A later change is only queued here: told inside the commit that made it, it is encoded
+        // off the commit lane, and the listen's changes go out in the order told.
         const engine::ListenerId engineId = server.engine().listen(
-            job.caller, target, [at, self, listenId, serial, answer, caller, onWorker](const TargetChange &c) {
-                if (std::exchange(answer->pending, false)) {
-                    for (const auto &d : c.members) answer->paid += limits::fieldCount(d.data);
-                    at->chargeRead(caller, 0, answer->paid);
-                    answer->first = c;
+            job.caller, target,
+            [at, self, listenId, serial, pending, caller, outbox = job.outbox](const TargetChange &c) {
+                if (!std::exchange(*pending, false)) {
+                    outbox->tell(ToldChange{listenId, serial, c, 0, false});
                     return;
                 }
-                encodeForListen(*at, self, caller, listenId, serial, c, 0, false, onWorker);
+                // The answer, told here on the worker before the listen opens to commits: encoded
+                // and handed over here, it goes out before the worker's next answers and before
+                // any change that follows it.
+                qint64 paid = 0;
+                for (const auto &d : c.members) paid += limits::fieldCount(d.data);
+                at->chargeRead(caller, 0, paid);
+                at->fanOut().tellNow(self, ToldChange{listenId, serial, c, paid, false});
             });
-        if (answer->first) {
-            const Heard heard = encoded(server, listenId, *answer->first, answer->paid);
-            server.toLoop([self, listenId, serial, heard] {
-                if (self) self->hear(listenId, serial, heard);
-            });
-        }
-        onWorker->fetch_sub(1);
         server.toLoop([at, self, listenId, serial, engineId, caller = job.caller] {
             if (self) {
                 self->listened(listenId, serial, engineId);
@@ -450,6 +431,7 @@ void ServerSession::hello(const wire::Message &m) {
         return;
     }
     caller_.privileged = false;  // no token makes a device the server itself
+    holder_ = CloudServer::budgetHolder(caller_);
     welcomed_ = true;
     socket_->setMaxMessageBytes(server_.options().maxMessageBytes * 2);
     logServer(QStringLiteral("connection %1 from %2 (%3)").arg(number_).arg(peer_, describe(caller_)));
@@ -495,6 +477,7 @@ void ServerSession::authenticate(qint64 id, const QString &token) {
         Caller next = token.isEmpty() ? Caller{} : server_.tokenVerifier().verify(token);
         next.privileged = false;
         caller_ = std::move(next);
+        holder_ = CloudServer::budgetHolder(caller_);
         answer(id, QCborValue(true));
     } catch (const Error &e) {
         fail(id, e);
@@ -545,51 +528,20 @@ void gather(TargetChange &held, const TargetChange &next) {
 
 }  // namespace
 
-ServerSession::Heard ServerSession::encoded(CloudServer &server, qint64 listenId, const TargetChange &change,
-                                            qint64 paidFields) {
-    Heard heard{change, {}, 0, paidFields};
-    try {
-        const CloudServer::ChangeBody body = server.changeBody(change);
-        heard.message = wire::encodeChangeMessage(listenId, body.bytes);
-        heard.fields = body.fields;
-    } catch (const std::exception &e) {
-        // Nothing to send: the device hears of this listener again with its next change.
-        logServer(QStringLiteral("a change of listen %1 could not be encoded: %2")
-                      .arg(listenId)
-                      .arg(QString::fromUtf8(e.what())));
+void ServerSession::heard(const std::vector<HeardChange> &batch) {
+    for (const HeardChange &h : batch) {
+        if (h.told.flushing)
+            flushed(h);
+        else
+            hear(h);
     }
-    return heard;
 }
 
-void ServerSession::encodeForListen(CloudServer &server, QPointer<ServerSession> self, const Caller &caller,
-                                    qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields,
-                                    bool flushing, const std::shared_ptr<std::atomic<int>> &onWorker) {
-    CloudServer *at = &server;
-    const auto handOver = [at, self, listenId, serial, flushing](const Heard &heard) {
-        at->toLoop([self, listenId, serial, heard, flushing] {
-            if (!self) return;
-            if (flushing)
-                self->flushed(listenId, serial, heard);
-            else
-                self->hear(listenId, serial, heard);
-        });
-    };
-    // A bill or an order costs microseconds to encode: done here, it skips a wait for the worker.
-    if (onWorker && onWorker->load() == 0 && isSmall(change)) {
-        handOver(encoded(server, listenId, change, paidFields));
-        return;
-    }
-    if (onWorker) onWorker->fetch_add(1);
-    server.post(caller, [at, listenId, change, paidFields, handOver, onWorker] {
-        handOver(encoded(*at, listenId, change, paidFields));
-        if (onWorker) onWorker->fetch_sub(1);  // after the hand-over: what is encoded here next comes behind it
-    });
-}
-
-void ServerSession::hear(qint64 listenId, quint64 serial, const Heard &heard) {
+void ServerSession::hear(const HeardChange &heard) {
+    const qint64 listenId = heard.told.listenId;
     auto listening = listens_.find(listenId);
-    if (listening == listens_.end() || listening->second.serial != serial) return;  // ended meanwhile
-    if (heard.paidFields > 0) {
+    if (listening == listens_.end() || listening->second.serial != heard.told.serial) return;  // ended meanwhile
+    if (heard.told.paidFields > 0) {
         // A listen's answer, let in by the budget when it was opened: it goes out now.
         deliver(heard);
         return;
@@ -597,29 +549,35 @@ void ServerSession::hear(qint64 listenId, quint64 serial, const Heard &heard) {
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
     // go out once the budget has filled again; so do those heard while a gathered one is encoded.
     auto held = deferred_.find(listenId);
-    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebt(caller_)) {
+    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebtOf(holder_)) {
         if (held == deferred_.end())
-            deferred_.emplace(listenId, heard.change);
+            deferred_.emplace(listenId, heard.told.change);
         else
-            gather(held->second, heard.change);
+            gather(held->second, heard.told.change);
         scheduleDeferred();
         return;
     }
     deliver(heard);
 }
 
-void ServerSession::flushed(qint64 listenId, quint64 serial, const Heard &heard) {
+void ServerSession::flushed(const HeardChange &heard) {
+    const qint64 listenId = heard.told.listenId;
     auto listening = listens_.find(listenId);
-    if (listening == listens_.end() || listening->second.serial != serial) return;  // ended meanwhile
+    if (listening == listens_.end() || listening->second.serial != heard.told.serial) return;  // ended meanwhile
     flushing_.erase(listenId);
     deliver(heard);
     if (deferred_.contains(listenId)) scheduleDeferred();
 }
 
-void ServerSession::deliver(const Heard &heard) {
+void ServerSession::deliver(const HeardChange &heard) {
     if (heard.message.isEmpty()) return;
-    server_.chargeRead(caller_, heard.message.size(), std::max<qint64>(0, heard.fields - heard.paidFields));
+    server_.chargeReadOf(holder_, heard.message.size(), std::max<qint64>(0, heard.fields - heard.told.paidFields));
     sendBytes(heard.message);
+}
+
+const std::shared_ptr<ChangeOutbox> &ServerSession::outbox() {
+    if (!outbox_) outbox_ = server_.fanOut().outbox(this, caller_);
+    return outbox_;
 }
 
 void ServerSession::scheduleDeferred() {
@@ -641,7 +599,7 @@ void ServerSession::scheduleDeferred() {
             it = self->deferred_.erase(it);
             if (listening == self->listens_.end()) continue;
             self->flushing_.insert(listenId);
-            encodeForListen(self->server_, self, self->caller_, listenId, listening->second.serial, change, 0, true);
+            self->outbox()->tell(ToldChange{listenId, listening->second.serial, change, 0, true});
         }
         // A few waiting listens a turn: each reads its target on the worker.
         for (int served = 0;
@@ -649,7 +607,8 @@ void ServerSession::scheduleDeferred() {
              ++served) {
             const WaitingListen next = std::move(self->waitingListens_.front());
             self->waitingListens_.pop_front();
-            Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false, {}};
+            Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false,
+                    {},   self->outbox()};
             self->server_.post(self->caller_, [job, next] { workListen(job, next.listenId, next.target); });
         }
         bool waiting = !self->waitingListens_.empty();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/engine/engine.h"
+#include "cloud/server/fan_out.h"
 #include "cloud/wire/wire_protocol.h"
 
 #include <QObject>
@@ -42,6 +43,8 @@ public:
     void committed(const QByteArray &answer);
     // A commit's answer message, encoded away from the loop.
     static QByteArray commitAnswer(qint64 id, const std::variant<CommitResult, Error> &outcome);
+    // Changes of its listens as the fan-out encoded them, in the order they were told.
+    void heard(const std::vector<HeardChange> &batch);
 
 private:
     // What a worker needs of the session to answer one message.
@@ -53,7 +56,8 @@ private:
         QString kind;        // as peeked on the loop
         quint64 serial = 0;  // a listen's mark
         bool barrier = false;
-        QString who;  // for the log: "connection <n> from <peer>"
+        QString who;                           // for the log: "connection <n> from <peer>"
+        std::shared_ptr<ChangeOutbox> outbox;  // where its listens' changes are told
     };
     static void work(const Job &job);
     static void workListen(const Job &job, qint64 listenId, const ListenTarget &target);
@@ -70,25 +74,12 @@ private:
     void listened(qint64 listenId, quint64 serial, engine::ListenerId engineId);
     void listenFailed(qint64 listenId, quint64 serial, const std::optional<Error> &e);
     void unlisten(qint64 listenId);
-    // A listener's change as encoded on the worker (the message, and the fields it carries);
-    // `paidFields` of them were charged to the restaurant already.
-    struct Heard {
-        TargetChange change;
-        QByteArray message;
-        qint64 fields = 0;
-        qint64 paidFields = 0;
-    };
-    static Heard encoded(CloudServer &server, qint64 listenId, const TargetChange &change, qint64 paidFields);
-    // Encodes a change of listen `listenId` and hands it to the session. A small change told while
-    // none of the listen's is still on the worker (`onWorker`, counted by the caller; null: always
-    // the worker) is encoded at once where it was told; any other on the restaurant's worker.
-    static void encodeForListen(CloudServer &server, QPointer<ServerSession> self, const Caller &caller,
-                                qint64 listenId, quint64 serial, const TargetChange &change, qint64 paidFields,
-                                bool flushing, const std::shared_ptr<std::atomic<int>> &onWorker = nullptr);
-    void hear(qint64 listenId, quint64 serial, const Heard &heard);
+    // Where this connection's listens are told their changes (made at the first listen).
+    const std::shared_ptr<ChangeOutbox> &outbox();
+    void hear(const HeardChange &heard);
     // A gathered change sent once the read budget let it go; the next may follow it.
-    void flushed(qint64 listenId, quint64 serial, const Heard &heard);
-    void deliver(const Heard &heard);
+    void flushed(const HeardChange &heard);
+    void deliver(const HeardChange &heard);
     void scheduleDeferred();
     void send(const wire::Message &m) { sendBytes(wire::encode(m)); }
     void sendBytes(const QByteArray &bytes);
@@ -115,6 +106,7 @@ private:
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
     Caller caller_;
+    QString holder_;  // whose budgets it spends: CloudServer::budgetHolder(caller_)
     // The device's listen id -> its listener: while `engineId` is 0 the worker is still opening it;
     // `serial` tells this listener's changes from those of an earlier one under the same id.
     struct Listening {
@@ -122,6 +114,7 @@ private:
         engine::ListenerId engineId = 0;
     };
     std::map<qint64, Listening> listens_;
+    std::shared_ptr<ChangeOutbox> outbox_;
     quint64 nextSerial_ = 1;
     uint64_t helloTimer_ = 0;
     uint64_t standingTimer_ = 0;

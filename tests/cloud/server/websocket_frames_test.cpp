@@ -259,6 +259,43 @@ TEST(WebSocketFrames, ARestaurantOverItsMessageBudgetIsRefusedBeforeTheNextPaylo
     EXPECT_EQ(closedWith(*link), 1008);
 }
 
+TEST(WebSocketFrames, ChangesWrittenInPiecesToADeviceThatReadsSlowlyArriveWholeAndInOrder) {
+    // A frame goes straight to the socket while nothing waits there; once the device stops taking
+    // bytes, the rest of that frame and the frames after it wait in the socket's own queue.
+    ServerWorld world(Backend::Sqlite);
+    cloud::server::ServerOptions options;
+    options.maxPendingBytes = 64 * 1024 * 1024;
+    options.maxTotalPendingBytes = 256 * 1024 * 1024;
+    serveWith(world, options);
+    const Caller server{QString(), {}, true};
+    const QString path = "restaurants/r1/bills/big";
+    world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", 0}}, false, {}}}, {}, 0});
+    auto link = welcomed(world, world.tokens->issue("r1"));
+    link->send(RawFrames::binary(wire::encode({wire::kind::listen, 1, wire::encodeTarget({path, std::nullopt})})));
+    const auto first = link->next();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(wire::decode(first->payload).kind, wire::kind::change);
+    link->socket().setReadBufferSize(1024);
+    constexpr int kChanges = 24;  // 12 MiB: far past what the sockets in between hold
+    for (int n = 1; n <= kChanges; ++n) {
+        const QString note(500 * 1024, QLatin1Char('a' + n % 26));
+        world.engine->commit(server, {{Write{Write::Kind::Set, path, {{"n", n}, {"note", note}}, false, {}}}, {}, 0});
+        waitUntil([] { return false; }, 10);
+    }
+    link->socket().setReadBufferSize(0);
+    for (int n = 1; n <= kChanges; ++n) {
+        const auto f = link->next();
+        ASSERT_TRUE(f) << "change " << n;
+        const wire::Message m = wire::decode(f->payload);
+        ASSERT_EQ(m.kind, wire::kind::change) << "change " << n;
+        const TargetChange c = wire::decodeChange(m.body);
+        ASSERT_EQ(c.members.size(), 1u);
+        EXPECT_EQ(c.members[0].data.value("n").toInt(), n);
+        EXPECT_EQ(c.members[0].data.value("note").toString(), QString(500 * 1024, QLatin1Char('a' + n % 26)));
+    }
+    EXPECT_TRUE(link->connected());
+}
+
 TEST(WebSocketFrames, WhatWaitsInTheSendQueueCountsTowardsASlowDevicesCutOff) {
     EXPECT_EQ(cloud::server::ServerOptions{}.maxPendingBytes, 8 * 1024 * 1024);
     ServerWorld world(Backend::Sqlite);

@@ -1,0 +1,186 @@
+#include "cloud/server/fan_out.h"
+
+#include "cloud/server/cloud_server.h"
+#include "cloud/server/server_session.h"
+#include "cloud/value/document_limits.h"
+#include "cloud/wire/wire_protocol.h"
+#include "core/utils/log.h"
+
+namespace cloud::server {
+
+namespace {
+
+// A change the fan-out's thread encodes itself: a few documents of a few fields (a bill, an
+// order). Any wider goes to its restaurant's worker with the rest of its batch.
+constexpr size_t kSmallChangeDocuments = 8;
+constexpr qint64 kSmallChangeFields = 256;
+
+bool isSmall(const TargetChange &change) {
+    if (change.members.size() + change.departed.size() > kSmallChangeDocuments) return false;
+    for (const auto &d : change.members)
+        if (!limits::fieldsAtMost(d.data, kSmallChangeFields)) return false;
+    return true;
+}
+
+}  // namespace
+
+void ChangeOutbox::tell(ToldChange told) {
+    {
+        std::lock_guard hold(mutex_);
+        told_.push_back(std::move(told));
+        if (state_ != State::Idle) return;  // it joins what is queued, or waits for the worker
+        state_ = State::Queued;
+    }
+    enqueue();
+}
+
+void ChangeOutbox::enqueue() {
+    std::lock_guard open(door_->mutex);
+    if (door_->fanOut) door_->fanOut->queue(shared_from_this());
+}
+
+FanOut::FanOut(CloudServer &server) : server_(server), door_(std::make_shared<ChangeOutbox::Door>()) {
+    door_->fanOut = this;
+    thread_ = std::thread([this] { run(); });
+}
+
+FanOut::~FanOut() {
+    stop();
+}
+
+std::shared_ptr<ChangeOutbox> FanOut::outbox(QPointer<ServerSession> session, Caller caller) {
+    return std::shared_ptr<ChangeOutbox>(new ChangeOutbox(door_, std::move(session), std::move(caller)));
+}
+
+void FanOut::answer(std::vector<CommitAnswer> answers) {
+    {
+        std::lock_guard hold(mutex_);
+        if (!stopping_ && (inRound_ || !ready_.empty())) {
+            ready_.emplace_back(std::move(answers));
+            wake_.notify_one();
+            return;
+        }
+    }
+    // Nothing told before them is still here: they go at once.
+    std::vector<Delivery> now;
+    for (auto &a : answers) now.emplace_back(std::move(a));
+    deliver(server_, std::move(now));
+}
+
+void FanOut::tellNow(QPointer<ServerSession> session, ToldChange told) {
+    std::vector<ToldChange> one;
+    one.push_back(std::move(told));
+    std::vector<Delivery> now;
+    now.emplace_back(Batch{std::move(session), encodeAll(server_, std::move(one))});
+    deliver(server_, std::move(now));
+}
+
+void FanOut::stop() {
+    {
+        std::lock_guard open(door_->mutex);
+        door_->fanOut = nullptr;
+    }
+    {
+        std::lock_guard hold(mutex_);
+        stopping_ = true;
+        ready_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void FanOut::queue(Ready ready) {
+    {
+        std::lock_guard hold(mutex_);
+        if (stopping_) return;
+        ready_.push_back(std::move(ready));
+    }
+    wake_.notify_one();
+}
+
+void FanOut::run() {
+    std::unique_lock hold(mutex_);
+    for (;;) {
+        wake_.wait(hold, [&] { return stopping_ || !ready_.empty(); });
+        if (stopping_) return;
+        std::deque<Ready> round;
+        round.swap(ready_);
+        inRound_ = true;
+        hold.unlock();
+        std::vector<Delivery> deliveries;
+        for (Ready &ready : round) {
+            if (auto *answers = std::get_if<std::vector<CommitAnswer>>(&ready)) {
+                for (auto &a : *answers) deliveries.emplace_back(std::move(a));
+                continue;
+            }
+            const std::shared_ptr<ChangeOutbox> outbox = std::get<std::shared_ptr<ChangeOutbox>>(std::move(ready));
+            std::vector<ToldChange> told;
+            bool small = true;
+            {
+                std::lock_guard taking(outbox->mutex_);
+                told.swap(outbox->told_);
+                small = std::all_of(told.begin(), told.end(), [](const ToldChange &t) { return isSmall(t.change); });
+                // What it is told from now on queues it again, behind what is queued now.
+                outbox->state_ = small ? ChangeOutbox::State::Idle : ChangeOutbox::State::Away;
+            }
+            if (small) {
+                deliveries.emplace_back(Batch{outbox->session_, encodeAll(server_, std::move(told))});
+                continue;
+            }
+            // Its restaurant's worker encodes it; what it is told meanwhile waits behind it.
+            CloudServer *server = &server_;
+            server_.post(outbox->caller_, [server, outbox, told = std::move(told)]() mutable {
+                std::vector<Delivery> wide;
+                wide.emplace_back(Batch{outbox->session_, encodeAll(*server, std::move(told))});
+                deliver(*server, std::move(wide));
+                {
+                    std::lock_guard back(outbox->mutex_);
+                    if (outbox->told_.empty()) {
+                        outbox->state_ = ChangeOutbox::State::Idle;
+                        return;
+                    }
+                    outbox->state_ = ChangeOutbox::State::Queued;
+                }
+                outbox->enqueue();
+            });
+        }
+        if (!deliveries.empty()) deliver(server_, std::move(deliveries));
+        hold.lock();
+        inRound_ = false;
+    }
+}
+
+std::vector<HeardChange> FanOut::encodeAll(CloudServer &server, std::vector<ToldChange> told) {
+    std::vector<HeardChange> heard;
+    heard.reserve(told.size());
+    for (auto &t : told) {
+        HeardChange h{std::move(t), {}, 0};
+        try {
+            const CloudServer::ChangeBody body = server.changeBody(h.told.change);
+            h.message = wire::encodeChangeMessage(h.told.listenId, body.bytes);
+            h.fields = body.fields;
+        } catch (const std::exception &e) {
+            // Nothing to send: the device hears of this listener again with its next change.
+            logLine(QStringLiteral("[cloud-server] a change of listen %1 could not be encoded: %2")
+                        .arg(h.told.listenId)
+                        .arg(QString::fromUtf8(e.what())));
+        }
+        heard.push_back(std::move(h));
+    }
+    return heard;
+}
+
+void FanOut::deliver(CloudServer &server, std::vector<Delivery> deliveries) {
+    auto all = std::make_shared<std::vector<Delivery>>(std::move(deliveries));
+    server.toLoop([all] {
+        for (const Delivery &d : *all) {
+            if (const auto *batch = std::get_if<Batch>(&d)) {
+                if (batch->session) batch->session->heard(batch->heard);
+            } else if (const auto &a = std::get<CommitAnswer>(d); a.session) {
+                a.session->committed(a.bytes);
+            }
+        }
+    });
+}
+
+}  // namespace cloud::server
