@@ -109,7 +109,9 @@ bool DayTotalsBook::fromFile(int64_t midnight, Day &day) {
     try {
         day.totals = std::make_shared<const DayTotals>(day_totals_file::totalsOf(it->second));
         day.lastSecond = std::make_shared<const DayTotals>(day_totals_file::lastSecondOf(it->second));
-        day.keys = day_totals_file::keysOf(it->second);
+        // A year of days holds a key a bill: they are read when a change or a screen needs them.
+        day.keys.clear();
+        day.filedKeys = it->second.keys;
         day.newestMicros = it->second.newestMicros;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[DayTotals] a filed day does not read, its bills are added up again: %1")
@@ -120,6 +122,24 @@ bool DayTotalsBook::fromFile(int64_t midnight, Day &day) {
     }
     if (filedKeysTaken_) filed_.erase(it);
     return true;
+}
+
+bool DayTotalsBook::readKeys(int64_t midnight) {
+    Day &day = days_[midnight];
+    if (day.filedKeys.isEmpty()) return true;
+    day_totals_file::FiledDay filed;
+    filed.keys = std::exchange(day.filedKeys, QByteArray());
+    try {
+        day.keys = day_totals_file::keysOf(filed);
+        return true;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[DayTotals] a filed day's keys do not read, its bills are added up again: %1")
+                    .arg(QString::fromUtf8(e.what())));
+        filed_.erase(midnight);
+        day = Day{};
+        built(midnight);
+        return false;
+    }
 }
 
 void DayTotalsBook::takeFiledKeys() {
@@ -160,6 +180,7 @@ void DayTotalsBook::flush(bool withDays) {
     for (int64_t midnight : withDays ? unfiled_ : std::vector<int64_t>{}) {
         auto it = days_.find(midnight);
         if (it == days_.end() || !it->second.totals) continue;
+        readKeys(midnight);
         day_totals_file::appendDay(unwritten_, midnight, it->second.newestMicros, it->second.keys,
                                    *it->second.totals, *it->second.lastSecond);
     }
@@ -191,6 +212,7 @@ const DayTotalsBook::Day &DayTotalsBook::built(int64_t midnight) {
     day.lastSecond = std::make_shared<const DayTotals>(DayTotals::of(lateOf(bills), lateOf(voided), counterPrefix_));
     day.newestMicros = INT64_MIN;
     day.keys.clear();
+    day.filedKeys.clear();
     day.keys.reserve(qsizetype(bills.size() + voided.size()));
     for (const auto &bill : bills) day.newestMicros = std::max(day.newestMicros, bill->dateTime.microsecondsSinceEpoch());
     for (const auto *list : {&bills, &voided})
@@ -216,6 +238,7 @@ std::shared_ptr<const DayTotals> DayTotalsBook::day(const DateTime &day) {
 
 DayTotalsBook::DayBills DayTotalsBook::billsOn(const DateTime &day) {
     const Day &built = this->built(midnightMicros(day));
+    readKeys(midnightMicros(day));
     DayBills bills{built.keys, built.newestMicros};
     if (!unfiled_.empty()) flush(true);
     return bills;
@@ -260,6 +283,7 @@ void DayTotalsBook::stale(int64_t midnight) {
         it->second.totals.reset();
         it->second.lastSecond.reset();
         it->second.keys.clear();
+        it->second.filedKeys.clear();
     }
     if (known && writer_) day_totals_file::appendStale(unwritten_, midnight);
     std::erase_if(periods_, [midnight](const Period &p) { return midnight >= p.first && midnight <= p.last; });
@@ -288,6 +312,7 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         stale(midnight);
         return;
     }
+    if (!readKeys(midnight)) return;  // added up again, with this bill
     Day &day = it->second;
     const int64_t micros = bill->dateTime.microsecondsSinceEpoch();
     if (micros <= day.newestMicros) {

@@ -68,6 +68,7 @@ private:
         std::shared_ptr<const DayTotals> lastSecond;  // of its bills in its last second
         int64_t newestMicros = INT64_MIN;         // the newest bill's time
         QStringList keys;                         // its live and voided bills
+        QByteArray filedKeys;  // or, for a day taken from the file, its keys as filed, read when first needed
     };
     // A period last added up, kept to take a new bill by adding it.
     struct Period {
@@ -82,6 +83,9 @@ private:
     void openFile();
     const Day &built(int64_t midnight);
     bool fromFile(int64_t midnight, Day &day);
+    // Reads the day's keys from their filed bytes at the first need; false when they do not
+    // read and the day was added up again from its bills.
+    bool readKeys(int64_t midnight);
     void stale(int64_t midnight);
     // The keys of the filed days' bills, taken before the first change is followed.
     void takeFiledKeys();
