@@ -18,6 +18,7 @@ struct ReportBills::Reading {
     // is then, so an unread one says nothing of the bills it stood for once the box changed.
     const void *box = nullptr;
     uint64_t revision = 0;
+    QString question;
 };
 
 ReportBills::ReportBills(Lists lists) : reading_(std::make_shared<Reading>()) {
@@ -26,9 +27,10 @@ ReportBills::ReportBills(Lists lists) : reading_(std::make_shared<Reading>()) {
     std::call_once(reading_->once, [] {});
 }
 
-ReportBills ReportBills::reading(std::function<Lists()> read) {
+ReportBills ReportBills::reading(std::function<Lists()> read, QString question) {
     auto reading = std::make_shared<Reading>();
     reading->read = std::move(read);
+    reading->question = std::move(question);
     box::TypedBox<Bill> &box = DatabaseService::billsBox();
     reading->box = &box;
     reading->revision = box.revision();
@@ -47,6 +49,7 @@ bool ReportBills::operator==(const ReportBills &other) const {
     if (reading_ == other.reading_) return true;
     const Reading &a = *reading_, &b = *other.reading_;
     const bool sameBox = a.box == b.box && a.revision == b.revision;
+    if (sameBox && !a.question.isEmpty() && a.question == b.question) return true;
     // Bills never read of a box since changed cannot be told equal to anything.
     if (!sameBox && (!a.done || !b.done)) return false;
     return live() == other.live() && voided() == other.voided();

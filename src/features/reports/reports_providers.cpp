@@ -77,10 +77,16 @@ const state::Provider<std::shared_ptr<const BillRepository>> reportBillRepoProvi
 const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::Ref &ref) {
     const auto repository = ref.watch(reportBillRepoProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    return ReportBills::reading([repository, range] {
-        return ReportBills::Lists{repository->getByDateRange(range.from, range.to),
-                                  repository->getCancelled(range.from, range.to)};
-    });
+    const auto &shift = ref.watch(reportShiftProvider);
+    QString question = QString::number(range.from.microsecondsSinceEpoch()) + QLatin1Char('-') +
+                       QString::number(range.to.microsecondsSinceEpoch());
+    if (shift) question += QLatin1Char('/') + shift->sessionId.value_or(QStringLiteral("(none)"));
+    return ReportBills::reading(
+        [repository, range] {
+            return ReportBills::Lists{repository->getByDateRange(range.from, range.to),
+                                      repository->getCancelled(range.from, range.to)};
+        },
+        std::move(question));
 });
 ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 
