@@ -219,6 +219,13 @@ std::vector<RestaurantSettings> counterSettings(bool anotherPrefix) {
     return {other, one, three};
 }
 
+// The amounts named, walked and added up, equal to the paisa.
+template <typename Row>
+void expectSameAmounts(const Row &walked, const Row &added,
+                       std::initializer_list<std::pair<const char *, double Row::*>> amounts) {
+    for (const auto &[name, amount] : amounts) EXPECT_EQ(paisa(added.*amount), paisa(walked.*amount)) << name;
+}
+
 void expectSameCounters(const BillingCounterReport &walked, const BillingCounterReport &added) {
     ASSERT_EQ(added.rows.size(), walked.rows.size());
     for (std::size_t i = 0; i < walked.rows.size(); ++i) {
@@ -230,18 +237,14 @@ void expectSameCounters(const BillingCounterReport &walked, const BillingCounter
         EXPECT_EQ(y.bills, x.bills);
         EXPECT_EQ(y.pendingCount, x.pendingCount);
         EXPECT_EQ(y.voidCount, x.voidCount);
-        for (const auto &[name, a, b] : {std::tuple{"sales", x.sales, y.sales},
-                                         {"discounts", x.discounts, y.discounts},
-                                         {"cash", x.cash, y.cash},
-                                         {"card", x.card, y.card},
-                                         {"upi", x.upi, y.upi},
-                                         {"credit", x.credit, y.credit},
-                                         {"cod", x.cod, y.cod},
-                                         {"online", x.online, y.online},
-                                         {"other", x.other, y.other},
-                                         {"pending", x.pendingTotal, y.pendingTotal},
-                                         {"voided", x.voidTotal, y.voidTotal}})
-            EXPECT_EQ(paisa(b), paisa(a)) << name;
+        expectSameAmounts<BillingCounterRow>(
+            x, y,
+            {{"sales", &BillingCounterRow::sales},       {"discounts", &BillingCounterRow::discounts},
+             {"cash", &BillingCounterRow::cash},         {"card", &BillingCounterRow::card},
+             {"upi", &BillingCounterRow::upi},           {"credit", &BillingCounterRow::credit},
+             {"cod", &BillingCounterRow::cod},           {"online", &BillingCounterRow::online},
+             {"other", &BillingCounterRow::other},       {"pending", &BillingCounterRow::pendingTotal},
+             {"voided", &BillingCounterRow::voidTotal}});
     }
     EXPECT_EQ(paisa(added.totalSales), paisa(walked.totalSales));
     EXPECT_EQ(added.totalBills, walked.totalBills);
@@ -257,14 +260,14 @@ void expectSameStaff(const CashierReportData &walked, const CashierReportData &a
         EXPECT_EQ(y.name, x.name);
         EXPECT_EQ(y.bills, x.bills);
         EXPECT_EQ(y.voids, x.voids);
-        for (const auto &[name, a, b] : {std::tuple{"sales", x.sales, y.sales},
-                                         {"discounts", x.discounts, y.discounts},
-                                         {"voided", x.voidAmount, y.voidAmount},
-                                         {"cash", x.cash, y.cash},
-                                         {"card", x.card, y.card},
-                                         {"upi", x.upi, y.upi},
-                                         {"credit", x.credit, y.credit}})
-            EXPECT_EQ(paisa(b), paisa(a)) << name;
+        expectSameAmounts<CashierRow>(x, y,
+                                      {{"sales", &CashierRow::sales},
+                                       {"discounts", &CashierRow::discounts},
+                                       {"voided", &CashierRow::voidAmount},
+                                       {"cash", &CashierRow::cash},
+                                       {"card", &CashierRow::card},
+                                       {"upi", &CashierRow::upi},
+                                       {"credit", &CashierRow::credit}});
     }
     EXPECT_EQ(paisa(added.totalSales), paisa(walked.totalSales));
 }
@@ -282,11 +285,11 @@ void expectSameBusinessDay(const BusinessDayWindow &window) {
     const BusinessDaySales added = businessDaySalesOfDays(window);
     SCOPED_TRACE(window.from.toIso8601String().toStdString());
     EXPECT_EQ(added.billCount, walked.billCount);
-    for (const auto &[name, a, b] : {std::tuple{"sales", walked.totalSales, added.totalSales},
-                                     {"cash", walked.cash, added.cash},
-                                     {"card", walked.card, added.card},
-                                     {"other", walked.other, added.other}})
-        EXPECT_EQ(paisa(b), paisa(a)) << name;
+    expectSameAmounts<BusinessDaySales>(walked, added,
+                                        {{"sales", &BusinessDaySales::totalSales},
+                                         {"cash", &BusinessDaySales::cash},
+                                         {"card", &BusinessDaySales::card},
+                                         {"other", &BusinessDaySales::other}});
 }
 
 void expectDaysAddUpToTheBills(const std::string &after, bool anotherPrefix = false) {
