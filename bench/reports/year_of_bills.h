@@ -5,7 +5,9 @@
 // partners among them), a void in 97, in shifts of 2,000 bills (the last one "s0").
 
 #include "../bill_count.h"
+#include "core/billing/day_totals_book.h"
 #include "core/database/database_service.h"
+#include "core/database/repositories/bill_index.h"
 #include "core/router/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
@@ -78,8 +80,11 @@ public:
     }
 
     // The store closed and opened again, as at a till's start: the bills read back from disk,
-    // their index not yet built.
+    // their index not yet built. What a process keeps of the old box (its index, its days) goes
+    // first, as at a process's exit, and its files land.
     void reopen() {
+        BillIndex::close();
+        DayTotalsBook::close();
         DatabaseService::shutdown();
         testing_support::runTask(DatabaseService::initialize(places()));
     }

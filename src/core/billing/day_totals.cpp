@@ -83,7 +83,13 @@ PartnerSales &DayTotals::partner(const QString &channel) {
 }
 
 DayTotals DayTotals::of(const std::vector<std::shared_ptr<Bill>> &bills) {
+    return of(bills, {}, QString());
+}
+
+DayTotals DayTotals::of(const std::vector<std::shared_ptr<Bill>> &bills, const std::vector<std::shared_ptr<Bill>> &voided,
+                        const QString &counterPrefix) {
     DayTotals t;
+    t.counterPrefix_ = counterPrefix;
     bill_stats::TimeTally hours;
     for (std::size_t i = 0; i < bills.size(); ++i) {
         // The bills lie scattered in memory: ask for the ones a few steps ahead early.
@@ -96,7 +102,14 @@ DayTotals DayTotals::of(const std::vector<std::shared_ptr<Bill>> &bills) {
         }
         t.add(*bills[i], hours);
     }
+    for (const auto &bill : voided) t.addVoided(*bill);
     return t;
+}
+
+void DayTotals::addVoided(const Bill &bill) {
+    ++voided_;
+    counter_takings::addVoided(counters_, bill, counterPrefix_);
+    staff_.addVoided(bill);
 }
 
 void DayTotals::add(const Bill &bill) {
@@ -113,6 +126,9 @@ void DayTotals::add(const Bill &bill, bill_stats::TimeTally &hours) {
     ++hourlyCounts_[std::size_t(hour)];
     for (const BillItem &line : bill.items) addLine(line, !bill.isCancelled);
     addCard(bill);
+    if (!bill.isCancelled) counter_takings::addLive(counters_, bill, counterPrefix_);
+    staff_.addLive(bill);
+    if (!bill.isCancelled && (!bill.sessionId || bill.sessionId->isEmpty())) ++unassigned_;
     const QString &channel = payments_.partnerOf(bill);
     if (channel.isEmpty() || bill.isCancelled) return;
     PartnerSales &sales = partner(channel);
@@ -178,6 +194,10 @@ void DayTotals::addLater(const DayTotals &later) {
         hourly_[h] += later.hourly_[h];
         hourlyCounts_[h] += later.hourlyCounts_[h];
     }
+    counter_takings::addLater(counters_, later.counters_);
+    staff_.addLater(later.staff_);
+    unassigned_ += later.unassigned_;
+    voided_ += later.voided_;
 }
 
 int DayTotals::peakHour() const {

@@ -7,6 +7,8 @@
 // days added up newest first, which gives what one walk over its bills (newest first) gives:
 // the same rows in the same order, the same amounts to the paisa.
 
+#include "core/billing/counter_takings.h"
+#include "core/billing/staff_takings.h"
 #include "core/database/repositories/bill_statistics.h"
 
 #include <QString>
@@ -58,9 +60,15 @@ class DayTotals {
 public:
     // The bills in the order a walk meets them (newest first); a bill's lines in their order.
     static DayTotals of(const std::vector<std::shared_ptr<Bill>> &bills);
+    // The same with the voided bills of those days (latest cancelled first), the counters told
+    // apart under `counterPrefix`, the restaurant's bill prefix.
+    static DayTotals of(const std::vector<std::shared_ptr<Bill>> &bills, const std::vector<std::shared_ptr<Bill>> &voided,
+                        const QString &counterPrefix);
     void add(const Bill &bill);
     // The same, with the calendar of the bills' hours at hand (bills come day by day).
     void add(const Bill &bill, bill_stats::TimeTally &hours);
+    // A voided bill: only the counters' and the staff's voids count it.
+    void addVoided(const Bill &bill);
     // Adds totals of bills met after these (older ones): rows first met there go last.
     void addLater(const DayTotals &later);
 
@@ -81,6 +89,14 @@ public:
     const std::array<int64_t, 24> &hourlyCounts() const { return hourlyCounts_; }
     // The hour with the most bills; the earliest on a tie, 0 with none.
     int peakHour() const;
+    // What each billing counter took, under the bill prefix these totals were added up with.
+    const counter_takings::Slots &counters() const { return counters_; }
+    const QString &counterPrefix() const { return counterPrefix_; }
+    // Each staff member's takings and voids, in the order a walk meets them.
+    std::vector<StaffTakings> staff() const { return staff_.rows(); }
+    // The live bills that carry no shift.
+    int64_t unassignedBills() const { return unassigned_; }
+    int64_t voidedBills() const { return voided_; }
 
 private:
     friend struct DayTotalsCodec;  // keeps a day's totals in the day totals' file
@@ -100,4 +116,9 @@ private:
     KeyedAmounts<double> cardBrands_;
     std::array<double, 24> hourly_{};
     std::array<int64_t, 24> hourlyCounts_{};
+    QString counterPrefix_;
+    counter_takings::Slots counters_{};
+    StaffTally staff_;
+    int64_t unassigned_ = 0;
+    int64_t voided_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/database/repositories/bill_repository.h"
 #include "core/database/repositories/dated_queries.h"
 #include "core/utils/log.h"
+#include "models/restaurant_settings.h"
 
 #include <algorithm>
 
@@ -47,6 +48,7 @@ DayTotalsBook &DayTotalsBook::of(box::TypedBox<Bill> &box) {
     book.reset();  // its file's writes land before the new book reads the file
     std::shared_ptr<DayTotalsBook> fresh(new DayTotalsBook(&box));
     fresh->revision_ = box.revision();
+    fresh->counterPrefix_ = RestaurantSettings().billPrefix;
     fresh->openFile();
     box::followChanges(box, std::weak_ptr<DayTotalsBook>(fresh));
     box.addSettledListener([follower = std::weak_ptr<DayTotalsBook>(fresh)] {
@@ -74,6 +76,8 @@ void DayTotalsBook::openFile() {
     writer_ = std::make_unique<BillIndexWriter>(path);
     if (contents && contents->boxLength == length && contents->boxDigest == digest) {
         filed_ = std::move(contents->days);
+        // The prefix the days were filed under, until the settings say otherwise.
+        if (!filed_.empty()) counterPrefix_ = filed_.begin()->second.counterPrefix;
         if (contents->records <= filed_.size() + kSpareRecords) return;
         // Written whole again from the bytes as filed, on the writer's thread.
         std::vector<std::pair<int64_t, day_totals_file::FiledDay>> days(filed_.begin(), filed_.end());
@@ -97,10 +101,17 @@ void DayTotalsBook::openFile() {
 bool DayTotalsBook::fromFile(int64_t midnight, Day &day) {
     auto it = filed_.find(midnight);
     if (it == filed_.end()) return false;
+    if (it->second.counterPrefix != counterPrefix_) {
+        // Its counters were told apart under another prefix: the day is built again.
+        if (filedKeysTaken_) filed_.erase(it);
+        return false;
+    }
     try {
         day.totals = std::make_shared<const DayTotals>(day_totals_file::totalsOf(it->second));
         day.lastSecond = std::make_shared<const DayTotals>(day_totals_file::lastSecondOf(it->second));
-        day.keys = day_totals_file::keysOf(it->second);
+        // A year of days holds a key a bill: they are read when a change or a screen needs them.
+        day.keys.clear();
+        day.filedKeys = it->second.keys;
         day.newestMicros = it->second.newestMicros;
     } catch (const std::exception &e) {
         logLine(QStringLiteral("[DayTotals] a filed day does not read, its bills are added up again: %1")
@@ -111,6 +122,24 @@ bool DayTotalsBook::fromFile(int64_t midnight, Day &day) {
     }
     if (filedKeysTaken_) filed_.erase(it);
     return true;
+}
+
+bool DayTotalsBook::readKeys(int64_t midnight) {
+    Day &day = days_[midnight];
+    if (day.filedKeys.isEmpty()) return true;
+    day_totals_file::FiledDay filed;
+    filed.keys = std::exchange(day.filedKeys, QByteArray());
+    try {
+        day.keys = day_totals_file::keysOf(filed);
+        return true;
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[DayTotals] a filed day's keys do not read, its bills are added up again: %1")
+                    .arg(QString::fromUtf8(e.what())));
+        filed_.erase(midnight);
+        day = Day{};
+        built(midnight);
+        return false;
+    }
 }
 
 void DayTotalsBook::takeFiledKeys() {
@@ -151,6 +180,7 @@ void DayTotalsBook::flush(bool withDays) {
     for (int64_t midnight : withDays ? unfiled_ : std::vector<int64_t>{}) {
         auto it = days_.find(midnight);
         if (it == days_.end() || !it->second.totals) continue;
+        readKeys(midnight);
         day_totals_file::appendDay(unwritten_, midnight, it->second.newestMicros, it->second.keys,
                                    *it->second.totals, *it->second.lastSecond);
     }
@@ -168,21 +198,28 @@ void DayTotalsBook::settled() {
 const DayTotalsBook::Day &DayTotalsBook::built(int64_t midnight) {
     Day &day = days_[midnight];
     if (day.totals || fromFile(midnight, day)) return day;
-    const BillRepository::Bills bills = BillRepository().getByDateRange(dayAt(midnight), dayAt(midnight));
-    day.totals = std::make_shared<const DayTotals>(DayTotals::of(bills));
+    const BillRepository repository;
+    const BillRepository::Bills bills = repository.getByDateRange(dayAt(midnight), dayAt(midnight));
+    const BillRepository::Bills voided = repository.getCancelled(dayAt(midnight), dayAt(midnight));
+    day.totals = std::make_shared<const DayTotals>(DayTotals::of(bills, voided, counterPrefix_));
     const int64_t lastSecond = lastSecondOf(midnight);
-    BillRepository::Bills late;
-    for (const auto &bill : bills)
-        if (bill->dateTime.microsecondsSinceEpoch() > lastSecond) late.push_back(bill);
-    day.lastSecond = std::make_shared<const DayTotals>(DayTotals::of(late));
+    const auto lateOf = [lastSecond](const BillRepository::Bills &all) {
+        BillRepository::Bills late;
+        for (const auto &bill : all)
+            if (bill->dateTime.microsecondsSinceEpoch() > lastSecond) late.push_back(bill);
+        return late;
+    };
+    day.lastSecond = std::make_shared<const DayTotals>(DayTotals::of(lateOf(bills), lateOf(voided), counterPrefix_));
     day.newestMicros = INT64_MIN;
     day.keys.clear();
-    day.keys.reserve(qsizetype(bills.size()));
-    for (const auto &bill : bills) {
-        dayOfBill_.insert(bill->id, midnight);
-        day.keys.push_back(bill->id);
-        day.newestMicros = std::max(day.newestMicros, bill->dateTime.microsecondsSinceEpoch());
-    }
+    day.filedKeys.clear();
+    day.keys.reserve(qsizetype(bills.size() + voided.size()));
+    for (const auto &bill : bills) day.newestMicros = std::max(day.newestMicros, bill->dateTime.microsecondsSinceEpoch());
+    for (const auto *list : {&bills, &voided})
+        for (const auto &bill : *list) {
+            dayOfBill_.insert(bill->id, midnight);
+            day.keys.push_back(bill->id);
+        }
     markUnfiled(midnight);
     return day;
 }
@@ -197,6 +234,14 @@ std::shared_ptr<const DayTotals> DayTotalsBook::day(const DateTime &day) {
     std::shared_ptr<const DayTotals> totals = built(midnightMicros(day)).totals;
     if (!unfiled_.empty()) flush(true);
     return totals;
+}
+
+DayTotalsBook::DayBills DayTotalsBook::billsOn(const DateTime &day) {
+    const Day &built = this->built(midnightMicros(day));
+    readKeys(midnightMicros(day));
+    DayBills bills{built.keys, built.newestMicros};
+    if (!unfiled_.empty()) flush(true);
+    return bills;
 }
 
 DayTotals DayTotalsBook::days(const DateTime &from, const DateTime &to) {
@@ -222,6 +267,14 @@ DayTotals DayTotalsBook::days(const DateTime &from, const DateTime &to) {
     return periods_.back().totals;
 }
 
+void DayTotalsBook::setCounterPrefix(const QString &prefix) {
+    if (prefix == counterPrefix_) return;
+    counterPrefix_ = prefix;
+    for (auto &[midnight, day] : days_)
+        if (day.totals && day.totals->counterPrefix() != prefix) stale(midnight);
+    periods_.clear();
+}
+
 void DayTotalsBook::stale(int64_t midnight) {
     auto it = days_.find(midnight);
     const bool wasFiled = filed_.erase(midnight) > 0;
@@ -230,6 +283,7 @@ void DayTotalsBook::stale(int64_t midnight) {
         it->second.totals.reset();
         it->second.lastSecond.reset();
         it->second.keys.clear();
+        it->second.filedKeys.clear();
     }
     if (known && writer_) day_totals_file::appendStale(unwritten_, midnight);
     std::erase_if(periods_, [midnight](const Period &p) { return midnight >= p.first && midnight <= p.last; });
@@ -246,7 +300,11 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         dayOfBill_.erase(known);
         return;
     }
-    if (bill->isCancelled) return;
+    if (bill->isCancelled) {
+        // A voided bill new to its day: the day's voids are counted again.
+        stale(midnight);
+        return;
+    }
     if (filed_.count(midnight)) built(midnight);  // a filed day takes the bill as a built one does
     auto it = days_.find(midnight);
     if (it == days_.end() || !it->second.totals) {
@@ -254,6 +312,7 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         stale(midnight);
         return;
     }
+    if (!readKeys(midnight)) return;  // added up again, with this bill
     Day &day = it->second;
     const int64_t micros = bill->dateTime.microsecondsSinceEpoch();
     if (micros <= day.newestMicros) {
@@ -262,8 +321,7 @@ void DayTotalsBook::put(const box::Key &key, const std::shared_ptr<Bill> &bill) 
         return;
     }
     // The newest bill of its day: the walk meets it first.
-    DayTotals mine;
-    mine.add(*bill);
+    const DayTotals mine = DayTotals::of({bill}, {}, counterPrefix_);
     auto ahead = [&](const DayTotals &rest) {
         DayTotals sum = mine;
         sum.addLater(rest);

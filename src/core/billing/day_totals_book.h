@@ -1,7 +1,7 @@
 #pragma once
 
-// The totals of the live bills of each calendar day (local midnight to the next), kept in step
-// with the bills box: a day's totals are built from its bills when first asked for, and from
+// The totals of the live bills of each calendar day (local midnight to the next), and of its
+// voided ones what the counters and the staff report of them, kept in step with the bills box: a day's totals are built from its bills when first asked for, and from
 // then on follow every save, void and restore. A bill new to its day and newer than its bills
 // adds itself to the day (and to the periods last added up that end on it); any other change
 // to a day's bills leaves its totals stale, to be built again at the next question. The days
@@ -35,6 +35,17 @@ public:
     std::shared_ptr<const DayTotals> lastSecond(const DateTime &day);
     // The totals of the live bills of the days from `from`'s to `to`'s, added newest day first.
     DayTotals days(const DateTime &from, const DateTime &to);
+    // The keys of the live and voided bills of `day`'s calendar day (a screen reads a part of a
+    // day from them without the bill index), and the time of its newest live bill.
+    struct DayBills {
+        QStringList keys;
+        int64_t newestMicros = INT64_MIN;
+    };
+    DayBills billsOn(const DateTime &day);
+    // The bill prefix the counters are told apart under (the restaurant's setting); days added
+    // up under another are added up again when next asked for. At a start, the file's.
+    void setCounterPrefix(const QString &prefix);
+    const QString &counterPrefix() const { return counterPrefix_; }
 
     // The box's changes (box::followChanges calls these).
     void put(const box::Key &key, const std::shared_ptr<Bill> &bill);
@@ -56,7 +67,8 @@ private:
         std::shared_ptr<const DayTotals> totals;  // none: stale
         std::shared_ptr<const DayTotals> lastSecond;  // of its bills in its last second
         int64_t newestMicros = INT64_MIN;         // the newest bill's time
-        QStringList keys;                         // its live bills
+        QStringList keys;                         // its live and voided bills
+        QByteArray filedKeys;  // or, for a day taken from the file, its keys as filed, read when first needed
     };
     // A period last added up, kept to take a new bill by adding it.
     struct Period {
@@ -71,6 +83,9 @@ private:
     void openFile();
     const Day &built(int64_t midnight);
     bool fromFile(int64_t midnight, Day &day);
+    // Reads the day's keys from their filed bytes at the first need; false when they do not
+    // read and the day was added up again from its bills.
+    bool readKeys(int64_t midnight);
     void stale(int64_t midnight);
     // The keys of the filed days' bills, taken before the first change is followed.
     void takeFiledKeys();
@@ -81,6 +96,7 @@ private:
 
     const box::TypedBox<Bill> *box_;
     uint64_t revision_ = 0;
+    QString counterPrefix_;
     std::unordered_map<int64_t, Day> days_;  // by local midnight in µs
     QHash<QString, int64_t> dayOfBill_;      // the live bills of the days built, by key
     std::vector<Period> periods_;            // the latest last

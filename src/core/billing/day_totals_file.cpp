@@ -131,6 +131,53 @@ struct DayTotalsCodec {
         return p;
     }
 
+    static void put(QByteArray &out, const counter_takings::Takings &c) {
+        out.append(char(c.met ? 1 : 0));
+        for (int64_t v : {c.bills, c.pendingCount, c.voidCount}) putI64(out, v);
+        for (double v : {c.sales, c.discounts, c.cash, c.card, c.upi, c.credit, c.cod, c.online, c.other, c.pendingTotal,
+                         c.voidTotal})
+            putF64(out, v);
+    }
+    static counter_takings::Takings takings(box::ByteReader &in) {
+        counter_takings::Takings c;
+        c.met = in.u8() != 0;
+        for (int64_t *v : {&c.bills, &c.pendingCount, &c.voidCount}) *v = i64(in);
+        for (double *v : {&c.sales, &c.discounts, &c.cash, &c.card, &c.upi, &c.credit, &c.cod, &c.online, &c.other,
+                          &c.pendingTotal, &c.voidTotal})
+            *v = in.f64();
+        return c;
+    }
+    static void put(QByteArray &out, const StaffTally &t) {
+        box::putU32(out, uint32_t(t.rows_.size()));
+        for (const StaffTally::Row &r : t.rows_) {
+            const StaffTakings &s = r.takings;
+            box::putText(out, s.name);
+            for (int64_t v : {s.bills, s.voids, r.latestVoidMicros}) putI64(out, v);
+            for (double v : {s.sales, s.discounts, s.voidAmount, s.cash, s.card, s.upi, s.credit}) putF64(out, v);
+        }
+        box::putU32(out, uint32_t(t.rang_.size()));
+        for (std::size_t i : t.rang_) box::putU32(out, uint32_t(i));
+    }
+    static void read(box::ByteReader &in, StaffTally &t) {
+        const std::size_t n = count(in);
+        for (std::size_t i = 0; i < n; ++i) {
+            StaffTally::Row r;
+            StaffTakings &s = r.takings;
+            s.name = box::readText(in);
+            for (int64_t *v : {&s.bills, &s.voids, &r.latestVoidMicros}) *v = i64(in);
+            for (double *v : {&s.sales, &s.discounts, &s.voidAmount, &s.cash, &s.card, &s.upi, &s.credit}) *v = in.f64();
+            if (!t.at_.emplace(s.name, t.rows_.size()).second) throw box::ReadError("a staff member filed twice");
+            t.rows_.push_back(std::move(r));
+        }
+        const std::size_t rang = count(in);
+        for (std::size_t i = 0; i < rang; ++i) {
+            const uint32_t row = in.u32();
+            if (row >= t.rows_.size() || t.rows_[row].rang) throw box::ReadError("a staff row out of place");
+            t.rows_[row].rang = true;
+            t.rang_.push_back(row);
+        }
+    }
+
     static void put(QByteArray &out, const DayTotals &t) {
         putI64(out, t.bills_);
         const OrderTypeSales &s = t.sales_;
@@ -154,6 +201,10 @@ struct DayTotalsCodec {
         put(out, t.cardBrands_);
         for (double v : t.hourly_) putF64(out, v);
         for (int64_t v : t.hourlyCounts_) putI64(out, v);
+        for (std::size_t slot = 1; slot < t.counters_.size(); ++slot) put(out, t.counters_[slot]);
+        put(out, t.staff_);
+        putI64(out, t.unassigned_);
+        putI64(out, t.voided_);
     }
     static DayTotals totals(box::ByteReader &in) {
         DayTotals t;
@@ -185,8 +236,13 @@ struct DayTotalsCodec {
         t.cardBrands_ = amounts(in);
         for (double &v : t.hourly_) v = in.f64();
         for (int64_t &v : t.hourlyCounts_) v = i64(in);
+        for (std::size_t slot = 1; slot < t.counters_.size(); ++slot) t.counters_[slot] = takings(in);
+        read(in, t.staff_);
+        t.unassigned_ = i64(in);
+        t.voided_ = i64(in);
         return t;
     }
+    static void setCounterPrefix(DayTotals &t, const QString &prefix) { t.counterPrefix_ = prefix; }
 };
 
 namespace day_totals_file {
@@ -230,6 +286,7 @@ void appendDay(QByteArray &out, int64_t midnight, int64_t newestMicros, const QS
     appendRecord(out, dayKind, [&] {
         DayTotalsCodec::putI64(out, midnight);
         DayTotalsCodec::putI64(out, newestMicros);
+        box::putText(out, totals.counterPrefix());
         QByteArray part;
         box::putU32(part, uint32_t(keys.size()));
         for (const QString &key : keys) box::putText(part, key);
@@ -247,6 +304,7 @@ void appendFiled(QByteArray &out, int64_t midnight, const FiledDay &day) {
     appendRecord(out, dayKind, [&] {
         DayTotalsCodec::putI64(out, midnight);
         DayTotalsCodec::putI64(out, day.newestMicros);
+        box::putText(out, day.counterPrefix);
         putLengthed(out, day.keys);
         putLengthed(out, day.totals);
         putLengthed(out, day.lastSecond);
@@ -280,21 +338,22 @@ QStringList keysOf(const FiledDay &day) {
 
 namespace {
 
-DayTotals totalsIn(const QByteArray &part) {
+DayTotals totalsIn(const QByteArray &part, const QString &counterPrefix) {
     box::ByteReader in(part.constData(), std::size_t(part.size()));
     DayTotals totals = DayTotalsCodec::totals(in);
     if (in.remaining() != 0) throw box::ReadError("bytes after a day's totals");
+    DayTotalsCodec::setCounterPrefix(totals, counterPrefix);
     return totals;
 }
 
 }  // namespace
 
 DayTotals totalsOf(const FiledDay &day) {
-    return totalsIn(day.totals);
+    return totalsIn(day.totals, day.counterPrefix);
 }
 
 DayTotals lastSecondOf(const FiledDay &day) {
-    return totalsIn(day.lastSecond);
+    return totalsIn(day.lastSecond, day.counterPrefix);
 }
 
 std::optional<Contents> read(const QString &path) {
@@ -315,6 +374,7 @@ std::optional<Contents> read(const QString &path) {
                 case dayKind:
                     change.midnight = DayTotalsCodec::i64(in);
                     change.day.newestMicros = DayTotalsCodec::i64(in);
+                    change.day.counterPrefix = box::readText(in);
                     change.day.keys = lengthed(in);
                     change.day.totals = lengthed(in);
                     change.day.lastSecond = lengthed(in);

@@ -20,7 +20,7 @@
 
 namespace day_totals_file {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 // "<folder>/<name>.daytotals" for "<folder>/<name>.box".
 QString pathFor(const QString &boxPath);
@@ -28,7 +28,8 @@ QString pathFor(const QString &boxPath);
 // One day as filed, read only when asked for.
 struct FiledDay {
     int64_t newestMicros = INT64_MIN;
-    QByteArray keys;    // the keys of its live bills, as `keysOf` reads them
+    QString counterPrefix;  // the bill prefix its counters were told apart under
+    QByteArray keys;    // the keys of its live and voided bills, as `keysOf` reads them
     QByteArray totals;  // its totals, as `totalsOf` reads them
     QByteArray lastSecond;  // the totals of its last second's bills, as `lastSecondOf` reads them
 };

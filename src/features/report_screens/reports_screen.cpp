@@ -45,6 +45,8 @@
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -65,9 +67,17 @@ constexpr int kNavGlyph = 18;
 // A navigation entry's glyph: in the plain label's colour, and in the accent while its entry is
 // the one shown.
 QIcon navIcon(Icon::Name glyph) {
+    // Drawn once per glyph and theme: a new screen draws some thirty of them.
+    static QHash<QString, QIcon> drawn;
+    const QString key = QString::number(int(glyph)) + QLatin1Char('/') + AppColors::textSecondary().name(QColor::HexArgb) +
+                        AppColors::neonGreen().name(QColor::HexArgb) + AppColors::textMuted().name(QColor::HexArgb) +
+                        QLatin1Char('/') + QString::number(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    auto it = drawn.constFind(key);
+    if (it != drawn.constEnd()) return *it;
     QIcon icon = Icon::icon(glyph, AppColors::textSecondary(), kNavGlyph);
     for (qreal ratio : {1.0, 2.0})
         icon.addPixmap(Icon::pixmap(glyph, AppColors::neonGreen(), kNavGlyph, ratio), QIcon::Normal, QIcon::On);
+    drawn.insert(key, icon);
     return icon;
 }
 
@@ -180,11 +190,13 @@ void ReportsScreen::showEvent(QShowEvent *event) {
 
 void ReportsScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    placed_ = true;
     placeLayout();
 }
 
 void ReportsScreen::placeLayout() {
     sidebarLayout_ = width() >= kSidebarFromWidth;
+    placeNavigation();
     sidebar_->setVisible(sidebarLayout_);
     if (auto *divider = findChild<QWidget *>(QStringLiteral("reports.sidebarDivider"))) divider->setVisible(sidebarLayout_);
     navChips_->setVisible(!sidebarLayout_);
@@ -221,9 +233,17 @@ void ReportsScreen::pickCustomRange() {
     });
 }
 
-void ReportsScreen::rebuildNavigation() {
+void ReportsScreen::placeNavigation() {
+    if (!placed_) return;
     const auto sections = catsFor(counterBillingOn(*container_.read(settingsProvider)),
                                   onlineRuleHolds(*container_.read(settingsProvider)));
+    if (sidebarLayout_ && sidebarFor_ != navSignature_) buildSidebar(sections);
+    if (!sidebarLayout_ && chipsFor_ != navSignature_) buildChips(sections);
+    markSelected(sections);
+}
+
+void ReportsScreen::buildSidebar(const std::vector<ReportSection> &sections) {
+    sidebarFor_ = navSignature_;
     clearLayout(sidebarItems_);
     for (const auto &section : sections) {
         auto *item = new QPushButton(QString(section.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -239,6 +259,10 @@ void ReportsScreen::rebuildNavigation() {
         sidebarItems_->addWidget(item);
     }
     sidebarItems_->addStretch(1);
+}
+
+void ReportsScreen::buildChips(const std::vector<ReportSection> &sections) {
+    chipsFor_ = navSignature_;
     // The chip strip is rebuilt whole: its chips have no other state.
     auto *replacement = new ChipRow;
     replacement->setObjectName(names::kChips);
@@ -264,7 +288,17 @@ void ReportsScreen::rebuildNavigation() {
     }
     navChips_->deleteLater();
     navChips_ = replacement;
-    placeLayout();
+    navChips_->setVisible(!sidebarLayout_);
+}
+
+void ReportsScreen::markSelected(const std::vector<ReportSection> &sections) {
+    int selectedIndex = 0;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const bool on = sections[i].key == selected_;
+        if (on) selectedIndex = int(i);
+        if (auto *item = findChild<QPushButton *>(names::nav(sections[i].key))) item->setChecked(on);
+    }
+    navChips_->setSelectedIndex(selectedIndex);
 }
 
 ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
@@ -318,10 +352,7 @@ void ReportsScreen::refresh() {
     const auto sections = catsFor(counters, online);
     QString signature;
     for (const auto &s : sections) signature += s.key + QLatin1Char('=') + s.label + QLatin1Char(';');
-    if (signature != navSignature_) {
-        navSignature_ = signature;
-        rebuildNavigation();
-    }
+    navSignature_ = signature;
     selected_ = shownSectionKey(sections, selected_);
 
     // Period chips: the watched period highlighted, the custom chip with its range.
@@ -332,13 +363,10 @@ void ReportsScreen::refresh() {
     for (size_t i = 0; i < allPeriods().size(); ++i)
         if (allPeriods()[i] == period) periods_->setSelectedIndex(int(i));
 
+    placeNavigation();
     int selectedIndex = 0;
-    for (size_t i = 0; i < sections.size(); ++i) {
-        const bool on = sections[i].key == selected_;
-        if (on) selectedIndex = int(i);
-        if (auto *item = findChild<QPushButton *>(names::nav(sections[i].key))) item->setChecked(on);
-    }
-    navChips_->setSelectedIndex(selectedIndex);
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (sections[i].key == selected_) selectedIndex = int(i);
 
     Page &page = pageOf(selected_);
     page.title->setText(sections[size_t(selectedIndex)].label);

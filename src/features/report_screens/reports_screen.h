@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QBoxLayout;
 class QLabel;
@@ -28,6 +29,7 @@ class ProviderWatcher;
 namespace features::report_screens {
 
 class BillHistoryView;
+struct ReportSection;
 
 // "Reports & Analytics": the period chips, the owner's shift bar, the section navigation (a
 // sidebar from 860 wide, a chip strip below) and the shown section's figures; each section keeps
@@ -57,7 +59,12 @@ private:
     };
     void build();
     void refresh();
-    void rebuildNavigation();
+    // Builds the navigation the layout shows (the sidebar, or the chip strip on a narrow
+    // screen) when it is not built for the current sections yet; the other waits until shown.
+    void placeNavigation();
+    void buildSidebar(const std::vector<ReportSection> &sections);
+    void buildChips(const std::vector<ReportSection> &sections);
+    void markSelected(const std::vector<ReportSection> &sections);
     Page &pageOf(const QString &key);
     void fillSection(Page &page, const QString &key);
     bool keepsItsFigures(Page &page, const QString &key, const SectionFigures &figures);
@@ -78,6 +85,8 @@ private:
     state::ProviderWatcher *watcher_ = nullptr;
     QString selected_ = QStringLiteral("summary");
     QString navSignature_;
+    QString sidebarFor_, chipsFor_;  // the sections each navigation was built for
+    bool placed_ = false;            // sized once: the layout is known
     QString fadedSection_;  // the section whose fades were last started
     bool sidebarLayout_ = true;
     bool refreshStarted_ = false;

@@ -1,7 +1,8 @@
 #include "features/reports/business_day.h"
 
 #include "core/database/database_service.h"
-#include "core/database/repositories/bill_index.h"
+#include "core/billing/day_totals_book.h"
+#include "core/database/repositories/dated_queries.h"
 #include "core/database/repositories/bill_statistics.h"
 
 namespace features::reports {
@@ -29,30 +30,77 @@ std::optional<BusinessDayWindow> businessDayWindowOf(const std::optional<DateTim
     return BusinessDayWindow{*lastClose, now};
 }
 
-BusinessDaySales businessDaySalesOf(const BillRepository::Bills &bills, const BusinessDayWindow &window) {
-    BusinessDaySales sales{window.from, window.to};
+namespace {
+
+struct Takings {
     bill_stats::PaymentTally paid;
-    for (const auto &bill : bills) {
-        if (bill->isCancelled) continue;
-        paid.add(*bill);
-        sales.totalSales += bill->total;
-        sales.billCount += 1;
+    double total = 0;
+    int64_t bills = 0;
+
+    void add(const Bill &bill) {
+        paid.add(bill);
+        total += bill.total;
+        bills += 1;
     }
-    sales.cash = paid.cash().amount;
-    sales.card = paid.card().amount;
-    sales.other = sales.totalSales - sales.cash - sales.card;
-    return sales;
+    BusinessDaySales of(const BusinessDayWindow &window) const {
+        BusinessDaySales sales{window.from, window.to};
+        sales.totalSales = total;
+        sales.billCount = bills;
+        sales.cash = paid.cash().amount;
+        sales.card = paid.card().amount;
+        sales.other = sales.totalSales - sales.cash - sales.card;
+        return sales;
+    }
+};
+
+DateTime nextDay(const DateTime &midnight) {
+    const DateTime day = midnight.toLocal();
+    return DateTime::local(day.year(), day.month(), day.day() + 1);
+}
+
+}  // namespace
+
+BusinessDaySales businessDaySalesOf(const BillRepository::Bills &bills, const BusinessDayWindow &window) {
+    Takings takings;
+    for (const auto &bill : bills)
+        if (!bill->isCancelled) takings.add(*bill);
+    return takings.of(window);
+}
+
+BusinessDaySales businessDaySalesOfDays(const BusinessDayWindow &window) {
+    box::TypedBox<Bill> &box = DatabaseService::billsBox();
+    DayTotalsBook &book = DayTotalsBook::of(box);
+    const int64_t from = window.from.microsecondsSinceEpoch();
+    const int64_t to = window.to.microsecondsSinceEpoch();
+    Takings takings;
+    const DateTime last = dated_queries::midnightOf(window.to);
+    for (DateTime day = dated_queries::midnightOf(window.from); !day.isAfter(last); day = nextDay(day)) {
+        const DayTotalsBook::DayBills bills = book.billsOn(day);
+        const bool whole = day.microsecondsSinceEpoch() > from &&
+                           (nextDay(day).microsecondsSinceEpoch() <= to + 1 || bills.newestMicros <= to);
+        if (whole) {
+            const std::shared_ptr<const DayTotals> totals = book.day(day);
+            takings.paid.addLater(totals->payments());
+            takings.total += totals->sales().totalSales;
+            takings.bills += totals->bills();
+            continue;
+        }
+        // A part of the day: its own bills, read by key.
+        for (const QString &key : bills.keys) {
+            const std::shared_ptr<Bill> bill = box.get(box::Key(key), nullptr);
+            if (!bill || bill->isCancelled) continue;
+            const int64_t at = bill->dateTime.microsecondsSinceEpoch();
+            if (at > from && at <= to) takings.add(*bill);
+        }
+    }
+    return takings.of(window);
 }
 
 int64_t unassignedBillCountOn(const DateTime &dayMidnight) {
-    const int64_t after = dayMidnight.microsecondsSinceEpoch() - 1'000'000;
-    const DateTime next = dayMidnight.toLocal().addDays(1).startOfDay();
-    const auto bills =
-        BillIndex::of(DatabaseService::billsBox()).between(after + 1, next.microsecondsSinceEpoch(), false);
-    int64_t count = 0;
-    for (const auto &bill : bills)
-        if (!bill->isCancelled && (!bill->sessionId || bill->sessionId->isEmpty())) ++count;
-    return count;
+    DayTotalsBook &book = DayTotalsBook::of(DatabaseService::billsBox());
+    const DateTime day = dated_queries::midnightOf(dayMidnight);
+    const DateTime dayBefore = DateTime::local(day.toLocal().year(), day.toLocal().month(), day.toLocal().day() - 1);
+    return book.day(day)->unassignedBills() + book.lastSecond(dayBefore)->unassignedBills();
 }
 
 }  // namespace features::reports

@@ -37,9 +37,11 @@ struct BusinessDaySales {
 std::optional<BusinessDayWindow> businessDayWindowOf(const std::optional<DateTime> &lastClose, const DateTime &now);
 
 BusinessDaySales businessDaySalesOf(const BillRepository::Bills &bills, const BusinessDayWindow &window);
+// The same for every live bill of the window, whole days added up from the days' totals.
+BusinessDaySales businessDaySalesOfDays(const BusinessDayWindow &window);
 
 // The live bills of the calendar day starting at `dayMidnight` (from one second before it) that
-// carry no shift, counted on the bill index.
+// carry no shift, from the days' totals.
 int64_t unassignedBillCountOn(const DateTime &dayMidnight);
 
 }  // namespace features::reports

@@ -4,6 +4,7 @@
 // station, and the stock of the tracked menu items against what the period sold, from what the
 // period's lines sold per menu item.
 
+#include "core/billing/counter_takings.h"
 #include "models/bill.h"
 #include "features/reports/sales_tally.h"
 #include "models/menu.h"
@@ -19,23 +20,9 @@ namespace features::reports {
 
 using ReportBillList = std::vector<std::shared_ptr<Bill>>;
 
-struct BillingCounterRow {
+struct BillingCounterRow : counter_takings::Takings {
     QString key;    // "1".."9", "W" or "?"
     QString label;  // "Counter <n>", "Windows Till", "Unknown"
-    int64_t bills = 0;
-    double sales = 0;
-    double discounts = 0;
-    double cash = 0;
-    double card = 0;
-    double upi = 0;
-    double credit = 0;
-    double cod = 0;
-    double online = 0;
-    double other = 0;
-    int64_t pendingCount = 0;
-    double pendingTotal = 0;
-    int64_t voidCount = 0;
-    double voidTotal = 0;
     bool includesWindowsTill = false;
     bool operator==(const BillingCounterRow &) const = default;
 };
@@ -60,6 +47,8 @@ int billingCounterOrder(const QString &key);
 
 BillingCounterReport billingCounterReportOf(const ReportBillList &live, const ReportBillList &voided,
                                             const RestaurantSettings &settings);
+// The same from the counters' takings at hand (told apart under the settings' bill prefix).
+BillingCounterReport billingCounterReportOf(counter_takings::Slots counters, const RestaurantSettings &settings);
 
 struct CounterSales {
     QString counter;  // the kitchen station in capitals, or "KITCHEN"

@@ -1,7 +1,9 @@
 #include "core/state/business_scoped.h"
 #include "core/utils/async.h"
 #include "features/menu/menu_providers.h"
+#include "core/state/business_scoped.h"
 #include "features/purchases/purchases_providers.h"
+#include "features/reports/day_reports.h"
 #include "features/reports/report_shift_lookup.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
@@ -9,9 +11,13 @@
 namespace features::reports {
 
 const state::Provider<BillingCounterReport> billingCounterReportProvider("billingCounterReport", [](state::Ref &ref) {
+    // Followed through every bill write and business switch; a shift's bills are walked, the
+    // whole restaurant's days added up from their totals.
     const ReportBills &bills = ref.watch(reportBillsProvider);
     const std::shared_ptr<RestaurantSettings> settings = ref.watch(settingsProvider);
-    return billingCounterReportOf(bills.live(), bills.voided(), settings ? *settings : RestaurantSettings{});
+    const RestaurantSettings &s = settings ? *settings : RestaurantSettings{};
+    if (ref.watch(reportShiftProvider)) return billingCounterReportOf(bills.live(), bills.voided(), s);
+    return billingCounterReportOfDays(ref.watch(reportDateRangeProvider), s);
 });
 ZERBANO_BUSINESS_SCOPED(billingCounterReportProvider, state::ScopedSlot::billingCounterReport);
 

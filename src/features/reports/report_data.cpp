@@ -1,5 +1,6 @@
 #include "features/reports/report_data.h"
 
+#include "core/database/database_service.h"
 #include "core/database/repositories/expenses_repository.h"
 #include "core/database/repositories/inventory_repository.h"
 #include "models/order_status.h"
@@ -12,26 +13,46 @@ struct ReportBills::Reading {
     std::function<Lists()> read;
     std::once_flag once;
     Lists lists;
+    bool done = false;
+    // The bills box as it stood when the reading was made: lists read later read the box as it
+    // is then, so an unread one says nothing of the bills it stood for once the box changed.
+    const void *box = nullptr;
+    uint64_t revision = 0;
+    QString question;
 };
 
 ReportBills::ReportBills(Lists lists) : reading_(std::make_shared<Reading>()) {
     reading_->lists = std::move(lists);
+    reading_->done = true;
     std::call_once(reading_->once, [] {});
 }
 
-ReportBills ReportBills::reading(std::function<Lists()> read) {
+ReportBills ReportBills::reading(std::function<Lists()> read, QString question) {
     auto reading = std::make_shared<Reading>();
     reading->read = std::move(read);
+    reading->question = std::move(question);
+    box::TypedBox<Bill> &box = DatabaseService::billsBox();
+    reading->box = &box;
+    reading->revision = box.revision();
     return ReportBills(std::move(reading));
 }
 
 const ReportBills::Lists &ReportBills::lists() const {
-    std::call_once(reading_->once, [this] { reading_->lists = reading_->read(); });
+    std::call_once(reading_->once, [this] {
+        reading_->lists = reading_->read();
+        reading_->done = true;
+    });
     return reading_->lists;
 }
 
 bool ReportBills::operator==(const ReportBills &other) const {
-    return reading_ == other.reading_ || (live() == other.live() && voided() == other.voided());
+    if (reading_ == other.reading_) return true;
+    const Reading &a = *reading_, &b = *other.reading_;
+    const bool sameBox = a.box == b.box && a.revision == b.revision;
+    if (sameBox && !a.question.isEmpty() && a.question == b.question) return true;
+    // Bills never read of a box since changed cannot be told equal to anything.
+    if (!sameBox && (!a.done || !b.done)) return false;
+    return live() == other.live() && voided() == other.voided();
 }
 
 BillRepository::Bills billHistoryOf(const ReportBills &bills) {

@@ -34,8 +34,10 @@ public:
     };
     ReportBills() : ReportBills(Lists{}) {}
     explicit ReportBills(Lists lists);
-    // Reads the lists with `read` when first asked for (on the thread that asks).
-    static ReportBills reading(std::function<Lists()> read);
+    // Reads the lists with `read` when first asked for (on the thread that asks). `question`
+    // names what `read` reads (its range and scope): two readings of one question of an
+    // unchanged box are equal unread.
+    static ReportBills reading(std::function<Lists()> read, QString question = QString());
 
     const BillRepository::Bills &live() const { return lists().live; }
     const BillRepository::Bills &voided() const { return lists().voided; }

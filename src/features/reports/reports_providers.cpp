@@ -3,6 +3,7 @@
 
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/reports/day_reports.h"
 #include "features/expenses/expenses_providers.h"
 #include "features/inventory/inventory_providers.h"
 
@@ -76,10 +77,16 @@ const state::Provider<std::shared_ptr<const BillRepository>> reportBillRepoProvi
 const state::Provider<ReportBills> reportBillsProvider("reportBills", [](state::Ref &ref) {
     const auto repository = ref.watch(reportBillRepoProvider);
     const DateRange range = ref.watch(reportDateRangeProvider);
-    return ReportBills::reading([repository, range] {
-        return ReportBills::Lists{repository->getByDateRange(range.from, range.to),
-                                  repository->getCancelled(range.from, range.to)};
-    });
+    const auto &shift = ref.watch(reportShiftProvider);
+    QString question = QString::number(range.from.microsecondsSinceEpoch()) + QLatin1Char('-') +
+                       QString::number(range.to.microsecondsSinceEpoch());
+    if (shift) question += QLatin1Char('/') + shift->sessionId.value_or(QStringLiteral("(none)"));
+    return ReportBills::reading(
+        [repository, range] {
+            return ReportBills::Lists{repository->getByDateRange(range.from, range.to),
+                                      repository->getCancelled(range.from, range.to)};
+        },
+        std::move(question));
 });
 ZERBANO_BUSINESS_SCOPED(reportBillsProvider, state::ScopedSlot::reportBills);
 
@@ -145,9 +152,12 @@ ZERBANO_BUSINESS_SCOPED(voidReportProvider);
 const state::Provider<std::shared_ptr<const CashierReportData>> cashierReportProvider(
     "cashierReport",
     [](state::Ref &ref) {
-        // Through the report bills, so a new bill or a business switch reaches it.
+        // Through the report bills, so a new bill or a business switch reaches it; a shift's
+        // bills are walked, the whole restaurant's days added up from their totals.
         const ReportBills &bills = ref.watch(reportBillsProvider);
-        return std::make_shared<const CashierReportData>(cashierReportOf(bills.live(), bills.voided()));
+        if (ref.watch(reportShiftProvider))
+            return std::make_shared<const CashierReportData>(cashierReportOf(bills.live(), bills.voided()));
+        return std::make_shared<const CashierReportData>(cashierReportOfDays(ref.watch(reportDateRangeProvider)));
     },
     state::Lifetime::autoDispose);
 ZERBANO_BUSINESS_SCOPED(cashierReportProvider);
@@ -170,11 +180,10 @@ const state::Provider<std::optional<BusinessDayWindow>> businessDayWindowProvide
 const state::Provider<std::optional<BusinessDaySales>> businessDaySalesProvider(
     "businessDaySales", [](state::Ref &ref) -> std::optional<BusinessDaySales> {
         const auto &window = ref.watch(businessDayWindowProvider);
-        const auto repository = ref.watch(reportBillRepoProvider);
-        ref.watch(reportBillsProvider);
+        ref.watch(reportBillRepoProvider);
+        ref.watch(reportBillsProvider);  // computed again at every bill write
         if (!window) return std::nullopt;
-        const BusinessDayWindow now{window->from, DateTime::now()};
-        return businessDaySalesOf(repository->getBetween(now.from, now.to), now);
+        return businessDaySalesOfDays(BusinessDayWindow{window->from, DateTime::now()});
     });
 
 }  // namespace features::reports

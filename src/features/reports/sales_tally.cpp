@@ -31,15 +31,31 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
     return t;
 }
 
-SalesTally salesTallyOfDays(const DateRange &range) {
+namespace {
+
+DateTime dayBeforeOf(const DateRange &range) {
+    const DateTime first = dated_queries::midnightOf(range.from);
+    return DateTime::local(first.year(), first.month(), first.day() - 1);
+}
+
+}  // namespace
+
+DayTotals reportWindowTotals(const DateRange &range) {
     DayTotalsBook &book = DayTotalsBook::of(DatabaseService::billsBox());
     DayTotals totals = book.days(range.from, range.to);
     // The report window also takes the last second before its first midnight; its bills are
     // the oldest the walk meets.
+    const std::shared_ptr<const DayTotals> early = book.lastSecond(dayBeforeOf(range));
+    if (early->bills() > 0 || early->voidedBills() > 0) totals.addLater(*early);
+    return totals;
+}
+
+SalesTally salesTallyOfDays(const DateRange &range) {
+    DayTotalsBook &book = DayTotalsBook::of(DatabaseService::billsBox());
+    const DayTotals totals = reportWindowTotals(range);
     const DateTime first = dated_queries::midnightOf(range.from);
-    const DateTime dayBefore = DateTime::local(first.year(), first.month(), first.day() - 1);
+    const DateTime dayBefore = dayBeforeOf(range);
     const std::shared_ptr<const DayTotals> early = book.lastSecond(dayBefore);
-    if (early->bills() > 0) totals.addLater(*early);
     SalesTally t = tallyOf(totals);
     const DateTime last = dated_queries::midnightOf(range.to);
     for (DateTime day = first; !day.isAfter(last); day = DateTime::local(day.year(), day.month(), day.day() + 1))

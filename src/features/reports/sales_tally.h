@@ -36,5 +36,8 @@ SalesTally salesTallyOf(const BillRepository::Bills &live, const DateRange &rang
 // The same for every live bill of the report window of `range`, added up from the days' totals
 // the device keeps.
 SalesTally salesTallyOfDays(const DateRange &range);
+// The days' totals of the report window of `range`: its days, newest first, then the last
+// second before its first midnight.
+DayTotals reportWindowTotals(const DateRange &range);
 
 }  // namespace features::reports

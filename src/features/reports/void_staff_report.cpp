@@ -1,7 +1,5 @@
 #include "features/reports/void_staff_report.h"
 
-#include "core/utils/text_hash.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -63,39 +61,15 @@ VoidReportData voidReportOf(const BillRepository::Bills &cancelled, const BillRe
 }
 
 CashierReportData cashierReportOf(const BillRepository::Bills &live, const BillRepository::Bills &cancelled) {
+    StaffTally tally;
+    for (const auto &b : live) tally.addLive(*b);
+    for (const auto &b : cancelled) tally.addVoided(*b);
+    return cashierReportOf(tally.rows());
+}
+
+CashierReportData cashierReportOf(std::vector<StaffTakings> rows) {
     CashierReportData report;
-    utils::TextMap<size_t> index;
-    auto rowOf = [&](const QString &name) -> CashierRow & {
-        auto it = index.find(name);
-        if (it == index.end()) {
-            it = index.emplace(name, report.rows.size()).first;
-            CashierRow row;
-            row.name = name;
-            report.rows.push_back(row);
-        }
-        return report.rows[it->second];
-    };
-    for (const auto &b : live) {
-        CashierRow &row = rowOf(keyOr(b->staffName, QStringLiteral("Unknown")));
-        row.bills += 1;
-        row.sales += b->total;
-        row.discounts += b->discountAmount;
-        const QString &method = b->paymentMethod;
-        if (method == QLatin1String("Cash")) row.cash += b->total;
-        else if (method == QLatin1String("Card")) row.card += b->total;
-        else if (method == QLatin1String("UPI")) row.upi += b->total;
-        else if (method == QLatin1String("Credit")) row.credit += b->total;
-        else if (method == QLatin1String("Split")) {
-            row.cash += b->splitCash;
-            row.card += b->splitCard;
-            row.credit += b->splitCredit;
-        }
-    }
-    for (const auto &b : cancelled) {
-        CashierRow &row = rowOf(keyOr(b->cancelledBy, QStringLiteral("Unknown")));
-        row.voids += 1;
-        row.voidAmount += b->total;
-    }
+    report.rows = std::move(rows);
     std::stable_sort(report.rows.begin(), report.rows.end(), [](const auto &a, const auto &b) { return a.sales > b.sales; });
     for (const auto &row : report.rows) report.totalSales += row.sales;
     return report;

@@ -3,6 +3,7 @@
 // The cancelled bills of a period (with those rung earlier and voided in it set apart) and the
 // period's takings by the staff member who rang them.
 
+#include "core/billing/staff_takings.h"
 #include "core/database/repositories/bill_repository.h"
 
 #include <QString>
@@ -47,24 +48,14 @@ VoidReportData voidReportOf(const BillRepository::Bills &cancelled, const BillRe
 // No cancel time, or cancelled on the local date it was rung.
 bool voidedSameDay(const Bill &bill);
 
-struct CashierRow {
-    QString name;
-    int64_t bills = 0;
-    double sales = 0;
-    double discounts = 0;
-    int64_t voids = 0;
-    double voidAmount = 0;
-    double cash = 0;
-    double card = 0;
-    double upi = 0;
-    double credit = 0;
-    bool operator==(const CashierRow &) const = default;
-};
+using CashierRow = StaffTakings;
 struct CashierReportData {
     std::vector<CashierRow> rows;  // largest sales first
     double totalSales = 0;
 };
 // Live bills by who rang them, cancelled ones by who cancelled them.
 CashierReportData cashierReportOf(const BillRepository::Bills &live, const BillRepository::Bills &cancelled);
+// The same from the staff's takings at hand, in the order a walk meets them.
+CashierReportData cashierReportOf(std::vector<StaffTakings> rows);
 
 }  // namespace features::reports

@@ -1,7 +1,9 @@
 // A year of bills in India and in the UAE: the report figures added up from the days' totals
 // are, to the paisa, what walking the period's bills gives, before and after saves, voids,
 // settles, restores and bills that arrive out of order.
+#include "features/reports/business_day.h"
 #include "features/reports/category_pnl.h"
+#include "features/reports/day_reports.h"
 #include "features/reports/sales_tally.h"
 
 #include "core/billing/day_totals_book.h"
@@ -11,6 +13,7 @@
 #include "core/region/region_config.h"
 #include "core/utils/clock.h"
 #include "core/utils/money.h"
+#include "models/restaurant_settings.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
@@ -52,7 +55,11 @@ DateTime lastDay() {
 Bill billOf(const Region &region, int day, int n) {
     Bill b;
     b.id = QStringLiteral("d%1-%2").arg(day).arg(n);
-    b.billNumber = QStringLiteral("ZRB%1").arg(day * 100 + n);
+    // Numbers of every counter's series, a counter's own id, and numbers of another prefix.
+    const QString series[] = {"", "C2", "W", "C3", "C1", "X"};
+    b.billNumber = (n % 13 == 12 ? QStringLiteral("ZRO%1") : QStringLiteral("ZRB%1%2").arg(series[n % 6]))
+                       .arg(day * 100 + n);
+    if (n % 7 == 4) b.counterId = n % 2 ? QStringLiteral(" 4 ") : QStringLiteral("12");
     // A bill in the last second of some days, as the clock of a slow till leaves it.
     const int64_t micros = n == 0 && day % 11 == 0 ? 86'399'500'000 : (10 * 3600 + int64_t(n) * 2'531 + day % 7) * 1'000'000;
     b.dateTime = lastDay().addDays(day - kDays + 1).addMicroseconds(micros);
@@ -62,8 +69,8 @@ Bill billOf(const Region &region, int day, int n) {
     if (kind == 8) b.channel = region.partnerChannel;
     b.paymentMethod = region.methods[(day + n * 3) % region.methods.size()];
     if (kind == 8) b.paymentMethod = region.methods[region.partnerChannel == "swiggy" ? 6 : 4];
-    b.sessionId = QStringLiteral("s%1").arg(day);
-    b.staffName = n % 2 ? "Anita" : "Ravi";
+    if (n % 6 != 5) b.sessionId = QStringLiteral("s%1").arg(day);  // the others no shift took
+    b.staffName = n % 5 == 3 ? " " : n % 2 ? "Anita" : "Ravi";
     for (int line = 0; line < 1 + (day + n) % 4; ++line) {
         BillItem item;
         const int dish = (day * 3 + n + line * 5) % 10;
@@ -95,6 +102,10 @@ Bill billOf(const Region &region, int day, int n) {
         if (n % 4 == 0) b.tipAmount = 12.5;
     }
     b.isCancelled = (day + n) % 23 == 0;
+    if (b.isCancelled && n % 2) {
+        b.cancelledBy = day % 3 ? QStringLiteral("Meera") : QStringLiteral("Joseph");
+        b.cancelledAt = b.dateTime.addSeconds(600 + day);
+    }
     return b;
 }
 
@@ -196,7 +207,92 @@ void expectSameFigures(const SalesTally &walked, const SalesTally &added, const 
     }
 }
 
-void expectDaysAddUpToTheBills(const std::string &after) {
+// The restaurant as the counter report sees it: one till or three, and (when `anotherPrefix`)
+// three under another bill prefix, which adds every day up again.
+std::vector<RestaurantSettings> counterSettings(bool anotherPrefix) {
+    RestaurantSettings one, three, other;
+    one.billingCounters = 1;
+    three.billingCounters = 3;
+    other.billingCounters = 3;
+    other.billPrefix = QStringLiteral("ZR");
+    if (!anotherPrefix) return {one, three};
+    return {other, one, three};
+}
+
+// The amounts named, walked and added up, equal to the paisa.
+template <typename Row>
+void expectSameAmounts(const Row &walked, const Row &added,
+                       std::initializer_list<std::pair<const char *, double Row::*>> amounts) {
+    for (const auto &[name, amount] : amounts) EXPECT_EQ(paisa(added.*amount), paisa(walked.*amount)) << name;
+}
+
+void expectSameCounters(const BillingCounterReport &walked, const BillingCounterReport &added) {
+    ASSERT_EQ(added.rows.size(), walked.rows.size());
+    for (std::size_t i = 0; i < walked.rows.size(); ++i) {
+        const BillingCounterRow &x = walked.rows[i], &y = added.rows[i];
+        SCOPED_TRACE(x.label.toStdString());
+        EXPECT_EQ(y.key, x.key);
+        EXPECT_EQ(y.label, x.label);
+        EXPECT_EQ(y.includesWindowsTill, x.includesWindowsTill);
+        EXPECT_EQ(y.bills, x.bills);
+        EXPECT_EQ(y.pendingCount, x.pendingCount);
+        EXPECT_EQ(y.voidCount, x.voidCount);
+        expectSameAmounts<BillingCounterRow>(
+            x, y,
+            {{"sales", &BillingCounterRow::sales},       {"discounts", &BillingCounterRow::discounts},
+             {"cash", &BillingCounterRow::cash},         {"card", &BillingCounterRow::card},
+             {"upi", &BillingCounterRow::upi},           {"credit", &BillingCounterRow::credit},
+             {"cod", &BillingCounterRow::cod},           {"online", &BillingCounterRow::online},
+             {"other", &BillingCounterRow::other},       {"pending", &BillingCounterRow::pendingTotal},
+             {"voided", &BillingCounterRow::voidTotal}});
+    }
+    EXPECT_EQ(paisa(added.totalSales), paisa(walked.totalSales));
+    EXPECT_EQ(added.totalBills, walked.totalBills);
+    EXPECT_EQ(paisa(added.pendingTotal), paisa(walked.pendingTotal));
+    EXPECT_EQ(added.pendingCount, walked.pendingCount);
+}
+
+void expectSameStaff(const CashierReportData &walked, const CashierReportData &added) {
+    ASSERT_EQ(added.rows.size(), walked.rows.size());
+    for (std::size_t i = 0; i < walked.rows.size(); ++i) {
+        const CashierRow &x = walked.rows[i], &y = added.rows[i];
+        SCOPED_TRACE(x.name.toStdString());
+        EXPECT_EQ(y.name, x.name);
+        EXPECT_EQ(y.bills, x.bills);
+        EXPECT_EQ(y.voids, x.voids);
+        expectSameAmounts<CashierRow>(x, y,
+                                      {{"sales", &CashierRow::sales},
+                                       {"discounts", &CashierRow::discounts},
+                                       {"voided", &CashierRow::voidAmount},
+                                       {"cash", &CashierRow::cash},
+                                       {"card", &CashierRow::card},
+                                       {"upi", &CashierRow::upi},
+                                       {"credit", &CashierRow::credit}});
+    }
+    EXPECT_EQ(paisa(added.totalSales), paisa(walked.totalSales));
+}
+
+// The bills of today's calendar day (from a second before it) that no shift took, walked.
+int64_t unassignedWalked(const DateTime &day) {
+    int64_t count = 0;
+    for (const auto &bill : ReportBillRepository().getByDateRange(day, day))
+        if (!bill->sessionId || bill->sessionId->isEmpty()) ++count;
+    return count;
+}
+
+void expectSameBusinessDay(const BusinessDayWindow &window) {
+    const BusinessDaySales walked = businessDaySalesOf(BillRepository().getBetween(window.from, window.to), window);
+    const BusinessDaySales added = businessDaySalesOfDays(window);
+    SCOPED_TRACE(window.from.toIso8601String().toStdString());
+    EXPECT_EQ(added.billCount, walked.billCount);
+    expectSameAmounts<BusinessDaySales>(walked, added,
+                                        {{"sales", &BusinessDaySales::totalSales},
+                                         {"cash", &BusinessDaySales::cash},
+                                         {"card", &BusinessDaySales::card},
+                                         {"other", &BusinessDaySales::other}});
+}
+
+void expectDaysAddUpToTheBills(const std::string &after, bool anotherPrefix = false) {
     for (const MonthlySalesRow &month : monthlyCompareOf(DateTime::now())) {
         const DateTime last = DateTime::local(month.month.year(), month.month.month() + 1, 0);
         double sales = 0;
@@ -210,10 +306,26 @@ void expectDaysAddUpToTheBills(const std::string &after) {
     }
     for (const DateRange &range : rangesToCompare()) {
         const auto live = ReportBillRepository().getByDateRange(range.from, range.to);
-        expectSameFigures(salesTallyOf(live, range), salesTallyOfDays(range),
-                          after + ", " + range.from.toIso8601String().toStdString() + " to " +
-                              range.to.toIso8601String().toStdString());
+        const std::string what = after + ", " + range.from.toIso8601String().toStdString() + " to " +
+                                 range.to.toIso8601String().toStdString();
+        expectSameFigures(salesTallyOf(live, range), salesTallyOfDays(range), what);
+        SCOPED_TRACE(what);
+        const auto voided = ReportBillRepository().getCancelled(range.from, range.to);
+        for (const RestaurantSettings &settings : counterSettings(anotherPrefix)) {
+            SCOPED_TRACE(settings.billPrefix.toStdString() + " with " + std::to_string(settings.billingCounters));
+            expectSameCounters(billingCounterReportOf(live, voided, settings), billingCounterReportOfDays(range, settings));
+        }
+        expectSameStaff(cashierReportOf(live, voided), cashierReportOfDays(range));
     }
+    SCOPED_TRACE(after);
+    const DateTime today = lastDay();
+    for (const DateTime &day : {today, today.addDays(-1), today.addDays(-176)})
+        EXPECT_EQ(unassignedBillCountOn(day), unassignedWalked(day)) << day.toIso8601String().toStdString();
+    // Since a close last night, since one days ago, and one in the middle of a long past day.
+    const DateTime now = DateTime::now();
+    for (const DateTime &close : {today.addSeconds(-3 * 3600), today.addDays(-3).addSeconds(15 * 3600),
+                                  today.addDays(-176).addSeconds(10 * 3600 + 1800)})
+        expectSameBusinessDay(BusinessDayWindow{close, close.isAfter(today.addDays(-100)) ? now : close.addDays(1)});
 }
 
 // The year as a restore from the cloud writes it: in one go, but for today's last `heldBack` bills.
@@ -254,6 +366,14 @@ TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
     save(past);
     expectDaysAddUpToTheBills("bills out of order");
 
+    // Another device's bill that arrives already voided.
+    Bill gone = liveBillToday(region, 42, 11 * 3600);
+    gone.isCancelled = true;
+    gone.cancelledBy = QStringLiteral("Joseph");
+    gone.cancelledAt = lastDay().addSeconds(12 * 3600);
+    save(gone);
+    expectDaysAddUpToTheBills("a voided bill arrives");
+
     // Voids: today's, yesterday's and one in the old month.
     for (const char *id : {"d364-1", "d363-2", "d175-3"})
         runTask(BillRepository().voidBill(id, "Ravi", "Wrong table", VoidOptions{.cascadeToOrder = false}));
@@ -288,6 +408,11 @@ TEST_P(DayTotalsYearTest, TheDaysAddUpToWhatTheBillsGiveThroughEveryChange) {
     expectDaysAddUpToTheBills("an empty box");
     runTask(DatabaseService::billsBox().putAll(std::move(all)));
     expectDaysAddUpToTheBills("a restore");
+
+    // The bill prefix changed in the settings: the counters are told apart again.
+    expectDaysAddUpToTheBills("another bill prefix", true);
+    save(liveBillToday(region, 43, 22 * 3600));
+    expectDaysAddUpToTheBills("a bill after the prefix went back");
 }
 
 // The day totals' file beside the bills box.

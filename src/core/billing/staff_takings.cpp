@@ -1,0 +1,89 @@
+#include "core/billing/staff_takings.h"
+
+#include <algorithm>
+
+namespace {
+
+QString nameOr(const std::optional<QString> &text) {
+    const QString trimmed = text ? text->trimmed() : QString();
+    return trimmed.isEmpty() ? QStringLiteral("Unknown") : trimmed;
+}
+
+int64_t voidMicros(const Bill &bill) {
+    return bill.cancelledAt.value_or(bill.dateTime).microsecondsSinceEpoch();
+}
+
+}  // namespace
+
+StaffTally::Row &StaffTally::row(const QString &name) {
+    auto it = at_.find(name);
+    if (it == at_.end()) {
+        it = at_.emplace(name, rows_.size()).first;
+        rows_.push_back(Row{});
+        rows_.back().takings.name = name;
+    }
+    return rows_[it->second];
+}
+
+void StaffTally::addLive(const Bill &b) {
+    Row &r = row(nameOr(b.staffName));
+    if (!r.rang) {
+        r.rang = true;
+        rang_.push_back(std::size_t(&r - rows_.data()));
+    }
+    StaffTakings &t = r.takings;
+    t.bills += 1;
+    t.sales += b.total;
+    t.discounts += b.discountAmount;
+    const QString &method = b.paymentMethod;
+    if (method == QLatin1String("Cash")) t.cash += b.total;
+    else if (method == QLatin1String("Card")) t.card += b.total;
+    else if (method == QLatin1String("UPI")) t.upi += b.total;
+    else if (method == QLatin1String("Credit")) t.credit += b.total;
+    else if (method == QLatin1String("Split")) {
+        t.cash += b.splitCash;
+        t.card += b.splitCard;
+        t.credit += b.splitCredit;
+    }
+}
+
+void StaffTally::addVoided(const Bill &b) {
+    Row &r = row(nameOr(b.cancelledBy));
+    r.takings.voids += 1;
+    r.takings.voidAmount += b.total;
+    r.latestVoidMicros = std::max(r.latestVoidMicros, voidMicros(b));
+}
+
+void StaffTally::addLater(const StaffTally &later) {
+    for (const Row &from : later.rows_) {
+        Row &to = row(from.takings.name);
+        StaffTakings &t = to.takings;
+        const StaffTakings &f = from.takings;
+        t.bills += f.bills;
+        t.voids += f.voids;
+        for (auto field : {&StaffTakings::sales, &StaffTakings::discounts, &StaffTakings::voidAmount, &StaffTakings::cash,
+                           &StaffTakings::card, &StaffTakings::upi, &StaffTakings::credit})
+            t.*field += f.*field;
+        to.latestVoidMicros = std::max(to.latestVoidMicros, from.latestVoidMicros);
+    }
+    // Those who rang only in the later bills rang after everyone who rang in these.
+    for (std::size_t i : later.rang_) {
+        Row &to = row(later.rows_[i].takings.name);
+        if (to.rang) continue;
+        to.rang = true;
+        rang_.push_back(std::size_t(&to - rows_.data()));
+    }
+}
+
+std::vector<StaffTakings> StaffTally::rows() const {
+    std::vector<StaffTakings> out;
+    out.reserve(rows_.size());
+    for (std::size_t i : rang_) out.push_back(rows_[i].takings);
+    std::vector<const Row *> voidedOnly;
+    for (const Row &r : rows_)
+        if (!r.rang) voidedOnly.push_back(&r);
+    std::stable_sort(voidedOnly.begin(), voidedOnly.end(),
+                     [](const Row *a, const Row *b) { return a->latestVoidMicros > b->latestVoidMicros; });
+    for (const Row *r : voidedOnly) out.push_back(r->takings);
+    return out;
+}
