@@ -217,6 +217,7 @@ struct PostgresStorage::Stage {
     std::map<QString, std::optional<QVariantList>> rows;
     std::vector<std::tuple<QString, qint64, QString>> log;  // each root, version and path written
     std::map<QString, QString> batches;                     // the clients whose batches it recorded: their roots
+    bool keepsGiven = false;  // a commit outside a stage: its versions stand where they are ahead
 };
 
 PostgresAddress PostgresAddress::parse(const QString &text) {
@@ -571,6 +572,7 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, const Root
     openStage(keys);
     try {
         Stage *s = myStage();
+        s->keepsGiven = true;
         for (const auto &[root, version] : versions) {
             lastVersion(root);
             s->from[root] = s->versions[root] = std::max(s->from[root], version - 1);
@@ -725,6 +727,7 @@ RootVersions PostgresStorage::stamp() {
         for (const QString &root : roots) {
             if (!base.contains(root)) throw Error(ErrorCode::Internal, QStringLiteral("no version row for %1").arg(root));
             moved[root] = base[root] - s->from.at(root);
+            if (s->keepsGiven && moved[root] < 0) moved[root] = 0;
             last[root] = s->versions.at(root) + moved[root];
         }
         // Everything else the stamp writes goes in one statement: the rows are held for three
