@@ -63,8 +63,12 @@ void ClientCore::Target::reflect(qint64 version, const std::vector<RemoteDocumen
 bool ClientCore::candidate(const Target &t, const QString &path) const {
     if (!t.current) return true;  // no server result: show what the cache has
     if (t.members.contains(path) || queuedPaths_.contains(path)) return true;
+    // Newer than the server's result only under a root document the result told the state of:
+    // versions under different roots do not compare, and a root it told nothing of is its own.
     auto it = cache_.find(path);
-    return it != cache_.end() && it->second.version > t.versions.value(paths::rootDocumentOf(path));
+    if (it == cache_.end()) return false;
+    const auto known = t.versions.constFind(paths::rootDocumentOf(path));
+    return known != t.versions.constEnd() && it->second.version > *known;
 }
 
 void ClientCore::refresh(Target &t, const QString &path) {
