@@ -95,20 +95,15 @@ protected:
     PostgresSchema schema_;
 };
 
-ListenTarget bills(const QString &parent) {
-    ListenTarget t;
-    t.query = QuerySpec{};
-    t.query->parentPath = parent;
-    t.query->collectionId = "bills";
-    return t;
-}
-
 TEST_P(RootVersions, AStoreNumberedInOneSequenceIsTakenOverWithEveryDocumentVersionAndBatch) {
     {
         // The rows as such a server wrote them: versions of its one sequence, a device's batch.
         std::unique_ptr<engine::Storage> s = openStorage();
         const auto doc = [](const QString &path, const QVariantMap &data, qint64 v) {
-            return engine::StorageWrite{path, RemoteDocument{path, true, data, v, {1, 0}, {2, 0}}};
+            engine::StorageWrite w;
+            w.path = path;
+            w.document = RemoteDocument{path, true, data, v, {1, 0}, {2, 0}};
+            return w;
         };
         s->commit({doc("restaurants/r1/bills/B-1", {{"total", 100}}, 40)}, 40, {2, 0}, std::nullopt);
         s->commit({doc("restaurants/r2/bills/B-1", {{"total", 200}}, 41)}, 41, {2, 0},
@@ -227,7 +222,9 @@ TEST_P(RootVersions, AnOwnersListenerHearsBothBusinessesInOrder) {
                 EXPECT_LT(last[heard[i].first], heard[i].second) << heard[i].first.toStdString() << " went back at " << i;
             last[heard[i].first] = heard[i].second;
         }
-        if (!twoServers) EXPECT_EQ(heard.size(), size_t(2 * kEach)) << "one change a commit";
+        if (!twoServers) {
+            EXPECT_EQ(heard.size(), size_t(2 * kEach)) << "one change a commit";
+        }
         EXPECT_EQ(a.getDocument(kServer, owner + "/businesses/b1").data.value("bills").toInt(), kEach);
         EXPECT_EQ(a.getDocument(kServer, owner + "/businesses/b2").data.value("bills").toInt(), kEach);
     }
