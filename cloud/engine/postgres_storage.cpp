@@ -847,13 +847,18 @@ bool PostgresStorage::settle() {
     if (tSettling.storage != this) return true;
     Link *lane = static_cast<Link *>(tSettling.stage);
     tSettling = {};
-    QSqlQuery mark(lane->db);
-    const bool durable = mark.exec(kDurableMark);
-    if (!durable) {
-        lane->suspect = true;
-        logLine(QStringLiteral("[cloud] could not learn that a commit is on disk: %1").arg(mark.lastError().text()));
+    bool durable = false;
+    {
+        // Gone before the lane is handed on: a query ending clears what is left on its
+        // connection, and the lane's next holder may be using it by then.
+        QSqlQuery mark(lane->db);
+        durable = mark.exec(kDurableMark);
+        if (!durable) {
+            lane->suspect = true;
+            logLine(
+                QStringLiteral("[cloud] could not learn that a commit is on disk: %1").arg(mark.lastError().text()));
+        }
     }
-    mark.finish();
     giveBack(lane);
     return durable;
 }

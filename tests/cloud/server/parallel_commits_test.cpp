@@ -337,9 +337,10 @@ namespace {
 void expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(engine::Engine &a) {
     constexpr int kRestaurants = 12;
     constexpr int kBills = 15;
-    // A thread a lane (at least four; a storage of one lane takes them in turn), each with a till
-    // in every restaurant: a restaurant's bills come from several threads at once.
-    const int threads = std::max(a.commitLanes(), 4);
+    // More threads than lanes (a storage of one lane takes them in turn; they wait for a lane
+    // handed on), each with a till in every restaurant: a restaurant's bills come from several
+    // threads at once.
+    const int threads = std::max(a.commitLanes(), 4) + 2;
     std::vector<std::unique_ptr<Heard>> heard;
     std::vector<qint64> stoodAt;
     for (int r = 0; r < kRestaurants; ++r) {
