@@ -817,9 +817,8 @@ void PostgresStorage::forgetUnshown(const RootVersions &base) {
 void PostgresStorage::showStamped() {
     if (tUnshown.storage != this) return;
     const Stamped stamped = std::exchange(tUnshown, Stamped{});
-    forgetUnshown(stamped.base);
     // Other servers' commits of its roots that came before it are told first, so a listener
-    // hears a root's commits in order.
+    // hears a root's commits in order (what they wrote again after it waits for it).
     QStringList behind;
     for (const auto &[root, b] : stamped.base)
         if (reported_.value(root, floor_) < b) behind << root;
@@ -831,6 +830,7 @@ void PostgresStorage::showStamped() {
                         .arg(QString::fromUtf8(e.what())));
         }
     }
+    forgetUnshown(stamped.base);
     // Other servers' commits read meanwhile may have moved a root past this one.
     for (const auto &[root, v] : stamped.last) {
         know(root, v, stamped.time);
@@ -958,8 +958,14 @@ void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
     if (only) binds << textArray(*only);
     sql::bindAll(q, binds);
     exec(q);
-    std::map<QString, std::pair<QString, qint64>> foreign;  // path -> its root and the last version that changed it
-    std::map<QString, qint64> last;                         // root -> the last version read
+    // Each path other servers wrote: its root, and the first and last version that changed it.
+    struct Written {
+        QString root;
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+    std::map<QString, Written> foreign;
+    std::map<QString, qint64> last;  // root -> the last version read
     std::map<QString, qint64> cut;  // root -> where a stamp of this storage not shown yet begins
     {
         std::lock_guard hold(unshownMutex_);
@@ -974,17 +980,36 @@ void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
         }
         qint64 &l = last[root];
         l = std::max(l, v);
-        if (q.value(4).toString() != origin_) foreign[q.value(3).toString()] = {root, v};
+        if (q.value(4).toString() == origin_) continue;
+        const auto [at, added] = foreign.try_emplace(q.value(3).toString(), Written{root, v, v});
+        at->second.last = v;
     }
     q.finish();
     if (last.empty()) return;
-    std::vector<RemoteDocument> changes;
-    for (const auto &[path, at] : foreign) {
-        if (auto d = get(path))
-            changes.push_back(*d);
-        else
-            changes.push_back(RemoteDocument{path, false, {}, at.second, {}, {}});
+    // Each document is told in its state now, which may be past what was read. Past where a
+    // stamp of this storage not shown yet begins, it would be heard before that stamp: it waits,
+    // and with it what its root committed from then on, until the stamp is shown.
+    std::map<QString, RemoteDocument> now;
+    std::map<QString, qint64> stop;  // root -> the first version not told yet
+    for (const auto &[path, w] : foreign) {
+        std::optional<RemoteDocument> d = get(path);
+        const RemoteDocument &state =
+            now.emplace(path, d ? *d : RemoteDocument{path, false, {}, w.last, {}, {}}).first->second;
+        const auto from = cut.find(w.root);
+        if (from == cut.end() || state.version < from->second) continue;
+        const auto held = stop.find(w.root);
+        if (held == stop.end() || w.first < held->second) stop[w.root] = w.first;
     }
+    std::vector<RemoteDocument> changes;
+    for (const auto &[path, w] : foreign) {
+        const RemoteDocument &state = now.at(path);
+        if (const auto held = stop.find(w.root); held != stop.end() && state.version >= held->second) {
+            catchUpWanted_ = true;
+            continue;
+        }
+        changes.push_back(state);
+    }
+    for (const auto &[root, first] : stop) last[root] = std::min(last[root], first - 1);
     if (!changes.empty()) {
         // Other servers let their commits be seen before they are on disk: none read here is
         // told on until it is.

@@ -170,8 +170,8 @@ TEST_P(RootVersions, AReopenedStoreGoesOnWithEachRestaurantsOwnNumbers) {
 
 // An owner's listener of the businesses under one account hears the commits of both businesses,
 // made at once, in the order they were numbered under the account, each once. Through two servers
-// on PostgreSQL it hears each business's bills in order (what the other server committed comes as
-// it is read, so some states are passed over), and the last of both.
+// on PostgreSQL it hears them in order too (what the other server committed comes as it is read:
+// some states are passed over, one may come twice), and the last of both.
 TEST_P(RootVersions, AnOwnersListenerHearsBothBusinessesInOrder) {
     for (const bool twoServers : {false, true}) {
         if (twoServers && GetParam() == Backend::Sqlite) continue;
@@ -214,6 +214,9 @@ TEST_P(RootVersions, AnOwnersListenerHearsBothBusinessesInOrder) {
         for (size_t i = 0; i < heard.size(); ++i) {
             if (!twoServers && i > 0) {
                 EXPECT_EQ(heard[i].second, heard[i - 1].second + 1) << "heard out of order or twice at " << i;
+            }
+            if (twoServers && i > 0) {
+                EXPECT_LE(heard[i - 1].second, heard[i].second) << "heard out of order at " << i;
             }
             // Another server's commits are learnt as they are read: a state may come twice, never an older one.
             if (twoServers)
