@@ -246,7 +246,8 @@ QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self
             const QueryResult result = co_await reply;
             self->absorb(result.documents);
             answer.current = true;
-            answer.version = result.version;
+            answer.what.query = query;
+            answer.reflect(result.version, result.documents);
             for (const auto &d : result.documents) answer.members.insert(d.path);
         } catch (const Error &e) {
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;

@@ -62,7 +62,12 @@ private:
         qint64 remoteId = 0;
         bool current = false;           // in step with the server's result
         QSet<QString> members;          // the server's result set
-        qint64 version = 0;             // the store's state that result reflects
+        // The state of each root document that result reflects (where it resumes from): versions
+        // are numbered under each root document, so a target under many keeps one for each.
+        QHash<QString, qint64> versions;
+        // Takes in a server answer at `version` of the target's root document (0: under many)
+        // telling of `documents`.
+        void reflect(qint64 version, const std::vector<RemoteDocument> &documents);
         std::optional<QueryView> view;  // for a query
         QSet<QString> provisional;      // shown because the cache is newer than the server's result
         QSet<qint64> listeners;

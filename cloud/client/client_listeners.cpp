@@ -49,11 +49,26 @@ bool sameDocument(const LocalDocument &a, const LocalDocument &b) {
 
 // ---- views ----
 
+void ClientCore::Target::reflect(qint64 version, const std::vector<RemoteDocument> &documents) {
+    if (version > 0) {
+        qint64 &known = versions[orderRoot(what)];
+        known = std::max(known, version);
+    }
+    for (const auto &d : documents) {
+        qint64 &known = versions[paths::rootDocumentOf(d.path)];
+        known = std::max(known, d.version);
+    }
+}
+
 bool ClientCore::candidate(const Target &t, const QString &path) const {
     if (!t.current) return true;  // no server result: show what the cache has
     if (t.members.contains(path) || queuedPaths_.contains(path)) return true;
+    // Newer than the server's result only under a root document the result told the state of:
+    // versions under different roots do not compare, and a root it told nothing of is its own.
     auto it = cache_.find(path);
-    return it != cache_.end() && it->second.version > t.version;
+    if (it == cache_.end()) return false;
+    const auto known = t.versions.constFind(paths::rootDocumentOf(path));
+    return known != t.versions.constEnd() && it->second.version > *known;
 }
 
 void ClientCore::refresh(Target &t, const QString &path) {
@@ -357,10 +372,11 @@ void ClientCore::onTargetChange(const QString &key, qint64 remoteId, const Targe
     }
     for (const auto &d : change.members) t->members.insert(d.path);
     for (const auto &d : change.departed) t->members.remove(d.path);
-    t->version = change.reset ? change.version : std::max(t->version, change.version);
+    if (change.reset) t->versions.clear();
     t->current = true;
     std::vector<RemoteDocument> docs = change.members;
     docs.insert(docs.end(), change.departed.begin(), change.departed.end());
+    t->reflect(change.version, docs);
     const QSet<QString> cached = absorb(docs);  // refreshes every target that sees these documents
     if (change.reset || !wasCurrent) {
         rebuild(*t);

@@ -13,17 +13,17 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 
 namespace cloud::engine {
 
 Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)), hub_(*storage_) {
-    durable_ = stamped_ = storage_->lastVersion();
     // Commits of other engines on a shared storage reach this engine's listeners too, after
-    // this engine's own that came before them.
-    storage_->setForeignCommitHandler([this](const std::vector<RemoteDocument> &changes, qint64 version) {
-        markDurable(version);
+    // this engine's own that came before them. Held (the storage's work takes its turn).
+    storage_->setForeignCommitHandler([this](const std::vector<RemoteDocument> &changes) {
+        markDurable(shown_);  // learnt after a flush: what was shown before is on disk too
         tellDurable();
-        hub_.publish(changes, version);
+        hub_.publish(changes);
     });
     // What the storage does on its own (learning other servers' commits) takes its turn too,
     // away from the event loop that heard of it: on a worker while a server runs the engine.
@@ -45,6 +45,11 @@ std::size_t Engine::listenerCount() const {
 qint64 Engine::version() const {
     std::lock_guard hold(mutex_);
     return storage_->lastVersion();
+}
+
+qint64 Engine::version(const QString &root) const {
+    std::lock_guard hold(mutex_);
+    return storage_->lastVersion(root);
 }
 
 void Engine::check(const Caller &caller, const AccessRequest &request) const {
@@ -145,55 +150,63 @@ void Engine::rememberStored(const CommitResult &result) {
 
 namespace {
 
-// The newest version an answer shows: the store's, or a document's learnt ahead of it.
-qint64 newest(qint64 version, const std::vector<RemoteDocument> &documents) {
-    for (const auto &d : documents) version = std::max(version, d.version);
-    return version;
+// The version of a root document's state an answer reflects (0 for an answer under many).
+qint64 stateOf(const Storage &storage, const QString &root) {
+    return root.isEmpty() ? 0 : storage.lastVersion(root);
 }
 
 }  // namespace
 
+Engine::ReadMark Engine::readMark(const std::vector<RemoteDocument> &documents) const {
+    ReadMark mark{shown_, false};
+    for (const auto &d : documents)
+        if (d.version > storage_->lastVersion(paths::rootDocumentOf(d.path))) mark.ahead = true;
+    return mark;
+}
+
 RemoteDocument Engine::getDocument(const Caller &caller, const QString &path) {
     RemoteDocument out;
-    qint64 seen = 0;
+    ReadMark mark;
     {
         std::lock_guard hold(mutex_);
         const QString p = paths::checkDocument(path);
         auto doc = read(p);
         check(caller, {Access::Get, p, doc ? &doc->data : nullptr, nullptr, nullptr});
-        seen = storage_->lastVersion();
-        out = doc ? *doc : RemoteDocument{p, false, {}, seen, {}, {}};
+        out = doc ? *doc : RemoteDocument{p, false, {}, storage_->lastVersion(paths::rootDocumentOf(p)), {}, {}};
         if (!shown(caller, out))
             throw Error(ErrorCode::PermissionDenied, QStringLiteral("%1 may not read %2").arg(caller.uid, p));
+        mark = readMark({out});
     }
-    awaitDurable(std::max(seen, out.version));
+    awaitDurable(mark);
     return out;
 }
 
 QueryResult Engine::runQuery(const Caller &caller, const QuerySpec &query) {
     QueryResult out;
+    ReadMark mark;
     {
         std::lock_guard hold(mutex_);
         checkQuery(query);
         check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
-        out = QueryResult{engine::runQuery(*storage_, query), storage_->lastVersion()};
+        out = QueryResult{engine::runQuery(*storage_, query), stateOf(*storage_, orderRoot(query))};
         showAnswer(caller, out.documents);
+        mark = readMark(out.documents);
     }
-    awaitDurable(newest(out.version, out.documents));
+    awaitDurable(mark);
     return out;
 }
 
 qint64 Engine::count(const Caller &caller, const QuerySpec &query) {
     qint64 n = 0;
-    qint64 seen = 0;
+    ReadMark mark;
     {
         std::lock_guard hold(mutex_);
         checkQuery(query);
         check(caller, {Access::List, query.collectionPath(), nullptr, nullptr, &query});
         n = countQuery(*storage_, query);
-        seen = storage_->lastVersion();
+        mark = readMark({});
     }
-    awaitDurable(seen);
+    awaitDurable(mark);
     return n;
 }
 
@@ -205,7 +218,8 @@ CommitResult Engine::replay(const Caller &caller, const AppliedBatch &batch, con
         if (rule_ && !caller.privileged &&
             rule_(caller, {Access::Get, path, doc ? &doc->data : nullptr, nullptr, nullptr}))
             continue;
-        r.documents.push_back(doc ? *doc : RemoteDocument{path, false, {}, storage_->lastVersion(), {}, {}});
+        r.documents.push_back(
+            doc ? *doc : RemoteDocument{path, false, {}, storage_->lastVersion(paths::rootDocumentOf(path)), {}, {}});
     }
     showAnswer(caller, r.documents);
     return r;
@@ -242,7 +256,7 @@ void checkPrecondition(const Write &w, const std::optional<RemoteDocument> &curr
 }  // namespace
 
 void Engine::tell(const CommitResult &result) {
-    hub_.publish(result.documents, result.version);
+    hub_.publish(result.documents);
     for (const auto &observe : observers_) observe(result.documents);
 }
 
@@ -252,35 +266,33 @@ void Engine::tellDurable() {
         std::lock_guard hold(durableMutex_);
         durable = durable_;
     }
-    while (!untold_.empty() && untold_.front().version <= durable) {
+    while (!untold_.empty() && untold_.front().shown <= durable) {
         const Untold next = std::move(untold_.front());
         untold_.pop_front();
         for (const auto &r : next.results) tell(r);
     }
 }
 
-void Engine::markDurable(qint64 version) {
+void Engine::markDurable(qint64 shown) {
     {
         std::lock_guard hold(durableMutex_);
-        if (version <= durable_) return;
-        durable_ = version;
+        if (shown <= durable_) return;
+        durable_ = shown;
     }
     durableMoved_.notify_all();
 }
 
-void Engine::awaitDurable(qint64 version) {
+void Engine::awaitDurable(const ReadMark &mark) {
     if (!storage_->stagesCommits()) return;
-    {
-        std::unique_lock hold(durableMutex_);
-        if (durable_ >= version) return;
-        // A stamp of this engine is being settled: it brings the version to disk soon. Else (a
+    if (!mark.ahead) {
+        // The stamps shown are being settled: they bring their commits to disk soon. Else (a
         // commit of another server seen ahead of its notification) the store is flushed here.
-        if (version <= stamped_ &&
-            durableMoved_.wait_for(hold, std::chrono::seconds(1), [&] { return durable_ >= version; }))
-            return;
+        std::unique_lock hold(durableMutex_);
+        if (durable_ >= mark.shown) return;
+        if (durableMoved_.wait_for(hold, std::chrono::seconds(1), [&] { return durable_ >= mark.shown; })) return;
     }
     storage_->makeDurable();
-    markDurable(version);
+    markDurable(mark.shown);
 }
 
 CommitResult Engine::commit(const Caller &caller, const CommitRequest &request) {
@@ -414,16 +426,21 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
     // read and checked here stays so until it is stored: a commit racing another on the same
     // document waits for it and then sees its outcome.
     std::vector<QString> keys;
+    std::vector<QString> written;
     for (const auto &c : calls) {
-        for (const auto &w : c.request.writes) keys.push_back(w.path);
+        for (const auto &w : c.request.writes) written.push_back(w.path);
         if (!c.request.clientId.isEmpty())
             keys.push_back(QStringLiteral("batch ") + batchKey(c.caller, c.request.clientId));
     }
+    keys.insert(keys.end(), written.begin(), written.end());
+    const std::vector<QString> roots = rootsOf(written);
     storage_->openStage(keys);
-    const qint64 stagedFrom = storage_->lastVersion();
+    RootVersions stagedFrom;
+    for (const auto &root : roots) stagedFrom[root] = storage_->lastVersion(root);
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
     std::vector<size_t> fresh;
+    ReadMark mark;
     try {
         for (const auto &c : calls) {
             try {
@@ -435,42 +452,51 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
                 out.emplace_back(e);
             }
         }
-        // Numbered without the engine: its readers and listeners are not held for the round trips.
-        std::lock_guard stamping(stampMutex_);
-        const qint64 moved = storage_->stamp();
-        // What the stage numbered after the version it began from moves with it (a batch sent
+        // Numbered without the engine: its readers and listeners are not held for the round trips,
+        // and stages under other root documents are numbered meanwhile.
+        std::set<size_t> lockIndexes;
+        for (const auto &root : roots) lockIndexes.insert(qHash(root) % kStampLocks);
+        std::vector<std::unique_lock<std::mutex>> stamping;
+        for (size_t i : lockIndexes) stamping.emplace_back(stampLocks_[i]);
+        const RootVersions moved = storage_->stamp();
+        // What the stage numbered after the versions it began from moves with them (a batch sent
         // again within the stage answers with the first one's numbers too).
-        for (auto &o : out) {
-            auto *r = std::get_if<CommitResult>(&o);
-            if (!r || r->version <= stagedFrom) continue;
-            r->version += moved;
-            for (auto &d : r->documents)
-                if (d.version > stagedFrom) d.version += moved;
+        const auto shift = [&](const QString &root, qint64 &version) {
+            const auto by = moved.find(root);
+            const auto from = stagedFrom.find(root);
+            if (by != moved.end() && from != stagedFrom.end() && version > from->second) version += by->second;
+        };
+        for (size_t i = 0; i < out.size(); ++i) {
+            auto *r = std::get_if<CommitResult>(&out[i]);
+            if (!r) continue;
+            const auto &writes = calls[i].request.writes;
+            shift(writes.empty() ? QString() : paths::rootDocumentOf(writes.front().path), r->version);
+            for (auto &d : r->documents) shift(paths::rootDocumentOf(d.path), d.version);
         }
         std::lock_guard hold(mutex_);
         storage_->showStamped();
+        stamping.clear();
         if (!fresh.empty()) {
-            Untold stamped{std::get<CommitResult>(out[fresh.back()]).version, {}};
+            Untold stamped{++shown_, {}};
             for (size_t i : fresh) stamped.results.push_back(std::get<CommitResult>(out[i]));
-            std::lock_guard durable(durableMutex_);
-            stamped_ = std::max(stamped_, stamped.version);
             untold_.push_back(std::move(stamped));
         }
+        std::vector<RemoteDocument> answered;
+        for (const auto &o : out)
+            if (const auto *r = std::get_if<CommitResult>(&o))
+                answered.insert(answered.end(), r->documents.begin(), r->documents.end());
+        mark = readMark(answered);
     } catch (...) {
         storage_->drop();
         throw;
     }
     // Stored and seen: from here on nothing is thrown, or the group would be tried again. The
     // disk is waited for without the engine, so other stages are numbered meanwhile and their
-    // flushes go together; listeners hear of the commits in version order once each is durable.
-    qint64 newestShown = 0;
-    for (const auto &o : out)
-        if (const auto *r = std::get_if<CommitResult>(&o))
-            newestShown = std::max(newestShown, newest(r->version, r->documents));
+    // flushes go together; listeners hear of the commits in order once each is durable.
     const bool settled = storage_->settle();
-    if (settled && !fresh.empty()) markDurable(std::get<CommitResult>(out[fresh.back()]).version);
+    if (settled && !fresh.empty()) markDurable(mark.shown);
     try {
-        awaitDurable(newestShown);
+        awaitDurable(mark);
     } catch (const Error &e) {
         // Written but not known to be on disk: a crash of the database could still take it back,
         // so it is not acknowledged. The device sends it again; its batch answers it then,
@@ -579,7 +605,13 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
     }
     Timestamp commitTime = Timestamp::now();
     if (commitTime < storage_->lastCommitTime()) commitTime = storage_->lastCommitTime();
-    const qint64 version = storage_->lastVersion() + 1;
+    // The next version under each root document written; the answer names its first write's.
+    std::vector<QString> written;
+    for (const auto &w : writes) written.push_back(w.path);
+    RootVersions versions;
+    for (const auto &root : rootsOf(written)) versions[root] = storage_->lastVersion(root) + 1;
+    const qint64 version = versions.at(writes.empty() ? QString() : paths::rootDocumentOf(writes.front().path));
+    const auto versionOf = [&](const QString &path) { return versions.at(paths::rootDocumentOf(path)); };
 
     // Access is checked on every write first, also for a batch sent again.
     std::map<QString, std::optional<RemoteDocument>> working, before;
@@ -627,7 +659,7 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
             else if (step->overLimit)
                 throw *step->overLimit;
             const Timestamp created = current ? current->createTime : commitTime;
-            current = RemoteDocument{w.path, true, std::move(*data), version, created, commitTime};
+            current = RemoteDocument{w.path, true, std::move(*data), versionOf(w.path), created, commitTime};
         } else {
             current.reset();
         }
@@ -644,14 +676,14 @@ CommitResult Engine::apply(const Caller &caller, const CommitRequest &given, boo
             const Prepared::Document &p = prepared->documents.at(path);
             write.prepared = p.rows;
             // Counted for remember(), which runs held; a storage that stages remembers nothing.
-            if (doc && !storage_->stagesCommits()) preparedFields_[{path, version}] = p.fields;
+            if (doc && !storage_->stagesCommits()) preparedFields_[{path, versionOf(path)}] = p.fields;
         }
         storageWrites.push_back(std::move(write));
-        changes.push_back(doc ? *doc : RemoteDocument{path, false, {}, version, {}, {}});
+        changes.push_back(doc ? *doc : RemoteDocument{path, false, {}, versionOf(path), {}, {}});
     }
     std::optional<AppliedBatch> batch;
     if (!key.isEmpty()) batch = AppliedBatch{key, request.batchId, version, commitTime};
-    storage_->commit(storageWrites, version, commitTime, batch);
+    storage_->commit(storageWrites, versions, commitTime, batch);
     stored = true;
     fresh = true;
     return CommitResult{version, commitTime, changes};
@@ -686,14 +718,16 @@ ListenerId Engine::listen(const Caller &caller, const ListenTarget &target, Targ
     };
     ListenerId id = 0;
     TargetChange first;
+    ReadMark mark;
     {
         std::lock_guard hold(mutex_);
         std::tie(id, first) = startListening(caller, target, std::move(told));
         if (viewed) first = shownChange(caller, first);
+        mark = readMark(first.members);
     }
     // The first change is sent once what it shows is durable, outside the engine.
     try {
-        awaitDurable(newest(first.version, first.members));
+        awaitDurable(mark);
     } catch (...) {
         unlisten(id);
         throw;
@@ -727,7 +761,7 @@ std::pair<ListenerId, TargetChange> Engine::startListening(const Caller &caller,
         check(caller, {Access::Get, t.documentPath, document ? &document->data : nullptr, nullptr, nullptr});
     }
     // A document target's first change is the document just read: the widest is read once.
-    return hub_.add(t, std::move(sink), storage_->lastVersion(), t.query ? nullptr : &document);
+    return hub_.add(t, std::move(sink), stateOf(*storage_, orderRoot(t)), t.query ? nullptr : &document);
 }
 
 void Engine::unlisten(ListenerId id) {

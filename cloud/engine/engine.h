@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QHash>
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -25,10 +26,12 @@ using CloudFunction = std::function<QCoro::Task<QVariant>(const Caller &caller, 
 
 // The document store every device of a restaurant shares: atomic commits with
 // preconditions and transforms, queries, and live listeners. Every call is synchronous and
-// throws cloud::Error; calls from several threads take turns (one at a time, in one order of
-// versions). On a storage that stages commits, commits of different documents are prepared side
-// by side and take their turn only to be numbered and told; they are told once durable, in
-// version order, and no answer shows a commit before it is durable. Listeners and commit
+// throws cloud::Error; calls from several threads take turns (one at a time). Commits are
+// numbered under each root document they write (a restaurant's tree), in the order they are
+// stored there. On a storage that stages commits, commits of different documents are prepared
+// side by side, numbered side by side for different root documents, and take their turn only to
+// be told; they are told once durable, in the order they were stored under each root document,
+// and no answer shows a commit before it is durable. Listeners and commit
 // observers are called from inside a commit (maybe another's than theirs), on a thread that
 // commits, while the engine is held: they must not wait for another thread that uses it, nor commit.
 // A listener's first change (and what it heard while that waited for the disk) comes from the
@@ -94,7 +97,9 @@ public:
     void clearTurnRunner(const void *key);
     void runInTurn(const QString &owner, std::function<void()> work) const;
 
+    // The newest version under any root document, and the last under `root`.
     qint64 version() const;
+    qint64 version(const QString &root) const;
     // The storage, for what runs inside the engine's calls (access rules); from outside them,
     // read it through withStorage().
     const Storage &storage() const { return *storage_; }
@@ -143,13 +148,21 @@ private:
                                                        TargetSink sink);
     // Tells the listeners and observers of a stored commit.
     void tell(const CommitResult &result);
-    // Held: tells the stamped commits that are durable now, in the order of their versions.
+    // Held: tells the stamped commits that are durable now, in the order they were shown.
     void tellDurable();
-    // Every commit up to `version` is durable.
-    void markDurable(qint64 version);
-    // Returns once every commit up to `version` is durable, so no answer shows a commit that a
-    // crash could take back. At once unless the storage stages commits; throws when it fails.
-    void awaitDurable(qint64 version);
+    // What an answer read while held waits for before it is sent: this engine's commits shown so
+    // far, and a flush when it shows a document newer than the engine has learnt of (another
+    // server's commit, its notification not read yet).
+    struct ReadMark {
+        qint64 shown = 0;
+        bool ahead = false;
+    };
+    ReadMark readMark(const std::vector<RemoteDocument> &documents) const;
+    // Every commit shown up to `shown` is durable.
+    void markDurable(qint64 shown);
+    // Returns once what `mark` names is durable, so no answer shows a commit that a crash could
+    // take back. At once unless the storage stages commits; throws when it fails.
+    void awaitDurable(const ReadMark &mark);
 
     std::unique_ptr<Storage> storage_;
     ListenerHub hub_;
@@ -175,19 +188,21 @@ private:
     // listeners are used by one thread at a time, in the order the threads came.
     mutable TurnLock mutex_;
     // Stamped commits whose listeners are not told yet (they are not known to be durable), in
-    // version order, under mutex_.
+    // the order they were shown (numbered by shown_), under mutex_.
     struct Untold {
-        qint64 version = 0;
+        qint64 shown = 0;
         std::vector<CommitResult> results;
     };
     std::deque<Untold> untold_;
-    // Held by a stage from its stamp until it is shown, without the engine: stamps go one at a
-    // time and are shown (and told) in the order of their versions.
-    std::mutex stampMutex_;
+    qint64 shown_ = 0;  // stamps shown so far, counted in this engine only
+    // Held by a stage from its stamp until it is shown, without the engine, for each root
+    // document it writes (a few roots share a lock): the stamps of one root document go one at a
+    // time and are shown (and told) in the order of their versions; other roots' go meanwhile.
+    static constexpr size_t kStampLocks = 64;
+    std::array<std::mutex, kStampLocks> stampLocks_;
     std::mutex durableMutex_;
     std::condition_variable durableMoved_;
-    qint64 durable_ = 0;  // every commit up to here is durable
-    qint64 stamped_ = 0;  // the last version this engine stamped
+    qint64 durable_ = 0;  // every stamp shown up to here is durable
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     mutable std::mutex runnerMutex_;
     const void *runnerKey_ = nullptr;

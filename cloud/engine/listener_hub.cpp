@@ -47,6 +47,7 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
     l->target = target;
     l->sink = std::move(sink);
     l->since = version;
+    l->manyRoots = orderRoot(target).isEmpty();
     const ListenerId id = nextId_++;
     TargetChange first;
     first.reset = true;
@@ -72,7 +73,10 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
             first.departed.push_back(RemoteDocument{target.documentPath, false, {}, version, {}, {}});
         byDocument_[target.documentPath].insert(id);
     }
-    for (const auto &d : first.members) l->members.insert(d.path);
+    for (const auto &d : first.members) {
+        l->members.insert(d.path);
+        if (l->manyRoots) l->firstShown.insert(d.path, d.version);
+    }
     listeners_.emplace(id, std::move(l));
     return {id, first};
 }
@@ -186,7 +190,7 @@ void ListenerHub::rerunLimited(Listener &l, const std::vector<RemoteDocument> &c
     l.members = next;
 }
 
-void ListenerHub::publish(const std::vector<RemoteDocument> &changes, qint64 version) {
+void ListenerHub::publish(const std::vector<RemoteDocument> &changes) {
     std::map<ListenerId, TargetChange> events;
     std::map<ListenerId, bool> reruns;
     std::map<ListenerId, QSet<QString>> startMembers;
@@ -196,9 +200,13 @@ void ListenerHub::publish(const std::vector<RemoteDocument> &changes, qint64 ver
             auto it = listeners_.find(id);
             if (it == listeners_.end()) continue;
             Listener &l = *it->second;
-            if (l.since >= version) continue;
+            if (!l.manyRoots && l.since >= doc.version) continue;
+            if (const auto shown = l.firstShown.find(doc.path); shown != l.firstShown.end()) {
+                if (*shown >= doc.version) continue;
+                l.firstShown.erase(shown);
+            }
             TargetChange &ev = events[id];
-            ev.version = version;
+            if (!l.manyRoots) ev.version = std::max(ev.version, doc.version);
             const bool limited = l.target.query && l.target.query->limit;
             if (limited && !startMembers.contains(id)) startMembers.emplace(id, l.members);
             bool rerun = reruns.contains(id);

@@ -21,16 +21,18 @@ class ListenerHub {
 public:
     explicit ListenerHub(const Storage &storage) : storage_(storage) {}
 
-    // Registers the listener and returns its first (reset) change without sending it. For a
-    // document target, `document` (when given) is its state just read.
+    // Registers the listener and returns its first (reset) change without sending it, at
+    // `version` (the state of the target's root document read). For a document target,
+    // `document` (when given) is its state just read.
     std::pair<ListenerId, TargetChange> add(const ListenTarget &target, TargetSink sink, qint64 version,
                                             const std::optional<RemoteDocument> *document = nullptr);
     void remove(ListenerId id);
     std::size_t size() const { return listeners_.size(); }
 
-    // Tells the listeners what a commit changed (each document in its new state). A listener
-    // whose first change was read at this version or later has it already and is not told.
-    void publish(const std::vector<RemoteDocument> &changes, qint64 version);
+    // Tells the listeners what a commit changed (each document in its new state), each change at
+    // the newest version it tells of (0 for a target under many root documents). A listener whose
+    // first change was read at a document's version or later has it already and is not told.
+    void publish(const std::vector<RemoteDocument> &changes);
 
 private:
     struct Listener {
@@ -42,7 +44,12 @@ private:
         // limitToLast), kept so a change is placed in it without reading the query again.
         std::vector<Order> windowOrder;
         std::vector<RemoteDocument> window;
-        qint64 since = 0;  // the version its first change was read at
+        qint64 since = 0;  // the version of its root document its first change was read at
+        // Under many root documents, whose versions do not compare: its changes carry no one
+        // version, and it knows the documents its first change showed, with their versions,
+        // until a newer state is told.
+        bool manyRoots = false;
+        QHash<QString, qint64> firstShown;
     };
 
     std::vector<RemoteDocument> currentMembers(const Listener &l) const;

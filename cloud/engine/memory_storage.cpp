@@ -3,6 +3,8 @@
 #include "cloud/engine/index_key.h"
 #include "cloud/value/path.h"
 
+#include <algorithm>
+
 namespace cloud::engine {
 
 std::optional<RemoteDocument> MemoryStorage::get(const QString &path) const {
@@ -81,15 +83,18 @@ void MemoryStorage::put(const RemoteDocument &doc) {
     docs_[doc.path] = doc;
 }
 
-void MemoryStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
-                           const std::optional<AppliedBatch> &batch) {
+void MemoryStorage::commit(const std::vector<StorageWrite> &writes, const RootVersions &versions,
+                           Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
     for (const auto &w : writes) {
         if (w.document)
             put(*w.document);
         else
             remove(w.path);
     }
-    version_ = version;
+    for (const auto &[root, version] : versions) {
+        roots_[root] = version;
+        version_ = std::max(version_, version);
+    }
     lastCommitTime_ = commitTime;
     if (batch) batches_.insert(batch->clientId, *batch);
 }

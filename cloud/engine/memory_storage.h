@@ -14,8 +14,10 @@ class MemoryStorage final : public Storage {
 public:
     std::optional<RemoteDocument> get(const QString &path) const override;
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
-    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+    using Storage::commit;
+    void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;
+    qint64 lastVersion(const QString &root) const override { return roots_.value(root); }
     qint64 lastVersion() const override { return version_; }
     Timestamp lastCommitTime() const override { return lastCommitTime_; }
     std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
@@ -34,7 +36,8 @@ private:
     QHash<QString, Collection> collections_;
     QHash<QString, std::map<QByteArray, QString>> groups_;  // collection id -> paths
     QHash<QString, AppliedBatch> batches_;
-    qint64 version_ = 0;
+    QHash<QString, qint64> roots_;  // root document -> its last version
+    qint64 version_ = 0;            // the newest of them
     Timestamp lastCommitTime_;
 };
 

@@ -39,17 +39,25 @@ const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS field_index (parent TEXT COLLATE \"C\" NOT NULL, field TEXT COLLATE \"C\" NOT NULL, "
     "key BYTEA NOT NULL, path TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY (parent, field, key, path))",
     "CREATE INDEX IF NOT EXISTS field_index_by_path ON field_index (path)",
+    // The one version of a store made when the whole store was numbered in one sequence: where
+    // every root document's numbering starts. Never written again.
     "CREATE TABLE IF NOT EXISTS store_state (id INTEGER PRIMARY KEY CHECK (id = 1), version BIGINT NOT NULL, "
     "commit_s BIGINT NOT NULL, commit_ns INTEGER NOT NULL)",
     "INSERT INTO store_state (id, version, commit_s, commit_ns) VALUES (1, 0, 0, 0) ON CONFLICT DO NOTHING",
+    // Each root document's last version: the row its commits take in turn, and only its own.
+    "CREATE TABLE IF NOT EXISTS root_versions (root TEXT COLLATE \"C\" PRIMARY KEY, version BIGINT NOT NULL, "
+    "commit_s BIGINT NOT NULL, commit_ns INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS applied_batches (client_id TEXT COLLATE \"C\" PRIMARY KEY, batch_id BIGINT NOT NULL, "
     "version BIGINT NOT NULL, commit_s BIGINT NOT NULL, commit_ns INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS change_log (version BIGINT NOT NULL, path TEXT COLLATE \"C\" NOT NULL, "
-    "origin TEXT NOT NULL, PRIMARY KEY (version, path))",
+    // The paths each commit wrote, by root document and version, for the other servers.
+    "CREATE TABLE IF NOT EXISTS root_changes (root TEXT COLLATE \"C\" NOT NULL, version BIGINT NOT NULL, "
+    "path TEXT COLLATE \"C\" NOT NULL, origin TEXT NOT NULL, PRIMARY KEY (root, version, path))",
+    // The log of the one sequence: only ever read by servers that numbered the whole store.
+    "DROP TABLE IF EXISTS change_log",
 };
 
-// Commits further back than this are dropped from the change log; an instance that has not
-// heard of them by then has been cut off far longer than any listener waits.
+// Commits further back than this under one root document are dropped from the change log; an
+// instance that has not heard of them by then has been cut off far longer than any listener waits.
 constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
 constexpr int kWatchEveryMs = 2000;
@@ -64,7 +72,14 @@ const QString kPutBatch = QStringLiteral(
     "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, ?) "
     "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
     "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
-const QString kReadState = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
+const QString kReadFloor = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
+const QString kReadRoot = QStringLiteral("SELECT version, commit_s, commit_ns FROM root_versions WHERE root = ?");
+// Takes the rows of the stage's root documents (a missing one starts at the floor), in the order of
+// their names, and reads them.
+const QString kTakeRoots = QStringLiteral(
+    "INSERT INTO root_versions (root, version, commit_s, commit_ns) "
+    "SELECT r.root, CAST(? AS bigint), 0, 0 FROM unnest(CAST(? AS text[])) AS r(root) ORDER BY 1 "
+    "ON CONFLICT (root) DO UPDATE SET version = root_versions.version RETURNING root, version, commit_s, commit_ns");
 // A staged document with its new index rows (parent, path, fields, keys in hex) in one statement;
 // the commit's batch joins the first such statement of the commit.
 const QString kPutIndexed = QStringLiteral(
@@ -75,19 +90,30 @@ const QString kPutIndexed = QStringLiteral(
                                 .arg(kPutDocument);
 const QString kPutIndexedWithBatch = QString(kPutIndexed).replace(
     QStringLiteral(" SELECT 1"), QStringLiteral(", batch AS (%1) SELECT 1").arg(kPutBatch));
-// What a stage's stamp writes once it holds the state row, as one statement: the versions of its
-// documents and batches moved on, its change log, the log pruned (below the bound), the state row,
-// the other servers told, and the commit let go before it is on disk (settle() waits for that).
+// What a stage's stamp writes once it holds its root documents' rows, as one statement: the
+// versions of its documents and batches moved on, its change log, the log pruned (below each
+// bound), the rows, the other servers told, and the commit let go before it is on disk (settle()
+// waits for that).
 const QString kStampStage = QStringLiteral(
     "WITH fixed AS (UPDATE documents d SET version = f.version, seal = f.seal "
     "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[])) AS f(path, version, seal) "
     "WHERE d.path = f.path), "
-    "batches AS (UPDATE applied_batches SET version = version + ? WHERE client_id = ANY (CAST(? AS text[]))), "
-    "logged AS (INSERT INTO change_log (version, path, origin) SELECT l.version, l.path, CAST(? AS text) "
-    "FROM unnest(CAST(? AS bigint[]), CAST(? AS text[])) AS l(version, path)), "
-    "pruned AS (DELETE FROM change_log WHERE version < ?), "
-    "state AS (UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1) "
+    "batches AS (UPDATE applied_batches a SET version = a.version + b.moved "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS b(client_id, moved) WHERE a.client_id = b.client_id), "
+    "logged AS (INSERT INTO root_changes (root, version, path, origin) SELECT l.root, l.version, l.path, "
+    "CAST(? AS text) FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS text[])) AS l(root, version, path)), "
+    "pruned AS (DELETE FROM root_changes c USING unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS p(root, below) "
+    "WHERE c.root = p.root AND c.version < p.below), "
+    "state AS (UPDATE root_versions s SET version = n.version, commit_s = ?, commit_ns = ? "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS n(root, version) WHERE s.root = n.root) "
     "SELECT pg_notify(?, ?), set_config('synchronous_commit', 'off', true)");
+// The commits of root documents past what this storage reported (a root it does not know: past the
+// floor), of the roots named or of all.
+const QString kChangesSince = QStringLiteral(
+    "SELECT s.root, s.version, c.version, c.path, c.origin FROM root_versions s "
+    "LEFT JOIN unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS r(root, seen) ON r.root = s.root "
+    "JOIN root_changes c ON c.root = s.root AND c.version > COALESCE(r.seen, CAST(? AS bigint)) "
+    "WHERE s.version > COALESCE(r.seen, CAST(? AS bigint)) %1 ORDER BY s.root, c.version, c.path");
 // Locks the stage's keys in the order given, in one statement.
 const QString kLockKeys = QStringLiteral(
     "SELECT count(pg_advisory_xact_lock(k.key)) FROM (SELECT unnest(CAST(? AS bigint[])) AS key ORDER BY 1) AS k");
@@ -125,6 +151,25 @@ struct BoundStage {
 thread_local BoundStage tBound;
 // The connection of the stage this thread stamped last, kept until what it stamped is durable.
 thread_local BoundStage tSettling;
+// What the last stamp() of this thread stored, until showStamped() makes it count.
+struct Stamped {
+    const void *storage = nullptr;
+    RootVersions base;  // each root's version it followed
+    RootVersions last;
+    Timestamp time;
+};
+thread_local Stamped tUnshown;
+
+// A notification: the origin, then each root document (percent-encoded) with its last version,
+// or "*" for a commit under more roots than a notification holds.
+QString notice(const QString &origin, const RootVersions &last) {
+    constexpr qsizetype kMostNoticeBytes = 4000;  // PostgreSQL takes fewer than 8000
+    QString out = origin;
+    for (const auto &[root, v] : last)
+        out += QLatin1Char(' ') + QString::fromLatin1(QUrl::toPercentEncoding(root)) + QLatin1Char('=') +
+               QString::number(v);
+    return out.size() <= kMostNoticeBytes ? out : origin + QStringLiteral(" *");
+}
 
 // A transaction of its own that must reach the disk: PostgreSQL writes its log in order, so every
 // commit made before it is durable once it is.
@@ -163,13 +208,16 @@ QString connectOptions(const QString &options) {
 
 struct PostgresStorage::Stage {
     Link *link = nullptr;
-    qint64 from = 0;     // the store's version as the stage began: what it stages follows it
-    qint64 version = 0;  // the last version staged
+    // Each root document's version as the stage first read it (what it stages follows it), and
+    // the last version staged under it.
+    RootVersions from;
+    RootVersions versions;
     Timestamp commitTime;
     // What the stage left at each path it wrote: the document's row (none: removed).
     std::map<QString, std::optional<QVariantList>> rows;
-    std::vector<std::pair<qint64, QString>> log;  // each path written, by the version writing it
-    std::set<QString> batches;                    // the clients whose batches it recorded
+    std::vector<std::tuple<QString, qint64, QString>> log;  // each root, version and path written
+    std::map<QString, QString> batches;                     // the clients whose batches it recorded: their roots
+    bool keepsGiven = false;  // a commit outside a stage: its versions stand where they are ahead
 };
 
 PostgresAddress PostgresAddress::parse(const QString &text) {
@@ -220,7 +268,6 @@ PostgresStorage::~PostgresStorage() {
     if (watchTimer_) Clock::instance().cancel(watchTimer_);
     notifications_.reset();
     main_->statements.clear();
-    if (inCommit_) db_.rollback();
     db_.close();
     listenDb_.close();
     db_ = QSqlDatabase();
@@ -294,7 +341,10 @@ void PostgresStorage::open() {
     planEachRun();
     setUpSchema();
     loadState();
-    reported_ = version_;
+    {
+        std::lock_guard hold(stateMutex_);
+        reported_ = versions_;
+    }
 
     listenDb_ = connectTo(listenName_);
     listen();
@@ -314,7 +364,7 @@ void PostgresStorage::listen() {
 
 // Opens a connection again after the database restarted or the network dropped.
 void PostgresStorage::reconnectIfLost() const {
-    if (myStage() || !main_->suspect || inCommit_) return;  // a stage is checked as it opens
+    if (myStage() || !main_->suspect) return;  // a stage is checked as it opens
     main_->suspect = false;
     if (QSqlQuery(db_).exec(QStringLiteral("SELECT 1"))) return;
     logLine(QStringLiteral("[cloud] connection to %1 lost; opening it again").arg(address_.describe()));
@@ -393,10 +443,33 @@ void PostgresStorage::exec(QSqlQuery &q) const {
     }
 }
 
-qint64 PostgresStorage::lastVersion() const {
-    if (const Stage *s = myStage()) return s->version;
+qint64 PostgresStorage::lastVersion(const QString &root) const {
+    if (Stage *s = myStage()) {
+        // Read once a stage, after its documents are held: every commit of them is within it.
+        if (const auto known = s->versions.find(root); known != s->versions.end()) return known->second;
+        QSqlQuery &q = prepared(kReadRoot);
+        q.bindValue(0, root);
+        exec(q);
+        qint64 v = 0;
+        {
+            std::lock_guard hold(stateMutex_);
+            v = versions_.value(root, floor_);
+        }
+        if (sql::nextRow(q)) {
+            v = std::max(v, qint64(q.value(0).toLongLong()));
+            s->commitTime = later(s->commitTime, Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())});
+        }
+        q.finish();
+        s->from[root] = s->versions[root] = v;
+        return v;
+    }
     std::lock_guard hold(stateMutex_);
-    return version_;
+    return versions_.value(root, floor_);
+}
+
+qint64 PostgresStorage::lastVersion() const {
+    std::lock_guard hold(stateMutex_);
+    return newest_;
 }
 
 Timestamp PostgresStorage::lastCommitTime() const {
@@ -406,14 +479,32 @@ Timestamp PostgresStorage::lastCommitTime() const {
 }
 
 void PostgresStorage::loadState() {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
+    QSqlQuery &q = prepared(kReadFloor);
     exec(q);
+    std::lock_guard hold(stateMutex_);
     if (sql::nextRow(q)) {
-        std::lock_guard hold(stateMutex_);
-        version_ = q.value(0).toLongLong();
+        floor_ = newest_ = q.value(0).toLongLong();
         lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
     }
     q.finish();
+    QSqlQuery &roots = prepared(QStringLiteral("SELECT root, version, commit_s, commit_ns FROM root_versions"));
+    exec(roots);
+    while (sql::nextRow(roots)) {
+        const qint64 v = roots.value(1).toLongLong();
+        versions_.insert(roots.value(0).toString(), v);
+        newest_ = std::max(newest_, v);
+        lastCommitTime_ =
+            later(lastCommitTime_, Timestamp{roots.value(2).toLongLong(), int32_t(roots.value(3).toInt())});
+    }
+    roots.finish();
+}
+
+void PostgresStorage::know(const QString &root, qint64 version, Timestamp time) {
+    std::lock_guard hold(stateMutex_);
+    qint64 &known = versions_[root];
+    known = std::max({known, floor_, version});
+    newest_ = std::max(newest_, version);
+    lastCommitTime_ = later(lastCommitTime_, time);
 }
 
 std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
@@ -440,7 +531,7 @@ void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit)
     constexpr int kFirstPage = 32;
     constexpr int kLargestPage = 4096;
     Link &l = link();
-    const bool snapshot = !myStage() && !inCommit_ && !l.inScan;
+    const bool snapshot = !myStage() && !l.inScan;
     if (snapshot) run(QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
     const bool outer = !l.inScan;
     l.inScan = true;
@@ -468,83 +559,32 @@ void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit)
     if (snapshot) run(QStringLiteral("COMMIT"));
 }
 
-void PostgresStorage::beginCommit() {
-    if (inCommit_ || myStage()) return;  // a stage holds its documents already
-    reconnectIfLost();
-    if (!db_.transaction()) {
-        main_->suspect = true;
-        fail(QStringLiteral("begin"), db_.lastError());
-    }
-    inCommit_ = true;
-    try {
-        // The state row is the one lock every writer of the schema takes: commits of all
-        // instances are serialised and their versions follow each other without gaps.
-        QSqlQuery &q =
-            prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1 FOR UPDATE"));
-        exec(q);
-        if (sql::nextRow(q)) {
-            std::lock_guard hold(stateMutex_);
-            version_ = q.value(0).toLongLong();
-            lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
-        }
-        q.finish();
-    } catch (...) {
-        abortCommit();
-        throw;
-    }
-}
-
-void PostgresStorage::abortCommit() {
-    if (!inCommit_ || group_ || myStage()) return;  // a group (a stage) is given up as a whole
-    inCommit_ = false;
-    if (!db_.rollback()) logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(db_.lastError().text()));
-}
-
-void PostgresStorage::insertRows(const QString &table, const QString &columns, int width, const QVariantList &values) {
-    sql::insertRows(link().statements, table, columns, width, values, [this](QSqlQuery &q) { exec(q); });
-}
-
-void PostgresStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
-                             const std::optional<AppliedBatch> &batch) {
+void PostgresStorage::commit(const std::vector<StorageWrite> &writes, const RootVersions &versions,
+                             Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
     if (Stage *s = myStage()) {
-        stageCommit(*s, writes, version, commitTime, batch);
+        stageCommit(*s, writes, versions, commitTime, batch);
         return;
     }
-    beginCommit();
+    // A commit outside a stage is a stage of its own, numbered after what it was given.
+    std::vector<QString> keys;
+    for (const auto &w : writes) keys.push_back(w.path);
+    if (batch) keys.push_back(QStringLiteral("batch ") + batch->clientId);
+    openStage(keys);
     try {
-        QVariantList indexRows;
-        QVariantList logRows;
-        std::vector<std::pair<QString, QByteArray>> added;
-        for (const auto &w : writes) {
-            logRows << version << w.path << origin_;
-            if (sql::dropOldRows(main_->statements, w, added)) continue;
-            const RemoteDocument &d = *w.document;
-            const QString parent = paths::parentOf(d.path);
-            QSqlQuery &put = prepared(kPutDocument);
-            sql::bindAll(put, sql::documentRow(d, &w));
-            exec(put);
-            for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
+        Stage *s = myStage();
+        s->keepsGiven = true;
+        for (const auto &[root, version] : versions) {
+            lastVersion(root);
+            s->from[root] = s->versions[root] = std::max(s->from[root], version - 1);
         }
-        insertRows(QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4, indexRows);
-        insertRows(QStringLiteral("change_log"), QStringLiteral("version, path, origin"), 3, logRows);
-        if (batch) {
-            QSqlQuery &b = prepared(kPutBatch);
-            sql::bindAll(b, sql::batchRow(*batch));
-            exec(b);
-        }
-        advanceState(version, commitTime, 1);
-        if (!group_) finishCommit();
+        stageCommit(*s, writes, versions, commitTime, batch);
     } catch (...) {
-        abortCommit();
+        drop();
         throw;
     }
-    {
-        std::lock_guard hold(stateMutex_);
-        version_ = version;
-        lastCommitTime_ = commitTime;
-    }
-    if (reported_ == version - 1) reported_ = version;
-    if (!group_) afterCommit();
+    stamp();
+    showStamped();
+    settle();
 }
 
 PostgresStorage::Link *PostgresStorage::takeLane() {
@@ -600,22 +640,11 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
             exec(lock);
             lock.finish();
         }
-        // Its documents held, every commit of them is within the state's version: what the
-        // stage writes is numbered after it, and moved on when it is stamped.
-        QSqlQuery &state = prepared(kReadState);
-        exec(state);
-        {
-            std::lock_guard hold(stateMutex_);
-            stage->from = version_;
-            stage->commitTime = lastCommitTime_;
-        }
-        if (sql::nextRow(state)) {
-            stage->from = std::max(stage->from, qint64(state.value(0).toLongLong()));
-            stage->commitTime =
-                later(stage->commitTime, Timestamp{state.value(1).toLongLong(), int32_t(state.value(2).toInt())});
-        }
-        state.finish();
-        stage->version = stage->from;
+        // Its documents held, every commit of them is within their roots' versions, read as the
+        // engine asks for them (lastVersion): what the stage writes is numbered after them, and
+        // moved on when it is stamped.
+        std::lock_guard hold(stateMutex_);
+        stage->commitTime = lastCommitTime_;
     } catch (...) {
         tBound = {};
         if (begun) lane->db.rollback();
@@ -625,12 +654,13 @@ void PostgresStorage::openStage(const std::vector<QString> &keys) {
     stage.release();  // owned through tBound until stamped or dropped
 }
 
-void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version,
+void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &writes, const RootVersions &versions,
                                   Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
     std::vector<std::pair<QString, QByteArray>> added;
     bool batchStored = !batch;
     for (const auto &w : writes) {
-        s.log.emplace_back(version, w.path);
+        const QString root = paths::rootDocumentOf(w.path);
+        s.log.emplace_back(root, versions.at(root), w.path);
         if (sql::dropOldRows(s.link->statements, w, added)) {
             s.rows[w.path] = std::nullopt;
             continue;
@@ -659,67 +689,102 @@ void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &wri
             sql::bindAll(b, sql::batchRow(*batch));
             exec(b);
         }
-        s.batches.insert(batch->clientId);
+        // Its version is the one under the root of the commit's first write.
+        s.batches[batch->clientId] = writes.empty() ? QString() : paths::rootDocumentOf(writes.front().path);
     }
-    s.version = version;
+    for (const auto &[root, version] : versions) {
+        s.from.try_emplace(root, version - 1);
+        s.versions[root] = version;
+    }
     s.commitTime = later(s.commitTime, commitTime);
 }
 
-qint64 PostgresStorage::stamp() {
+RootVersions PostgresStorage::stamp() {
     Stage *s = myStage();
-    if (!s) return 0;
-    if (s->version == s->from) {  // nothing was staged
+    if (!s) return {};
+    if (s->log.empty() && s->batches.empty() && s->versions == s->from) {  // nothing was staged
         dropStage();
-        return 0;
+        return {};
     }
-    qint64 moved = 0;
-    qint64 last = 0;
-    qint64 base = 0;
-    Timestamp time;
+    RootVersions moved, base, last;
+    Timestamp time = s->commitTime;
     try {
-        // The one lock every writer of the schema takes, held only from here to the end: the
-        // versions of all instances follow each other without gaps, in the order they are stored.
-        QSqlQuery &q = prepared(kReadState + QStringLiteral(" FOR UPDATE"));
+        // The rows of its own root documents, held only from here to the end: the versions under
+        // each root follow each other without gaps, in the order they are stored, on every server;
+        // stages under other roots are stamped meanwhile.
+        QStringList roots;
+        for (const auto &[root, v] : s->versions)
+            if (v != s->from.at(root)) roots << root;
+        QSqlQuery &q = prepared(kTakeRoots);
+        sql::bindAll(q, {floor_, textArray(roots)});
         exec(q);
-        if (!sql::nextRow(q)) throw Error(ErrorCode::Internal, QStringLiteral("the store has no state row"));
-        base = q.value(0).toLongLong();
-        time = later(Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())}, s->commitTime);
+        while (sql::nextRow(q)) {
+            const QString root = q.value(0).toString();
+            base[root] = q.value(1).toLongLong();
+            time = later(time, Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())});
+        }
         q.finish();
-        moved = base - s->from;
-        last = s->version + moved;
-        // Everything else the stamp writes goes in one statement: the state row is held for
-        // three round trips (this read, that statement, the commit), whatever the stage holds.
+        for (const QString &root : roots) {
+            if (!base.contains(root)) throw Error(ErrorCode::Internal, QStringLiteral("no version row for %1").arg(root));
+            moved[root] = base[root] - s->from.at(root);
+            if (s->keepsGiven && moved[root] < 0) moved[root] = 0;
+            last[root] = s->versions.at(root) + moved[root];
+        }
+        // Everything else the stamp writes goes in one statement: the rows are held for three
+        // round trips (that read, this statement, the commit), whatever the stage holds.
         QStringList fixPaths;
         std::vector<qint64> fixVersions, fixSeals;
-        QStringList movedBatches;
-        if (moved != 0) {
-            for (const auto &[path, row] : s->rows) {
-                if (!row) continue;
-                const qint64 v = (*row)[4].toLongLong() + moved;
-                fixPaths << path;
-                fixVersions.push_back(v);
-                fixSeals.push_back(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
-                                                     (*row)[6].toInt(), (*row)[7].toLongLong(), (*row)[8].toInt()));
-            }
-            for (const QString &client : s->batches) movedBatches << client;
+        for (const auto &[path, row] : s->rows) {
+            const qint64 by = moved[paths::rootDocumentOf(path)];
+            if (!row || by == 0) continue;
+            const qint64 v = (*row)[4].toLongLong() + by;
+            fixPaths << path;
+            fixVersions.push_back(v);
+            fixSeals.push_back(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
+                                                 (*row)[6].toInt(), (*row)[7].toLongLong(), (*row)[8].toInt()));
         }
+        QStringList movedBatches;
+        std::vector<qint64> batchMoves;
+        for (const auto &[client, root] : s->batches) {
+            const auto by = moved.find(root);
+            if (by == moved.end() || by->second == 0) continue;
+            movedBatches << client;
+            batchMoves.push_back(by->second);
+        }
+        QStringList logRoots, logPaths;
         std::vector<qint64> logVersions;
-        QStringList logPaths;
-        for (const auto &[v, path] : s->log) {
-            logVersions.push_back(v + moved);
+        for (const auto &[root, v, path] : s->log) {
+            logRoots << root;
+            logVersions.push_back(v + moved[root]);
             logPaths << path;
         }
-        commitsSincePrune_ += last - base;
-        qint64 pruneBelow = 0;  // versions start at 1: nothing is pruned
-        if (commitsSincePrune_ >= kPruneEvery) {
-            commitsSincePrune_ = 0;
-            pruneBelow = last - kChangeLogVersions;
+        QStringList pruneRoots;
+        std::vector<qint64> pruneBelow;
+        if (++stampsSincePrune_ >= kPruneEvery) {
+            stampsSincePrune_ = 0;
+            for (const auto &[root, v] : last) {
+                pruneRoots << root;
+                pruneBelow.push_back(v - kChangeLogVersions);
+            }
+        }
+        QStringList stateRoots;
+        std::vector<qint64> stateVersions;
+        for (const auto &[root, v] : last) {
+            stateRoots << root;
+            stateVersions.push_back(v);
+        }
+        {
+            // Seen by this storage's catch-up before it is shown, it is not passed: another
+            // server's later commit of the same root is told after it.
+            std::lock_guard hold(unshownMutex_);
+            for (const auto &[root, v] : base) unshownFrom_[root].insert(v + 1);
         }
         QSqlQuery &stamped = prepared(kStampStage);
-        sql::bindAll(stamped, {textArray(fixPaths), bigintArray(fixVersions), bigintArray(fixSeals), moved,
-                               textArray(movedBatches), origin_, bigintArray(logVersions), textArray(logPaths),
-                               pruneBelow, last, qlonglong(time.seconds), time.nanoseconds, channel_,
-                               QStringLiteral("%1 %2").arg(origin_).arg(last)});
+        sql::bindAll(stamped, {textArray(fixPaths), bigintArray(fixVersions), bigintArray(fixSeals),
+                               textArray(movedBatches), bigintArray(batchMoves), origin_, textArray(logRoots),
+                               bigintArray(logVersions), textArray(logPaths), textArray(pruneRoots),
+                               bigintArray(pruneBelow), qlonglong(time.seconds), time.nanoseconds,
+                               textArray(stateRoots), bigintArray(stateVersions), channel_, notice(origin_, last)});
         exec(stamped);
         stamped.finish();
         if (!s->link->db.commit()) {
@@ -727,6 +792,7 @@ qint64 PostgresStorage::stamp() {
             fail(QStringLiteral("commit"), s->link->db.lastError());
         }
     } catch (...) {
+        forgetUnshown(base);
         dropStage();
         throw;
     }
@@ -734,34 +800,65 @@ qint64 PostgresStorage::stamp() {
     tBound = {};
     delete s;
     tSettling = {this, lane};
-    unshown_ = Stamped{base, last, time};
+    tUnshown = Stamped{this, base, last, time};
     return moved;
 }
 
-void PostgresStorage::showStamped() {
-    if (!unshown_) return;
-    const Stamped stamped = *std::exchange(unshown_, std::nullopt);
-    {
-        // Other servers' commits read meanwhile may have moved the state past this one.
-        std::lock_guard hold(stateMutex_);
-        version_ = std::max(version_, stamped.last);
-        lastCommitTime_ = later(lastCommitTime_, stamped.time);
+void PostgresStorage::forgetUnshown(const RootVersions &base) {
+    std::lock_guard hold(unshownMutex_);
+    for (const auto &[root, v] : base) {
+        auto at = unshownFrom_.find(root);
+        if (at == unshownFrom_.end()) continue;
+        if (auto one = at->second.find(v + 1); one != at->second.end()) at->second.erase(one);
+        if (at->second.empty()) unshownFrom_.erase(at);
     }
-    if (reported_ == stamped.base) reported_ = stamped.last;
-    afterCommit();
+}
+
+void PostgresStorage::showStamped() {
+    if (tUnshown.storage != this) return;
+    const Stamped stamped = std::exchange(tUnshown, Stamped{});
+    // Other servers' commits of its roots that came before it are told first, so a listener
+    // hears a root's commits in order (what they wrote again after it waits for it).
+    QStringList behind;
+    for (const auto &[root, b] : stamped.base)
+        if (reported_.value(root, floor_) < b) behind << root;
+    if (!behind.isEmpty()) {
+        try {
+            catchUp(behind);
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("[cloud] reading the commits of other servers failed: %1")
+                        .arg(QString::fromUtf8(e.what())));
+        }
+    }
+    forgetUnshown(stamped.base);
+    // Other servers' commits read meanwhile may have moved a root past this one.
+    for (const auto &[root, v] : stamped.last) {
+        know(root, v, stamped.time);
+        qint64 &reported = reported_[root];
+        reported = std::max(reported, floor_);
+        if (reported == stamped.base.at(root)) reported = v;
+    }
+    if (std::exchange(catchUpWanted_, false))
+        QMetaObject::invokeMethod(
+            notifications_.get(), [this]() { inTurn([this] { onNotification(QString()); }); }, Qt::QueuedConnection);
 }
 
 bool PostgresStorage::settle() {
     if (tSettling.storage != this) return true;
     Link *lane = static_cast<Link *>(tSettling.stage);
     tSettling = {};
-    QSqlQuery mark(lane->db);
-    const bool durable = mark.exec(kDurableMark);
-    if (!durable) {
-        lane->suspect = true;
-        logLine(QStringLiteral("[cloud] could not learn that a commit is on disk: %1").arg(mark.lastError().text()));
+    bool durable = false;
+    {
+        // Gone before the lane is handed on: a query ending clears what is left on its
+        // connection, and the lane's next holder may be using it by then.
+        QSqlQuery mark(lane->db);
+        durable = mark.exec(kDurableMark);
+        if (!durable) {
+            lane->suspect = true;
+            logLine(
+                QStringLiteral("[cloud] could not learn that a commit is on disk: %1").arg(mark.lastError().text()));
+        }
     }
-    mark.finish();
     giveBack(lane);
     return durable;
 }
@@ -798,72 +895,6 @@ void PostgresStorage::dropStage() {
     delete s;
 }
 
-void PostgresStorage::advanceState(qint64 version, Timestamp commitTime, qint64 commits) {
-    QSqlQuery &state =
-        prepared(QStringLiteral("UPDATE store_state SET version = ?, commit_s = ?, commit_ns = ? WHERE id = 1"));
-    state.bindValue(0, version);
-    state.bindValue(1, qlonglong(commitTime.seconds));
-    state.bindValue(2, commitTime.nanoseconds);
-    exec(state);
-    commitsSincePrune_ += commits;
-    if (commitsSincePrune_ >= kPruneEvery) {
-        commitsSincePrune_ = 0;
-        QSqlQuery &prune = prepared(QStringLiteral("DELETE FROM change_log WHERE version < ?"));
-        prune.bindValue(0, version - kChangeLogVersions);
-        exec(prune);
-    }
-    QSqlQuery &notify = prepared(QStringLiteral("SELECT pg_notify(?, ?)"));
-    notify.bindValue(0, channel_);
-    notify.bindValue(1, QStringLiteral("%1 %2").arg(origin_).arg(version));
-    exec(notify);
-    notify.finish();
-}
-
-void PostgresStorage::finishCommit() {
-    if (!db_.commit()) {
-        main_->suspect = true;
-        fail(QStringLiteral("commit"), db_.lastError());
-    }
-    inCommit_ = false;
-}
-
-void PostgresStorage::afterCommit() {
-    if (!catchUpWanted_) return;
-    catchUpWanted_ = false;
-    QMetaObject::invokeMethod(
-        notifications_.get(), [this]() { inTurn([this] { onNotification(QString()); }); }, Qt::QueuedConnection);
-}
-
-void PostgresStorage::beginGroup() {
-    beginCommit();
-    group_ = GroupStart{lastVersion(), lastCommitTime(), reported_};
-}
-
-void PostgresStorage::endGroup() {
-    if (!group_) return;
-    try {
-        finishCommit();
-    } catch (...) {
-        abortGroup();
-        throw;
-    }
-    group_.reset();
-    afterCommit();
-}
-
-void PostgresStorage::abortGroup() {
-    if (!group_) return;
-    const GroupStart start = *group_;
-    group_.reset();
-    abortCommit();
-    {
-        std::lock_guard hold(stateMutex_);
-        version_ = start.version;
-        lastCommitTime_ = start.commitTime;
-    }
-    reported_ = start.reported;
-}
-
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
     reconnectIfLost();
     try {
@@ -882,42 +913,103 @@ void PostgresStorage::inTurn(const std::function<void()> &work) const {
 }
 
 void PostgresStorage::onNotification(const QString &payload) {
-    const QStringList parts = payload.split(QLatin1Char(' '));
-    if (parts.size() == 2 && parts[0] == origin_ && parts[1].toLongLong() <= reported_) return;  // our own, known
+    const QStringList parts = payload.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    std::optional<QStringList> roots;
+    if (!parts.isEmpty()) {
+        roots = QStringList();
+        bool known = parts[0] == origin_;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (parts[i] == QLatin1String("*")) {
+                roots.reset();
+                known = false;
+                break;
+            }
+            const qsizetype eq = parts[i].lastIndexOf(QLatin1Char('='));
+            const QString root = QUrl::fromPercentEncoding(parts[i].left(eq).toLatin1());
+            if (parts[i].mid(eq + 1).toLongLong() > reported_.value(root, floor_)) known = false;
+            *roots << root;
+        }
+        if (known) return;  // our own, known
+    }
     try {
-        catchUp();
+        catchUp(roots);
     } catch (const std::exception &e) {
         logLine(
             QStringLiteral("[cloud] reading the commits of other servers failed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
-void PostgresStorage::catchUp() {
-    if (inCommit_) {
-        catchUpWanted_ = true;
-        return;
-    }
+void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
     reconnectIfLost();
-    QSqlQuery &q = prepared(
-        QStringLiteral("SELECT version, path, origin FROM change_log WHERE version > ? ORDER BY version, path"));
-    q.bindValue(0, reported_);
+    QStringList seenRoots;
+    std::vector<qint64> seen;
+    const auto add = [&](const QString &root) {
+        seenRoots << root;
+        seen.push_back(reported_.value(root, floor_));
+    };
+    if (only) {
+        for (const QString &root : *only) add(root);
+    } else {
+        for (auto it = reported_.cbegin(); it != reported_.cend(); ++it) add(it.key());
+    }
+    QSqlQuery &q = prepared(QString(kChangesSince).arg(only ? QStringLiteral("AND s.root = ANY (CAST(? AS text[]))")
+                                                            : QString()));
+    QVariantList binds{textArray(seenRoots), bigintArray(seen), floor_, floor_};
+    if (only) binds << textArray(*only);
+    sql::bindAll(q, binds);
     exec(q);
-    std::map<QString, qint64> foreign;  // path -> the last version that changed it
-    qint64 last = reported_;
+    // Each path other servers wrote: its root, and the first and last version that changed it.
+    struct Written {
+        QString root;
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+    std::map<QString, Written> foreign;
+    std::map<QString, qint64> last;  // root -> the last version read
+    std::map<QString, qint64> cut;  // root -> where a stamp of this storage not shown yet begins
+    {
+        std::lock_guard hold(unshownMutex_);
+        for (const auto &[root, from] : unshownFrom_) cut[root] = *from.begin();
+    }
     while (sql::nextRow(q)) {
-        const qint64 v = q.value(0).toLongLong();
-        last = std::max(last, v);
-        if (q.value(2).toString() != origin_) foreign[q.value(1).toString()] = v;
+        const QString root = q.value(0).toString();
+        const qint64 v = q.value(2).toLongLong();
+        if (const auto stop = cut.find(root); stop != cut.end() && v >= stop->second) {
+            catchUpWanted_ = true;  // read again once it is shown
+            continue;
+        }
+        qint64 &l = last[root];
+        l = std::max(l, v);
+        if (q.value(4).toString() == origin_) continue;
+        const auto [at, added] = foreign.try_emplace(q.value(3).toString(), Written{root, v, v});
+        at->second.last = v;
     }
     q.finish();
-    if (last == reported_) return;
-    std::vector<RemoteDocument> changes;
-    for (const auto &[path, v] : foreign) {
-        if (auto d = get(path))
-            changes.push_back(*d);
-        else
-            changes.push_back(RemoteDocument{path, false, {}, v, {}, {}});
+    if (last.empty()) return;
+    // Each document is told in its state now, which may be past what was read. Past where a
+    // stamp of this storage not shown yet begins, it would be heard before that stamp: it waits,
+    // and with it what its root committed from then on, until the stamp is shown.
+    std::map<QString, RemoteDocument> now;
+    std::map<QString, qint64> stop;  // root -> the first version not told yet
+    for (const auto &[path, w] : foreign) {
+        std::optional<RemoteDocument> d = get(path);
+        const RemoteDocument &state =
+            now.emplace(path, d ? *d : RemoteDocument{path, false, {}, w.last, {}, {}}).first->second;
+        const auto from = cut.find(w.root);
+        if (from == cut.end() || state.version < from->second) continue;
+        const auto held = stop.find(w.root);
+        if (held == stop.end() || w.first < held->second) stop[w.root] = w.first;
     }
+    std::vector<RemoteDocument> changes;
+    for (const auto &[path, w] : foreign) {
+        const RemoteDocument &state = now.at(path);
+        if (const auto held = stop.find(w.root); held != stop.end() && state.version >= held->second) {
+            catchUpWanted_ = true;
+            continue;
+        }
+        changes.push_back(state);
+    }
+    for (const auto &[root, first] : stop) last[root] = std::min(last[root], first - 1);
     if (!changes.empty()) {
         // Other servers let their commits be seen before they are on disk: none read here is
         // told on until it is.
@@ -928,10 +1020,12 @@ void PostgresStorage::catchUp() {
         }
         mark.finish();
     }
-    reported_ = last;
-    loadState();
+    for (const auto &[root, v] : last) {
+        reported_[root] = std::max(reported_.value(root, floor_), v);
+        know(root, v, Timestamp{});
+    }
     if (changes.empty() || !foreignCommits_) return;
-    foreignCommits_(changes, last);
+    foreignCommits_(changes);
 }
 
 }  // namespace cloud::engine

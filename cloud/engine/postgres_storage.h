@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class QObject;
 
@@ -39,9 +40,9 @@ struct PostgresAddress {
 // (texts and paths compared in bytes, integers and doubles kept apart in the stored form).
 // Several engines (server processes) may share one schema: commits are staged side by side,
 // each on a connection of its own holding the documents it writes, and take their versions on
-// the store's state row only at the end; each commit is logged by path and announced with
-// NOTIFY, and every storage reports the commits of the others to its engine. Failures throw
-// cloud::Error (internal).
+// their root documents' rows only at the end (commits under other roots never wait for them);
+// each commit is logged by root, version and path and announced with NOTIFY, and every storage
+// reports the commits of the others to its engine. Failures throw cloud::Error (internal).
 class PostgresStorage final : public Storage {
 public:
     explicit PostgresStorage(const PostgresAddress &address);
@@ -55,30 +56,28 @@ public:
     std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const override {
         return sql::prepareRows(write);
     }
-    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+    using Storage::commit;
+    // Outside a stage a commit is staged and stamped on its own.
+    void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;
+    qint64 lastVersion(const QString &root) const override;
     qint64 lastVersion() const override;
     Timestamp lastCommitTime() const override;
     std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
-    void beginCommit() override;
-    void abortCommit() override;
     void setForeignCommitHandler(ForeignCommitHandler handler) override { foreignCommits_ = std::move(handler); }
     void setSerializer(Serializer serializer) override { serializer_ = std::move(serializer); }
-    void beginGroup() override;
-    void endGroup() override;
-    void abortGroup() override;
     bool stagesCommits() const override { return true; }
     int stages() const override { return kStages; }
     void openStage(const std::vector<QString> &keys) override;
-    qint64 stamp() override;
+    RootVersions stamp() override;
     void showStamped() override;
     bool settle() override;
     void makeDurable() override;
     void drop() override;
 
-    // Reads the commits of the other engines that this one has not reported yet and reports
-    // them (normally driven by their notifications).
-    void catchUp();
+    // Reads the commits of the other engines that this one has not reported yet (under the
+    // root documents named, or all) and reports them (normally driven by their notifications).
+    void catchUp(const std::optional<QStringList> &only = std::nullopt);
 
     static constexpr int kStages = 4;
 
@@ -107,8 +106,8 @@ private:
     void giveBack(Link *lane);
     // Ends the stage, keeping nothing of it.
     void dropStage();
-    void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
-                     const std::optional<AppliedBatch> &batch);
+    void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, const RootVersions &versions,
+                     Timestamp commitTime, const std::optional<AppliedBatch> &batch);
 
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
@@ -120,13 +119,9 @@ private:
     void scheduleWatch();
     void setUpSchema();
     void loadState();
-    void insertRows(const QString &table, const QString &columns, int width, const QVariantList &values);
+    // `root` is known to be at `version` at least.
+    void know(const QString &root, qint64 version, Timestamp time);
     void onNotification(const QString &payload);
-    // Within a commit's transaction: the state row moved on to `version` (`commits` more), the
-    // change log pruned now and then, and the other servers told.
-    void advanceState(qint64 version, Timestamp commitTime, qint64 commits);
-    void finishCommit();
-    void afterCommit();
 
     PostgresAddress address_;
     QString connectionName_;
@@ -139,10 +134,12 @@ private:
     std::unique_ptr<QObject> notifications_;
     // Stages read the store's state while the engine commits: it is kept under its own lock.
     mutable std::mutex stateMutex_;
-    qint64 version_ = 0;
+    qint64 floor_ = 0;               // where every root's numbering starts (a store's one old sequence)
+    QHash<QString, qint64> versions_;  // each root document's last version known
+    qint64 newest_ = 0;
     Timestamp lastCommitTime_;
-    qint64 reported_ = 0;  // every commit up to here is known to the engine
-    bool inCommit_ = false;
+    // Under each root document, every commit up to here is known to the engine (used held).
+    QHash<QString, qint64> reported_;
     // Connections for stages, opened as they are first needed.
     std::mutex lanesMutex_;
     std::condition_variable laneFree_;
@@ -151,23 +148,14 @@ private:
     // Flushes the log for readers that saw commits not yet known to be on disk, opened when needed.
     std::mutex flushMutex_;
     std::unique_ptr<Link> flusher_;
-    struct GroupStart {
-        qint64 version = 0;
-        Timestamp commitTime;
-        qint64 reported = 0;
-    };
-    std::optional<GroupStart> group_;  // the state before the open group
-    // What the last stamp() stored, until showStamped() makes it count.
-    struct Stamped {
-        qint64 base = 0;  // the state's version it followed
-        qint64 last = 0;
-        Timestamp time;
-    };
-    std::optional<Stamped> unshown_;
     mutable std::atomic<bool> unreachable_ = false;  // the last connection tried failed: logged once
     uint64_t watchTimer_ = 0;
-    bool catchUpWanted_ = false;
-    qint64 commitsSincePrune_ = 0;
+    std::atomic<int> stampsSincePrune_ = 0;
+    // Where each stamp of this storage not shown yet begins, by root: a catch-up stops there.
+    std::mutex unshownMutex_;
+    std::map<QString, std::multiset<qint64>> unshownFrom_;
+    bool catchUpWanted_ = false;  // a catch-up stopped at one (used held)
+    void forgetUnshown(const RootVersions &base);
     ForeignCommitHandler foreignCommits_;
     Serializer serializer_;
     // Runs `work` in its turn among the engine's calls.

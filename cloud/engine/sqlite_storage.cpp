@@ -12,7 +12,7 @@
 
 #include <chrono>
 
-#include <tuple>
+#include <algorithm>
 
 namespace cloud::engine {
 
@@ -36,8 +36,12 @@ const char *kSchema[] = {
     "CREATE TABLE IF NOT EXISTS field_index (parent TEXT NOT NULL, field TEXT NOT NULL, key BLOB NOT NULL, "
     "path TEXT NOT NULL, PRIMARY KEY (parent, field, key, path)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS field_index_by_path ON field_index(path)",
+    // One row written by stores made when the whole store was numbered in one sequence: its
+    // version is where every root document's numbering starts. Newer stores never write it.
     "CREATE TABLE IF NOT EXISTS store_state (id INTEGER PRIMARY KEY CHECK (id = 1), version INTEGER NOT NULL, "
     "commit_s INTEGER NOT NULL, commit_ns INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS root_versions (root TEXT PRIMARY KEY, version INTEGER NOT NULL, "
+    "commit_s INTEGER NOT NULL, commit_ns INTEGER NOT NULL) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS applied_batches (client_id TEXT PRIMARY KEY, batch_id INTEGER NOT NULL, "
     "version INTEGER NOT NULL, commit_s INTEGER NOT NULL, commit_ns INTEGER NOT NULL)",
 };
@@ -112,10 +116,20 @@ void SqliteStorage::loadMeta() {
     QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
     exec(q);
     if (sql::nextRow(q)) {
-        version_ = q.value(0).toLongLong();
+        floor_ = version_ = q.value(0).toLongLong();
         lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
     }
     q.finish();
+    QSqlQuery &roots = prepared(QStringLiteral("SELECT root, version, commit_s, commit_ns FROM root_versions"));
+    exec(roots);
+    while (sql::nextRow(roots)) {
+        const qint64 v = roots.value(1).toLongLong();
+        roots_.insert(roots.value(0).toString(), v);
+        version_ = std::max(version_, v);
+        const Timestamp t{roots.value(2).toLongLong(), int32_t(roots.value(3).toInt())};
+        if (lastCommitTime_ < t) lastCommitTime_ = t;
+    }
+    roots.finish();
 }
 
 std::optional<RemoteDocument> SqliteStorage::get(const QString &path) const {
@@ -137,8 +151,8 @@ void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
     sql::visitScan(prepared(scan.sql), scan, visit);
 }
 
-void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
-                           const std::optional<AppliedBatch> &batch) {
+void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVersions &versions,
+                           Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
     if (!group_) restartLogIfWanted();
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
@@ -158,12 +172,12 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
         // Many rows a statement: the widest document's rows go in a few steps, not one apiece.
         sql::insertRows(statements_, QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4,
                         indexRows, [this](QSqlQuery &q) { exec(q); });
-        QSqlQuery &state = prepared(QStringLiteral(
-            "INSERT OR REPLACE INTO store_state (id, version, commit_s, commit_ns) VALUES (1, ?, ?, ?)"));
-        state.bindValue(0, version);
-        state.bindValue(1, qlonglong(commitTime.seconds));
-        state.bindValue(2, commitTime.nanoseconds);
-        exec(state);
+        for (const auto &[root, version] : versions) {
+            QSqlQuery &state = prepared(QStringLiteral(
+                "INSERT OR REPLACE INTO root_versions (root, version, commit_s, commit_ns) VALUES (?, ?, ?, ?)"));
+            sql::bindAll(state, {root, version, qlonglong(commitTime.seconds), commitTime.nanoseconds});
+            exec(state);
+        }
         if (batch) {
             QSqlQuery &b = prepared(QStringLiteral(
                 "INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) "
@@ -176,7 +190,14 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, qint64 versi
         if (!group_) db_.rollback();
         throw;
     }
-    version_ = version;
+    for (const auto &[root, version] : versions) {
+        if (group_ && !group_->roots.contains(root)) {
+            const auto known = roots_.constFind(root);
+            group_->roots.emplace(root, known == roots_.constEnd() ? std::nullopt : std::optional<qint64>(*known));
+        }
+        roots_.insert(root, version);
+        version_ = std::max(version_, version);
+    }
     lastCommitTime_ = commitTime;
 }
 
@@ -194,7 +215,7 @@ void SqliteStorage::restartLogIfWanted() {
 void SqliteStorage::beginGroup() {
     restartLogIfWanted();
     if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
-    group_ = std::make_pair(version_, lastCommitTime_);
+    group_ = GroupStart{version_, lastCommitTime_, {}};
 }
 
 void SqliteStorage::endGroup() {
@@ -210,7 +231,14 @@ void SqliteStorage::endGroup() {
 void SqliteStorage::abortGroup() {
     if (!group_) return;
     db_.rollback();
-    std::tie(version_, lastCommitTime_) = *group_;
+    version_ = group_->version;
+    lastCommitTime_ = group_->commitTime;
+    for (const auto &[root, before] : group_->roots) {
+        if (before)
+            roots_[root] = *before;
+        else
+            roots_.remove(root);
+    }
     group_.reset();
 }
 

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <map>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,8 +34,10 @@ public:
     std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const override {
         return sql::prepareRows(write);
     }
-    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+    using Storage::commit;
+    void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;
+    qint64 lastVersion(const QString &root) const override { return roots_.value(root, floor_); }
     qint64 lastVersion() const override { return version_; }
     Timestamp lastCommitTime() const override { return lastCommitTime_; }
     std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
@@ -44,6 +48,8 @@ public:
 private:
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
+    // The versions under each root document, and the floor they start from: the one version of
+    // a store written when the whole store was numbered in one sequence (0 for a newer store).
     void loadMeta();
     // Stores made before rows were sealed gain the column; their old rows stay unsealed.
     void addSealColumn(const QString &filePath);
@@ -55,9 +61,18 @@ private:
     QString connectionName_;
     QSqlDatabase db_;
     mutable sql::StatementCache statements_{db_};
-    qint64 version_ = 0;
+    qint64 floor_ = 0;
+    QHash<QString, qint64> roots_;
+    qint64 version_ = 0;  // the newest of them
     Timestamp lastCommitTime_;
-    std::optional<std::pair<qint64, Timestamp>> group_;  // the state before the open group
+    // The state before the open group: the newest version, the time, and each root's version
+    // before the group first moved it (none: it had no row).
+    struct GroupStart {
+        qint64 version = 0;
+        Timestamp commitTime;
+        std::map<QString, std::optional<qint64>> roots;
+    };
+    std::optional<GroupStart> group_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,11 +31,19 @@ struct StorageWrite {
     std::shared_ptr<const PreparedWrite> prepared;
 };
 
+// The version a commit takes under each root document it writes (paths::rootDocumentOf): every
+// root document numbers its own commits, one after another without gaps, and commits under
+// different root documents never wait for one sequence.
+using RootVersions = std::map<QString, qint64>;
+
+// The root documents of the writes, or "" alone for a commit that writes nothing.
+std::vector<QString> rootsOf(const std::vector<QString> &paths);
+
 // The last batch a client had applied, kept so a batch sent again is applied once.
 struct AppliedBatch {
     QString clientId;
     qint64 batchId = 0;
-    qint64 version = 0;
+    qint64 version = 0;  // the commit's (CommitResult::version)
     Timestamp commitTime;
 };
 
@@ -80,20 +89,28 @@ public:
         (void)write;
         return nullptr;
     }
-    virtual void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+    // Stores the writes; `versions` holds the commit's version under each root document written.
+    virtual void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
                         const std::optional<AppliedBatch> &batch) = 0;
+    // The same with one version under every root document written (tools that number their own).
+    void commit(const std::vector<StorageWrite> &writes, qint64 version, Timestamp commitTime,
+                const std::optional<AppliedBatch> &batch);
+    // The last version under the root document `root` (where a store made before roots were
+    // numbered each start: every older version is below it).
+    virtual qint64 lastVersion(const QString &root) const = 0;
+    // The newest version under any root document (0: the store holds no commit).
     virtual qint64 lastVersion() const = 0;
     virtual Timestamp lastCommitTime() const = 0;
     virtual std::optional<AppliedBatch> lastBatch(const QString &clientId) const = 0;
 
     // A storage that several engines share (several server processes on one database):
     // the engine's commit runs between beginCommit(), which holds the other engines off and
-    // brings lastVersion() up to date, and commit() or abortCommit().
+    // brings lastVersion(root) up to date, and commit() or abortCommit().
     virtual void beginCommit() {}
     virtual void abortCommit() {}
     // The commits of the other engines, each document in its state after them, as they are
-    // learnt; every commit up to `version` is durable by then.
-    using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes, qint64 version)>;
+    // learnt; they are durable by then, and so is every commit of this engine stored before.
+    using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes)>;
     virtual void setForeignCommitHandler(ForeignCommitHandler) {}
     // How work the storage starts by itself (on its timers and notifications) waits for its
     // turn among the engine's calls, maybe later and on another thread; by default it runs as
@@ -115,17 +132,19 @@ public:
     virtual int stages() const { return 1; }
     // Opens a stage for the calling thread with `keys` (the documents it will write, the batches
     // it will record) held against every other stage until it ends. Until stamp() or drop(),
-    // what this thread reads goes through the stage, and each commit() is written there with a
-    // provisional version: lastVersion() + 1 as the stage sees it.
+    // what this thread reads goes through the stage, and each commit() is written there with
+    // provisional versions: lastVersion(root) + 1 as the stage sees it.
     virtual void openStage(const std::vector<QString> &keys) { (void)keys; }
-    // Called one at a time, without the engine (its readers and listeners go on meanwhile):
-    // gives the staged commits the next versions of the store's one sequence, in the order
-    // staged, and ends the stage. What it stamped is stored at once but may become durable only
-    // with settle(), so stamps of several stages go to disk together. Returns how far each staged
-    // version moved (final minus provisional). Throws when it fails; nothing is kept.
-    virtual qint64 stamp() { return 0; }
-    // Called while the engine is held, right after a stamp(): lastVersion() counts what it stamped
-    // from now on, so a reader never takes a version for one whose commit its read may have missed.
+    // Called without the engine (its readers and listeners go on meanwhile), one at a time for
+    // each root document, side by side for different ones: gives the staged commits the next
+    // versions under their root documents, in the order staged, and ends the stage. What it
+    // stamped is stored at once but may become durable only with settle(), so stamps of several
+    // stages go to disk together. Returns how far the versions under each root document moved
+    // (final minus provisional). Throws when it fails; nothing is kept.
+    virtual RootVersions stamp() { return {}; }
+    // Called while the engine is held, right after a stamp(): lastVersion(root) counts what it
+    // stamped from now on, so a reader never takes a version for one whose commit its read may
+    // have missed.
     virtual void showStamped() {}
     // Called after stamp(), without the engine: waits until what this thread stamped is durable,
     // and with it every commit of the store seen before it. False when that could not be known

@@ -20,8 +20,10 @@ struct Caller {
     bool privileged = false;
 };
 
-// A document as the server knows it. `version` is the store's commit counter at the
-// document's last change (or at its removal); it orders every state of one document.
+// A document as the server knows it. `version` is the commit counter of the document's root
+// document (paths::rootDocumentOf) at its last change (or at its removal): it orders every state
+// of one document, and the states of documents under one root document; versions under
+// different root documents are not comparable.
 struct RemoteDocument {
     QString path;
     bool exists = false;
@@ -40,14 +42,14 @@ struct CommitRequest {
 };
 
 struct CommitResult {
-    qint64 version = 0;
+    qint64 version = 0;  // under the root document of the commit's first write
     Timestamp commitTime;
     std::vector<RemoteDocument> documents;  // the written documents as they stand after the commit
 };
 
 struct QueryResult {
     std::vector<RemoteDocument> documents;  // in the query's order
-    qint64 version = 0;                     // the store's state the answer reflects
+    qint64 version = 0;                     // its root document's state the answer reflects (orderRoot)
 };
 
 // What a listener follows: one document, or a query.
@@ -63,10 +65,17 @@ struct TargetChange {
     bool reset = false;
     std::vector<RemoteDocument> members;
     std::vector<RemoteDocument> departed;
+    // The state of the target's root document (orderRoot) the result reflects; 0 for a target
+    // under many root documents, whose documents each carry their own version.
     qint64 version = 0;
     // The form its documents are in for this listener's caller: "" whole, else the name of the
     // narrowed form (two changes of one version and form encode alike).
     QString view;
 };
+
+// The root document whose commits a target's (or a query's) results follow in order, or empty
+// for one that spans many (a top-level collection, a collection group).
+QString orderRoot(const QuerySpec &query);
+QString orderRoot(const ListenTarget &target);
 
 }  // namespace cloud

@@ -55,6 +55,13 @@ QString lastSegment(const QString &path) {
     return i < 0 ? path : path.mid(i + 1);
 }
 
+QString rootDocumentOf(const QString &path) {
+    const qsizetype first = path.indexOf(QLatin1Char('/'));
+    if (first < 0) return QString();
+    const qsizetype second = path.indexOf(QLatin1Char('/'), first + 1);
+    return second < 0 ? path : path.left(second);
+}
+
 QString join(const QString &parent, const QString &child) {
     return parent.isEmpty() ? child : parent + QLatin1Char('/') + child;
 }

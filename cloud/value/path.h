@@ -22,6 +22,10 @@ inline QString collectionIdOf(const QString &docPath) {
     return lastSegment(parentOf(docPath));
 }
 QString join(const QString &parent, const QString &child);
+// The root document a path lies under ("restaurants/x" for "restaurants/x/bills/y" and for
+// "restaurants/x" itself): commits are numbered in order within each root document's tree, never
+// in one sequence for the whole store. Empty for a top-level collection, which spans many.
+QString rootDocumentOf(const QString &path);
 
 // Documents ordered by their path, segment by segment, each in UTF-8 byte order.
 int compareDocumentPaths(const QString &a, const QString &b);

@@ -25,11 +25,13 @@ public:
             return visit(key, doc);
         });
     }
-    void commit(const std::vector<cloud::engine::StorageWrite> &writes, qint64 version, cloud::Timestamp time,
-                const std::optional<cloud::engine::AppliedBatch> &batch) override {
+    using cloud::engine::Storage::commit;
+    void commit(const std::vector<cloud::engine::StorageWrite> &writes, const cloud::engine::RootVersions &versions,
+                cloud::Timestamp time, const std::optional<cloud::engine::AppliedBatch> &batch) override {
         for (const auto &w : writes) preparedWrites += w.prepared ? 1 : 0;
-        inner.commit(writes, version, time, batch);
+        inner.commit(writes, versions, time, batch);
     }
+    qint64 lastVersion(const QString &root) const override { return inner.lastVersion(root); }
     qint64 lastVersion() const override { return inner.lastVersion(); }
     cloud::Timestamp lastCommitTime() const override { return inner.lastCommitTime(); }
     std::optional<cloud::engine::AppliedBatch> lastBatch(const QString &id) const override { return inner.lastBatch(id); }

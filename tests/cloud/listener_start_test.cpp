@@ -44,7 +44,7 @@ TEST(ListenerStart, IsToldOnlyOfCommitsAfterTheVersionItsFirstChangeWasReadAt) {
         const auto [id, first] = hub.add(
             c.target, [&](const TargetChange &change) { heard.push_back(change.version); }, 7);
         EXPECT_EQ(first.version, 7) << c.what;
-        hub.publish({bill(c.id, c.told)}, c.told);
+        hub.publish({bill(c.id, c.told)});
         EXPECT_EQ(heard, c.heard ? std::vector<qint64>{c.told} : std::vector<qint64>{}) << c.what;
         hub.remove(id);
     }

@@ -36,7 +36,7 @@ TEST_P(CommitGroups, EachCommitStandsAloneAndListenersHearAfterTheGroup) {
     orders.query = QuerySpec{};
     orders.query->collectionId = "orders";
     engine.listen(kServer, orders, [&](const TargetChange &c) { heard.push_back(c); });
-    const qint64 before = engine.version();
+    const qint64 before = engine.version("orders/o2");  // each order its own root document
     const size_t heardBefore = heard.size();
 
     const auto outcomes = engine.commitGroup({
@@ -54,7 +54,7 @@ TEST_P(CommitGroups, EachCommitStandsAloneAndListenersHearAfterTheGroup) {
     EXPECT_EQ(std::get<CommitResult>(outcomes[0]).version, before + 1);
     EXPECT_EQ(std::get<CommitResult>(outcomes[2]).version, before + 2);
     EXPECT_EQ(std::get<CommitResult>(outcomes[3]).version, 1) << "the answer of the first time";
-    EXPECT_EQ(engine.version(), before + 2);
+    EXPECT_EQ(engine.version("orders/o2"), before + 2);
     EXPECT_EQ(world->stored("orders/o2")->value("n").toLongLong(), 12);
     EXPECT_EQ(world->stored("orders/o1")->value("n").toLongLong(), 1);
     EXPECT_EQ(heard.size(), heardBefore + 2) << "one change per stored commit";
@@ -73,22 +73,33 @@ public:
         return inner.get(path);
     }
     void scan(const engine::ScanRequest &r, const engine::ScanVisitor &v) const override { inner.scan(r, v); }
-    void commit(const std::vector<engine::StorageWrite> &writes, qint64 version, Timestamp time,
+    using engine::Storage::commit;
+    void commit(const std::vector<engine::StorageWrite> &writes, const engine::RootVersions &versions, Timestamp time,
                 const std::optional<engine::AppliedBatch> &batch) override {
         for (const auto &w : writes)
             if (w.path == poisoned) throw Error(ErrorCode::Internal, "cannot store " + w.path);
         if (grouping)
-            pending.push_back({writes, version, time, batch});
+            pending.push_back({writes, versions, time, batch});
         else
-            inner.commit(writes, version, time, batch);
+            inner.commit(writes, versions, time, batch);
     }
-    qint64 lastVersion() const override { return pending.empty() ? inner.lastVersion() : pending.back().version; }
+    qint64 lastVersion(const QString &root) const override {
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+            if (it->versions.contains(root)) return it->versions.at(root);
+        return inner.lastVersion(root);
+    }
+    qint64 lastVersion() const override {
+        qint64 newest = inner.lastVersion();
+        for (const auto &p : pending)
+            for (const auto &[root, v] : p.versions) newest = std::max(newest, v);
+        return newest;
+    }
     Timestamp lastCommitTime() const override { return inner.lastCommitTime(); }
     std::optional<engine::AppliedBatch> lastBatch(const QString &id) const override { return inner.lastBatch(id); }
     void beginGroup() override { grouping = true; }
     void endGroup() override {
         if (failEnd) throw Error(ErrorCode::Internal, "disk full");
-        for (const auto &p : pending) inner.commit(p.writes, p.version, p.time, p.batch);
+        for (const auto &p : pending) inner.commit(p.writes, p.versions, p.time, p.batch);
         pending.clear();
         grouping = false;
     }
@@ -100,7 +111,7 @@ public:
 
     struct Pending {
         std::vector<engine::StorageWrite> writes;
-        qint64 version;
+        engine::RootVersions versions;
         Timestamp time;
         std::optional<engine::AppliedBatch> batch;
     };
@@ -131,7 +142,8 @@ TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
     EXPECT_FALSE(std::get<Error>(outcomes[1]).message().contains("r1")) << "names nothing of another tenant";
     ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[2]));
     EXPECT_EQ(s.aborted, 1);
-    EXPECT_EQ(engine.version(), 2) << "each good commit stored once";
+    EXPECT_EQ(engine.version("restaurants/r1"), 2) << "each good commit stored once";
+    EXPECT_EQ(engine.version("restaurants/r2"), 0);
     EXPECT_EQ(s.inner.get("restaurants/r1/orders/o2")->data.value("n").toInt(), 3);
     EXPECT_EQ(heard, 2) << "the reset, then the one stored change";
     // The batch number of the retried commit was kept: sent again, it is not applied twice.
@@ -145,7 +157,8 @@ TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
                                            {r2, {{setDoc("restaurants/r2/orders/x", {{"n", 6}})}, {}, 0}}});
     for (const auto &o : alone) EXPECT_TRUE(std::holds_alternative<CommitResult>(o));
     EXPECT_EQ(s.aborted, 2);
-    EXPECT_EQ(engine.version(), 4);
+    EXPECT_EQ(engine.version("restaurants/r1"), 3);
+    EXPECT_EQ(engine.version("restaurants/r2"), 1);
     EXPECT_EQ(heard, 3);
 }
 

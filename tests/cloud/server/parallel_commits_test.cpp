@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 using namespace cloud;
@@ -80,21 +81,21 @@ public:
     std::optional<RemoteDocument> get(const QString &path) const override { return inner_.get(path); }
     std::optional<qint64> versionOf(const QString &path) const override { return inner_.versionOf(path); }
     void scan(const engine::ScanRequest &r, const engine::ScanVisitor &visit) const override { inner_.scan(r, visit); }
-    void commit(const std::vector<engine::StorageWrite> &writes, qint64 version, Timestamp time,
+    using engine::Storage::commit;
+    void commit(const std::vector<engine::StorageWrite> &writes, const engine::RootVersions &versions, Timestamp time,
                 const std::optional<engine::AppliedBatch> &batch) override {
-        inner_.commit(writes, version, time, batch);
+        inner_.commit(writes, versions, time, batch);
     }
+    qint64 lastVersion(const QString &root) const override { return inner_.lastVersion(root); }
     qint64 lastVersion() const override { return inner_.lastVersion(); }
     Timestamp lastCommitTime() const override { return inner_.lastCommitTime(); }
     std::optional<engine::AppliedBatch> lastBatch(const QString &id) const override { return inner_.lastBatch(id); }
-    void beginCommit() override { inner_.beginCommit(); }
-    void abortCommit() override { inner_.abortCommit(); }
     void setForeignCommitHandler(ForeignCommitHandler h) override { inner_.setForeignCommitHandler(std::move(h)); }
     void setSerializer(Serializer s) override { inner_.setSerializer(std::move(s)); }
     bool stagesCommits() const override { return true; }
     int stages() const override { return inner_.stages(); }
     void openStage(const std::vector<QString> &keys) override { inner_.openStage(keys); }
-    qint64 stamp() override { return inner_.stamp(); }
+    engine::RootVersions stamp() override { return inner_.stamp(); }
     void showStamped() override { inner_.showStamped(); }
     bool settle() override { return inner_.settle(); }
     void makeDurable() override { inner_.makeDurable(); }
@@ -178,23 +179,24 @@ TEST(ParallelCommits, AnotherRestaurantsBillLandsWhileOnesCommitIsStillBeingChec
     const qint64 r2Version = quick.get();
     EXPECT_TRUE(landedMeanwhile) << "restaurant r2's bill waited for r1's commit";
 
-    // One sequence of versions: r2's came first, r1's right after it. This server's listeners
-    // heard each at its version, in that order; the other server's heard each once too (what it
-    // learns in one reading comes at the last version read).
+    // Each restaurant numbers its own bills: each is its restaurant's first. This server's
+    // listeners heard r2's first; the other server's heard each once too.
+    const qint64 r1Version = a.getDocument(kTill, "restaurants/r1/bills/B-1").version;
+    EXPECT_EQ(r2Version, 1);
+    EXPECT_EQ(r1Version, 1);
     EXPECT_EQ(onA.paths(), QStringList({"restaurants/r2/bills/B-1", "restaurants/r1/bills/B-1"}));
-    EXPECT_EQ(onA.versions(), QList<qint64>({r2Version, r2Version + 1}));
+    EXPECT_EQ(onA.versions(), QList<qint64>({r2Version, r1Version}));
     EXPECT_TRUE(waitUntil([&] { return onB.paths().size() >= 2; }));
     QStringList heardOnB = onB.paths();
     heardOnB.sort();
     EXPECT_EQ(heardOnB, QStringList({"restaurants/r1/bills/B-1", "restaurants/r2/bills/B-1"}));
-    EXPECT_EQ(onB.versions().back(), r2Version + 1);
-    EXPECT_EQ(a.getDocument(kTill, "restaurants/r1/bills/B-1").version, r2Version + 1);
+    EXPECT_EQ(onB.versions(), QList<qint64>({1, 1}));
     EXPECT_EQ(b.getDocument(kTill, "restaurants/r1/bills/B-1").data.value("total").toInt(), 100);
-    EXPECT_TRUE(waitUntil([&] { return b.version() == r2Version + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return b.version("restaurants/r1") == 1 && b.version("restaurants/r2") == 1; }));
 }
 
 // A commit waiting to learn that it is on disk holds nobody: another restaurant's bill is
-// numbered after it, flushed and answered meanwhile, and the listeners hear both in version order.
+// numbered, flushed and answered meanwhile, and the listeners hear both in the order stored.
 TEST(ParallelCommits, ACommitWaitingForTheDiskHoldsNoOtherRestaurantsBill) {
     REQUIRE_POSTGRES();
     PostgresSchema schema;
@@ -217,10 +219,12 @@ TEST(ParallelCommits, ACommitWaitingForTheDiskHoldsNoOtherRestaurantsBill) {
     gate.open();
     const qint64 r1Version = slow.get();
     EXPECT_TRUE(answeredMeanwhile) << "r2's bill waited for r1's flush";
-    EXPECT_EQ(quick.get(), r1Version + 1);
+    const qint64 r2Version = quick.get();
+    EXPECT_EQ(r1Version, 1);
+    EXPECT_EQ(r2Version, 1) << "each restaurant numbers its own";
     EXPECT_EQ(heardMeanwhile, QStringList({"restaurants/r1/bills/B-1", "restaurants/r2/bills/B-1"}));
-    EXPECT_EQ(heard.versions(), QList<qint64>({r1Version, r1Version + 1}));
-    EXPECT_EQ(a.getDocument(kTill, "restaurants/r2/bills/B-1").version, r1Version + 1);
+    EXPECT_EQ(heard.versions(), QList<qint64>({r1Version, r2Version}));
+    EXPECT_EQ(a.getDocument(kTill, "restaurants/r2/bills/B-1").version, r2Version);
 }
 
 // A listener opened while a commit it shows waits to learn that it is on disk is sent its first
@@ -283,6 +287,7 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
         engine::Engine a(std::make_unique<engine::PostgresStorage>(schema.address()));
         engine::Engine b(std::make_unique<engine::PostgresStorage>(schema.address()));
         const QString path = "restaurants/r1/tables/T4";
+        const QString root = "restaurants/r1";
         Precondition claim = Precondition::missing();
         if (c.seeded)
             claim = Precondition::atVersion(a.commit(kTill, {{set(path, {{"seat", "free"}})}, {}, 0}).version);
@@ -317,7 +322,7 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
         // One commit more, no version skipped or taken twice.
         const qint64 expected = c.seeded ? 2 : 1;
         EXPECT_EQ(stored.version, expected);
-        EXPECT_TRUE(waitUntil([&] { return a.version() == expected && b.version() == expected; }));
+        EXPECT_TRUE(waitUntil([&] { return a.version(root) == expected && b.version(root) == expected; }));
     }
 }
 
@@ -325,27 +330,35 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
 
 namespace {
 
-// Tills of many restaurants commit at once, from as many threads as lanes: each bill is numbered
-// once, the numbers have no gaps, every restaurant's listener hears its own bills in the order they
-// were numbered, and one opened while the tills write misses none of the bills after it.
+// Tills of many restaurants commit at once, from as many threads as lanes: each restaurant numbers
+// its own bills, each once and without gaps, from where it stood; every restaurant's listener hears
+// its own bills in the order they were numbered, and one opened while the tills write misses none of
+// the bills after it.
 void expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(engine::Engine &a) {
     constexpr int kRestaurants = 12;
     constexpr int kBills = 15;
-    const int lanes = std::max(a.commitLanes(), 4);  // a storage of one lane takes them in turn
+    // More threads than lanes (a storage of one lane takes them in turn; they wait for a lane
+    // handed on), each with a till in every restaurant: a restaurant's bills come from several
+    // threads at once.
+    const int threads = std::max(a.commitLanes(), 4) + 2;
     std::vector<std::unique_ptr<Heard>> heard;
+    std::vector<qint64> stoodAt;
     for (int r = 0; r < kRestaurants; ++r) {
+        stoodAt.push_back(a.version(QStringLiteral("restaurants/r%1").arg(r)));
         heard.push_back(std::make_unique<Heard>());
         a.listen(kTill, billsOf(QStringLiteral("r%1").arg(r)), heard.back()->sink());
     }
-    // A thread a lane (at least four), each the tills of several restaurants writing in turn.
+    std::mutex answeredMutex;
     std::vector<std::vector<qint64>> answered(kRestaurants);
     std::vector<std::thread> tills;
-    for (int lane = 0; lane < lanes; ++lane)
-        tills.emplace_back([&, lane] {
-            for (int b = 0; b < kBills; ++b)
-                for (int r = lane; r < kRestaurants; r += lanes) {
+    for (int t = 0; t < threads; ++t)
+        tills.emplace_back([&, t] {
+            for (int b = t; b < kBills; b += threads)
+                for (int r = 0; r < kRestaurants; ++r) {
                     const QString path = QStringLiteral("restaurants/r%1/bills/B-%2").arg(r).arg(b);
-                    answered[r].push_back(a.commit(kTill, {{set(path, {{"total", b}})}, {}, 0}).version);
+                    const qint64 v = a.commit(kTill, {{set(path, {{"total", b}})}, {}, 0}).version;
+                    std::lock_guard lock(answeredMutex);
+                    answered[r].push_back(v);
                 }
         });
     // Opened while the tills write: its first change and what follows it hold every bill.
@@ -358,17 +371,16 @@ void expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(engine::Engine &a) 
     });
     for (auto &t : tills) t.join();
 
-    std::vector<qint64> all;
     for (int r = 0; r < kRestaurants; ++r) {
-        const std::vector<qint64> &mine = answered[r];
+        std::vector<qint64> &mine = answered[r];
+        std::sort(mine.begin(), mine.end());
         EXPECT_TRUE(waitUntil([&] { return heard[r]->versions().size() == kBills; })) << "restaurant " << r;
         EXPECT_EQ(heard[r]->versions(), QList<qint64>(mine.begin(), mine.end())) << "restaurant " << r;
-        all.insert(all.end(), mine.begin(), mine.end());
+        std::vector<qint64> expected(kBills);
+        std::iota(expected.begin(), expected.end(), stoodAt[r] + 1);
+        EXPECT_EQ(mine, expected) << "restaurant " << r << ": a gap or a number given twice";
+        EXPECT_EQ(a.version(QStringLiteral("restaurants/r%1").arg(r)), stoodAt[r] + kBills);
     }
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(all.size(), size_t(kRestaurants * kBills));
-    for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i], all[i - 1] + 1) << "a gap or a number given twice";
-    EXPECT_EQ(a.version(), all.back());
     std::lock_guard lock(lateMutex);
     EXPECT_EQ(lateSaw.size(), kBills) << "the listener opened meanwhile missed a bill";
 }

@@ -120,7 +120,7 @@ TEST_P(Tenants, AReplayIsCheckedForAccessFirstAndKeyedByItsCaller) {
     // r2 using the same client id and number is not taken for r1's batch: it is stored.
     const Outcome own = commit(owner2, {{setDoc("restaurants/r2/bills/x", billDoc(9))}, "till-1", 7});
     ASSERT_FALSE(refusalOf(own));
-    EXPECT_GT(std::get<CommitResult>(own).version, afterTill);
+    EXPECT_EQ(std::get<CommitResult>(own).version, world->engine->version("restaurants/r2")) << "stored as its own";
     ASSERT_TRUE(world->stored("restaurants/r2/bills/x"));
 
     // r1's own batch sent again is answered as the first time and not applied twice.
