@@ -23,7 +23,7 @@
 #include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
 #include "features/void_confirm/void_pin_check.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <memory>
 
@@ -43,10 +43,10 @@ public:
 
 state::Override kitchenOrderCancelOverride() {
     // A voided bill cancels its kitchen order on every device.
-    return features::dashboard::kitchenOrderCancelProvider.overrideWith([](state::Ref &) -> KitchenOrderCancel {
-        return [](QString orderId, QString cancelledBy, QString reason) {
-            return features::waiter::WaiterOrderService::cancelOrder(std::move(orderId), std::move(cancelledBy),
-                                                                   std::move(reason));
+    return features::dashboard::kitchenOrderCancelProvider.overrideWith([](state::Ref &ref) -> KitchenOrderCancel {
+        const features::waiter::WaiterOrderService orders = ref.watch(features::waiter::waiterOrderServiceProvider);
+        return [orders](QString orderId, QString cancelledBy, QString reason) {
+            return orders.cancelOrder(std::move(orderId), std::move(cancelledBy), std::move(reason));
         };
     });
 }

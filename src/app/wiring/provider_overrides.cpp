@@ -24,6 +24,7 @@
 #include "features/settings/hub_services.h"
 #include "features/settings/open_counters.h"
 #include "features/store/printer_store_entry.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace app_wiring {
 
@@ -52,8 +53,9 @@ std::vector<state::Override> dayCloseOverrides() {
             if (bills.hasError()) return Bills::error(bills.error());
             return Bills([](Bills::OnData, Bills::OnError) { return state::Subscription(); });  // still loading
         }),
-        dc::dayCloseServicesProvider.overrideWith([](state::Ref &) {
-            auto services = std::make_shared<dc::DayCloseServices>(dc::deviceDayCloseServices());
+        dc::dayCloseServicesProvider.overrideWith([](state::Ref &ref) {
+            auto services = std::make_shared<dc::DayCloseServices>(
+                dc::deviceDayCloseServices(ref.watch(features::waiter::waiterOrderServiceProvider)));
             services->dayClosed = [](state::ProviderContainer &container) {
                 container.invalidate(features::dashboard::dashboardDataProvider);
                 container.invalidate(features::reports::reportBillsProvider);

@@ -15,7 +15,8 @@ namespace features::cashier {
 // What was cancelled (written, or queued while the cloud was out of reach): the order, then its
 // later rounds; else the failure with the refusal or "Cancel failed — try again". `refusal` judges
 // the stored order (empty: cancel it); the counter's own rule by default.
-QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrder order, Orders rounds, QString by, QString reason,
-                                              features::waiter::OrderCheck refusal = cancelRefusal);
+QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(features::waiter::WaiterOrderService orders, WaiterOrder order,
+                                                      Orders rounds, QString by, QString reason,
+                                                      features::waiter::OrderCheck refusal = cancelRefusal);
 
 }  // namespace features::cashier
