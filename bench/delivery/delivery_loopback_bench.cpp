@@ -7,13 +7,14 @@
 // - the cash check on till 1 until both tills' rows show nothing left to verify.
 #include "cloud/server/server_fixture.h"
 #include "core/firebase/firebase_service.h"
-#include "support/test_device.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/delivery_order_alert.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
+#include "support/test_device.h"
 #include "support/test_support.h"
 #include "tools/customer_site/web_order.h"
 
@@ -144,7 +145,8 @@ void BM_WebOrderChimesOnBothTills(benchmark::State &state) {
         if (!seen) state.SkipWithError("a till never saw the web order");
         // Out of the waiting lists again before the next one.
         cloud::Firestore::setInstance(world.tillDevice1.db);
-        testing_support::runTask(WaiterOrderService::acceptDeliveryOrder(id, 30));
+        testing_support::runTask(
+            features::waiter::deviceOrderService(cloud::Firestore::instance()).acceptDeliveryOrder(id, 30));
         waitUntil([&] { return !world.till1.waiting(id) && !world.till2.waiting(id); });
     }
 }
@@ -157,7 +159,8 @@ void BM_AcceptOnOneTillLeavesTheOthersList(benchmark::State &state) {
         cloud::Firestore::setInstance(world.tillDevice1.db);
         QElapsedTimer timer;
         timer.start();
-        testing_support::runTask(WaiterOrderService::acceptDeliveryOrder(id, 30));
+        testing_support::runTask(
+            features::waiter::deviceOrderService(cloud::Firestore::instance()).acceptDeliveryOrder(id, 30));
         const bool gone = waitUntil([&] { return !world.till2.waiting(id); });
         state.SetIterationTime(msSince(timer));
         if (!gone) state.SkipWithError("till 2 kept the accepted order");
@@ -172,8 +175,9 @@ void BM_RiderCashReachesBothTills(benchmark::State &state) {
         cloud::Firestore::setInstance(world.phone.db);
         QElapsedTimer timer;
         timer.start();
-        testing_support::runTask(WaiterOrderService::markDelivered(id, QStringLiteral("Cash"), 378, 0, 0,
-                                                                   QStringLiteral("rider-a"), QStringLiteral("Arjun")));
+        testing_support::runTask(features::waiter::deviceOrderService(cloud::Firestore::instance())
+                                     .markDelivered(id, QStringLiteral("Cash"), 378, 0, 0, QStringLiteral("rider-a"),
+                                                    QStringLiteral("Arjun")));
         const bool seen = waitUntil([&] {
             return world.till1.cashToVerify() == before + 378 && world.till2.cashToVerify() == before + 378;
         });
@@ -188,8 +192,9 @@ void BM_CashVerifiedShowsOnBothTills(benchmark::State &state) {
     for (auto _ : state) {
         const QString id = world.onTheRoad();
         cloud::Firestore::setInstance(world.phone.db);
-        testing_support::runTask(WaiterOrderService::markDelivered(id, QStringLiteral("Cash"), 378, 0, 0,
-                                                                   QStringLiteral("rider-a"), QStringLiteral("Arjun")));
+        testing_support::runTask(features::waiter::deviceOrderService(cloud::Firestore::instance())
+                                     .markDelivered(id, QStringLiteral("Cash"), 378, 0, 0, QStringLiteral("rider-a"),
+                                                    QStringLiteral("Arjun")));
         waitUntil([&] { return world.till1.cashToVerify() > 0 && world.till2.cashToVerify() > 0; });
         cloud::Firestore::setInstance(world.tillDevice1.db);
         const std::optional<DeliveryBoyToday> row = world.till1.riderRow();

@@ -5,8 +5,9 @@
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
 #include "core/firebase/firebase_service.h"
-#include "support/test_device.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
+#include "support/test_device.h"
 
 #include <QCoreApplication>
 
@@ -51,10 +52,12 @@ void BM_ActiveListAfterOneChange(benchmark::State &state) {
 
     int lists = 0;
     std::size_t size = 0;
-    auto subscription = WaiterOrderService::streamActive().listen([&](const std::vector<WaiterOrder> &list) {
-        ++lists;
-        size = list.size();
-    });
+    auto subscription = features::waiter::deviceOrderService(cloud::Firestore::instance())
+                            .streamActive()
+                            .listen([&](const std::vector<WaiterOrder> &list) {
+                                ++lists;
+                                size = list.size();
+                            });
     while (lists == 0) QCoreApplication::processEvents();
     if (size != 300) state.SkipWithError("the first list does not hold the 300 orders");
 

@@ -3,8 +3,8 @@
 #include "features/auth/business_scope.h"
 #include "features/cashier/cashier_business_scope.h"
 #include "features/menu/menu_live_sync.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/taking/cart_providers.h"
 
 // The providers declare themselves where they are defined; these are the steps that are not a
@@ -15,9 +15,10 @@ void registerBusinessScopeSteps() {
     registered = true;
     using business_scope::ScopedSlot;
 
-    business_scope::addBusinessScoped(
-        ScopedSlot::businessDayCache, QStringLiteral("order documents' business day"),
-        [](state::ProviderContainer &) { features::waiter::WaiterOrderService::businessDayStart.reset(); });
+    business_scope::addBusinessScoped(ScopedSlot::businessDayCache, QStringLiteral("order documents' business day"),
+                                      [](state::ProviderContainer &c) {
+                                          c.read(features::waiter::waiterOrderServiceProvider).businessDay().forget();
+                                      });
     business_scope::addBusinessScoped(ScopedSlot::menuLiveSync, QStringLiteral("menu live sync"),
                                       [](state::ProviderContainer &c) { features::menu::forgetMenuLiveSyncMemory(c); });
     // Carts, parked seats, counter identity and the cash shifts.

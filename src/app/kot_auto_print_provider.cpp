@@ -11,8 +11,8 @@
 #include "core/utils/result.h"
 #include "features/auth/auth_providers.h"
 #include "features/cashier/order/kitchen_flags.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 using features::waiter::KotClaim;
 using features::waiter::WaiterOrderService;
@@ -31,13 +31,17 @@ KotClaimAnswer answerOf(KotClaim claim) {
     return KotClaimAnswer::assumed;
 }
 
-void installClaimWriter() {
+QCoro::Task<KotClaimAnswer> claimAnswer(QCoro::Task<KotClaim> claiming) {
+    co_return answerOf(co_await claiming);
+}
+
+void installClaimWriter(const WaiterOrderService &orders) {
     kot_claims::setWriter({
-        [](QString id, QString device) {
-            async::fireAndForget(WaiterOrderService::claimKotPrinted(id, device), QStringLiteral("KOT"));
+        [orders](QString id, QString device) {
+            async::fireAndForget(orders.claimKotPrinted(id, device), QStringLiteral("KOT"));
         },
-        [](QString id, QString device) {
-            async::fireAndForget(WaiterOrderService::releaseKotClaim(id, device), QStringLiteral("KOT"));
+        [orders](QString id, QString device) {
+            async::fireAndForget(orders.releaseKotClaim(id, device), QStringLiteral("KOT"));
         },
         [] { return DeviceInfoService::cachedDeviceId(); },
     });
@@ -46,17 +50,15 @@ void installClaimWriter() {
 }  // namespace
 
 const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"), [](state::Ref &ref) {
-    installClaimWriter();
+    const WaiterOrderService orders = ref.watch(features::waiter::waiterOrderServiceProvider);
+    installClaimWriter(orders);
     auto container = &ref.container();
     // Read at each list: the root document's device, or the settings' until it has spoken.
     ref.read(features::cashier::kotPrinterDeviceIdProvider);
     KotAutoPrintEnv env;
-    env.claim = [](QString id, QString device) -> QCoro::Task<KotClaimAnswer> {
-        auto claiming = WaiterOrderService::claimKotPrinted(id, device);
-        co_return answerOf(co_await claiming);
-    };
-    env.release = [](QString id, QString device) {
-        async::fireAndForget(WaiterOrderService::releaseKotClaim(id, device), QStringLiteral("KOT"));
+    env.claim = [orders](QString id, QString device) { return claimAnswer(orders.claimKotPrinted(id, device)); };
+    env.release = [orders](QString id, QString device) {
+        async::fireAndForget(orders.releaseKotClaim(id, device), QStringLiteral("KOT"));
     };
     env.deviceId = [] { return DeviceInfoService::cachedDeviceId(); };
     env.shopKotDeviceId = [container] { return container->read(features::cashier::kotPrinterDeviceIdProvider); };
@@ -84,7 +86,7 @@ const state::Provider<void> kotAutoPrintProvider(QStringLiteral("kotAutoPrint"),
     env.printer = [printer] { return printer.lock(); };
 
     auto listener = std::make_shared<KotAutoPrinter>(std::move(env));
-    auto ordersSub = std::make_shared<state::Subscription>(WaiterOrderService::streamActive().listen(
+    auto ordersSub = std::make_shared<state::Subscription>(orders.streamActive().listen(
         [listener](const std::vector<WaiterOrder> &orders) {
             try {
                 listener->onList(orders);

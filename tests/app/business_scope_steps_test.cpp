@@ -19,6 +19,7 @@
 #include "features/reports/reports_providers.h"
 #include "features/staff/staff_providers.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,16 @@ TEST(BusinessScopeStepsTest, EveryNamedProviderAndStepRunsAtItsPlaceOnce) {
     const QStringList reloads = business_scope::localDataReloadNames();
     EXPECT_EQ(reloads.mid(0, 8), (QStringList{"settings", "inventoryItems", "expenses", "parties", "categories",
                                               "menuItems", "attendance", "salaryPayments"}));
+}
+
+// The last day close of the restaurant left behind does not bound the next one's lists.
+TEST(BusinessScopeStepsTest, ASwitchForgetsTheOrderServicesBusinessDay) {
+    registerApplicationPages();
+    state::ProviderContainer container;
+    features::waiter::BusinessDay &day = container.read(features::waiter::waiterOrderServiceProvider).businessDay();
+    day.setStart(DateTime::now().addSeconds(-3600));
+    invalidateBusinessScopedProviders(container);
+    EXPECT_FALSE(container.read(features::waiter::waiterOrderServiceProvider).businessDay().start());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "features/dayclose/cash_session_service.h"
 #include "features/settings/counter_services.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <memory>
 
@@ -47,21 +47,23 @@ const state::StreamProvider<std::optional<CashSession>> currentCashSessionProvid
         return ref.watch(cashSessionServiceProvider).streamCurrentOpenSession(active.counterId, active.enabled);
     });
 
-const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider("businessDayStart", [](state::Ref &) {
+const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider("businessDayStart", [](state::Ref &ref) {
     using Value = std::optional<DateTime>;
     const state::Stream<Value> source = FirebaseService::lastDayCloseAtStream();
-    return state::Stream<Value>([source](state::Stream<Value>::OnData onData, state::Stream<Value>::OnError onError) {
-        auto last = std::make_shared<std::optional<Value>>();
-        return source.listen(
-            [onData, last](const Value &value) {
-                // Stored first, every value: the order lists read it whether or not it changed.
-                waiter::WaiterOrderService::businessDayStart = value;
-                if (*last && **last == value) return;
-                *last = value;
-                onData(value);
-            },
-            onError);
-    });
+    const waiter::WaiterOrderService orders = ref.watch(waiter::waiterOrderServiceProvider);
+    return state::Stream<Value>(
+        [source, orders](state::Stream<Value>::OnData onData, state::Stream<Value>::OnError onError) {
+            auto last = std::make_shared<std::optional<Value>>();
+            return source.listen(
+                [onData, last, orders](const Value &value) {
+                    // Stored first, every value: the order lists read it whether or not it changed.
+                    orders.businessDay().setStart(value);
+                    if (*last && **last == value) return;
+                    *last = value;
+                    onData(value);
+                },
+                onError);
+        });
 });
 ZERBANO_BUSINESS_SCOPED(businessDayStartProvider, state::ScopedSlot::businessDayStartProvider);
 

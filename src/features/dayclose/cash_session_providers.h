@@ -46,7 +46,7 @@ extern const state::FutureProvider<bool> counterIdentityReadyProvider;
 extern const state::StateProvider<bool> counterPickSkippedProvider;
 extern const state::Provider<ActiveCounter> activeCounterProvider;
 extern const state::StreamProvider<std::optional<CashSession>> currentCashSessionProvider;
-// Every value of the last day close goes to WaiterOrderService::businessDayStart first.
+// Every value of the last day close goes to the order service's business day first.
 extern const state::StreamProvider<std::optional<DateTime>> businessDayStartProvider;
 extern const state::FutureProvider<std::optional<double>> lastClosingFloatProvider;
 extern const state::StreamProvider<std::vector<CashSession>> todaysShiftsProvider;

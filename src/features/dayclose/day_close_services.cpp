@@ -6,11 +6,11 @@
 #include "features/dayclose/end_of_day_model.h"
 #include "features/dayclose/unbilled_orders_model.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::dayclose {
 
-DayCloseServices deviceDayCloseServices() {
+DayCloseServices deviceDayCloseServices(waiter::WaiterOrderService orders) {
     DayCloseServices s;
     s.syncFromCloud = [](DateTime billsSince) {
         SyncOptions options;
@@ -22,16 +22,17 @@ DayCloseServices deviceDayCloseServices() {
         return utils::doneOr(FirebaseService::markDayClosed(closedAt), kMarkFailedText, QStringLiteral("markDayClosed"));
     };
     s.pendingBills = [] { return BillRepository().getPendingBills(); };
-    s.finishOrder = [](QString orderId) {
-        return waiter::WaiterOrderService::updateStatus(std::move(orderId), OrderStatus::completed);
+    s.finishOrder = [orders](QString orderId) {
+        return orders.updateStatus(std::move(orderId), OrderStatus::completed);
     };
     s.dayClosed = [](state::ProviderContainer &) {};
     return s;
 }
 
 const state::Provider<std::shared_ptr<const DayCloseServices>> dayCloseServicesProvider(
-    "dayCloseServices", [](state::Ref &) {
-        return std::shared_ptr<const DayCloseServices>(std::make_shared<DayCloseServices>(deviceDayCloseServices()));
+    "dayCloseServices", [](state::Ref &ref) {
+        return std::shared_ptr<const DayCloseServices>(
+            std::make_shared<DayCloseServices>(deviceDayCloseServices(ref.watch(waiter::waiterOrderServiceProvider))));
     });
 
 const state::Provider<std::optional<AuthSession>> cashUserProvider("cashUser", [](state::Ref &ref) {

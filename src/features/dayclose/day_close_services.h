@@ -8,6 +8,7 @@
 #include "core/state/providers.h"
 #include "core/utils/date_time.h"
 #include "core/utils/result.h"
+#include "features/waiter/order/waiter_order_service.h"
 #include "models/auth_session.h"
 #include "models/bill.h"
 #include "models/waiter_order.h"
@@ -35,8 +36,8 @@ struct DayCloseServices {
     // After a day close: the dashboard's and the reports' figures afresh.
     std::function<void(state::ProviderContainer &)> dayClosed;
 };
-// The device's own: FirebaseService, the bills box and WaiterOrderService (no refresh after a close).
-DayCloseServices deviceDayCloseServices();
+// The device's own: FirebaseService, the bills box and the given order service (no refresh after a close).
+DayCloseServices deviceDayCloseServices(waiter::WaiterOrderService orders);
 extern const state::Provider<std::shared_ptr<const DayCloseServices>> dayCloseServicesProvider;
 
 // The signed-in user the cash screen decides by (the session of authProvider).

@@ -234,7 +234,7 @@ void AcceptSheet::accept() {
 
 QCoro::Task<> AcceptSheet::awaitNumber() {
     const QPointer<AcceptSheet> alive(this);
-    const int64_t until = Clock::instance().elapsedMs() + waiter::WaiterOrderService::kNumberWaitMs;
+    const int64_t until = Clock::instance().elapsedMs() + waiter::order_bounds::kNumberWaitMs;
     while (order_.orderNumber.value_or(QString()).trimmed().isEmpty()) {
         const int64_t left = until - Clock::instance().elapsedMs();
         if (left <= 0) co_return;

@@ -59,7 +59,7 @@ void DeliveryOrderAlert::onList(const std::vector<WaiterOrder> *orders) {
         return;
     }
     unnumbered_ = *newest;
-    numberTimer_ = Clock::instance().schedule(waiter::WaiterOrderService::kNumberWaitMs, [this] {
+    numberTimer_ = Clock::instance().schedule(waiter::order_bounds::kNumberWaitMs, [this] {
         numberTimer_ = 0;
         if (!unnumbered_) return;
         const WaiterOrder held = *std::exchange(unnumbered_, std::nullopt);

@@ -3,11 +3,9 @@
 
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::delivery {
-
-using waiter::WaiterOrderService;
 
 const Orders &ordersOf(const state::AsyncValue<Orders> &value) {
     static const Orders none;
@@ -34,9 +32,9 @@ struct BusinessDay {
     std::function<bool(const DateTime &)> contains;
 };
 
-BusinessDay businessDay() {
+BusinessDay businessDay(state::Ref &ref) {
     const DateTime now = DateTime::now();
-    const std::optional<DateTime> &start = WaiterOrderService::businessDayStart;
+    const std::optional<DateTime> start = ref.watch(waiter::waiterOrderServiceProvider).businessDay().start();
     if (start && start->isBefore(now)) {
         const DateTime from = *start;
         return {from, std::nullopt, [from](const DateTime &at) { return at.isAfter(from); }};
@@ -48,13 +46,13 @@ BusinessDay businessDay() {
 
 }  // namespace
 
-const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider("awaitingDeliveryAcceptance", [](state::Ref &) {
-    return WaiterOrderService::streamAwaitingDeliveryAcceptance();
-});
+const state::StreamProvider<Orders> awaitingDeliveryAcceptanceProvider(
+    "awaitingDeliveryAcceptance",
+    [](state::Ref &ref) { return ref.watch(waiter::waiterOrderServiceProvider).streamAwaitingDeliveryAcceptance(); });
 ZERBANO_BUSINESS_SCOPED(awaitingDeliveryAcceptanceProvider, state::ScopedSlot::awaitingDeliveryAcceptance);
 
-const state::StreamProvider<DeliveryBookView> deliveryBookProvider("deliveryBook", [](state::Ref &) {
-    return deliveryBookStream(WaiterOrderService::streamRecentDeliveryChanges());
+const state::StreamProvider<DeliveryBookView> deliveryBookProvider("deliveryBook", [](state::Ref &ref) {
+    return deliveryBookStream(ref.watch(waiter::waiterOrderServiceProvider).streamRecentDeliveryChanges());
 });
 ZERBANO_BUSINESS_SCOPED(deliveryBookProvider, state::ScopedSlot::recentDeliveries);
 
@@ -71,7 +69,7 @@ namespace {
 Orders todaysOrders(state::Ref &ref, bool cancelled) {
     const DeliveryBook &book = bookOf(ref.watch(deliveryBookProvider));
     ref.watch(dayclose::businessDayStartProvider);  // a day close starts a new day
-    const BusinessDay day = businessDay();
+    const BusinessDay day = businessDay(ref);
     Orders today = book.createdWithin(day.from, day.to);
     std::erase_if(today, [&](const WaiterOrder &order) {
         return (order.status == OrderStatus::cancelled) != cancelled || !day.contains(order.createdAt);
@@ -92,7 +90,7 @@ const state::Provider<std::vector<DeliveryBoyToday>> deliveryBoysTodayProvider(
     "deliveryBoysToday", [](state::Ref &ref) {
         const DeliveryBook &book = bookOf(ref.watch(deliveryBookProvider));
         ref.watch(dayclose::businessDayStartProvider);
-        const BusinessDay day = businessDay();
+        const BusinessDay day = businessDay(ref);
         return deliveryBoysToday(book.deliveredWithin(day.from, day.to), day.contains);
     });
 

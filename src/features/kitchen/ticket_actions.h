@@ -4,6 +4,7 @@
 // even when the ticket is gone; a failed write leaves the order as the live list shows it.
 
 #include "core/printer/printer_state.h"
+#include "features/waiter/order/waiter_order_service.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
@@ -15,14 +16,16 @@ struct RestaurantSettings;
 
 namespace features::kitchen {
 
-QCoro::Task<> flipStatus(QString orderId, OrderStatus status);
+using waiter::WaiterOrderService;
+
+QCoro::Task<> flipStatus(WaiterOrderService orders, QString orderId, OrderStatus status);
 // Every stored line served, then the order served (the status even when the lines failed).
-QCoro::Task<> serveAll(QString orderId);
+QCoro::Task<> serveAll(WaiterOrderService orders, QString orderId);
 // Flips the tapped line's flag only (done, or served in serving mode); a line that is gone
 // leaves the order unchanged.
-QCoro::Task<> toggleLine(WaiterOrder order, int index);
+QCoro::Task<> toggleLine(WaiterOrderService orders, WaiterOrder order, int index);
 // Writes the opposite of what the card shows.
-QCoro::Task<> toggleRush(WaiterOrder order);
+QCoro::Task<> toggleRush(WaiterOrderService orders, WaiterOrder order);
 
 enum class PrintTap { ignore, noPrinter, print };
 PrintTap printTap(PrinterConnectionStatus status);

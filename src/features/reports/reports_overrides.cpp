@@ -4,6 +4,7 @@
 #include "features/dayclose/day_close_services.h"
 #include "features/local_data/bill_freshness_notifier.h"
 #include "features/reports/reports_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <memory>
 
@@ -17,8 +18,9 @@ std::vector<state::Override> reportsOverrides() {
             ref.watch(reportBillsProvider);
             return ++changes;
         }),
-        dc::dayCloseServicesProvider.overrideWith([](state::Ref &) {
-            auto services = std::make_shared<dc::DayCloseServices>(dc::deviceDayCloseServices());
+        dc::dayCloseServicesProvider.overrideWith([](state::Ref &ref) {
+            auto services = std::make_shared<dc::DayCloseServices>(
+                dc::deviceDayCloseServices(ref.watch(features::waiter::waiterOrderServiceProvider)));
             services->dayClosed = [](state::ProviderContainer &container) {
                 container.invalidate(features::dashboard::dashboardDataProvider);
                 container.invalidate(reportBillsProvider);

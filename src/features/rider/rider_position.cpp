@@ -2,21 +2,25 @@
 
 #include "core/position/current_position.h"
 #include "features/rider/rider_log.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
+
+#include <functional>
 
 namespace features::rider {
 
-const state::Provider<RiderPositionServices> riderPositionServicesProvider("riderPositionServices", [](state::Ref &) {
-    RiderPositionServices services;
-    services.read = []() -> QCoro::Task<std::optional<std::pair<double, double>>> {
-        auto reading = currentPosition();
-        const std::optional<Position> position = co_await reading;
-        if (!position) co_return std::nullopt;
-        co_return std::make_pair(position->lat, position->lng);
-    };
-    services.write = &waiter::WaiterOrderService::updateDriverLocation;
-    return services;
-});
+const state::Provider<RiderPositionServices> riderPositionServicesProvider(
+    "riderPositionServices", [](state::Ref &ref) {
+        RiderPositionServices services;
+        services.read = []() -> QCoro::Task<std::optional<std::pair<double, double>>> {
+            auto reading = currentPosition();
+            const std::optional<Position> position = co_await reading;
+            if (!position) co_return std::nullopt;
+            co_return std::make_pair(position->lat, position->lng);
+        };
+        services.write = std::bind_front(&waiter::WaiterOrderService::updateDriverLocation,
+                                         ref.watch(waiter::waiterOrderServiceProvider));
+        return services;
+    });
 
 Orders ordersToLocate(const Orders &active, const QString &riderId) {
     Orders out;

@@ -7,8 +7,8 @@
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
 #include "features/kitchen/widgets/kitchen_order_ticket.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/voice_note_player.h"
+#include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/taking/cart_confirm.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 
@@ -114,10 +114,9 @@ TEST(VoiceNoteCloudTest, ARecordedNoteIsUploadedAttachedOpensWithoutSignInAndSho
     applySentOrder(container, sent);
 
     std::optional<WaiterOrder> stored;
-    const state::Subscription following =
-        WaiterOrderService::streamOrderById(sent.order.id).listen([&](const std::optional<WaiterOrder> &o) {
-            stored = o;
-        });
+    const state::Subscription following = container.read(features::waiter::waiterOrderServiceProvider)
+                                              .streamOrderById(sent.order.id)
+                                              .listen([&](const std::optional<WaiterOrder> &o) { stored = o; });
     ASSERT_TRUE(waitUntil([&] { return stored && stored->voiceRecordingUrl; })) << "the note was not attached";
     EXPECT_EQ(stored->voiceRecordingDurationMs, std::optional<int64_t>(4'200));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(recording->path); })) << "the local file stays";

@@ -38,7 +38,7 @@ protected:
             KotAutoPrintEnv env;
             env.claim = [this, t](QString id, QString device) -> QCoro::Task<KotClaimAnswer> {
                 use(*t->device);
-                auto claiming = WaiterOrderService::claimKotPrinted(id, device);
+                auto claiming = service().claimKotPrinted(id, device);
                 const auto answer = co_await claiming;
                 co_return answer == features::waiter::KotClaim::held      ? KotClaimAnswer::held
                           : answer == features::waiter::KotClaim::refused ? KotClaimAnswer::refused
@@ -46,7 +46,7 @@ protected:
             };
             env.release = [this, t](QString id, QString device) {
                 use(*t->device);
-                async::fireAndForget(WaiterOrderService::releaseKotClaim(id, device), "KOT");
+                async::fireAndForget(service().releaseKotClaim(id, device), "KOT");
             };
             env.deviceId = [t] { return t->id; };
             env.shopKotDeviceId = [] { return QString(); };

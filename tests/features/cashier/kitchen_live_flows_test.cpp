@@ -8,6 +8,7 @@
 #include "features/cashier/billing/edit_order_save.h"
 #include "features/cashier/order/cancel_flow.h"
 #include "features/cashier/order/order_edit_log.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
@@ -60,8 +61,12 @@ protected:
         settle();
         return latest;
     }
+    // The order service of the device in use.
+    static WaiterOrderService ordersInUse() {
+        return features::waiter::deviceOrderService(cloud::Firestore::instance());
+    }
     // Reads the order once on the till, so its copy is on the device.
-    void cache(const QString &id) { run(WaiterOrderService::fetchOrder(id)); }
+    void cache(const QString &id) { run(ordersInUse().fetchOrder(id)); }
 
     testing_support::EngineDevice till;
     testing_support::EngineDevice other;
@@ -76,8 +81,8 @@ TEST_F(KitchenFlows, ACancelTakesTheLaterRoundsInOneBatchAndAuditsEachOrder) {
     const WaiterOrder root = placed("WO-1", {kitchenLine("Tea", 2, 40), kitchenLine("Bun", 1, 70)});
     const WaiterOrder r1 = placed("WO-2", {kitchenLine("Tea", 1, 40)}, "Dining", QStringLiteral("WO-1"));
     const WaiterOrder r2 = placed("WO-3", {}, "Dining", QStringLiteral("WO-1"));
-    const utils::Result<Orders> outcome = run(
-        cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), root, {r1, r2}, "Asha", "Customer left"));
+    const utils::Result<Orders> outcome =
+        run(cancelKitchenOrder(ordersInUse(), OrderEditService(cloud::Firestore::instance()), root, {r1, r2}, "Asha", "Customer left"));
     ASSERT_TRUE(outcome) << outcome.message().toStdString();
     EXPECT_EQ(outcome.value().size(), 3u);
     for (const QString id : {"WO-1", "WO-2", "WO-3"}) {
@@ -89,7 +94,7 @@ TEST_F(KitchenFlows, ACancelTakesTheLaterRoundsInOneBatchAndAuditsEachOrder) {
     // The other device's active list no longer holds any of them.
     use(other);
     std::vector<WaiterOrder> active{root};
-    auto sub = WaiterOrderService::streamActive().listen([&](const std::vector<WaiterOrder> &l) { active = l; });
+    auto sub = ordersInUse().streamActive().listen([&](const std::vector<WaiterOrder> &l) { active = l; });
     settle();
     EXPECT_TRUE(active.empty());
     const auto audit = auditOfToday();
@@ -116,8 +121,7 @@ TEST_F(KitchenFlows, ACancelIsRefusedOnceTheStoredOrderMovedOn) {
         moved.status = c.status;
         moved.billNumber = c.bill;
         put(orderPath(o.id), moved.toMap());
-        const utils::Result<Orders> outcome =
-            run(cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), o, {}, "Asha", "Wrong order"));
+        const utils::Result<Orders> outcome = run(cancelKitchenOrder(ordersInUse(), OrderEditService(cloud::Firestore::instance()), o, {}, "Asha", "Wrong order"));
         EXPECT_FALSE(outcome);
         EXPECT_EQ(outcome.message(), c.refusal);
         EXPECT_EQ(storedOrder(o.id).status, c.status);
@@ -129,8 +133,7 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
     const WaiterOrder o = placed("WO-5", {kitchenLine("Tea", 1, 40)});
     cache(o.id);
     till.link->setLatencyMs(30'000);
-    auto slow =
-        start(cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), o, {}, "Asha", "Customer left"));
+    auto slow = start(cancelKitchenOrder(ordersInUse(), OrderEditService(cloud::Firestore::instance()), o, {}, "Asha", "Customer left"));
     advance(5'000);  // the read gives up; the device's copy is checked instead
     advance(3'000);  // the write's bound
     ASSERT_TRUE(*slow) << "no sheet stays busy past the bound";
@@ -141,8 +144,7 @@ TEST_F(KitchenFlows, ASlowCloudCountsAsQueuedAndAFailingOneAsFailed) {
     const WaiterOrder never = placed("WO-6", {kitchenLine("Tea", 1, 40)});
     use(other);
     other.link->setOnline(false);
-    const utils::Result<Orders> failed =
-        run(cancelKitchenOrder(OrderEditService(cloud::Firestore::instance()), never, {}, "Asha", "Customer left"));
+    const utils::Result<Orders> failed = run(cancelKitchenOrder(ordersInUse(), OrderEditService(cloud::Firestore::instance()), never, {}, "Asha", "Customer left"));
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.message(), QStringLiteral("Cancel failed — try again"));
 }
@@ -170,7 +172,7 @@ TEST_F(KitchenFlows, ASaveWritesTheLinesRevisesTheCodBillAndLogsEachRemovedLine)
     settle();
 
     use(other);
-    const auto seen = run(WaiterOrderService::fetchOrder(o.id));
+    const auto seen = run(ordersInUse().fetchOrder(o.id));
     ASSERT_TRUE(seen);
     ASSERT_EQ(seen->items.size(), 2u);
     EXPECT_EQ(seen->items[1].name, QStringLiteral("Cake"));

@@ -5,6 +5,7 @@
 #include "features/cashier/billing/table_services.h"
 #include "features/cashier/tables/table_moves.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include <algorithm>
@@ -559,7 +560,8 @@ protected:
             calls.push_back(call);
             if (!forwardToCloud)
                 co_return cloudAnswer ? utils::Result<>() : utils::Result<>(utils::Failure{"refused", "test"});
-            auto moving = features::waiter::WaiterOrderService::moveOrders(std::move(orders), seat, table);
+            auto moving = features::waiter::deviceOrderService(cloud::Firestore::instance())
+                              .moveOrders(std::move(orders), seat, table);
             co_return co_await std::move(moving);
         };
         return services;

@@ -15,6 +15,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/day_close_services.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/order/device_order_service.h"
 #include "platform/network_printer_link.h"
 #include "support/local_boxes.h"
 
@@ -47,7 +48,8 @@ protected:
         user.uid = "u1";
         user.role = role;
         user.name = role == "cashier" ? "Meera" : "Anita";
-        auto services = std::make_shared<DayCloseServices>(features::dayclose::deviceDayCloseServices());
+        auto services = std::make_shared<DayCloseServices>(features::dayclose::deviceDayCloseServices(
+            features::waiter::deviceOrderService(cloud::Firestore::instance())));
         services->syncFromCloud = [this](DateTime since) -> QCoro::Task<utils::Result<>> {
             synced.push_back(since);
             co_return utils::Result<>();

@@ -3,7 +3,7 @@
 #include "core/firebase/client_cloud_store.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -13,7 +13,7 @@
 using namespace cash_testing;
 using features::dayclose::businessDayStartProvider;
 using features::dayclose::currentCashSessionProvider;
-using features::waiter::WaiterOrderService;
+using features::waiter::waiterOrderServiceProvider;
 
 namespace {
 
@@ -28,7 +28,6 @@ protected:
     ~ProvidersTest() override {
         settle();  // the counter identity's box opens while the boxes are still there
         FirebaseService::setStore(nullptr);
-        WaiterOrderService::businessDayStart.reset();
     }
     // The counter identity loads its box on a worker thread; it is done before the boxes close.
     void waitForIdentity(state::ProviderContainer &container) {
@@ -50,17 +49,18 @@ TEST_F(ProvidersTest, EveryDayCloseReachesTheOrderServiceButListenersHearOnlyCha
                                                               }));
     settle();
     EXPECT_EQ(heard, 1) << "none at first";
-    EXPECT_FALSE(WaiterOrderService::businessDayStart);
+    features::waiter::BusinessDay &day = container.read(waiterOrderServiceProvider).businessDay();
+    EXPECT_FALSE(day.start());
 
     const DateTime close = DateTime::local(2026, 3, 14, 2, 0);
     put("restaurants/u1", {{"lastDayCloseAt", close.toIso8601String()}});
-    EXPECT_EQ(WaiterOrderService::businessDayStart, std::optional<DateTime>(close));
+    EXPECT_EQ(day.start(), std::optional<DateTime>(close));
     EXPECT_EQ(heard, 2);
 
     // The same time again (another key of the root changed): stored again, heard once.
-    WaiterOrderService::businessDayStart.reset();  // as a business-scope reset would
+    day.forget();  // as a business-scope reset would
     put("restaurants/u1", {{"lastDayCloseAt", close.toIso8601String()}, {"name", "Cafe"}});
-    EXPECT_EQ(WaiterOrderService::businessDayStart, std::optional<DateTime>(close));
+    EXPECT_EQ(day.start(), std::optional<DateTime>(close));
     EXPECT_EQ(heard, 2);
 }
 

@@ -9,6 +9,7 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/pickup_settle.h"
+#include "features/waiter/order/device_order_service.h"
 #include "tools/customer_site/web_order.h"
 
 #include <cmath>
@@ -159,8 +160,10 @@ TEST_F(DeliveryBillsTest, AnOrderWhosePriceIsNotANumberMakesNoBillAndIsLogged) {
 
     // The desk's list reads the document and leaves it out, saying why.
     std::vector<std::vector<WaiterOrder>> heard;
-    auto subscription = features::waiter::WaiterOrderService::streamRecentDeliveries().listen(
-        [&](const std::vector<WaiterOrder> &orders) { heard.push_back(orders); }, [](std::exception_ptr) {});
+    auto subscription = features::waiter::deviceOrderService(cloud::Firestore::instance())
+                            .streamRecentDeliveries()
+                            .listen([&](const std::vector<WaiterOrder> &orders) { heard.push_back(orders); },
+                                    [](std::exception_ptr) {});
     settle();
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(heard.back().empty());

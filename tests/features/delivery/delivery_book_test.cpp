@@ -7,6 +7,7 @@
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/waiter_providers.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 
@@ -16,7 +17,7 @@
 
 using namespace features::delivery;
 using Changes = DeliveryBook::Changes;
-using features::waiter::WaiterOrderService;
+using features::waiter::waiterOrderServiceProvider;
 
 namespace {
 
@@ -110,7 +111,6 @@ TEST_P(DeliveryBookProvidersTest, DayFiguresEqualTheFiguresOverEveryOrder) {
     const bool closedDay = GetParam();
     ManualClock clock(at(10, 15).microsecondsSinceEpoch());
     Clock::setInstance(&clock);
-    if (closedDay) WaiterOrderService::businessDayStart = at(10, 4);
     std::optional<DateTime> dayStart = closedDay ? std::optional<DateTime>(at(10, 4)) : std::nullopt;
 
     state::StreamEmitter<Changes> feed;
@@ -120,6 +120,8 @@ TEST_P(DeliveryBookProvidersTest, DayFiguresEqualTheFiguresOverEveryOrder) {
             state::AsyncValue<std::optional<DateTime>>::data(dayStart)),
         deliveryReportDatesProvider.overrideWithValue(ReportDates{at(9, 0), at(10, 0)}),
     });
+    // What the day close's live value gives the order service.
+    c.read(waiterOrderServiceProvider).businessDay().setStart(dayStart);
     std::vector<state::ProviderSubscription> keep;
     keep.push_back(c.listen(todaysDeliveryOrdersProvider, state::Listener<Orders>([](auto, auto &) {})));
     keep.push_back(c.listen(deliveryBoysTodayProvider, state::Listener<std::vector<DeliveryBoyToday>>([](auto, auto &) {})));
@@ -174,7 +176,6 @@ TEST_P(DeliveryBookProvidersTest, DayFiguresEqualTheFiguresOverEveryOrder) {
     send(changed({order("new", OrderStatus::delivered, at(10, 14), at(10, 14, 30))}, true));
     check("a fresh subscription");
 
-    WaiterOrderService::businessDayStart.reset();
     Clock::setInstance(nullptr);
 }
 

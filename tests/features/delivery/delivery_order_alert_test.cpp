@@ -117,7 +117,7 @@ TEST_F(AlertTest, NotADeskDeviceStillSeedsButShowsNothing) {
 // A web order lands before the cloud numbers it: the chime sounds at once, the snack bar and the
 // sheet wait for the number (or the order number wait), so the counter never sees two numbers.
 TEST_F(AlertTest, AnUnnumberedOrderIsAnnouncedWithTheNumberItGetsNext) {
-    constexpr int64_t kWait = features::waiter::WaiterOrderService::kNumberWaitMs;
+    constexpr int64_t kWait = features::waiter::order_bounds::kNumberWaitMs;
     const auto unnumbered = [](const char *id) {
         WaiterOrder o = waiting(id);
         o.orderNumber.reset();

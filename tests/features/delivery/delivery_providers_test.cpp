@@ -3,7 +3,7 @@
 #include "core/utils/clock.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 #include "support/local_boxes.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,6 @@ TEST(DeliveryProvidersTest, TodaysOrdersFollowTheBusinessDayAndSkipCancelled) {
     ManualClock clock(DateTime::local(2026, 3, 10, 15, 0).microsecondsSinceEpoch());
     Clock::setInstance(&clock);
     const DateTime dayClose = DateTime::local(2026, 3, 10, 4, 0);
-    features::waiter::WaiterOrderService::businessDayStart = dayClose;
     const Orders all = {order("waiting", OrderStatus::awaitingAcceptance, dayClose.addSeconds(3600)),
                         order("cancelled", OrderStatus::cancelled, dayClose.addSeconds(3600)),
                         order("before close", OrderStatus::delivered, dayClose.addSeconds(-60)),
@@ -39,11 +38,12 @@ TEST(DeliveryProvidersTest, TodaysOrdersFollowTheBusinessDayAndSkipCancelled) {
         features::dayclose::businessDayStartProvider.overrideWithValue(
             state::AsyncValue<std::optional<DateTime>>::data(dayClose)),
     });
+    // What the day close's live value gives the order service.
+    c.read(features::waiter::waiterOrderServiceProvider).businessDay().setStart(dayClose);
     const Orders &today = c.read(todaysDeliveryOrdersProvider);
     ASSERT_EQ(today.size(), 2u);
     EXPECT_EQ(today[0].id, QStringLiteral("waiting"));
     EXPECT_EQ(today[1].id, QStringLiteral("pickup"));
-    features::waiter::WaiterOrderService::businessDayStart.reset();
     Clock::setInstance(nullptr);
 }
 

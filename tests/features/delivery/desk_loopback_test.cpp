@@ -7,6 +7,7 @@
 // sheets and prints one ticket; an ACCEPT and a REJECT tapped at once leave one of them done.
 #include "support/loopback_world.h"
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/firebase/firebase_service.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/delivery/customer_cancel_alert.h"
@@ -14,6 +15,7 @@
 #include "features/delivery/delivery_orders_sheet.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
@@ -54,11 +56,15 @@ protected:
         QStringList cancelMessages;
     };
 
+    // The order service of the device the process's client is now.
+    static WaiterOrderService inUse() { return features::waiter::deviceOrderService(cloud::Firestore::instance()); }
+
     // `sheets`: the alert opens the real accept sheet on the device's own window, whose writes
     // start on the device's own cloud client.
     void open(Till &till, server_testing::NetDevice &device, bool sheets = false) {
         cloud::Firestore::setInstance(device.db);
         std::vector<state::Override> overrides{
+            cloudClientProvider.overrideWithValue(device.db),
             features::dayclose::businessDayStartProvider.overrideWith(
                 [](state::Ref &) { return state::Stream<std::optional<DateTime>>::value(std::nullopt); }),
         };
@@ -67,11 +73,11 @@ protected:
                 DeliveryOrderCalls calls;
                 calls.accept = [db](QString id, int64_t minutes) {
                     cloud::Firestore::setInstance(db);
-                    return WaiterOrderService::acceptDeliveryOrder(id, minutes);
+                    return features::waiter::deviceOrderService(db).acceptDeliveryOrder(id, minutes);
                 };
                 calls.reject = [db](QString id, QString by, QString reason) {
                     cloud::Firestore::setInstance(db);
-                    return WaiterOrderService::rejectDeliveryOrder(id, by, reason);
+                    return features::waiter::deviceOrderService(db).rejectDeliveryOrder(id, by, reason);
                 };
                 return calls;
             }));
@@ -161,7 +167,7 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     EXPECT_EQ(till2.snacks, till1.snacks) << "the server's number, the same on both";
 
     cloud::Firestore::setInstance(first.db);
-    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(WaiterOrderService::acceptDeliveryOrder(id, 30))));
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(inUse().acceptDeliveryOrder(id, 30))));
     EXPECT_TRUE(waitUntil([&] { return waitingIds(till2).isEmpty(); })) << "till 2's sheet closes on this";
     EXPECT_TRUE(waitUntil([&] {
         for (const WaiterOrder &o : ordersOf(till2.container->read(recentDeliveriesProvider)))
@@ -173,9 +179,8 @@ TEST_F(DeskLoopbackTest, AWebOrderChimesOnBothTillsAndAnAcceptTakesItOffTheOther
     const QString next = placeWebOrder();
     ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(next) && waitingIds(till2).contains(next); }));
     const auto [accepted, rejected] = race<bool>([&](int device) {
-        return testing_support::succeeded(device == 0
-                                              ? WaiterOrderService::acceptDeliveryOrder(next, 30)
-                                              : WaiterOrderService::rejectDeliveryOrder(next, "Ravi", "Kitchen closed"));
+        return testing_support::succeeded(device == 0 ? inUse().acceptDeliveryOrder(next, 30)
+                                                      : inUse().rejectDeliveryOrder(next, "Ravi", "Kitchen closed"));
     });
     EXPECT_NE(accepted, rejected);
     EXPECT_TRUE(waitUntil([&] { return waitingIds(till1).isEmpty() && waitingIds(till2).isEmpty(); }));
@@ -312,10 +317,10 @@ TEST_F(DeskLoopbackTest, ACustomerCancelsAnOrderOutWithARiderAndTheDeskHearsIt) 
     const QString id = placeWebOrder();
     ASSERT_TRUE(waitUntil([&] { return waitingIds(till1).contains(id); }));
     cloud::Firestore::setInstance(first.db);
-    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(WaiterOrderService::acceptDeliveryOrder(id, 30))));
-    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(
-        WaiterOrderService::assignDeliveryBoy(id, QStringLiteral("r1"), QStringLiteral("Arjun")))));
-    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(WaiterOrderService::markPickedUp(id))));
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(inUse().acceptDeliveryOrder(id, 30))));
+    EXPECT_TRUE(testing_support::runTask(
+        testing_support::succeeded(inUse().assignDeliveryBoy(id, QStringLiteral("r1"), QStringLiteral("Arjun")))));
+    EXPECT_TRUE(testing_support::runTask(testing_support::succeeded(inUse().markPickedUp(id))));
     const auto statusOnTill = [&]() -> std::optional<OrderStatus> {
         for (const WaiterOrder &o : ordersOf(till1.container->read(recentDeliveriesProvider)))
             if (o.id == id) return o.status;

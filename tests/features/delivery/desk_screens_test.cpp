@@ -497,7 +497,7 @@ TEST_F(DeskScreens, AcceptSheetShowsAndPrintsTheNumberAsItStands) {
     setWaiting({third});
     auto three = openSheet(showDeliveryAcceptSheet(from(), *container, third));
     harness.click(names::kAcceptAccept);
-    clock->advance(features::waiter::WaiterOrderService::kNumberWaitMs - 1);
+    clock->advance(features::waiter::order_bounds::kNumberWaitMs - 1);
     ScreenHarness::settle();
     EXPECT_FALSE(three->done);
     clock->advance(1);

@@ -81,7 +81,7 @@ TEST_F(KitchenScreenTest, AnOrderFromAnotherClientChimesOnceAndStartCookingMoves
     // Another client places an order.
     use(tablet);
     const WaiterOrder placed = order("WO-1773144000001", OrderStatus::placed, 2);
-    ASSERT_TRUE(run(WaiterOrderService::create(placed)));
+    ASSERT_TRUE(run(service().create(placed)));
     use(till);
     settle();
     EXPECT_EQ(column(names::columnNew)->ticketCount(), 2);
@@ -110,7 +110,7 @@ TEST_F(KitchenScreenTest, LineTapsFromTwoDisplaysKeepBothFlags) {
     ASSERT_TRUE(card);
     const WaiterOrder shown = card->order();
     use(tablet);
-    run(toggleLine(shown, 1));
+    run(toggleLine(service(), shown, 1));
     use(till);
     const QList<QWidget *> lines = card->findChildren<QWidget *>(names::ticketLine);
     ASSERT_EQ(lines.size(), 2);
@@ -200,7 +200,7 @@ TEST_F(KitchenScreenTest, ATicketSurvivesAnotherOrdersChangeWithItsWidgets) {
 
     // Another client marks the other order a rush.
     use(tablet);
-    ASSERT_TRUE(run(WaiterOrderService::setRush("b", true)));
+    ASSERT_TRUE(run(service().setRush("b", true)));
     use(till);
     settle();
 

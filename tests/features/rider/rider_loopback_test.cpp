@@ -12,19 +12,20 @@
 #include "cloud/client/services/functions_client.h"
 #include "cloud/functions/delivery_codes.h"
 #include "core/database/repositories/bill_repository.h"
-#include "core/firebase/services/client_services.h"
 #include "core/firebase/client_cloud_store.h"
+#include "core/firebase/services/client_services.h"
 #include "core/state/provider_watcher.h"
 #include "features/auth/current_staff_providers.h"
 #include "features/dashboard/dashboard_providers.h"
-#include "features/delivery/delivery_bill_syncs.h"
 #include "features/dayclose/cash_session_providers.h"
+#include "features/delivery/delivery_bill_syncs.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/desk_flows.h"
 #include "features/rider/delivery_boy_shell.h"
 #include "features/rider/delivery_order_detail_screen.h"
 #include "features/rider/object_names.h"
 #include "features/rider/rider_providers.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/earlier_today.h"
 #include "support/local_boxes.h"
@@ -100,6 +101,9 @@ protected:
         cloud::Firestore::setInstance(first.db);
     }
 
+    // The order service on the rider's phone's own client.
+    WaiterOrderService phoneOrders() const { return features::waiter::deviceOrderService(second.db); }
+
     // Runs `work` as the rider's phone.
     template <typename T>
     T asRider(QCoro::Task<T> work) {
@@ -173,21 +177,21 @@ TEST_F(RiderLoopbackTest, ACounterCodDeliveryFromTicketPinToVerifiedCash) {
         world.device(world.tokens->issue("p-rider", {{"restaurantUid", "u1"}, {"staffId", "rider-a"}, {"role", "delivery"}}));
     firebase::connectCloudServices(std::make_shared<cloud::FunctionsClient>(riderPhone.link, nullptr), nullptr, nullptr);
     testing_support::runTask(first.db.doc("restaurants/u1/staff/rider-a").set({{"name", "Arjun"}, {"role", "delivery"}}));
-    EXPECT_EQ(asRider(WaiterOrderService::claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("1111"))),
+    EXPECT_EQ(asRider(phoneOrders().claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("1111"))),
               QStringLiteral("wrong_pin"));
-    EXPECT_EQ(asRider(WaiterOrderService::claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("7310"))),
+    EXPECT_EQ(asRider(phoneOrders().claimDelivery(cod.id, "rider-a", "Arjun", QStringLiteral("7310"))),
               QStringLiteral("ok"));
     EXPECT_TRUE(waitUntil([&] { return phone.container->read(rider::myAssignedDeliveriesProvider).size() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return onTill(cod.id)->assignedDeliveryBoyName == QStringLiteral("Arjun"); }));
 
     // Each stage reaches the till.
-    EXPECT_TRUE(asRider(WaiterOrderService::markPickedUp(cod.id)).ok());
+    EXPECT_TRUE(asRider(phoneOrders().markPickedUp(cod.id)).ok());
     EXPECT_TRUE(waitUntil([&] { return onTill(cod.id)->pickedUpAt.has_value(); }));
     EXPECT_EQ(onTill(cod.id)->status, OrderStatus::outForDelivery);
-    EXPECT_TRUE(asRider(WaiterOrderService::markOnTheWay(cod.id)).ok());
+    EXPECT_TRUE(asRider(phoneOrders().markOnTheWay(cod.id)).ok());
     EXPECT_TRUE(waitUntil([&] { return onTill(cod.id)->onTheWayAt.has_value(); }));
-    EXPECT_TRUE(asRider(WaiterOrderService::markDelivered(cod.id, QStringLiteral("Cash"), 378, 0, 0,
-                                                          QStringLiteral("rider-a"), QStringLiteral("Arjun")))
+    EXPECT_TRUE(asRider(phoneOrders().markDelivered(cod.id, QStringLiteral("Cash"), 378, 0, 0,
+                                                    QStringLiteral("rider-a"), QStringLiteral("Arjun")))
                     .ok());
     ASSERT_TRUE(waitUntil([&] { return tillRow() && tillRow()->cashToVerify == 378; }));
     EXPECT_EQ(onTill(cod.id)->status, OrderStatus::delivered);
@@ -273,10 +277,10 @@ TEST_F(RiderLoopbackTest, ARecordedDriveMovesTheOrdersPositionEveryFifteenSecond
     const auto secondFix = *position();
 
     // Delivered: the drive goes on, the order's position stays.
-    EXPECT_TRUE(testing_support::runTask(WaiterOrderService::markDelivered(
-                                             out.id, QStringLiteral("Card"), 360, 360, 0, QStringLiteral("rider-a"),
-                                             QStringLiteral("Arjun")))
-                    .ok());
+    EXPECT_TRUE(
+        testing_support::runTask(phoneOrders().markDelivered(out.id, QStringLiteral("Card"), 360, 360, 0,
+                                                             QStringLiteral("rider-a"), QStringLiteral("Arjun")))
+            .ok());
     ASSERT_TRUE(waitUntil([&] {
         const auto mine = phone.container->read(rider::myAssignedDeliveriesProvider);
         return mine.empty() || mine.front().status == OrderStatus::delivered;

@@ -15,7 +15,7 @@ protected:
     OrderGateway gateway() {
         OrderGateway g;
         g.restaurantUid = [] { return FirebaseService::safeRestaurantUid(); };
-        g.create = [](WaiterOrder order) { return WaiterOrderService::create(std::move(order)); };
+        g.create = [orders = service()](WaiterOrder order) { return orders.create(std::move(order)); };
         return g;
     }
     OrderDraft draft(int64_t table, int64_t seat, OrderType type = OrderType::dining) {
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(ConfirmCloudTest, ARoundReachesTheTillNumberedAndALaterRoundJoinsIt) {
     use(till);
-    auto tillList = listenTo(WaiterOrderService::streamActive());
+    auto tillList = listenTo(service().streamActive());
     use(tablet);
     const ConfirmOutcome first = run(confirmOrder(gateway(), draft(2, 1), DateTime::now()));
     settle();
@@ -56,7 +56,7 @@ TEST_F(ConfirmCloudTest, ARoundReachesTheTillNumberedAndALaterRoundJoinsIt) {
     EXPECT_EQ(first.address,
               QStringLiteral("/waiter/order/success?table=2&seat=1&id=%1&count=3&total=650").arg(first.order.id));
 
-    auto followed = listenTo(WaiterOrderService::streamOrderById(first.order.id));
+    auto followed = listenTo(service().streamOrderById(first.order.id));
     settle();
     ASSERT_FALSE(followed->values.empty());
     EXPECT_EQ(followed->last()->displayOrderNumber(), "0001") << "the details show the cloud's number";
@@ -104,21 +104,21 @@ TEST_F(CheckedWritesTest, AStaleSendLeavesTheKitchensReadyOrderAlone) {
     // The tablet's card still shows WO-1 pending while the kitchen display, another client,
     // cooks it and marks it ready.
     use(till);
-    ASSERT_TRUE(run(WaiterOrderService::updateStatus("WO-1", OrderStatus::preparing)));
-    ASSERT_TRUE(run(WaiterOrderService::updateStatus("WO-1", OrderStatus::ready)));
+    ASSERT_TRUE(run(service().updateStatus("WO-1", OrderStatus::preparing)));
+    ASSERT_TRUE(run(service().updateStatus("WO-1", OrderStatus::ready)));
     use(tablet);
-    const auto stale = run(WaiterOrderService::updateStatusChecked("WO-1", OrderStatus::preparing,
-                                                                   {OrderStatus::placed, OrderStatus::pending}));
+    const auto stale =
+        run(service().updateStatusChecked("WO-1", OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending}));
     EXPECT_FALSE(stale.ok);
     EXPECT_EQ(storedOrder("WO-1").value("status").toString(), "ready");
-    const auto sent = run(WaiterOrderService::updateStatusChecked("WO-2", OrderStatus::preparing,
-                                                                  {OrderStatus::placed, OrderStatus::pending}));
+    const auto sent =
+        run(service().updateStatusChecked("WO-2", OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending}));
     EXPECT_TRUE(sent.ok);
     EXPECT_EQ(storedOrder("WO-2").value("status").toString(), "preparing");
     WaiterOrder billed = order("WO-3", OrderStatus::billed);
     put(billed);
-    EXPECT_FALSE(run(WaiterOrderService::updateStatusChecked("WO-3", OrderStatus::served,
-                                                             {OrderStatus::ready, OrderStatus::outForDelivery}))
+    EXPECT_FALSE(run(service().updateStatusChecked("WO-3", OrderStatus::served,
+                                                   {OrderStatus::ready, OrderStatus::outForDelivery}))
                      .ok)
         << "MARK SERVED never revives a billed order";
     EXPECT_EQ(storedOrder("WO-3").value("status").toString(), "billed");
@@ -136,9 +136,9 @@ TEST_F(CheckedWritesTest, ASecondCloseLeavesRoundsAnotherTabletClosed) {
     WaiterOrder staleFirst = first;
     staleFirst.status = OrderStatus::served;
     ASSERT_EQ(storedOrder("WO-1").value("status").toString(), "completed");
-    EXPECT_FALSE(run(WaiterOrderService::closeSeatOrders({staleFirst}, "Pending", 0, 0)))
+    EXPECT_FALSE(run(service().closeSeatOrders({staleFirst}, "Pending", 0, 0)))
         << "nothing of the seat is left to close";
-    EXPECT_TRUE(run(WaiterOrderService::closeSeatOrders({staleFirst, newer}, "Pending", 0, 0)));
+    EXPECT_TRUE(run(service().closeSeatOrders({staleFirst, newer}, "Pending", 0, 0)));
     EXPECT_EQ(storedOrder("WO-1").value("closeBatchId").toString(), "WO-1");
     EXPECT_EQ(storedOrder("WO-2").value("status").toString(), "completed");
     EXPECT_EQ(storedOrder("WO-2").value("closeBatchId").toString(), "WO-2") << "the newer round gets its own batch";
@@ -155,7 +155,7 @@ TEST_F(CheckedWritesTest, AMoveRacingTheTillsBillChangesNothing) {
         round.billNumber = QStringLiteral("INV-7");
         put(round);
     }
-    EXPECT_FALSE(run(WaiterOrderService::moveOrders({shown, later}, 1, 5)));
+    EXPECT_FALSE(run(service().moveOrders({shown, later}, 1, 5)));
     for (const char *id : {"WO-1", "WO-2"}) {
         EXPECT_EQ(storedOrder(id).value("tableNumber").toLongLong(), 2) << id;
         EXPECT_EQ(storedOrder(id).value("seatNumber").toLongLong(), 1) << id;
@@ -180,13 +180,13 @@ TEST_F(CheckedWritesTest, ACancelIsRefusedForWhatTheCardWouldNoLongerOfferAndTak
                    {"WO-5", "Order already cancelled", "cancelled"}};
     for (const auto &r : refused) {
         const features::waiter::CheckedWrite write =
-            run(WaiterOrderService::cancelWithRounds(r.id, {}, "Asha", "Customer left", cancelRefusal));
+            run(service().cancelWithRounds(r.id, {}, "Asha", "Customer left", cancelRefusal));
         EXPECT_FALSE(write.ok) << r.id;
         EXPECT_EQ(write.refusal, QString::fromUtf8(r.refusal)) << r.id;
         EXPECT_EQ(storedOrder(r.id).value("status").toString(), r.status) << r.id;
     }
     // A cooking order is still the card's to cancel, and its later round goes with it.
-    EXPECT_TRUE(run(WaiterOrderService::cancelWithRounds("WO-1", {"WO-2"}, "Asha", "Customer left", cancelRefusal)).ok);
+    EXPECT_TRUE(run(service().cancelWithRounds("WO-1", {"WO-2"}, "Asha", "Customer left", cancelRefusal)).ok);
     for (const char *id : {"WO-1", "WO-2"}) EXPECT_EQ(storedOrder(id).value("status").toString(), "cancelled") << id;
 }
 

@@ -132,7 +132,7 @@ TEST_F(OfflineSend, TheSentScreenSaysTheRoundWaitsOnTheTabletUntilTheCloudTakesI
     tap(names::menuAdd(QStringLiteral("m0")));
     tap(names::kOrderCartView);
     tap(names::kCartReviewConfirm);
-    advance(WaiterOrderService::kFirstRoundWriteMs);  // the write runs into its time-out: queued
+    advance(features::waiter::order_bounds::kFirstRoundWriteMs);  // the write runs into its time-out: queued
 
     auto *sent = window->findChild<OrderSuccessScreen *>();
     ASSERT_TRUE(sent && sent->isVisible()) << "the review did not lead to the order-sent screen";
@@ -154,7 +154,7 @@ TEST_F(OfflineSend, TheSentScreenSaysTheRoundWaitsOnTheTabletUntilTheCloudTakesI
     EXPECT_EQ(tablet.db.unsentWriteCount(), 0);
 
     use(till);
-    auto tillList = listenTo(WaiterOrderService::streamActive());
+    auto tillList = listenTo(service().streamActive());
     settle();
     ASSERT_FALSE(tillList->values.empty());
     ASSERT_EQ(tillList->last().size(), 1u) << "the round reached the cloud once";

@@ -91,7 +91,6 @@ TEST(WaiterOrderDraft, DocumentCarriesPricesStationsAndWaiter) {
 
 TEST(WaiterOrderDraft, LaterRoundJoinsTheSeatsNumberedRoot) {
     ScopedManualClock clock(kNow.microsecondsSinceEpoch());
-    features::waiter::WaiterOrderService::businessDayStart.reset();
     const DateTime earlier = kNow.addSeconds(-600);
     struct Case {
         const char *name;

@@ -5,6 +5,7 @@
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
 #include "features/waiter_tablet/bills/table_bills_model.h"
 
+#include "core/firebase/cloud_client_provider.h"
 #include "core/state/provider_container.h"
 
 using namespace order_testing;
@@ -27,12 +28,15 @@ protected:
 
     // The tablet's MOVE SEAT to table 2, seat 1: its message, as the table bills sheet shows it.
     QCoro::Task<QString> moveToTable2() {
-        const utils::Result<> moved = co_await WaiterOrderService::moveOrders(seat, 1, 2);
+        const utils::Result<> moved = co_await service().moveOrders(seat, 1, 2);
         co_return moveMessage(moved.ok(), 1, 2, 1);
     }
-    // PAY AT COUNTER on a device: empty when closed, else the message the seat bill sheet shows.
+    // PAY AT COUNTER on the device in use, through that device's own container: empty when
+    // closed, else the message the seat bill sheet shows.
     QCoro::Task<QString> payAtCounter() {
-        const utils::Result<> closed = co_await closeSeatAtCounter(container.read(seatBillServicesProvider), seat);
+        state::ProviderContainer device({cloudClientProvider.overrideWithValue(cloud::Firestore::instance())});
+        auto closing = closeSeatAtCounter(device.read(seatBillServicesProvider), seat);
+        const utils::Result<> closed = co_await closing;
         co_return closed ? QString() : closed.failure().message;
     }
 
@@ -62,7 +66,6 @@ protected:
                storedOrder("r2").value("tableNumber").toLongLong() == 1;
     }
 
-    state::ProviderContainer container;
     std::vector<WaiterOrder> seat;
 };
 
@@ -109,7 +112,7 @@ TEST_F(SeatRaceTest, ASecondMoveFromTheSeatAsItWasMovesNothing) {
     use(tablet);
     ASSERT_EQ(run(moveToTable2()), kMoved);
     use(till);
-    const utils::Result<> again = run(WaiterOrderService::moveOrders(seat, 1, 3));
+    const utils::Result<> again = run(service().moveOrders(seat, 1, 3));
     EXPECT_FALSE(again.ok());
     EXPECT_TRUE(movedWhole()) << "neither round follows the stale move to table 3";
 }
@@ -135,7 +138,7 @@ TEST_F(SeatRaceTest, NothingChangesWhenNeitherWriteCanLand) {
     auto move = start(moveToTable2());
     use(till);
     auto close = start(payAtCounter());
-    advance(WaiterOrderService::kFetchMs + 100);
+    advance(features::waiter::order_bounds::kFetchMs + 100);
     ASSERT_TRUE(move->has_value() && close->has_value());
     EXPECT_EQ(**move, kMoveFailed);
     EXPECT_EQ(**close, kCloseFailed);

@@ -14,8 +14,8 @@
 #include "features/dashboard/dashboard_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <QHash>
 
@@ -81,7 +81,8 @@ QCoro::Task<bool> billBatch(state::ProviderContainer *c, Batch batch, std::optio
     co_await recording;
     for (const WaiterOrder &order : batch.second) {
         try {
-            auto marking = async::withTimeout(WaiterOrderService::markBilled(order.id, bill->billNumber, bill->total),
+            auto marking = async::withTimeout(c->read(features::waiter::waiterOrderServiceProvider)
+                                                  .markBilled(order.id, bill->billNumber, bill->total),
                                               kMarkBilledMs);
             co_await marking;
         } catch (...) {

@@ -10,7 +10,7 @@
 #include "features/dashboard/dashboard_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -60,9 +60,11 @@ QCoro::Task<utils::Result<>> saveOrderEdit(state::ProviderContainer &container, 
     const bool revisable = mayReviseBill(linked.get(), save.snapshot);
     const std::optional<double> oldTotal = linked ? std::optional<double>(linked->total) : std::nullopt;
     const WaiterOrder snapshot = save.snapshot;
-    auto writing = WaiterOrderService::updateItemsChecked(
-        snapshot.id, save.draft, save.note,
-        [snapshot, revisable](const WaiterOrder &stored) { return storedRefusal(stored, snapshot, revisable); });
+    auto writing =
+        container.read(features::waiter::waiterOrderServiceProvider)
+            .updateItemsChecked(snapshot.id, save.draft, save.note, [snapshot, revisable](const WaiterOrder &stored) {
+                return storedRefusal(stored, snapshot, revisable);
+            });
     const features::waiter::CheckedWrite written = co_await std::move(writing);
     if (!written.ok) {
         const QString refusal = written.changed ? kChangedElsewhere : written.refusal;

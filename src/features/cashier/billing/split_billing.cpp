@@ -12,8 +12,8 @@
 #include "features/loyalty/loyalty_receipt.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -45,24 +45,23 @@ void print(state::ProviderContainer *c, bool printer, const Bill &bill, const Re
 }
 
 // Marks the kitchen orders of the billed cart once; a failure is logged, the bills stand.
-QCoro::Task<> settleKitchen(QString number, KitchenLinks links, double total) {
+QCoro::Task<> settleKitchen(WaiterOrderService orders, QString number, KitchenLinks links, double total) {
     try {
         if (links.heldParcel) {
             // Each failed try is logged by the retries.
-            auto releasing = markParcelPaidWithRetries(*links.heldParcel, number, total, OrderStatus::placed);
+            auto releasing = markParcelPaidWithRetries(orders, *links.heldParcel, number, total, OrderStatus::placed);
             const utils::Result<> released = co_await releasing;
             if (!released)
                 billingLog(QStringLiteral("split %1: held parcel %2 not released").arg(number, *links.heldParcel));
         } else if (links.fired) {
-            auto paying =
-                async::withTimeout(WaiterOrderService::markParcelPaid(links.fired->id, number, total), kFiredMs);
+            auto paying = async::withTimeout(orders.markParcelPaid(links.fired->id, number, total), kFiredMs);
             const auto paid = co_await paying;
             if (!paid || !*paid)
                 billingLog(QStringLiteral("split %1: fired parcel %2 not marked paid: %3")
                                .arg(number, links.fired->id,
                                     paid ? paid->failure().cause : QStringLiteral("timed out")));
         } else if (!links.linked.isEmpty()) {
-            auto marking = WaiterOrderService::markBilledAll(links.linked, number, total);
+            auto marking = orders.markBilledAll(links.linked, number, total);
             const QStringList left = co_await marking;
             if (!left.isEmpty())
                 billingLog(QStringLiteral("split %1: not marked billed: %2").arg(number, left.join(QStringLiteral(", "))));
@@ -84,7 +83,9 @@ void closeSplit(state::ProviderContainer *c, const CurrentOrder &billed, const Q
         cart.clearParcelDraft();
     else
         cart.restoreParcelDraftIfAny();
-    async::fireAndForget(settleKitchen(number, std::move(links), total), QStringLiteral("split"));
+    async::fireAndForget(
+        settleKitchen(c->read(features::waiter::waiterOrderServiceProvider), number, std::move(links), total),
+        QStringLiteral("split"));
     c->invalidate(features::dashboard::dashboardDataProvider);
     c->invalidate(features::reports::reportBillsProvider);
 }

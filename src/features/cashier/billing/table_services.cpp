@@ -1,7 +1,7 @@
 #include "features/cashier/billing/table_services.h"
 
 #include "core/database/repositories/bill_repository.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -16,7 +16,8 @@ std::optional<LocalBill> localBill(const BillRepository::BillPtr &bill) {
 
 using features::waiter::WaiterOrderService;
 
-const state::Provider<TableServices> tableServicesProvider(QStringLiteral("tableServices"), [](state::Ref &) {
+const state::Provider<TableServices> tableServicesProvider(QStringLiteral("tableServices"), [](state::Ref &ref) {
+    const WaiterOrderService orderService = ref.watch(features::waiter::waiterOrderServiceProvider);
     TableServices services;
     services.billedPartnerOrder = [](QString channel, QString reference, DateTime now) {
         return localBill(BillRepository().findByAggregatorRef(channel, reference, now));
@@ -25,11 +26,11 @@ const state::Provider<TableServices> tableServicesProvider(QStringLiteral("table
         return localBill(BillRepository().getByKitchenOrderId(orderId));
     };
     services.billByNumber = [](QString number) { return localBill(BillRepository().getByBillNumber(number)); };
-    services.releaseParcel = [](QString orderId, QString billNumber, double total) {
-        return WaiterOrderService::markParcelPaid(std::move(orderId), std::move(billNumber), total, OrderStatus::placed);
+    services.releaseParcel = [orderService](QString orderId, QString billNumber, double total) {
+        return orderService.markParcelPaid(std::move(orderId), std::move(billNumber), total, OrderStatus::placed);
     };
-    services.moveOrders = [](std::vector<WaiterOrder> orders, int64_t seat, int64_t table) {
-        return WaiterOrderService::moveOrders(std::move(orders), seat, table);
+    services.moveOrders = [orderService](std::vector<WaiterOrder> orders, int64_t seat, int64_t table) {
+        return orderService.moveOrders(std::move(orders), seat, table);
     };
     return services;
 });

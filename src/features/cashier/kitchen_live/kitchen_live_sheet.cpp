@@ -31,6 +31,7 @@
 #include "features/settings/settings_notifier.h"
 #include "features/void_confirm/void_confirm_dialog.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -503,7 +504,8 @@ void KitchenLiveSheet::cancelOrder(const WaiterOrder &order) {
         // Written and audited even when the sheet closes meanwhile; only the slip and the
         // message need the sheet.
         QPointer<KitchenLiveSheet> self(this);
-        auto cancelling = cancelKitchenOrder(watcher_->read(orderEditServiceProvider), order, rounds,
+        auto cancelling = cancelKitchenOrder(watcher_->read(features::waiter::waiterOrderServiceProvider),
+                                             watcher_->read(orderEditServiceProvider), order, rounds,
                                              confirmed->confirmedBy, confirmed->reason);
         const utils::Result<Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;

@@ -9,12 +9,13 @@ namespace features::cashier {
 
 using features::waiter::WaiterOrderService;
 
-QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(OrderEditService edits, WaiterOrder order, Orders rounds,
+QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(WaiterOrderService orders, OrderEditService edits,
+                                                      WaiterOrder order, Orders rounds,
                                                       QString by, QString reason,
                                                       features::waiter::OrderCheck refusal) {
     QStringList roundIds;
     for (const auto &round : rounds) roundIds << round.id;
-    auto writing = WaiterOrderService::cancelWithRounds(order.id, roundIds, by, reason, std::move(refusal));
+    auto writing = orders.cancelWithRounds(order.id, roundIds, by, reason, std::move(refusal));
     const features::waiter::CheckedWrite written = co_await std::move(writing);
     if (!written.ok) {
         if (written.refusal.isEmpty())

@@ -17,7 +17,8 @@ namespace features::cashier {
 // later rounds; else the failure with the refusal or "Cancel failed — try again". `refusal` judges
 // the stored order (empty: cancel it); the counter's own rule by default. Each cancelled order is
 // logged in `edits`.
-QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(OrderEditService edits, WaiterOrder order, Orders rounds,
+QCoro::Task<utils::Result<Orders>> cancelKitchenOrder(features::waiter::WaiterOrderService orders,
+                                                      OrderEditService edits, WaiterOrder order, Orders rounds,
                                                       QString by, QString reason,
                                                       features::waiter::OrderCheck refusal = cancelRefusal);
 

@@ -4,14 +4,13 @@
 #include "core/database/repositories/bill_repository.h"
 #include "features/cashier/order/fired_parcels.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
-using features::waiter::WaiterOrderService;
-
 const state::StreamProvider<std::vector<WaiterOrder>> lazyActiveOrdersProvider(
-    QStringLiteral("cashierLazyActiveOrders"), [](state::Ref &) { return WaiterOrderService::streamActive(); });
+    QStringLiteral("cashierLazyActiveOrders"),
+    [](state::Ref &ref) { return ref.watch(features::waiter::waiterOrderServiceProvider).streamActive(); });
 ZERBANO_BUSINESS_SCOPED(lazyActiveOrdersProvider, state::ScopedSlot::cashierBusinessScope);
 
 const state::Family<state::Provider<QSet<int64_t>>, int64_t> waiterOpenSeatsForTableProvider =
@@ -44,7 +43,8 @@ const state::Provider<std::vector<FiredParcel>> firedUnbilledParcelsProvider(
 ZERBANO_BUSINESS_SCOPED(firedUnbilledParcelsProvider, state::ScopedSlot::firedUnbilledParcels);
 
 const state::StreamProvider<std::vector<WaiterOrder>> pendingParcelPaymentsProvider(
-    QStringLiteral("pendingParcelPayments"), [](state::Ref &) { return WaiterOrderService::streamAwaitingPayment(); });
+    QStringLiteral("pendingParcelPayments"),
+    [](state::Ref &ref) { return ref.watch(features::waiter::waiterOrderServiceProvider).streamAwaitingPayment(); });
 ZERBANO_BUSINESS_SCOPED(pendingParcelPaymentsProvider, state::ScopedSlot::cashierBusinessScope);
 
 }  // namespace features::cashier

@@ -8,7 +8,7 @@
 #include "features/cashier/order/listener_memory.h"
 #include "features/cashier/order/send_in_flight.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <QHash>
 
@@ -27,19 +27,18 @@ bool isEmpty(const std::optional<QString> &text) {
 }
 
 // Stamps the first round's bill number on a later round billed without it; never fails.
-QCoro::Task<> healOrphanChild(WaiterOrder child, std::optional<WaiterOrder> parent) {
+QCoro::Task<> healOrphanChild(WaiterOrderService service, WaiterOrder child, std::optional<WaiterOrder> parent) {
     if (!parent) {
-        auto fetching = WaiterOrderService::fetchOrder(child.parentOrderId.value_or(QString()));
+        auto fetching = service.fetchOrder(child.parentOrderId.value_or(QString()));
         parent = co_await fetching;
     }
     const QString number = parent ? parent->billNumber.value_or(QString()).trimmed() : QString();
     if (number.isEmpty()) co_return;
     reconcileLog(QStringLiteral("re-stamping orphan child %1 with %2").arg(child.id, number));
     try {
-        auto marking =
-            child.orderType == QLatin1String("Dining")
-                ? async::withTimeout(WaiterOrderService::markBilled(child.id, number, 0), kOrphanStampMs)
-                : async::withTimeout(WaiterOrderService::markParcelPaid(child.id, number, 0), kOrphanStampMs);
+        auto marking = child.orderType == QLatin1String("Dining")
+                           ? async::withTimeout(service.markBilled(child.id, number, 0), kOrphanStampMs)
+                           : async::withTimeout(service.markParcelPaid(child.id, number, 0), kOrphanStampMs);
         co_await marking;
     } catch (...) {
         // A later list tries again.
@@ -48,10 +47,11 @@ QCoro::Task<> healOrphanChild(WaiterOrder child, std::optional<WaiterOrder> pare
 }
 
 // One round stamped at a time: the id stays in the in-flight set until its stamp ended.
-QCoro::Task<> stampOnce(WaiterOrder child, std::optional<WaiterOrder> parent, ListenerMemory *memory) {
+QCoro::Task<> stampOnce(WaiterOrderService service, WaiterOrder child, std::optional<WaiterOrder> parent,
+                        ListenerMemory *memory) {
     const QString id = child.id;
     try {
-        auto healing = healOrphanChild(std::move(child), std::move(parent));
+        auto healing = healOrphanChild(std::move(service), std::move(child), std::move(parent));
         co_await healing;
     } catch (const std::exception &e) {
         reconcileLog(QStringLiteral("orphan stamp of %1 failed: %2").arg(id, QString::fromUtf8(e.what())));
@@ -59,16 +59,17 @@ QCoro::Task<> stampOnce(WaiterOrder child, std::optional<WaiterOrder> parent, Li
     memory->childStampInFlight.remove(id);
 }
 
-void healOrphans(const std::vector<WaiterOrder> &orders, const QHash<QString, const WaiterOrder *> &byId,
-                 ListenerMemory &memory) {
+void healOrphans(const WaiterOrderService &service, const std::vector<WaiterOrder> &orders,
+                 const QHash<QString, const WaiterOrder *> &byId, ListenerMemory &memory) {
     for (const WaiterOrder &order : orders) {
         if (isBlank(order.parentOrderId) || !isEmpty(order.billNumber) || memory.childStampInFlight.contains(order.id))
             continue;
         const WaiterOrder *parent = byId.value(*order.parentOrderId);
         if (parent && isEmpty(parent->billNumber)) continue;
         memory.childStampInFlight.insert(order.id);
-        async::fireAndForget(stampOnce(order, parent ? std::optional<WaiterOrder>(*parent) : std::nullopt, &memory),
-                             QStringLiteral("cashierReconcile"));
+        async::fireAndForget(
+            stampOnce(service, order, parent ? std::optional<WaiterOrder>(*parent) : std::nullopt, &memory),
+            QStringLiteral("cashierReconcile"));
     }
 }
 
@@ -167,7 +168,8 @@ void reconcileCartWithKitchen(state::ProviderContainer &c, const std::vector<Wai
     for (const WaiterOrder &order : orders) byId.insert(order.id, &order);
 
     const std::optional<AuthSession> &session = c.read(listenerSessionProvider);
-    if (session && session->role == QLatin1String("admin")) healOrphans(orders, byId, memory);
+    if (session && session->role == QLatin1String("admin"))
+        healOrphans(c.read(waiter::waiterOrderServiceProvider), orders, byId, memory);
 
     if (c.read(orderSideProvider).parcelOrderId) return;
     const QStringList linked = c.read(orderSideProvider).linkedWaiterOrders;

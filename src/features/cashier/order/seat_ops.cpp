@@ -5,7 +5,7 @@
 #include "features/cashier/order/cashier_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/order/current_order_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -63,7 +63,8 @@ QCoro::Task<> CurrentOrderNotifier::maybeLoadWaiterOrders(int64_t table, int64_t
     std::optional<std::vector<WaiterOrder>> orders;
     try {
         orders = co_await async::withTimeout(
-            state::firstValue(features::waiter::WaiterOrderService::streamForTableSeat(table, seat)), kSeatLoadMs);
+            state::firstValue(peek(features::waiter::waiterOrderServiceProvider).streamForTableSeat(table, seat)),
+            kSeatLoadMs);
     } catch (const std::exception &e) {
         cashierLog(
             QStringLiteral("seat T%1-S%2 kitchen orders not loaded: %3").arg(table).arg(seat).arg(utils::errorText(e)));

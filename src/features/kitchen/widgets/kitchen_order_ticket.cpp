@@ -17,6 +17,7 @@
 #include "features/kitchen/widgets/kitchen_style.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/voice_note_player.h"
+#include "features/waiter/waiter_providers.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -104,6 +105,10 @@ KitchenOrderTicket::KitchenOrderTicket(const WaiterOrder &order, state::Provider
 }
 
 KitchenOrderTicket::~KitchenOrderTicket() = default;
+
+waiter::WaiterOrderService KitchenOrderTicket::orderService() const {
+    return watcher_->read(waiter::waiterOrderServiceProvider);
+}
 
 void KitchenOrderTicket::setOrder(const WaiterOrder &order) {
     if (order == order_) return;
@@ -324,7 +329,7 @@ QWidget *KitchenOrderTicket::header() {
             : QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:8px;}")
                   .arg(kitchenTint(AppColors::kitchenText(), 0.05), kitchenTint(AppColors::kitchenText(), 0.1)));
     connect(rush, &QToolButton::clicked, this,
-            [this] { async::fireAndForget(toggleRush(order_), QStringLiteral("Kitchen")); });
+            [this] { async::fireAndForget(toggleRush(orderService(), order_), QStringLiteral("Kitchen")); });
     row->addWidget(rush, 0, Qt::AlignTop);
 
     printButton_ = squareButton(Icon::print, kitchenDim(), QStringLiteral("Print the ticket"), names::ticketPrint, box);
@@ -413,8 +418,9 @@ QWidget *KitchenOrderTicket::lineRow(int index) {
         h->addWidget(badge(serving ? QStringLiteral("SERVED") : QStringLiteral("DONE"), AppColors::neonGreen(), row), 0,
                      Qt::AlignTop);
     // The whole row is one tap target, at every status.
-    row->installEventFilter(new TapFilter(
-        row, [this, index] { async::fireAndForget(toggleLine(order_, index), QStringLiteral("Kitchen")); }));
+    row->installEventFilter(new TapFilter(row, [this, index] {
+        async::fireAndForget(toggleLine(orderService(), order_, index), QStringLiteral("Kitchen"));
+    }));
     return row;
 }
 
@@ -447,9 +453,9 @@ QWidget *KitchenOrderTicket::actionRow() {
                               .arg(kitchenCss(action.colour), kitchenCss(end), kitchenCss(onFill)));
     connect(button, &QPushButton::clicked, this, [this, action] {
         if (action.kind == ActionKind::serveAll)
-            async::fireAndForget(serveAll(order_.id), QStringLiteral("Kitchen"));
+            async::fireAndForget(serveAll(orderService(), order_.id), QStringLiteral("Kitchen"));
         else if (action.target)
-            async::fireAndForget(flipStatus(order_.id, *action.target), QStringLiteral("Kitchen"));
+            async::fireAndForget(flipStatus(orderService(), order_.id, *action.target), QStringLiteral("Kitchen"));
     });
     return button;
 }

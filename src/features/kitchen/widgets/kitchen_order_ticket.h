@@ -20,6 +20,9 @@ namespace state {
 class ProviderContainer;
 class ProviderWatcher;
 }  // namespace state
+namespace features::waiter {
+class WaiterOrderService;
+}
 
 namespace features::kitchen {
 
@@ -56,6 +59,8 @@ private:
     void refreshPrintButton();
     void refreshPill();
     void print();
+    // The order service of the ticket's container; a tap's write runs on after the ticket is gone.
+    waiter::WaiterOrderService orderService() const;
     QWidget *deliveryBox();
     QWidget *header();
     QWidget *progressRow();

@@ -4,31 +4,33 @@
 #include "core/state/next_value.h"
 #include "core/utils/result.h"
 #include "features/auth/current_staff_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::waiter {
 
 using features::auth::CurrentStaff;
 using features::auth::currentKitchenStaffProvider;
 
-const state::StreamProvider<OrderList> activeOrdersStreamProvider("activeOrdersStream", [](state::Ref &) {
-    return WaiterOrderService::streamActive();
+const state::StreamProvider<OrderList> activeOrdersStreamProvider("activeOrdersStream", [](state::Ref &ref) {
+    return ref.watch(waiterOrderServiceProvider).streamActive();
 });
 ZERBANO_BUSINESS_SCOPED(activeOrdersStreamProvider, state::ScopedSlot::activeOrdersStream);
-const state::StreamProvider<OrderList> todayOrdersStreamProvider("todayOrdersStream", [](state::Ref &) {
-    return WaiterOrderService::streamTodayOrders();
+const state::StreamProvider<OrderList> todayOrdersStreamProvider("todayOrdersStream", [](state::Ref &ref) {
+    return ref.watch(waiterOrderServiceProvider).streamTodayOrders();
 });
 ZERBANO_BUSINESS_SCOPED(todayOrdersStreamProvider, state::ScopedSlot::todayOrdersStream);
 const state::StreamProvider<OrderList> todayCancelledOrdersStreamProvider(
-    "todayCancelledOrdersStream", [](state::Ref &) { return WaiterOrderService::streamTodayCancelled(); });
+    "todayCancelledOrdersStream",
+    [](state::Ref &ref) { return ref.watch(waiterOrderServiceProvider).streamTodayCancelled(); });
 ZERBANO_BUSINESS_SCOPED(todayCancelledOrdersStreamProvider, state::ScopedSlot::todayCancelledOrdersStream);
-const state::StreamProvider<OrderList> closedAwaitingBillProvider(
-    "closedAwaitingBill", [](state::Ref &) { return WaiterOrderService::streamClosedAwaitingBill(); });
+const state::StreamProvider<OrderList> closedAwaitingBillProvider("closedAwaitingBill", [](state::Ref &ref) {
+    return ref.watch(waiterOrderServiceProvider).streamClosedAwaitingBill();
+});
 ZERBANO_BUSINESS_SCOPED(closedAwaitingBillProvider, state::ScopedSlot::closedAwaitingBill);
 
-const state::StreamProvider<OrderList> kitchenRecentVoidsStreamProvider("kitchenRecentVoidsStream", [](state::Ref &) {
-    return WaiterOrderService::streamRecentVoids();
-});
+const state::StreamProvider<OrderList> kitchenRecentVoidsStreamProvider(
+    "kitchenRecentVoidsStream",
+    [](state::Ref &ref) { return ref.watch(waiterOrderServiceProvider).streamRecentVoids(); });
 ZERBANO_BUSINESS_SCOPED(kitchenRecentVoidsStreamProvider, state::ScopedSlot::kitchenRecentVoidsStream);
 
 std::optional<QString> liveOrdersErrorOf(const LiveOrders &value) {
@@ -54,8 +56,8 @@ const state::Provider<std::optional<QString>> activeOrdersErrorProvider("activeO
     return liveOrdersErrorOf(ref.watch(activeOrdersStreamProvider));
 });
 
-const state::StreamProvider<bool> activeOrdersFromCacheProvider("activeOrdersFromCache", [](state::Ref &) {
-    return WaiterOrderService::streamActiveFromCache();
+const state::StreamProvider<bool> activeOrdersFromCacheProvider("activeOrdersFromCache", [](state::Ref &ref) {
+    return ref.watch(waiterOrderServiceProvider).streamActiveFromCache();
 });
 ZERBANO_BUSINESS_SCOPED(activeOrdersFromCacheProvider, state::ScopedSlot::activeOrdersStream);
 

@@ -1,6 +1,5 @@
 // Writes from the counter that must not land on an order the kitchen, a rider or a bill has
 // taken meanwhile: the stored order is read, checked, and written only while it is as read.
-#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -11,6 +10,7 @@
 namespace features::waiter {
 
 using namespace detail;
+using namespace order_bounds;
 
 namespace {
 
@@ -30,7 +30,7 @@ QCoro::Task<cloud::DocumentSnapshot> readStored(cloud::DocumentReference ref, in
 
 QCoro::Task<Checked> readAndCheck(cloud::DocumentReference ref, OrderCheck check) {
     Checked out;
-    auto read = readStored(ref, WaiterOrderService::kFetchMs);
+    auto read = readStored(ref, kFetchMs);
     const cloud::DocumentSnapshot snap = co_await read;
     if (!snap.exists()) {
         out.refusal = QStringLiteral("Order no longer exists");
@@ -57,14 +57,16 @@ QCoro::Task<CheckedWrite> commitChecked(cloud::WriteBatch batch, QString operati
 }
 
 int64_t leftOf(int64_t startedMs) {
-    return WaiterOrderService::kCheckedWriteMs - (Clock::instance().elapsedMs() - startedMs);
+    return kCheckedWriteMs - (Clock::instance().elapsedMs() - startedMs);
 }
 
 }  // namespace
 
 QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, QStringList laterRounds,
-                                                               QString cancelledBy, QString reason, OrderCheck check) {
-    const auto root = orderRef(orderId);
+                                                               QString cancelledBy, QString reason,
+                                                               OrderCheck check) const {
+    const Docs docs = docs_;
+    const auto root = docs->orderRef(orderId);
     if (!root) co_return CheckedWrite{};
     const int64_t started = Clock::instance().elapsedMs();
     try {
@@ -76,10 +78,10 @@ QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, 
                                  {QStringLiteral("cancelledBy"), cancelledBy},
                                  {QStringLiteral("cancelledAt"), localNow()},
                                  {kUpdatedAt, localNow()}};
-        auto batch = FirebaseService::database().batch();
+        auto batch = docs->client.batch();
         batch.update(*root, fields, cloud::unchangedSince(*checked.snap));
         for (const QString &id : laterRounds) {
-            if (const auto ref = orderRef(id); ref && id != orderId) batch.update(*ref, fields);
+            if (const auto ref = docs->orderRef(id); ref && id != orderId) batch.update(*ref, fields);
         }
         auto commit = commitChecked(batch, QStringLiteral("cancelOrder"), leftOf(started));
         co_return co_await commit;
@@ -90,8 +92,9 @@ QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, 
 }
 
 QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId, std::vector<WaiterOrderItem> items,
-                                                                 std::optional<QString> note, OrderCheck check) {
-    const auto ref = orderRef(orderId);
+                                                                 std::optional<QString> note, OrderCheck check) const {
+    const Docs docs = docs_;
+    const auto ref = docs->orderRef(orderId);
     if (!ref) co_return CheckedWrite{};
     const int64_t started = Clock::instance().elapsedMs();
     try {
@@ -100,7 +103,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId
         if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
         QVariantList lines;
         for (const auto &item : items) lines << item.toMap();
-        auto batch = FirebaseService::database().batch();
+        auto batch = docs->client.batch();
         batch.update(*ref,
                      {{QStringLiteral("items"), lines},
                       {QStringLiteral("note"), note ? QVariant(*note) : null()},
@@ -115,8 +118,9 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId
 }
 
 QCoro::Task<CheckedWrite> WaiterOrderService::updateStatusChecked(QString orderId, OrderStatus status,
-                                                                  std::vector<OrderStatus> from) {
-    const auto ref = orderRef(orderId);
+                                                                  std::vector<OrderStatus> from) const {
+    const Docs docs = docs_;
+    const auto ref = docs->orderRef(orderId);
     if (!ref) co_return CheckedWrite{};
     const int64_t started = Clock::instance().elapsedMs();
     try {
@@ -128,7 +132,7 @@ QCoro::Task<CheckedWrite> WaiterOrderService::updateStatusChecked(QString orderI
         auto reading = readAndCheck(*ref, check);
         const Checked checked = co_await reading;
         if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
-        auto batch = FirebaseService::database().batch();
+        auto batch = docs->client.batch();
         batch.update(*ref, {{kStatus, OrderStatusExt::name(status)}, {kUpdatedAt, localNow()}},
                      cloud::unchangedSince(*checked.snap));
         auto commit = commitChecked(batch, QStringLiteral("updateStatus"), leftOf(started));

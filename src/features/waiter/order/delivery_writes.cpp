@@ -1,4 +1,3 @@
-#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -11,6 +10,7 @@
 namespace features::waiter {
 
 using namespace detail;
+using namespace order_bounds;
 
 namespace {
 
@@ -24,13 +24,13 @@ constexpr int kJudgements = 3;
 using Judge = std::function<void(cloud::Transaction &, const cloud::DocumentSnapshot &)>;
 
 // Reads the order and lets `judge` decide and write, in one transaction.
-QCoro::Task<void> judgeInTransaction(cloud::DocumentReference ref, Judge judge) {
+QCoro::Task<void> judgeInTransaction(Docs docs, cloud::DocumentReference ref, Judge judge) {
     std::function<QCoro::Task<void>(cloud::Transaction &)> body = [ref, judge](cloud::Transaction &t) -> QCoro::Task<void> {
         auto read = t.get(ref);
         const cloud::DocumentSnapshot snap = co_await read;
         judge(t, snap);
     };
-    auto run = FirebaseService::database().runTransaction(body);
+    auto run = docs->client.runTransaction(body);
     co_await run;
 }
 
@@ -70,22 +70,23 @@ QString takeOverRefusal(const WaiterOrder &order, bool selfHandled) {
 
 }  // namespace
 
-QCoro::Task<utils::Result<>> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64_t etaMinutes) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64_t etaMinutes) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return notConnected();
     auto accepted = std::make_shared<bool>(false);
     try {
-        auto run = judgeInTransaction(*ref, [ref = *ref, etaMinutes, accepted](cloud::Transaction &t,
-                                                                               const cloud::DocumentSnapshot &snap) {
-            *accepted = false;
-            if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
-            const QString now = localNow();
-            t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::placed)},
-                           {QStringLiteral("deliveryEtaMinutes"), qlonglong(etaMinutes)},
-                           {QStringLiteral("acceptedAt"), now},
-                           {kUpdatedAt, now}});
-            *accepted = true;
-        });
+        auto run = judgeInTransaction(
+            docs_, *ref,
+            [ref = *ref, etaMinutes, accepted](cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
+                *accepted = false;
+                if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
+                const QString now = localNow();
+                t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::placed)},
+                               {QStringLiteral("deliveryEtaMinutes"), qlonglong(etaMinutes)},
+                               {QStringLiteral("acceptedAt"), now},
+                               {kUpdatedAt, now}});
+                *accepted = true;
+            });
         co_await run;
     } catch (...) {
         auto failure = caughtWrite();
@@ -96,26 +97,28 @@ QCoro::Task<utils::Result<>> WaiterOrderService::acceptDeliveryOrder(QString ord
     co_return utils::Result<>();
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::rejectDeliveryOrder(QString orderId, QString rejectedBy, QString reason) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> WaiterOrderService::rejectDeliveryOrder(QString orderId, QString rejectedBy,
+                                                                     QString reason) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return notConnected();
     QString why = reason.trimmed();
     if (why.isEmpty()) why = QStringLiteral("The restaurant could not take this order.");
     const QString now = utcNow();
     auto rejected = std::make_shared<bool>(false);
     try {
-        auto run = judgeInTransaction(*ref, [ref = *ref, why, rejectedBy, now, rejected](
-                                                cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
-            *rejected = false;
-            if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
-            t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
-                           {QStringLiteral("cancelReason"), QStringLiteral("Delivery rejected: ") + why},
-                           {QStringLiteral("rejectReason"), why},
-                           {QStringLiteral("cancelledBy"), rejectedBy},
-                           {QStringLiteral("cancelledAt"), now},
-                           {kUpdatedAt, now}});
-            *rejected = true;
-        });
+        auto run = judgeInTransaction(
+            docs_, *ref,
+            [ref = *ref, why, rejectedBy, now, rejected](cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
+                *rejected = false;
+                if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
+                t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
+                               {QStringLiteral("cancelReason"), QStringLiteral("Delivery rejected: ") + why},
+                               {QStringLiteral("rejectReason"), why},
+                               {QStringLiteral("cancelledBy"), rejectedBy},
+                               {QStringLiteral("cancelledAt"), now},
+                               {kUpdatedAt, now}});
+                *rejected = true;
+            });
         co_await run;
     } catch (...) {
         auto failure = caughtWrite();
@@ -127,27 +130,30 @@ QCoro::Task<utils::Result<>> WaiterOrderService::rejectDeliveryOrder(QString ord
 }
 
 QCoro::Task<QString> WaiterOrderService::claimDelivery(QString orderId, QString riderId, QString riderName,
-                                                       std::optional<QString> pin) {
+                                                       std::optional<QString> pin) const {
     // The rider is the signed-in staff member: the server takes it from the token, not from here.
     (void)riderId;
-    if (!orderRef(orderId)) co_return QStringLiteral("gone");
+    const Docs docs = docs_;  // holds the judge while it answers
+    if (!docs->orderRef(orderId) || !docs->judge.claim) co_return QStringLiteral("gone");
     if (pin) {
         pin = pin->trimmed();
         if (pin->isEmpty()) co_return QStringLiteral("wrong_pin");
     }
-    auto claiming = FirebaseService::claimDeliveryOrder(orderId, riderName, pin);
+    auto claiming = docs->judge.claim(orderId, riderName, pin);
     co_return co_await claiming;
 }
 
-QCoro::Task<QString> WaiterOrderService::checkDeliveryCode(QString orderId, std::optional<QString> code) {
-    if (!orderRef(orderId)) co_return QStringLiteral("gone");
-    auto checking = FirebaseService::checkDeliveryCode(orderId, code);
+QCoro::Task<QString> WaiterOrderService::checkDeliveryCode(QString orderId, std::optional<QString> code) const {
+    const Docs docs = docs_;
+    if (!docs->orderRef(orderId)) co_return QStringLiteral("gone");
+    if (!docs->judge.checkCode) co_return QStringLiteral("unreachable");
+    auto checking = docs->judge.checkCode(orderId, code);
     co_return co_await checking;
 }
 
 QCoro::Task<utils::Result<>> WaiterOrderService::assignDeliveryBoy(QString orderId, std::optional<QString> riderId,
-                                                        std::optional<QString> riderName) {
-    const auto ref = orderRef(orderId);
+                                                                   std::optional<QString> riderName) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return notConnected();
     try {
         for (int judgement = 0; judgement < kJudgements; ++judgement) {
@@ -183,8 +189,8 @@ QCoro::Task<utils::Result<>> WaiterOrderService::assignDeliveryBoy(QString order
     co_return notApplicable(QStringLiteral("assignDeliveryBoy: the order kept changing"));
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> WaiterOrderService::setSelfHandled(QString orderId, bool selfHandled) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref)
         co_return utils::Failure{QStringLiteral("The till is not connected to a restaurant."),
                                  QStringLiteral("no restaurant")};
@@ -219,9 +225,9 @@ QCoro::Task<utils::Result<>> WaiterOrderService::setSelfHandled(QString orderId,
 }
 
 QCoro::Task<QString> WaiterOrderService::updateDeliveryCustomer(QString orderId, QString address, QString customerName,
-                                                                QString customerPhone) {
+                                                                QString customerPhone) const {
     const QString gone = QStringLiteral("gone");
-    const auto ref = orderRef(orderId);
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return gone;
     try {
         auto read = ref->get();
@@ -251,14 +257,15 @@ QCoro::Task<QString> WaiterOrderService::updateDeliveryCustomer(QString orderId,
 namespace {
 
 // A rider stage: done only when written within the bound.
-QCoro::Task<utils::Result<>> markStage(QString orderId, QString stageKey) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> markStage(Docs docs, QString orderId, QString stageKey) {
+    const auto ref = docs->orderRef(orderId);
     if (!ref) co_return notConnected();
     const QString now = localNow();
     try {
         auto bounded = async::withTimeout(
-            ref->update({{kStatus, OrderStatusExt::name(OrderStatus::outForDelivery)}, {stageKey, now}, {kUpdatedAt, now}}),
-            WaiterOrderService::kRiderStageMs);
+            ref->update(
+                {{kStatus, OrderStatusExt::name(OrderStatus::outForDelivery)}, {stageKey, now}, {kUpdatedAt, now}}),
+            kRiderStageMs);
         if (co_await bounded) co_return utils::Result<>();
     } catch (...) {
         auto failure = caughtWrite();
@@ -270,20 +277,21 @@ QCoro::Task<utils::Result<>> markStage(QString orderId, QString stageKey) {
 
 }  // namespace
 
-QCoro::Task<utils::Result<>> WaiterOrderService::markPickedUp(QString orderId) {
-    auto stage = markStage(orderId, QStringLiteral("pickedUpAt"));
+QCoro::Task<utils::Result<>> WaiterOrderService::markPickedUp(QString orderId) const {
+    auto stage = markStage(docs_, orderId, QStringLiteral("pickedUpAt"));
     co_return co_await stage;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::markOnTheWay(QString orderId) {
-    auto stage = markStage(orderId, QStringLiteral("onTheWayAt"));
+QCoro::Task<utils::Result<>> WaiterOrderService::markOnTheWay(QString orderId) const {
+    auto stage = markStage(docs_, orderId, QStringLiteral("onTheWayAt"));
     co_return co_await stage;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::markDelivered(QString orderId, QString paymentMethod, double collectedAmount,
-                                                    double cardPart, double cashPart, std::optional<QString> boyId,
-                                                    std::optional<QString> boyName) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> WaiterOrderService::markDelivered(QString orderId, QString paymentMethod,
+                                                               double collectedAmount, double cardPart, double cashPart,
+                                                               std::optional<QString> boyId,
+                                                               std::optional<QString> boyName) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return notConnected();
     const QString now = localNow();
     try {
@@ -316,15 +324,16 @@ QCoro::Task<utils::Result<>> WaiterOrderService::markDelivered(QString orderId, 
     }
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::setCollectionVerified(QString orderId, bool verified) {
-    auto write = updateOrder(orderId, {{QStringLiteral("collectionVerified"), verified}},
+QCoro::Task<utils::Result<>> WaiterOrderService::setCollectionVerified(QString orderId, bool verified) const {
+    auto write = updateOrder(docs_, orderId, {{QStringLiteral("collectionVerified"), verified}},
                              QStringLiteral("setCollectionVerified"), false);
     co_return co_await write;
 }
 
-QCoro::Task<> WaiterOrderService::updateDriverLocation(QString orderId, double latitude, double longitude) {
-    auto write = updateOrder(orderId, {{QStringLiteral("driverLat"), latitude}, {QStringLiteral("driverLng"), longitude}},
-                             QStringLiteral("updateDriverLocation"), false);
+QCoro::Task<> WaiterOrderService::updateDriverLocation(QString orderId, double latitude, double longitude) const {
+    auto write =
+        updateOrder(docs_, orderId, {{QStringLiteral("driverLat"), latitude}, {QStringLiteral("driverLng"), longitude}},
+                    QStringLiteral("updateDriverLocation"), false);
     // The next position follows within seconds; a lost one is not worth a log line.
     const utils::Result<> sent = co_await write;
     (void)sent;

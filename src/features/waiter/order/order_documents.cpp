@@ -1,28 +1,27 @@
 #include "features/waiter/order/order_documents.h"
 
 #include "cloud/value/error.h"
-#include "core/firebase/firebase_service.h"
 #include "core/utils/date_time.h"
 #include "core/utils/log.h"
 
 namespace features::waiter::detail {
 
-std::optional<QString> ordersPath() {
-    const std::optional<QString> root = FirebaseService::restaurantDoc();
-    if (!root) return std::nullopt;
-    return *root + QLatin1Char('/') + kCollection;
+std::optional<QString> OrderDocs::ordersPath() const {
+    const std::optional<QString> at = root ? root() : std::nullopt;
+    if (!at) return std::nullopt;
+    return *at + QLatin1Char('/') + kCollection;
 }
 
-std::optional<cloud::CollectionReference> orders() {
+std::optional<cloud::CollectionReference> OrderDocs::orders() const {
     const auto path = ordersPath();
     if (!path) return std::nullopt;
-    return FirebaseService::database().collection(*path);
+    return client.collection(*path);
 }
 
-std::optional<cloud::DocumentReference> orderRef(const QString &orderId) {
+std::optional<cloud::DocumentReference> OrderDocs::orderRef(const QString &orderId) const {
     const auto path = ordersPath();
     if (!path) return std::nullopt;
-    return FirebaseService::database().doc(*path + QLatin1Char('/') + orderId);
+    return client.doc(*path + QLatin1Char('/') + orderId);
 }
 
 QString localNow() {
@@ -65,8 +64,9 @@ bool isConflict(const std::exception &e) {
                           cloudError->code() == cloud::ErrorCode::Aborted);
 }
 
-QCoro::Task<utils::Result<>> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> updateOrder(Docs docs, QString orderId, QVariantMap fields, QString operation,
+                                         bool logFailure) {
+    const auto ref = docs->orderRef(orderId);
     if (!ref) co_return notConnected();
     if (!fields.contains(kUpdatedAt)) fields.insert(kUpdatedAt, localNow());
     try {

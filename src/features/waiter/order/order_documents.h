@@ -1,16 +1,18 @@
 #pragma once
 
-// What the parts of the order service share: the scoped collection, time stamps and the
-// plain field update.
+// What the parts of the order service share: the service's inputs with the scoped collection,
+// time stamps and the plain field update.
 
 #include "cloud/client/firestore.h"
 #include "core/utils/result.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QVariantMap>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace features::waiter::detail {
@@ -20,10 +22,20 @@ inline const QString kStatus = QStringLiteral("status");
 inline const QString kUpdatedAt = QStringLiteral("updatedAt");
 inline const QString kCreatedAt = QStringLiteral("createdAt");
 
-// "<root>/waiter_orders", or none without a restaurant scope.
-std::optional<QString> ordersPath();
-std::optional<cloud::CollectionReference> orders();
-std::optional<cloud::DocumentReference> orderRef(const QString &orderId);
+// What one service reads and writes through: its cloud client, the active root (resolved afresh
+// at every operation) and the server's delivery judgements.
+struct OrderDocs {
+    cloud::Firestore client;
+    WaiterOrderService::RootPath root;
+    DeliveryJudge judge;
+
+    // "<root>/waiter_orders", or none without a restaurant scope.
+    std::optional<QString> ordersPath() const;
+    std::optional<cloud::CollectionReference> orders() const;
+    std::optional<cloud::DocumentReference> orderRef(const QString &orderId) const;
+};
+// Held shared: an operation keeps its own reference, so it may outlive the service that began it.
+using Docs = std::shared_ptr<const OrderDocs>;
 
 // The current time as stored text: local, and UTC ending in "Z".
 QString localNow();
@@ -46,7 +58,8 @@ bool isConflict(const std::exception &e);
 
 // A field update of one order with "updatedAt" = now (unless `fields` has its own); done when the cloud confirmed it.
 // A failure is logged as "<operation> failed for <order id>: <error>" when `logFailure`.
-QCoro::Task<utils::Result<>> updateOrder(QString orderId, QVariantMap fields, QString operation, bool logFailure);
+QCoro::Task<utils::Result<>> updateOrder(Docs docs, QString orderId, QVariantMap fields, QString operation,
+                                         bool logFailure);
 
 // A trimmed optional text ("" for none).
 QString trimmedText(const std::optional<QString> &text);

@@ -94,36 +94,39 @@ void capAt(Orders &orders, std::size_t cap) {
 using QueryOn = std::function<cloud::Query(const cloud::CollectionReference &)>;
 
 // The collection's query, built at each subscription; none without a scope.
-LiveQueryCore::BuildQuery scoped(QueryOn on) {
-    return [on = std::move(on)]() -> std::optional<cloud::Query> {
-        const auto collection = orders();
+LiveQueryCore::BuildQuery scoped(Docs docs, QueryOn on) {
+    return [docs = std::move(docs), on = std::move(on)]() -> std::optional<cloud::Query> {
+        const auto collection = docs->orders();
         if (!collection) return std::nullopt;
         return on(*collection);
     };
 }
 
 // A list made of its query and its step after the query (filter, order, cap).
-state::Stream<Orders> orderStream(const QString &name, QueryOn on, const QString &skipFormat,
+state::Stream<Orders> orderStream(Docs docs, const QString &name, QueryOn on, const QString &skipFormat,
                                   std::function<void(Orders &)> step) {
     auto read = reader(skipLog(skipFormat));
-    return liveQuery<Orders>(name, scoped(std::move(on)), [read, step = std::move(step)](const LiveResult &r) {
-        Orders orders = read->ordersOf(r);
-        step(orders);
-        return orders;
-    });
+    return liveQuery<Orders>(name, scoped(std::move(docs), std::move(on)),
+                             [read, step = std::move(step)](const LiveResult &r) {
+                                 Orders orders = read->ordersOf(r);
+                                 step(orders);
+                                 return orders;
+                             });
 }
 
 // The lists that differ only by their query and their step after it.
-state::Stream<Orders> scopedOrderStream(const QString &name, QueryOn on, std::function<void(Orders &)> step) {
-    return orderStream(name, std::move(on), name + QStringLiteral(": skipping malformed %1: %2"), std::move(step));
+state::Stream<Orders> scopedOrderStream(Docs docs, const QString &name, QueryOn on,
+                                        std::function<void(Orders &)> step) {
+    return orderStream(std::move(docs), name, std::move(on), name + QStringLiteral(": skipping malformed %1: %2"),
+                       std::move(step));
 }
 
 // Today's lists: orders created since the day bound, in the business day.
-state::Stream<Orders> todayStream(const QString &name, std::function<void(Orders &)> step) {
+state::Stream<Orders> todayStream(Docs docs, const QString &name, std::function<void(Orders &)> step) {
     return orderStream(
-        name,
+        std::move(docs), name,
         [](const cloud::CollectionReference &c) {
-            return c.where(QStringLiteral("createdAt"), cloud::Op::GreaterOrEqual, WaiterOrderService::dayBound());
+            return c.where(QStringLiteral("createdAt"), cloud::Op::GreaterOrEqual, ordersDayBound());
         },
         name + QStringLiteral(": skipping malformed order %1: %2"), std::move(step));
 }
@@ -141,18 +144,11 @@ bool isOneOf(OrderStatus status, std::initializer_list<OrderStatus> statuses) {
 
 }  // namespace
 
-bool WaiterOrderService::inBusinessDay(const DateTime &time) {
-    const DateTime now = DateTime::now();
-    if (businessDayStart && businessDayStart->isBefore(now)) return time.isAfter(*businessDayStart);
-    const DateTime t = time.toLocal();
-    return t.year() == now.year() && t.month() == now.month() && t.day() == now.day();
-}
-
-QString WaiterOrderService::dayBound() {
+QString ordersDayBound() {
     return DateTime::now().startOfDay().addSeconds(-86'400).toIso8601String();
 }
 
-QString WaiterOrderService::weekBound() {
+QString ordersWeekBound() {
     return DateTime::now().startOfDay().addSeconds(-7 * 86'400).toIso8601String();
 }
 
@@ -166,19 +162,19 @@ cloud::Query activeQuery(const cloud::CollectionReference &c) {
 
 }  // namespace
 
-state::Stream<bool> WaiterOrderService::streamActiveFromCache() {
+state::Stream<bool> WaiterOrderService::streamActiveFromCache() const {
     // The same query as the active list, so the client serves both from one listen.
-    return liveQuery<bool>(QStringLiteral("streamActiveFromCache"), scoped(&activeQuery),
+    return liveQuery<bool>(QStringLiteral("streamActiveFromCache"), scoped(docs_, &activeQuery),
                            [](const LiveResult &r) { return r.snapshot.metadata().fromCache; });
 }
 
-state::Stream<Orders> WaiterOrderService::streamActive() {
+state::Stream<Orders> WaiterOrderService::streamActive() const {
     const QString name = QStringLiteral("streamActive");
     const QueryOn on = &activeQuery;
     auto read = reader([](const QString &id, const QString &error) {
         logLine(QStringLiteral("streamActive: skipping malformed order %1: %2").arg(id, error));
     });
-    return liveQuery<Orders>(name, scoped(on), [read](const LiveResult &r) {
+    return liveQuery<Orders>(name, scoped(docs_, on), [read](const LiveResult &r) {
         if (r.firstOfLife)
             logLine(QStringLiteral("streamActive: stream alive, %1 orders in initial snapshot").arg(r.snapshot.size()));
         Orders orders = read->ordersOf(r);
@@ -187,9 +183,9 @@ state::Stream<Orders> WaiterOrderService::streamActive() {
     });
 }
 
-state::Stream<Orders> WaiterOrderService::streamForTableSeat(int64_t tableNumber, int64_t seatNumber) {
+state::Stream<Orders> WaiterOrderService::streamForTableSeat(int64_t tableNumber, int64_t seatNumber) const {
     return scopedOrderStream(
-        QStringLiteral("streamForTableSeat"),
+        docs_, QStringLiteral("streamForTableSeat"),
         // Narrowed in the cloud to the seat's newest 30, so a busy table sends no more than the seat shows.
         [tableNumber, seatNumber](const cloud::CollectionReference &c) {
             return c.where(QStringLiteral("tableNumber"), cloud::Op::Equal, qlonglong(tableNumber))
@@ -204,27 +200,27 @@ state::Stream<Orders> WaiterOrderService::streamForTableSeat(int64_t tableNumber
         });
 }
 
-state::Stream<Orders> WaiterOrderService::streamAwaitingPayment() {
+state::Stream<Orders> WaiterOrderService::streamAwaitingPayment() const {
     return scopedOrderStream(
-        QStringLiteral("streamAwaitingPayment"),
+        docs_, QStringLiteral("streamAwaitingPayment"),
         [](const cloud::CollectionReference &c) {
             return c.where(kStatus, cloud::Op::Equal, OrderStatusExt::name(OrderStatus::awaitingPayment));
         },
         oldestCreatedFirst);
 }
 
-state::Stream<Orders> WaiterOrderService::streamAwaitingDeliveryAcceptance() {
+state::Stream<Orders> WaiterOrderService::streamAwaitingDeliveryAcceptance() const {
     return scopedOrderStream(
-        QStringLiteral("streamAwaitingDeliveryAcceptance"),
+        docs_, QStringLiteral("streamAwaitingDeliveryAcceptance"),
         [](const cloud::CollectionReference &c) {
             return c.where(kStatus, cloud::Op::Equal, OrderStatusExt::name(OrderStatus::awaitingAcceptance));
         },
         oldestCreatedFirst);
 }
 
-state::Stream<Orders> WaiterOrderService::streamHistory() {
+state::Stream<Orders> WaiterOrderService::streamHistory() const {
     return scopedOrderStream(
-        QStringLiteral("streamHistory"),
+        docs_, QStringLiteral("streamHistory"),
         [](const cloud::CollectionReference &c) { return c.orderBy(kUpdatedAt, cloud::Desc).limit(300); },
         [](Orders &orders) {
             keepOnly(orders, [](const WaiterOrder &o) {
@@ -237,26 +233,26 @@ state::Stream<Orders> WaiterOrderService::streamHistory() {
         });
 }
 
-state::Stream<Orders> WaiterOrderService::streamRecentVoids() {
+state::Stream<Orders> WaiterOrderService::streamRecentVoids() const {
     return scopedOrderStream(
-        QStringLiteral("streamRecentVoids"),
+        docs_, QStringLiteral("streamRecentVoids"),
         [](const cloud::CollectionReference &c) { return c.orderBy(kUpdatedAt, cloud::Desc).limit(25); },
         [](Orders &) {});
 }
 
-state::Stream<Orders> WaiterOrderService::streamTodayOrders() {
-    return todayStream(QStringLiteral("streamTodayOrders"), [](Orders &orders) {
-        keepOnly(orders, [](const WaiterOrder &o) {
-            return o.status != OrderStatus::cancelled && inBusinessDay(o.createdAt);
+state::Stream<Orders> WaiterOrderService::streamTodayOrders() const {
+    return todayStream(docs_, QStringLiteral("streamTodayOrders"), [day = day_](Orders &orders) {
+        keepOnly(orders, [&](const WaiterOrder &o) {
+            return o.status != OrderStatus::cancelled && day->contains(o.createdAt);
         });
         newestCreatedFirst(orders);
     });
 }
 
-state::Stream<Orders> WaiterOrderService::streamTodayCancelled() {
-    return todayStream(QStringLiteral("streamTodayCancelled"), [](Orders &orders) {
-        keepOnly(orders, [](const WaiterOrder &o) {
-            return o.status == OrderStatus::cancelled && inBusinessDay(o.createdAt);
+state::Stream<Orders> WaiterOrderService::streamTodayCancelled() const {
+    return todayStream(docs_, QStringLiteral("streamTodayCancelled"), [day = day_](Orders &orders) {
+        keepOnly(orders, [&](const WaiterOrder &o) {
+            return o.status == OrderStatus::cancelled && day->contains(o.createdAt);
         });
         std::stable_sort(orders.begin(), orders.end(), [](const WaiterOrder &a, const WaiterOrder &b) {
             return a.cancelledAt.value_or(a.createdAt).isAfter(b.cancelledAt.value_or(b.createdAt));
@@ -264,25 +260,26 @@ state::Stream<Orders> WaiterOrderService::streamTodayCancelled() {
     });
 }
 
-state::Stream<Orders> WaiterOrderService::streamRecentDeliveries() {
+state::Stream<Orders> WaiterOrderService::streamRecentDeliveries() const {
     const QString name = QStringLiteral("streamRecentDeliveries");
     // The reader keeps the orders per document from the change feed.
     return orderStream(
-        name,
+        docs_, name,
         [](const cloud::CollectionReference &c) {
             return c.where(QStringLiteral("orderType"), cloud::Op::Equal, QStringLiteral("Delivery"));
         },
         name + QStringLiteral(": skipping malformed order %1: %2"), newestCreatedFirst);
 }
 
-state::Stream<WaiterOrderService::OrderChanges> WaiterOrderService::streamRecentDeliveryChanges() {
+state::Stream<WaiterOrderService::OrderChanges> WaiterOrderService::streamRecentDeliveryChanges() const {
     const QString name = QStringLiteral("streamRecentDeliveryChanges");
     const Skipped skipped = skipLog(name + QStringLiteral(": skipping malformed order %1: %2"));
     return liveQuery<OrderChanges>(
         name,
-        scoped([](const cloud::CollectionReference &c) {
-            return c.where(QStringLiteral("orderType"), cloud::Op::Equal, QStringLiteral("Delivery"));
-        }),
+        scoped(docs_,
+               [](const cloud::CollectionReference &c) {
+                   return c.where(QStringLiteral("orderType"), cloud::Op::Equal, QStringLiteral("Delivery"));
+               }),
         [skipped](const LiveResult &r) {
             OrderChanges changes;
             changes.reset = r.firstOfSubscription;
@@ -307,11 +304,14 @@ state::Stream<WaiterOrderService::OrderChanges> WaiterOrderService::streamRecent
         });
 }
 
-state::Stream<Orders> WaiterOrderService::streamClosedAwaitingBill() {
+state::Stream<Orders> WaiterOrderService::streamClosedAwaitingBill() const {
     return orderStream(
-        QStringLiteral("streamClosedAwaitingBill"),
-        [](const cloud::CollectionReference &c) { return c.where(kCreatedAt, cloud::Op::GreaterOrEqual, weekBound()); },
-        QStringLiteral("streamClosedAwaitingBill: skipping malformed %1: %2"), [](Orders &orders) {
+        docs_, QStringLiteral("streamClosedAwaitingBill"),
+        [](const cloud::CollectionReference &c) {
+            return c.where(kCreatedAt, cloud::Op::GreaterOrEqual, ordersWeekBound());
+        },
+        QStringLiteral("streamClosedAwaitingBill: skipping malformed %1: %2"),
+        [](Orders &orders) {
             keepOnly(orders, [](const WaiterOrder &o) {
                 return o.status == OrderStatus::completed && o.closeBatchId && !o.closeBatchId->isEmpty() &&
                        (!o.billNumber || o.billNumber->isEmpty());

@@ -1,4 +1,3 @@
-#include "core/firebase/firebase_service.h"
 #include "features/waiter/order/order_documents.h"
 #include "features/waiter/order/waiter_order_service.h"
 
@@ -13,6 +12,7 @@
 namespace features::waiter {
 
 using namespace detail;
+using namespace order_bounds;
 
 namespace {
 
@@ -23,8 +23,8 @@ using ItemsChange = std::function<std::optional<QVariantList>(QVariantList store
 
 // Reads the stored lines and writes what `change` makes of them, in one transaction: a failure
 // when the order is missing, the change is refused (none) or the cloud cannot be reached.
-QCoro::Task<utils::Result<>> changeItems(QString orderId, QString operation, ItemsChange change) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<utils::Result<>> changeItems(Docs docs, QString orderId, QString operation, ItemsChange change) {
+    const auto ref = docs->orderRef(orderId);
     if (!ref) co_return notConnected();
     auto changed = std::make_shared<bool>(false);
     std::function<QCoro::Task<void>(cloud::Transaction &)> body =
@@ -39,7 +39,7 @@ QCoro::Task<utils::Result<>> changeItems(QString orderId, QString operation, Ite
         *changed = true;
     };
     try {
-        auto run = FirebaseService::database().runTransaction(body);
+        auto run = docs->client.runTransaction(body);
         co_await run;
     } catch (...) {
         auto failure = caughtWrite();
@@ -56,7 +56,7 @@ QString flagKey(ItemFlag flag) {
 
 QString storedLineKey(const QVariant &line) {
     try {
-        return WaiterOrderService::lineKey(WaiterOrderItem::fromMap(line.toMap()));
+        return lineKey(WaiterOrderItem::fromMap(line.toMap()));
     } catch (const std::exception &) {
         return QString();
     }
@@ -64,11 +64,11 @@ QString storedLineKey(const QVariant &line) {
 
 // A document read for a batch, bounded like the one-shot read.
 QCoro::Task<cloud::DocumentSnapshot> readForBatch(cloud::DocumentReference ref) {
-    auto bounded = async::withTimeout(ref.get(), WaiterOrderService::kFetchMs);
+    auto bounded = async::withTimeout(ref.get(), kFetchMs);
     std::optional<cloud::DocumentSnapshot> snap = co_await bounded;
     if (!snap)
         throw cloud::Error(cloud::ErrorCode::DeadlineExceeded,
-                           QStringLiteral("%1 not read within %2 ms").arg(ref.path()).arg(WaiterOrderService::kFetchMs));
+                           QStringLiteral("%1 not read within %2 ms").arg(ref.path()).arg(kFetchMs));
     co_return *snap;
 }
 
@@ -96,26 +96,28 @@ bool storedAt(const cloud::DocumentSnapshot &snap, int64_t table, int64_t seat) 
 
 // Commits a batch within the batch bound; an expired bound means it is queued and counts as done.
 QCoro::Task<> commitBounded(cloud::WriteBatch batch, QString operation) {
-    auto bounded = async::withTimeout(batch.commit(), WaiterOrderService::kBatchMs);
+    auto bounded = async::withTimeout(batch.commit(), kBatchMs);
     if (!co_await bounded) logLine(QStringLiteral("%1: commit queued (offline?) — optimistic").arg(operation));
 }
 
 }  // namespace
 
-QString WaiterOrderService::lineKey(const WaiterOrderItem &item) {
+QString lineKey(const WaiterOrderItem &item) {
     return item.menuItemId + QChar(0x1f) + item.name + QChar(0x1f) + item.variationName.value_or(QString());
 }
 
 QCoro::Task<utils::Result<>> WaiterOrderService::updateItems(QString orderId, std::vector<WaiterOrderItem> items,
-                                                  std::optional<QString> note) {
+                                                             std::optional<QString> note) const {
     QVariantList lines;
     for (const auto &item : items) lines << item.toMap();
-    auto write = updateOrder(orderId, {{kItems, lines}, {QStringLiteral("note"), note ? QVariant(*note) : null()}},
-                             QStringLiteral("updateItems"), false);
+    auto write =
+        updateOrder(docs_, orderId, {{kItems, lines}, {QStringLiteral("note"), note ? QVariant(*note) : null()}},
+                    QStringLiteral("updateItems"), false);
     co_return co_await write;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::updateItemFlags(QString orderId, std::vector<WaiterOrderItem> items) {
+QCoro::Task<utils::Result<>> WaiterOrderService::updateItemFlags(QString orderId,
+                                                                 std::vector<WaiterOrderItem> items) const {
     // The n-th stored line of a key takes the flags of the n-th given line of that key.
     ItemsChange change = [items](QVariantList stored) -> std::optional<QVariantList> {
         QHash<QString, int> seen;
@@ -134,11 +136,12 @@ QCoro::Task<utils::Result<>> WaiterOrderService::updateItemFlags(QString orderId
         }
         return stored;
     };
-    auto run = changeItems(orderId, QStringLiteral("updateItemFlags"), change);
+    auto run = changeItems(docs_, orderId, QStringLiteral("updateItemFlags"), change);
     co_return co_await run;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::setItemFlag(QString orderId, int index, QString key, ItemFlag flag, bool value) {
+QCoro::Task<utils::Result<>> WaiterOrderService::setItemFlag(QString orderId, int index, QString key, ItemFlag flag,
+                                                             bool value) const {
     ItemsChange change = [index, key, flag, value](QVariantList stored) -> std::optional<QVariantList> {
         if (index < 0 || index >= stored.size() || storedLineKey(stored[index]) != key) return std::nullopt;
         QVariantMap line = stored[index].toMap();
@@ -146,11 +149,11 @@ QCoro::Task<utils::Result<>> WaiterOrderService::setItemFlag(QString orderId, in
         stored[index] = line;
         return stored;
     };
-    auto run = changeItems(orderId, QStringLiteral("setItemFlag"), change);
+    auto run = changeItems(docs_, orderId, QStringLiteral("setItemFlag"), change);
     co_return co_await run;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::markAllItemsServed(QString orderId) {
+QCoro::Task<utils::Result<>> WaiterOrderService::markAllItemsServed(QString orderId) const {
     ItemsChange change = [](QVariantList stored) -> std::optional<QVariantList> {
         for (QVariant &line : stored) {
             QVariantMap map = line.toMap();
@@ -159,22 +162,25 @@ QCoro::Task<utils::Result<>> WaiterOrderService::markAllItemsServed(QString orde
         }
         return stored;
     };
-    auto run = changeItems(orderId, QStringLiteral("markAllItemsServed"), change);
+    auto run = changeItems(docs_, orderId, QStringLiteral("markAllItemsServed"), change);
     co_return co_await run;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::updateStatus(QString orderId, OrderStatus status) {
-    auto write = updateOrder(orderId, {{kStatus, OrderStatusExt::name(status)}}, QStringLiteral("updateStatus"), false);
+QCoro::Task<utils::Result<>> WaiterOrderService::updateStatus(QString orderId, OrderStatus status) const {
+    auto write =
+        updateOrder(docs_, orderId, {{kStatus, OrderStatusExt::name(status)}}, QStringLiteral("updateStatus"), false);
     co_return co_await write;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::setRush(QString orderId, bool rush) {
-    auto write = updateOrder(orderId, {{QStringLiteral("isRush"), rush}}, QStringLiteral("setRush"), false);
+QCoro::Task<utils::Result<>> WaiterOrderService::setRush(QString orderId, bool rush) const {
+    auto write = updateOrder(docs_, orderId, {{QStringLiteral("isRush"), rush}}, QStringLiteral("setRush"), false);
     co_return co_await write;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::markBilled(QString orderId, QString billNumber, double billedTotal) {
-    auto write = updateOrder(orderId,
+namespace {
+
+QCoro::Task<utils::Result<>> writeBilled(Docs docs, QString orderId, QString billNumber, double billedTotal) {
+    auto write = updateOrder(std::move(docs), orderId,
                              {{kStatus, OrderStatusExt::name(OrderStatus::billed)},
                               {QStringLiteral("billedTotal"), billedTotal},
                               {QStringLiteral("billNumber"), billNumber}},
@@ -182,18 +188,26 @@ QCoro::Task<utils::Result<>> WaiterOrderService::markBilled(QString orderId, QSt
     co_return co_await write;
 }
 
+}  // namespace
+
+QCoro::Task<utils::Result<>> WaiterOrderService::markBilled(QString orderId, QString billNumber,
+                                                            double billedTotal) const {
+    return writeBilled(docs_, std::move(orderId), std::move(billNumber), billedTotal);
+}
+
 QCoro::Task<utils::Result<>> WaiterOrderService::markParcelPaid(QString orderId, QString billNumber, double billedTotal,
-                                                     std::optional<OrderStatus> releaseTo) {
+                                                                std::optional<OrderStatus> releaseTo) const {
     QVariantMap fields{{QStringLiteral("billedTotal"), billedTotal},
                        {QStringLiteral("billNumber"), billNumber},
                        {QStringLiteral("billedAt"), localNow()}};
     if (releaseTo) fields.insert(kStatus, OrderStatusExt::name(*releaseTo));
-    auto write = updateOrder(orderId, fields, QStringLiteral("markParcelPaid"), true);
+    auto write = updateOrder(docs_, orderId, fields, QStringLiteral("markParcelPaid"), true);
     co_return co_await write;
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::cancelOrder(QString orderId, QString cancelledBy, QString reason) {
-    auto write = updateOrder(orderId,
+QCoro::Task<utils::Result<>> WaiterOrderService::cancelOrder(QString orderId, QString cancelledBy,
+                                                             QString reason) const {
+    auto write = updateOrder(docs_, orderId,
                              {{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
                               {QStringLiteral("cancelReason"), reason},
                               {QStringLiteral("cancelledBy"), cancelledBy},
@@ -203,14 +217,14 @@ QCoro::Task<utils::Result<>> WaiterOrderService::cancelOrder(QString orderId, QS
 }
 
 QCoro::Task<QStringList> WaiterOrderService::markBilledAll(QStringList orderIds, QString billNumber,
-                                                           double billedTotal) {
+                                                           double billedTotal) const {
     auto unmarked = std::make_shared<QStringList>();
-    auto billOne = [](QString id, QString number, double total,
+    auto billOne = [](Docs docs, QString id, QString number, double total,
                       std::shared_ptr<QStringList> failed) -> QCoro::Task<bool> {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0) co_await async::delay(kBillRetryPauseMs);
             try {
-                auto bounded = async::withTimeout(markBilled(id, number, total), kBillTryMs);
+                auto bounded = async::withTimeout(writeBilled(docs, id, number, total), kBillTryMs);
                 const std::optional<utils::Result<>> marked = co_await bounded;
                 if (marked && marked->ok()) co_return true;
             } catch (const std::exception &e) {
@@ -222,14 +236,15 @@ QCoro::Task<QStringList> WaiterOrderService::markBilledAll(QStringList orderIds,
     };
     std::vector<QCoro::Task<bool>> tasks;
     tasks.reserve(orderIds.size());
-    for (const QString &id : orderIds) tasks.push_back(billOne(id, billNumber, billedTotal, unmarked));
+    for (const QString &id : orderIds) tasks.push_back(billOne(docs_, id, billNumber, billedTotal, unmarked));
     for (auto &task : tasks) co_await task;
     co_return *unmarked;
 }
 
 QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<WaiterOrder> orders, QString paymentMethod,
-                                                      double cardPart, double cashPart) {
-    const auto collection = detail::orders();
+                                                                 double cardPart, double cashPart) const {
+    const Docs docs = docs_;
+    const auto collection = docs->orders();
     if (!collection) co_return notConnected();
     if (orders.empty()) co_return notApplicable(QStringLiteral("closeSeatOrders: no orders"));
     std::stable_sort(orders.begin(), orders.end(),
@@ -264,7 +279,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<Wai
             fields.insert(QStringLiteral("splitCash"), cashPart);
             fields.insert(QStringLiteral("splitCard"), cardPart);
         }
-        auto batch = FirebaseService::database().batch();
+        auto batch = docs->client.batch();
         for (const auto &[ref, snap] : open) batch.update(ref, fields, cloud::unchangedSince(snap));
         auto commit = commitBounded(batch, QStringLiteral("closeSeatOrders"));
         co_await commit;
@@ -277,8 +292,9 @@ QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<Wai
 }
 
 QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOrder> orders, int64_t targetSeat,
-                                                 int64_t targetTable) {
-    const auto collection = detail::orders();
+                                                            int64_t targetTable) const {
+    const Docs docs = docs_;
+    const auto collection = docs->orders();
     if (!collection) co_return notConnected();
     std::vector<WaiterOrder> kept;
     for (const auto &o : orders)
@@ -329,7 +345,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
         const QVariantMap fields{{QStringLiteral("tableNumber"), qlonglong(targetTable)},
                                  {QStringLiteral("seatNumber"), qlonglong(targetSeat)},
                                  {kUpdatedAt, localNow()}};
-        auto batch = FirebaseService::database().batch();
+        auto batch = docs->client.batch();
         for (const auto &[ref, snap] : moves) batch.update(ref, fields, cloud::unchangedSince(snap));
         auto commit = commitBounded(batch, QStringLiteral("moveOrders"));
         co_await commit;
@@ -341,9 +357,10 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
     }
 }
 
-QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QString deviceId) {
+QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QString deviceId) const {
     if (orderId.isEmpty() || deviceId.isEmpty()) co_return KotClaim::refused;
-    const auto ref = orderRef(orderId);
+    const Docs docs = docs_;
+    const auto ref = docs->orderRef(orderId);
     if (!ref) co_return KotClaim::refused;
     auto outcome = std::make_shared<KotClaim>(KotClaim::refused);
     std::function<QCoro::Task<void>(cloud::Transaction &)> body =
@@ -359,7 +376,7 @@ QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QStri
         *outcome = KotClaim::held;
     };
     try {
-        auto run = FirebaseService::database().runTransaction(body);
+        auto run = docs->client.runTransaction(body);
         co_await run;
         co_return *outcome;
     } catch (const std::exception &e) {
@@ -374,9 +391,9 @@ QCoro::Task<KotClaim> WaiterOrderService::claimKotPrinted(QString orderId, QStri
     co_return KotClaim::refused;
 }
 
-QCoro::Task<> WaiterOrderService::releaseKotClaim(QString orderId, QString deviceId) {
+QCoro::Task<> WaiterOrderService::releaseKotClaim(QString orderId, QString deviceId) const {
     if (orderId.isEmpty() || deviceId.isEmpty()) co_return;
-    const auto ref = orderRef(orderId);
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return;
     try {
         for (int attempt = 0; attempt < 3; ++attempt) {

@@ -1,7 +1,7 @@
 #include "features/waiter/order/waiter_order_service.h"
 
+#include "cloud/client/firestore.h"
 #include "cloud/value/error.h"
-#include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -13,6 +13,7 @@
 namespace features::waiter {
 
 using namespace detail;
+using namespace order_bounds;
 
 namespace {
 
@@ -24,7 +25,7 @@ class NumberWait : public std::enable_shared_from_this<NumberWait> {
 public:
     void start(const cloud::DocumentReference &ref) {
         std::weak_ptr<NumberWait> weak = weak_from_this();
-        timer_ = Clock::instance().schedule(WaiterOrderService::kNumberWaitMs, [weak] {
+        timer_ = Clock::instance().schedule(order_bounds::kNumberWaitMs, [weak] {
             if (auto self = weak.lock()) {
                 self->timer_ = 0;
                 self->finish(std::nullopt);
@@ -97,10 +98,13 @@ void logAlreadyExists(const QString &orderId) {
 
 }  // namespace
 
-std::optional<DateTime> WaiterOrderService::businessDayStart;
+WaiterOrderService::WaiterOrderService(const cloud::Firestore &client, RootPath root, DeliveryJudge judge)
+    : docs_(std::make_shared<const OrderDocs>(OrderDocs{client, std::move(root), std::move(judge)})),
+      day_(std::make_shared<BusinessDay>()) {}
 
-QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order) {
-    const std::optional<QString> root = FirebaseService::restaurantDoc();
+QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order) const {
+    const Docs docs = docs_;
+    const std::optional<QString> root = docs->root ? docs->root() : std::nullopt;
     if (!root) {
         logLine(kCreateTag + QStringLiteral(": ABORTED — uid is null"));
         co_return std::nullopt;
@@ -109,8 +113,7 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
     const QString inherited = trimmedText(order.orderNumber);
     const bool laterRound = !inherited.isEmpty() && !trimmedText(order.parentOrderId).isEmpty();
     try {
-        const auto ref = FirebaseService::database().doc(*root + QLatin1Char('/') + kCollection + QLatin1Char('/') +
-                                                          order.id);
+        const auto ref = docs->client.doc(*root + QLatin1Char('/') + kCollection + QLatin1Char('/') + order.id);
         if (laterRound) {
             auto bounded = async::withTimeout(writeNew(ref, data), kLaterRoundWriteMs);
             co_await bounded;
@@ -132,7 +135,7 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
     }
 
     // One fallback write.
-    const auto ref = orderRef(order.id);
+    const auto ref = docs->orderRef(order.id);
     if (!ref) co_return std::nullopt;
     try {
         auto bounded = async::withTimeout(writeNew(*ref, data), kLaterRoundWriteMs);
@@ -156,22 +159,22 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
     co_return std::nullopt;
 }
 
-std::optional<WaiterOrder> WaiterOrderService::runningRootFor(const QStringList &linkedIds,
-                                                              const std::vector<WaiterOrder> &orders) {
+std::optional<WaiterOrder> runningRootFor(const QStringList &linkedIds, const std::vector<WaiterOrder> &orders,
+                                          const BusinessDay &day) {
     std::optional<WaiterOrder> best;
     for (const QString &id : linkedIds) {
         const auto found = std::find_if(orders.begin(), orders.end(), [&](const WaiterOrder &o) { return o.id == id; });
         if (found == orders.end()) continue;
         if (!trimmedText(found->parentOrderId).isEmpty()) continue;
         if (!trimmedText(found->billNumber).isEmpty()) continue;
-        if (!inBusinessDay(found->createdAt)) continue;
+        if (!day.contains(found->createdAt)) continue;
         if (!best || found->createdAt.isBefore(best->createdAt)) best = *found;
     }
     return best;
 }
 
-QCoro::Task<std::optional<WaiterOrder>> WaiterOrderService::fetchOrder(QString orderId) {
-    const auto ref = orderRef(orderId);
+QCoro::Task<std::optional<WaiterOrder>> WaiterOrderService::fetchOrder(QString orderId) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) co_return std::nullopt;
     try {
         auto bounded = async::withTimeout(ref->get(), kFetchMs);
@@ -184,9 +187,9 @@ QCoro::Task<std::optional<WaiterOrder>> WaiterOrderService::fetchOrder(QString o
     co_return std::nullopt;
 }
 
-state::Stream<std::optional<WaiterOrder>> WaiterOrderService::streamOrderById(QString orderId) {
+state::Stream<std::optional<WaiterOrder>> WaiterOrderService::streamOrderById(QString orderId) const {
     using Value = std::optional<WaiterOrder>;
-    const auto ref = orderRef(orderId);
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) return state::Stream<Value>::value(std::nullopt);
     return state::Stream<Value>([ref = *ref](state::Stream<Value>::OnData onData, state::Stream<Value>::OnError onError) {
         auto registration = std::make_shared<cloud::ListenerRegistration>(ref.listen(
@@ -209,8 +212,8 @@ state::Stream<std::optional<WaiterOrder>> WaiterOrderService::streamOrderById(QS
     });
 }
 
-state::Stream<bool> WaiterOrderService::streamOrderQueued(QString orderId) {
-    const auto ref = orderRef(orderId);
+state::Stream<bool> WaiterOrderService::streamOrderQueued(QString orderId) const {
+    const auto ref = docs_->orderRef(orderId);
     if (!ref) return state::Stream<bool>::value(false);
     return state::Stream<bool>([ref = *ref](state::Stream<bool>::OnData onData, state::Stream<bool>::OnError onError) {
         auto registration = std::make_shared<cloud::ListenerRegistration>(
@@ -220,10 +223,12 @@ state::Stream<bool> WaiterOrderService::streamOrderQueued(QString orderId) {
     });
 }
 
-QCoro::Task<utils::Result<>> WaiterOrderService::attachVoice(QString orderId, std::optional<int64_t> durationMs, QString url) {
+QCoro::Task<utils::Result<>> WaiterOrderService::attachVoice(QString orderId, std::optional<int64_t> durationMs,
+                                                             QString url) const {
+    const Docs docs = docs_;
     QVariantMap fields{{QStringLiteral("voiceRecordingUrl"), url}};
     if (durationMs) fields.insert(QStringLiteral("voiceRecordingDurationMs"), qlonglong(*durationMs));
-    auto write = updateOrder(orderId, fields, QStringLiteral("attachVoice"), true);
+    auto write = updateOrder(docs, orderId, fields, QStringLiteral("attachVoice"), true);
     co_return co_await write;
 }
 

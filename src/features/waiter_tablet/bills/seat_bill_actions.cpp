@@ -4,8 +4,8 @@
 #include "core/printer/printer_service_notifier.h"
 #include "core/utils/result.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/taking/waiter_tablet_log.h"
 
@@ -32,8 +32,9 @@ const state::Provider<SeatBillServices> seatBillServicesProvider(
                                        .printBill(std::move(bill), std::move(settings), {}, std::nullopt, std::nullopt,
                                                   true));
         };
-        services.closeSeat = [](std::vector<WaiterOrder> orders) {
-            return waiter::WaiterOrderService::closeSeatOrders(std::move(orders), QStringLiteral("Pending"), 0, 0);
+        const waiter::WaiterOrderService orderService = ref.watch(waiter::waiterOrderServiceProvider);
+        services.closeSeat = [orderService](std::vector<WaiterOrder> orders) {
+            return orderService.closeSeatOrders(std::move(orders), QStringLiteral("Pending"), 0, 0);
         };
         return services;
     });

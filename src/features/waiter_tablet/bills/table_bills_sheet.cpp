@@ -13,9 +13,9 @@
 #include "core/widgets/widget_task.h"
 #include "features/settings/region_provider.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/table_pick_sheet.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/bills/bill_receipt_card.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
@@ -255,7 +255,7 @@ void TableBillsSheet::moveSeat() {
             setMessage(QStringLiteral("That seat just closed on another device — nothing to move."));
             co_return;
         }
-        auto moving = waiter::WaiterOrderService::moveOrders(orders, *seat, target);
+        auto moving = watcher_->read(waiter::waiterOrderServiceProvider).moveOrders(orders, *seat, target);
         const auto moved = co_await widgets::bound(this, std::move(moving));
         setMessage(moveMessage(moved.ok(), table_, target, *seat));
     });
@@ -296,7 +296,7 @@ void TableBillsSheet::mergeSeat() {
             for (const WaiterOrder &o : activeOf(c))
                 if (o.tableNumber == target && o.seatNumber == 0) orders.push_back(o);
         }
-        auto moving = waiter::WaiterOrderService::moveOrders(orders, *seat, target);
+        auto moving = watcher_->read(waiter::waiterOrderServiceProvider).moveOrders(orders, *seat, target);
         const auto moved = co_await widgets::bound(this, std::move(moving));
         setMessage(mergeSeatMessage(moved.ok(), target, *seat));
     });
@@ -321,7 +321,7 @@ void TableBillsSheet::mergeTables() {
             setMessage(QStringLiteral("Nothing to merge on those tables."));
             co_return;
         }
-        auto moving = waiter::WaiterOrderService::moveOrders(orders, targetSeat, table_);
+        auto moving = watcher_->read(waiter::waiterOrderServiceProvider).moveOrders(orders, targetSeat, table_);
         const auto moved = co_await widgets::bound(this, std::move(moving));
         setMessage(mergeTablesMessage(moved.ok(), tables->size(), table_, targetSeat));
     });

@@ -2,7 +2,7 @@
 
 #include "core/state/business_scoped.h"
 
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::waiter_tablet {
 
@@ -25,7 +25,8 @@ const state::Provider<QMap<OrderFilter, int64_t>> orderCountsProvider(
     QStringLiteral("waiterOrderCounts"), [](state::Ref &ref) { return orderCounts(ref.watch(activeOrdersProvider)); });
 
 const state::StreamProvider<waiter::OrderList> historyOrdersStreamProvider(
-    QStringLiteral("historyOrdersStream"), [](state::Ref &) { return waiter::WaiterOrderService::streamHistory(); });
+    QStringLiteral("historyOrdersStream"),
+    [](state::Ref &ref) { return ref.watch(waiter::waiterOrderServiceProvider).streamHistory(); });
 ZERBANO_BUSINESS_SCOPED(historyOrdersStreamProvider, state::ScopedSlot::historyOrdersStream);
 
 const state::StateProvider<HistoryDateFilter> historyDateFilterProvider(

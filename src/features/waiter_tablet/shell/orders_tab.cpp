@@ -19,8 +19,8 @@
 #include "features/cashier/order_edit/edit_order_sheet.h"
 #include "features/void_confirm/void_confirm_dialog.h"
 #include "features/waiter/live/live_orders_error_banner.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/voice_note_player.h"
+#include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/object_names.h"
 #include "features/waiter_tablet/shell/orders_providers.h"
 #include "features/waiter_tablet/shell/tables_header.h"
@@ -411,22 +411,22 @@ bool OrdersTab::eventFilter(QObject *watched, QEvent *event) {
 void OrdersTab::markServed(const QString &orderId) {
     // Checked in the cloud: a served, billed or cancelled order stays as it is.
     async::fireAndForget(
-        [](QString id) -> QCoro::Task<> {
-            auto writing = waiter::WaiterOrderService::updateStatusChecked(
-                id, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
+        [](waiter::WaiterOrderService orders, QString id) -> QCoro::Task<> {
+            auto writing =
+                orders.updateStatusChecked(id, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
             co_await writing;
-        }(orderId),
+        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId),
         QStringLiteral("Waiter"));
 }
 
 void OrdersTab::send(const QString &orderId) {
     // Only a placed or pending order goes to preparing; a ready one is never pulled back.
     async::fireAndForget(
-        [](QString id) -> QCoro::Task<> {
-            auto writing = waiter::WaiterOrderService::updateStatusChecked(
-                id, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
+        [](waiter::WaiterOrderService orders, QString id) -> QCoro::Task<> {
+            auto writing =
+                orders.updateStatusChecked(id, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
             co_await writing;
-        }(orderId),
+        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId),
         QStringLiteral("Waiter"));
 }
 
@@ -466,7 +466,8 @@ void OrdersTab::cancel(const ActiveOrder &card) {
         // Written and audited even when the tab is left meanwhile; only the message needs it.
         QPointer<OrdersTab> self(this);
         auto cancelling =
-            cashier::cancelKitchenOrder(watcher_->read(cashier::orderEditServiceProvider), order, rounds,
+            cashier::cancelKitchenOrder(watcher_->read(waiter::waiterOrderServiceProvider),
+                                        watcher_->read(cashier::orderEditServiceProvider), order, rounds,
                                         confirmed->confirmedBy, confirmed->reason, waiter_tablet::cancelRefusal);
         const utils::Result<cashier::Orders> outcome = co_await std::move(cancelling);
         if (!self) co_return;

@@ -3,17 +3,18 @@
 #include "core/firebase/firebase_service.h"
 #include "features/auth/auth_providers.h"
 #include "features/auth/current_staff_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/taking/cart_providers.h"
 #include "features/waiter_tablet/taking/voice_upload.h"
 
 namespace features::waiter_tablet {
 
-const state::Provider<OrderGateway> orderGatewayProvider(QStringLiteral("waiterOrderGateway"), [](state::Ref &) {
+const state::Provider<OrderGateway> orderGatewayProvider(QStringLiteral("waiterOrderGateway"), [](state::Ref &ref) {
+    const waiter::WaiterOrderService orders = ref.watch(waiter::waiterOrderServiceProvider);
     OrderGateway gateway;
     gateway.restaurantUid = [] { return FirebaseService::safeRestaurantUid(); };
-    gateway.create = [](WaiterOrder order) { return waiter::WaiterOrderService::create(std::move(order)); };
-    gateway.sendVoice = [](VoiceUpload upload) { startVoiceUpload(std::move(upload)); };
+    gateway.create = [orders](WaiterOrder order) { return orders.create(std::move(order)); };
+    gateway.sendVoice = [orders](VoiceUpload upload) { startVoiceUpload(orders, std::move(upload)); };
     return gateway;
 });
 
@@ -30,6 +31,7 @@ OrderDraft readOrderDraft(state::ProviderContainer &container, int64_t table, in
     draft.categories = container.read(waiterCategoriesProvider);
     if (const auto *active = container.read(waiter::activeOrdersStreamProvider).valueOrNull())
         draft.activeOrders = *active;
+    draft.businessDay = container.read(waiter::waiterOrderServiceProvider).businessDay();
     draft.voicePath = container.read(voiceRecordingPathProvider);
     draft.voiceDurationMs = container.read(voiceRecordingDurationMsProvider);
     return draft;

@@ -3,12 +3,12 @@
 #include "core/state/business_scoped.h"
 
 #include "features/menu/menu_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::waiter_tablet {
 
 using waiter::OrderList;
-using waiter::WaiterOrderService;
+using waiter::waiterOrderServiceProvider;
 
 void CartNotifier::add(const MenuItem &item, std::optional<double> price, const std::optional<QString> &variationName) {
     setState(cart_ops::add(state(), item, price, variationName));
@@ -68,20 +68,22 @@ const state::StateProvider<std::optional<int>> requestedOrderTabProvider(
 
 const state::Family<state::StreamProvider<OrderList>, TableSeat> tableSeatHistoryProvider =
     state::StreamProvider<OrderList>::family<TableSeat>(
-        QStringLiteral("tableSeatHistory"), [](state::Ref &, const TableSeat &key) {
-            return WaiterOrderService::streamForTableSeat(key.table, key.seat);
+        QStringLiteral("tableSeatHistory"), [](state::Ref &ref, const TableSeat &key) {
+            return ref.watch(waiterOrderServiceProvider).streamForTableSeat(key.table, key.seat);
         });
 ZERBANO_BUSINESS_SCOPED_FAMILY(tableSeatHistoryProvider, state::ScopedSlot::tableSeatHistory);
 
 const state::Family<state::StreamProvider<std::optional<WaiterOrder>>, QString> orderByIdStreamProvider =
     state::StreamProvider<std::optional<WaiterOrder>>::family<QString>(
-        QStringLiteral("orderByIdStream"),
-        [](state::Ref &, const QString &orderId) { return WaiterOrderService::streamOrderById(orderId); });
+        QStringLiteral("orderByIdStream"), [](state::Ref &ref, const QString &orderId) {
+            return ref.watch(waiterOrderServiceProvider).streamOrderById(orderId);
+        });
 ZERBANO_BUSINESS_SCOPED_FAMILY(orderByIdStreamProvider, state::ScopedSlot::tableSeatHistory);
 const state::Family<state::StreamProvider<bool>, QString> orderQueuedStreamProvider =
     state::StreamProvider<bool>::family<QString>(
-        QStringLiteral("orderQueuedStream"),
-        [](state::Ref &, const QString &orderId) { return WaiterOrderService::streamOrderQueued(orderId); });
+        QStringLiteral("orderQueuedStream"), [](state::Ref &ref, const QString &orderId) {
+            return ref.watch(waiterOrderServiceProvider).streamOrderQueued(orderId);
+        });
 ZERBANO_BUSINESS_SCOPED_FAMILY(orderQueuedStreamProvider, state::ScopedSlot::tableSeatHistory);
 
 const state::StateProvider<std::optional<QString>> voiceRecordingPathProvider(

@@ -103,7 +103,7 @@ WaiterOrder buildWaiterOrder(const OrderDraft &draft, const QString &restaurantU
     if (order.isRunningOrder) {
         QStringList ids;
         for (const WaiterOrder &o : open) ids.push_back(o.id);
-        if (const auto root = waiter::WaiterOrderService::runningRootFor(ids, open)) {
+        if (const auto root = waiter::runningRootFor(ids, open, draft.businessDay)) {
             const QString number = root->orderNumber.value_or(QString()).trimmed();
             if (!number.isEmpty()) {
                 order.parentOrderId = root->id;

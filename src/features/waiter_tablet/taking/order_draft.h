@@ -4,6 +4,7 @@
 // writes from the cart, the order being taken and the seat's open orders. Plain functions.
 
 #include "features/menu/menu_notifiers.h"
+#include "features/waiter/order/business_day.h"
 #include "features/waiter_tablet/taking/cart.h"
 #include "models/staff.h"
 #include "models/waiter_order.h"
@@ -28,6 +29,7 @@ struct OrderDraft {
     menu::MenuItems menu;
     menu::Categories categories;
     std::vector<WaiterOrder> activeOrders;  // empty while the live list loads or failed
+    waiter::BusinessDay businessDay;        // the day a running round's first round must lie in
     std::optional<QString> voicePath;
     std::optional<int64_t> voiceDurationMs;
 };

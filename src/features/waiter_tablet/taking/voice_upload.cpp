@@ -59,13 +59,13 @@ QCoro::Task<utils::Result<>> uploadVoiceNote(VoiceUpload upload, VoiceUploadStep
     co_return attached;
 }
 
-void startVoiceUpload(VoiceUpload upload) {
+void startVoiceUpload(waiter::WaiterOrderService orders, VoiceUpload upload) {
     VoiceUploadSteps steps;
     steps.upload = [](const VoiceUpload &u) {
         return FirebaseService::uploadVoiceOrder(u.restaurantUid, u.orderId, u.path, u.table, u.seat);
     };
-    steps.attach = [](QString orderId, std::optional<int64_t> durationMs, QString url) {
-        return waiter::WaiterOrderService::attachVoice(std::move(orderId), durationMs, std::move(url));
+    steps.attach = [orders](QString orderId, std::optional<int64_t> durationMs, QString url) {
+        return orders.attachVoice(std::move(orderId), durationMs, std::move(url));
     };
     steps.deleteFile = [](const QString &path) {
         if (QFile::exists(path)) QFile::remove(path);

@@ -6,6 +6,7 @@
 // failed. Owned by the application, so it outlives the review and the order screen.
 
 #include "core/utils/result.h"
+#include "features/waiter/order/waiter_order_service.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -31,6 +32,6 @@ inline constexpr int64_t kVoiceRetryPauseMs = 2'000;  // doubled after each fail
 // Done when the note was attached; otherwise the last try's failure. Each failure is logged.
 QCoro::Task<utils::Result<>> uploadVoiceNote(VoiceUpload upload, VoiceUploadSteps steps);
 // The same with the cloud's own steps, not awaited.
-void startVoiceUpload(VoiceUpload upload);
+void startVoiceUpload(waiter::WaiterOrderService orders, VoiceUpload upload);
 
 }  // namespace features::waiter_tablet

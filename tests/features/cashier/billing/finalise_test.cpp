@@ -73,7 +73,7 @@ TEST_F(FinaliseTest, ASeatsTwoRoundsShowBilledOnASecondDeviceWithTheirNumbersSor
     const auto tablet = device();
     use(tablet);
     for (const QString id : {"WO-9", "WO-14"}) {
-        auto read = start(WaiterOrderService::fetchOrder(id));
+        auto read = start(features::waiter::deviceOrderService(tablet.db).fetchOrder(id));
         settle();
         ASSERT_TRUE(read->has_value() && read->value());
         EXPECT_EQ((*read)->value().status, OrderStatus::billed) << id.toStdString();

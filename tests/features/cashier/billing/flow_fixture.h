@@ -15,6 +15,7 @@
 #include "features/cashier/order/send_in_flight.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/fake_printer_links.h"
 
@@ -140,7 +141,6 @@ protected:
                         })}) {
         numbers.emplace(*engine);
         kot_claims::resetForTests();
-        WaiterOrderService::businessDayStart.reset();
         live = container.listen(
             features::waiter::activeOrdersStreamProvider,
             state::Listener<state::AsyncValue<std::vector<WaiterOrder>>>([](const auto *, const auto &) {}));

@@ -37,7 +37,7 @@ TEST_F(CreateTest, AnswersTheNumberToShowOnEveryPath) {
         WaiterOrder o = order(c.id);
         o.orderNumber = c.orderNumber;
         o.parentOrderId = c.parentOrderId;
-        auto answer = start(WaiterOrderService::create(o));
+        auto answer = start(service().create(o));
         settle();
         if (c.waitMs > 0) {
             advance(c.waitMs - 1);
@@ -54,7 +54,7 @@ TEST_F(CreateTest, AnswersTheNumberToShowOnEveryPath) {
 
 TEST_F(CreateTest, AnOrderCreatedOfflineLandsNumberedOnReconnect) {
     till.link->setOnline(false);
-    auto answer = start(WaiterOrderService::create(order("WO-1700000001234")));
+    auto answer = start(service().create(order("WO-1700000001234")));
     advance(3000);
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ(**answer, "1234");
@@ -68,15 +68,38 @@ TEST_F(CreateTest, AnOrderCreatedOfflineLandsNumberedOnReconnect) {
 
 TEST_F(CreateTest, ANumberOnASecondClientsActiveListWithinASecond) {
     use(tablet);
-    auto active = listenTo(WaiterOrderService::streamActive());
+    auto active = listenTo(service().streamActive());
     use(till);
-    auto answer = start(WaiterOrderService::create(order("WO-1")));
+    auto answer = start(service().create(order("WO-1")));
     settle();
     ASSERT_TRUE(answer->has_value());
     EXPECT_EQ(**answer, "0001");
     ASSERT_FALSE(active->values.empty());
     ASSERT_EQ(active->last().size(), 1u);
     EXPECT_EQ(active->last()[0].orderNumber, std::optional<QString>("0001"));
+}
+
+// Each device's service writes and listens through the client it was given, whichever client
+// the process holds meanwhile: a write queued on the offline tablet reaches the till's list only
+// when the tablet is back.
+TEST_F(CreateTest, EachDevicesServiceKeepsItsOwnClient) {
+    const WaiterOrderService tillOrders = features::waiter::deviceOrderService(till.db);
+    const WaiterOrderService tabletOrders = features::waiter::deviceOrderService(tablet.db);
+    cloud::Firestore::setInstance(cloud::Firestore::notStarted("no process client"));
+    auto tillList = listenTo(tillOrders.streamActive());
+    tablet.link->setOnline(false);
+    auto answer = start(tabletOrders.create(order("WO-2")));
+    advance(features::waiter::order_bounds::kFirstRoundWriteMs + 100);
+    ASSERT_TRUE(answer->has_value());
+    ASSERT_FALSE(tillList->values.empty()) << "the till's list runs on the till's client";
+    EXPECT_TRUE(tillList->last().empty()) << "the order waits in the tablet's queue";
+    EXPECT_FALSE(stored(kOrders + "/WO-2"));
+
+    tablet.link->setOnline(true);
+    advance(1000);
+    ASSERT_EQ(tillList->last().size(), 1u);
+    EXPECT_EQ(tillList->last()[0].orderNumber, std::optional<QString>("0001"));
+    EXPECT_TRUE(tillList->errors.empty());
 }
 
 TEST_F(CreateTest, TwoDevicesCreatingOneIdDoNotMergeTwoOrders) {
@@ -86,7 +109,7 @@ TEST_F(CreateTest, TwoDevicesCreatingOneIdDoNotMergeTwoOrders) {
     WaiterOrder second = order("WO-5");
     second.waiterName = "Ravi";
     second.items.clear();
-    const auto answer = run(WaiterOrderService::create(second));
+    const auto answer = run(service().create(second));
     EXPECT_FALSE(answer.has_value());
     EXPECT_TRUE(log.contains("WO-5 already exists"));
     EXPECT_EQ(storedOrder("WO-5").value("waiterName"), QVariant("Asha"));
@@ -95,7 +118,7 @@ TEST_F(CreateTest, TwoDevicesCreatingOneIdDoNotMergeTwoOrders) {
 
 TEST_F(CreateTest, WithoutScopeNothingIsWritten) {
     signedIn = false;
-    EXPECT_FALSE(run(WaiterOrderService::create(order("WO-7"))).has_value());
+    EXPECT_FALSE(run(service().create(order("WO-7"))).has_value());
     EXPECT_TRUE(log.contains("WaiterOrderService.create: ABORTED — uid is null"));
     EXPECT_FALSE(stored(kOrders + "/WO-7"));
 }
@@ -106,7 +129,7 @@ TEST_F(CreateTest, ARefusedWriteFallsBackOnceAndThenAnswersNone) {
             return cloud::Error(cloud::ErrorCode::PermissionDenied, "refused");
         return std::nullopt;
     });
-    EXPECT_FALSE(run(WaiterOrderService::create(order("WO-8"))).has_value());
+    EXPECT_FALSE(run(service().create(order("WO-8"))).has_value());
     EXPECT_TRUE(log.contains("WaiterOrderService.create: TX FAILED — permission-denied"));
     EXPECT_TRUE(log.contains("WaiterOrderService.create: fallback ALSO FAILED — permission-denied"));
 }
@@ -126,14 +149,14 @@ TEST_F(CreateTest, RunningRootIsTheEarliestOpenFirstRoundOfToday) {
     yesterday.createdAt = DateTime::now().addDays(-1);
     const std::vector<WaiterOrder> all = {later, early, round, billed, yesterday};
 
-    EXPECT_EQ(WaiterOrderService::runningRootFor({"X", "B", "A", "C", "D", "E"}, all)->id, "A");
-    EXPECT_EQ(WaiterOrderService::runningRootFor({"B"}, all)->id, "B");
-    EXPECT_FALSE(WaiterOrderService::runningRootFor({"C", "D", "E", "X"}, all));
-    EXPECT_FALSE(WaiterOrderService::runningRootFor({}, all));
+    EXPECT_EQ(service().runningRootFor({"X", "B", "A", "C", "D", "E"}, all)->id, "A");
+    EXPECT_EQ(service().runningRootFor({"B"}, all)->id, "B");
+    EXPECT_FALSE(service().runningRootFor({"C", "D", "E", "X"}, all));
+    EXPECT_FALSE(service().runningRootFor({}, all));
 }
 
 TEST_F(CreateTest, OneOrderReadOnceAndFollowed) {
-    auto followed = listenTo(WaiterOrderService::streamOrderById("WO-9"));
+    auto followed = listenTo(service().streamOrderById("WO-9"));
     settle();
     ASSERT_EQ(followed->values.size(), 1u);
     EXPECT_FALSE(followed->last().has_value());
@@ -141,12 +164,12 @@ TEST_F(CreateTest, OneOrderReadOnceAndFollowed) {
     ASSERT_TRUE(followed->last().has_value());
     EXPECT_EQ(followed->last()->id, "WO-9");
 
-    EXPECT_EQ(run(WaiterOrderService::fetchOrder("WO-9"))->id, "WO-9");
-    EXPECT_FALSE(run(WaiterOrderService::fetchOrder("WO-none")).has_value());
+    EXPECT_EQ(run(service().fetchOrder("WO-9"))->id, "WO-9");
+    EXPECT_FALSE(run(service().fetchOrder("WO-none")).has_value());
 
-    EXPECT_TRUE(run(WaiterOrderService::attachVoice("WO-9", 4200, "https://files/v.m4a")));
+    EXPECT_TRUE(run(service().attachVoice("WO-9", 4200, "https://files/v.m4a")));
     EXPECT_EQ(storedOrder("WO-9").value("voiceRecordingDurationMs").toLongLong(), 4200);
-    EXPECT_FALSE(run(WaiterOrderService::attachVoice("WO-none", {}, "https://files/v.m4a")));
+    EXPECT_FALSE(run(service().attachVoice("WO-none", {}, "https://files/v.m4a")));
     EXPECT_FALSE(stored(kOrders + "/WO-none")) << "an update never makes a skeleton";
     EXPECT_TRUE(log.contains("attachVoice failed for WO-none: not-found"));
 }
@@ -165,11 +188,12 @@ protected:
     void setNumber(const QString &id, const QVariant &number) {
         commitAsServer({cloud::Write::Kind::Update, kOrders + "/" + id, {{"orderNumber", number}}, false, {}});
     }
+    WaiterOrderService service() const { return features::waiter::deviceOrderService(till.db); }
     testing_support::EngineDevice till;
 };
 
 TEST_F(UnnumberedCreateTest, TheNumberWaitEndsAtTheFirstTextNumberAnyOtherKindOrItsBound) {
-    auto numbered = start(WaiterOrderService::create(order("WO-100000a001")));
+    auto numbered = start(service().create(order("WO-100000a001")));
     settle();
     EXPECT_FALSE(numbered->has_value());
     setNumber("WO-100000a001", "  ");
@@ -178,13 +202,13 @@ TEST_F(UnnumberedCreateTest, TheNumberWaitEndsAtTheFirstTextNumberAnyOtherKindOr
     ASSERT_TRUE(numbered->has_value());
     EXPECT_EQ(**numbered, "0815");
 
-    auto numeric = start(WaiterOrderService::create(order("WO-100000a002")));
+    auto numeric = start(service().create(order("WO-100000a002")));
     settle();
     setNumber("WO-100000a002", 42);
     ASSERT_TRUE(numeric->has_value()) << "a number of another kind ends the wait at once";
     EXPECT_EQ(**numeric, "A002");
 
-    auto silent = start(WaiterOrderService::create(order("WO-100000a003")));
+    auto silent = start(service().create(order("WO-100000a003")));
     advance(2499);
     EXPECT_FALSE(silent->has_value());
     advance(1);

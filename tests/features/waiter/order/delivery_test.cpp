@@ -26,7 +26,7 @@ TEST_F(DeliveryTest, AcceptingAndRejectingOnlyWhileAwaitingAcceptance) {
     put(delivery("placed"));
     clock->advance(2000);
     const QString local = DateTime::now().toIso8601String();
-    EXPECT_TRUE(run(WaiterOrderService::acceptDeliveryOrder("a", 35)));
+    EXPECT_TRUE(run(service().acceptDeliveryOrder("a", 35)));
     QVariantMap doc = storedOrder("a");
     EXPECT_EQ(doc.value("status"), QVariant("placed"));
     EXPECT_EQ(doc.value("deliveryEtaMinutes").toLongLong(), 35);
@@ -34,12 +34,12 @@ TEST_F(DeliveryTest, AcceptingAndRejectingOnlyWhileAwaitingAcceptance) {
     EXPECT_EQ(doc.value("updatedAt"), QVariant(local));
 
     const QVariantMap before = storedOrder("placed");
-    EXPECT_FALSE(run(WaiterOrderService::acceptDeliveryOrder("placed", 20)));
-    EXPECT_FALSE(run(WaiterOrderService::rejectDeliveryOrder("placed", "Asha", "")));
+    EXPECT_FALSE(run(service().acceptDeliveryOrder("placed", 20)));
+    EXPECT_FALSE(run(service().rejectDeliveryOrder("placed", "Asha", "")));
     EXPECT_EQ(storedOrder("placed"), before);
-    EXPECT_FALSE(run(WaiterOrderService::acceptDeliveryOrder("missing", 20)));
+    EXPECT_FALSE(run(service().acceptDeliveryOrder("missing", 20)));
 
-    EXPECT_TRUE(run(WaiterOrderService::rejectDeliveryOrder("r", "Manager", "   ")));
+    EXPECT_TRUE(run(service().rejectDeliveryOrder("r", "Manager", "   ")));
     doc = storedOrder("r");
     EXPECT_EQ(doc.value("status"), QVariant("cancelled"));
     EXPECT_EQ(doc.value("rejectReason"), QVariant("The restaurant could not take this order."));
@@ -69,31 +69,31 @@ public:
 TEST_F(DeliveryTest, TheClaimAndTheDoorCodeAreTheServersAnswers) {
     CodeFunctions functions;
     FirebaseService::setFunctions(&functions);
-    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil", QString("   "))), "wrong_pin");
+    EXPECT_EQ(run(service().claimDelivery("o1", "r1", "Anil", QString("   "))), "wrong_pin");
     EXPECT_TRUE(functions.calls.isEmpty()) << "a blank PIN is refused before the server is asked";
     for (const QString answer : {"ok", "taken", "wrong_pin", "locked", "gone"}) {
         functions.answer = answer;
-        EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil", QString(" 4321 "))), answer);
+        EXPECT_EQ(run(service().claimDelivery("o1", "r1", "Anil", QString(" 4321 "))), answer);
     }
     EXPECT_EQ(functions.calls.first(), "claimDelivery orderId=o1 pin=4321 riderName=Anil");
     functions.calls.clear();
     functions.answer = "ok";
-    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil")), "ok");
+    EXPECT_EQ(run(service().claimDelivery("o1", "r1", "Anil")), "ok");
     EXPECT_EQ(functions.calls, QStringList{"claimDelivery orderId=o1 riderName=Anil"});
     functions.answer.clear();
-    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil")), "gone");
+    EXPECT_EQ(run(service().claimDelivery("o1", "r1", "Anil")), "gone");
     EXPECT_TRUE(log.contains("claimDelivery failed for o1: the answer has no result"));
 
     functions.calls.clear();
     functions.answer = "wrong";
-    EXPECT_EQ(run(WaiterOrderService::checkDeliveryCode("o1", QString("1234"))), "wrong");
+    EXPECT_EQ(run(service().checkDeliveryCode("o1", QString("1234"))), "wrong");
     functions.answer = "ok";
-    EXPECT_EQ(run(WaiterOrderService::checkDeliveryCode("o1", std::nullopt)), "ok");
+    EXPECT_EQ(run(service().checkDeliveryCode("o1", std::nullopt)), "ok");
     EXPECT_EQ(functions.calls,
               (QStringList{"checkDeliveryCode code=1234 orderId=o1", "checkDeliveryCode orderId=o1 withoutCode=true"}));
     functions.reachable = false;
-    EXPECT_EQ(run(WaiterOrderService::checkDeliveryCode("o1", QString("4821"))), "unreachable");
-    EXPECT_EQ(run(WaiterOrderService::claimDelivery("o1", "r1", "Anil")), "gone");
+    EXPECT_EQ(run(service().checkDeliveryCode("o1", QString("4821"))), "unreachable");
+    EXPECT_EQ(run(service().claimDelivery("o1", "r1", "Anil")), "gone");
     EXPECT_TRUE(log.contains("claimDelivery failed for o1: ")) << log.lines().join("\n").toStdString();
     FirebaseService::setFunctions(nullptr);
 }
@@ -102,9 +102,9 @@ TEST_F(DeliveryTest, TwoDevicesRacingEachAtomicWriteLeaveOneWinner) {
     // Two riders' claims race on the server (its own tests).
     put(delivery("choice", OrderStatus::awaitingAcceptance));
     use(till);
-    auto accept = start(WaiterOrderService::acceptDeliveryOrder("choice", 30));
+    auto accept = start(service().acceptDeliveryOrder("choice", 30));
     use(tablet);
-    auto reject = start(WaiterOrderService::rejectDeliveryOrder("choice", "Ravi", "Too far"));
+    auto reject = start(service().rejectDeliveryOrder("choice", "Ravi", "Too far"));
     settle();
     ASSERT_TRUE(accept->has_value() && reject->has_value());
     EXPECT_NE(accept->value().ok(), reject->value().ok());
@@ -114,9 +114,9 @@ TEST_F(DeliveryTest, TwoDevicesRacingEachAtomicWriteLeaveOneWinner) {
 TEST_F(DeliveryTest, AtomicWritesOfflineFailAsThePartSays) {
     put(delivery("d", OrderStatus::awaitingAcceptance));
     till.link->setOnline(false);
-    EXPECT_EQ(run(WaiterOrderService::claimDelivery("d", "r1", "Anil")), "gone");
-    EXPECT_FALSE(run(WaiterOrderService::acceptDeliveryOrder("d", 30)));
-    EXPECT_FALSE(run(WaiterOrderService::rejectDeliveryOrder("d", "Ravi", "")));
+    EXPECT_EQ(run(service().claimDelivery("d", "r1", "Anil")), "gone");
+    EXPECT_FALSE(run(service().acceptDeliveryOrder("d", 30)));
+    EXPECT_FALSE(run(service().rejectDeliveryOrder("d", "Ravi", "")));
     EXPECT_TRUE(log.contains("acceptDeliveryOrder failed for d: unavailable"));
 }
 
@@ -158,7 +158,7 @@ TEST_F(DeliveryTest, TakingADeliveryOverIsRefusedWithItsReason) {
         {"cooking", true, true, ""},
     };
     for (const auto &c : cases) {
-        const auto result = run(WaiterOrderService::setSelfHandled(c.id, c.take));
+        const auto result = run(service().setSelfHandled(c.id, c.take));
         EXPECT_EQ(result.ok(), c.ok) << c.id.toStdString();
         EXPECT_EQ(result.message(), c.reason) << c.id.toStdString();
     }
@@ -173,28 +173,28 @@ TEST_F(DeliveryTest, AssigningARider) {
     pickup.isPickup = true;
     put(pickup);
     put(delivery("d"));
-    EXPECT_FALSE(run(WaiterOrderService::assignDeliveryBoy("pickup", QString("r1"), QString("Anil"))));
+    EXPECT_FALSE(run(service().assignDeliveryBoy("pickup", QString("r1"), QString("Anil"))));
     EXPECT_TRUE(log.contains("[assignDeliveryBoy] refused pickup — pickup order is not ours to deliver"));
-    EXPECT_TRUE(run(WaiterOrderService::assignDeliveryBoy("d", QString("r1"), QString("Anil"))));
+    EXPECT_TRUE(run(service().assignDeliveryBoy("d", QString("r1"), QString("Anil"))));
     EXPECT_EQ(storedOrder("d").value("assignedDeliveryBoyName"), QVariant("Anil"));
-    EXPECT_TRUE(run(WaiterOrderService::assignDeliveryBoy("d", std::nullopt, std::nullopt)));
+    EXPECT_TRUE(run(service().assignDeliveryBoy("d", std::nullopt, std::nullopt)));
     EXPECT_TRUE(storedOrder("d").value("assignedDeliveryBoyId").isNull());
-    EXPECT_FALSE(run(WaiterOrderService::assignDeliveryBoy("missing", QString("r1"), QString("Anil"))));
+    EXPECT_FALSE(run(service().assignDeliveryBoy("missing", QString("r1"), QString("Anil"))));
 }
 
 TEST_F(DeliveryTest, EditingTheCustomerKeepsThePositionForTheSameAddress) {
     put(delivery("d"));
     put(delivery("done", OrderStatus::delivered));
     put(order("dining"));
-    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("d", "  12 Palm Road ", " Meera ", " 050 ")), "ok");
+    EXPECT_EQ(run(service().updateDeliveryCustomer("d", "  12 Palm Road ", " Meera ", " 050 ")), "ok");
     EXPECT_EQ(storedOrder("d").value("deliveryLat").toDouble(), 25.2);
     EXPECT_EQ(storedOrder("d").value("customerName"), QVariant("Meera"));
-    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("d", "3 Sea View", "Meera", "050")), "ok");
+    EXPECT_EQ(run(service().updateDeliveryCustomer("d", "3 Sea View", "Meera", "050")), "ok");
     EXPECT_TRUE(storedOrder("d").value("deliveryLat").isNull());
     EXPECT_TRUE(storedOrder("d").value("deliveryLng").isNull());
-    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("done", "x", "y", "z")), "finished");
-    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("dining", "x", "y", "z")), "not_delivery");
-    EXPECT_EQ(run(WaiterOrderService::updateDeliveryCustomer("missing", "x", "y", "z")), "gone");
+    EXPECT_EQ(run(service().updateDeliveryCustomer("done", "x", "y", "z")), "finished");
+    EXPECT_EQ(run(service().updateDeliveryCustomer("dining", "x", "y", "z")), "not_delivery");
+    EXPECT_EQ(run(service().updateDeliveryCustomer("missing", "x", "y", "z")), "gone");
 }
 
 TEST_F(DeliveryTest, RiderStagesAndTheirBounds) {
@@ -203,8 +203,8 @@ TEST_F(DeliveryTest, RiderStagesAndTheirBounds) {
     Device slow = device();
     use(slow);
     slow.link->setLatencyMs(11'000);
-    auto picked = start(WaiterOrderService::markPickedUp("d"));
-    auto delivered = start(WaiterOrderService::markDelivered("paid", "Split", 500, 200, 300));
+    auto picked = start(service().markPickedUp("d"));
+    auto delivered = start(service().markDelivered("paid", "Split", 500, 200, 300));
     advance(10'000);
     ASSERT_TRUE(picked->has_value() && delivered->has_value());
     EXPECT_FALSE(**picked) << "picked up and on the way count a slow write as failed";
@@ -219,13 +219,13 @@ TEST_F(DeliveryTest, RiderStagesAndTheirBounds) {
 
     WaiterOrder own = delivery("own");
     put(own);
-    EXPECT_TRUE(run(WaiterOrderService::markDelivered("own", "Cash", 500, 0, 0, QString("r1"), QString("Anil"))));
+    EXPECT_TRUE(run(service().markDelivered("own", "Cash", 500, 0, 0, QString("r1"), QString("Anil"))));
     doc = storedOrder("own");
     EXPECT_EQ(doc.value("assignedDeliveryBoyId"), QVariant("r1"));
     EXPECT_FALSE(doc.contains("splitCash"));
-    EXPECT_TRUE(run(WaiterOrderService::setCollectionVerified("own", true)));
+    EXPECT_TRUE(run(service().setCollectionVerified("own", true)));
     EXPECT_TRUE(storedOrder("own").value("collectionVerified").toBool());
-    run(WaiterOrderService::updateDriverLocation("own", 1.5, 2.5));
+    run(service().updateDriverLocation("own", 1.5, 2.5));
     EXPECT_EQ(storedOrder("own").value("driverLng").toDouble(), 2.5);
 }
 

@@ -36,7 +36,7 @@ TEST_F(LiveListTest, ActiveOrdersNewestFirstWithoutTheMalformedOne) {
     put(at("done", OrderStatus::billed, 1));
     put(at("waits", OrderStatus::awaitingPayment, 1));
     put("bad", {{"id", "bad"}, {"status", "ready"}, {"items", "not a list"}});
-    auto active = listenTo(WaiterOrderService::streamActive());
+    auto active = listenTo(service().streamActive());
     settle();
     ASSERT_FALSE(active->values.empty());
     EXPECT_EQ(idsOf(active->last()), QStringList({"new", "mid", "old"}));
@@ -47,7 +47,7 @@ TEST_F(LiveListTest, ActiveOrdersNewestFirstWithoutTheMalformedOne) {
 TEST_F(LiveListTest, AListBeforeSignInStartsWithinTwoSecondsOfTheScope) {
     signedIn = false;
     put(at("a", OrderStatus::placed, 1));
-    auto active = listenTo(WaiterOrderService::streamActive());
+    auto active = listenTo(service().streamActive());
     advance(4000);
     EXPECT_TRUE(active->values.empty());
     EXPECT_TRUE(active->errors.empty()) << "a missing scope is no error";
@@ -59,7 +59,7 @@ TEST_F(LiveListTest, AListBeforeSignInStartsWithinTwoSecondsOfTheScope) {
 
 TEST_F(LiveListTest, ErrorsReachTheListenersAndRetryAfterGrowingDelays) {
     refuseOrderQueries(true);
-    auto active = listenTo(WaiterOrderService::streamActive());
+    auto active = listenTo(service().streamActive());
     settle();
     const QStringList delays = {"2", "4", "8", "16", "30", "30"};
     for (int n = 1; n <= delays.size(); ++n) {
@@ -82,14 +82,14 @@ TEST_F(LiveListTest, ErrorsReachTheListenersAndRetryAfterGrowingDelays) {
 // then the server refuses. The waits still grow, as only the server's answer resets them.
 TEST_F(LiveListTest, CachedOrdersBeforeEachRefusalDoNotResetTheWaits) {
     put(at("a", OrderStatus::placed, 1));
-    auto warm = listenTo(WaiterOrderService::streamActive());
+    auto warm = listenTo(service().streamActive());
     settle();
     ASSERT_FALSE(warm->values.empty());
     warm->subscription.cancel();
     settle();
 
     refuseOrderQueries(true);
-    auto active = listenTo(WaiterOrderService::streamActive());
+    auto active = listenTo(service().streamActive());
     settle();
     const QStringList delays = {"2", "4", "8", "16", "30"};
     for (int n = 1; n <= delays.size(); ++n) {
@@ -107,15 +107,15 @@ TEST_F(LiveListTest, CachedOrdersBeforeEachRefusalDoNotResetTheWaits) {
     const auto before = firstTries();
     refuseOrderQueries(true);
     active->subscription.cancel();
-    auto again = listenTo(WaiterOrderService::streamActive());
+    auto again = listenTo(service().streamActive());
     settle();
     EXPECT_EQ(firstTries(), before + 1);
 }
 
 TEST_F(LiveListTest, TheLastListenerLeavingStopsEverything) {
     signedIn = false;
-    auto first = listenTo(WaiterOrderService::streamActive());
-    auto stream = WaiterOrderService::streamRecentVoids();
+    auto first = listenTo(service().streamActive());
+    auto stream = service().streamRecentVoids();
     auto second = listenTo(stream);
     settle();
     EXPECT_EQ(clock->pendingTimers(), 2u);
@@ -130,7 +130,7 @@ TEST_F(LiveListTest, TheLastListenerLeavingStopsEverything) {
 }
 
 TEST_F(LiveListTest, EachListenerGetsOnlyWhatFollowsItsStart) {
-    auto stream = WaiterOrderService::streamActive();
+    auto stream = service().streamActive();
     auto early = listenTo(stream);
     settle();
     auto late = listenTo(stream);
@@ -151,7 +151,7 @@ TEST_F(LiveListTest, ASeatShowsItsThirtyNewestOrders) {
     WaiterOrder otherTable = at("table2", OrderStatus::placed, 0);
     otherTable.tableNumber = 2;
     put(otherTable);
-    auto seat = listenTo(WaiterOrderService::streamForTableSeat(1, 1));
+    auto seat = listenTo(service().streamForTableSeat(1, 1));
     settle();
     ASSERT_FALSE(seat->values.empty());
     ASSERT_EQ(seat->last().size(), 30u);
@@ -163,14 +163,14 @@ TEST_F(LiveListTest, HistoryLooksAtTheThreeHundredLatestUpdatesOnly) {
     put(at("served-long-ago", OrderStatus::served, 1000));
     for (int i = 0; i < 300; ++i) put(at(QString("p%1").arg(i), OrderStatus::placed, 500 - i));
     put(at("billed", OrderStatus::billed, 1));
-    auto history = listenTo(WaiterOrderService::streamHistory());
+    auto history = listenTo(service().streamHistory());
     settle();
     ASSERT_FALSE(history->values.empty());
     EXPECT_EQ(idsOf(history->last()), QStringList({"billed"}));
 }
 
 TEST_F(LiveListTest, TodaysListsKeepTheBusinessDay) {
-    WaiterOrderService::businessDayStart = DateTime::now().addSeconds(-3600);
+    service().businessDay().setStart(DateTime::now().addSeconds(-3600));
     put(at("before-close", OrderStatus::placed, 61));
     put(at("after", OrderStatus::placed, 59));
     put(at("newest", OrderStatus::served, 1));
@@ -180,8 +180,8 @@ TEST_F(LiveListTest, TodaysListsKeepTheBusinessDay) {
     cancelled.cancelledAt = DateTime::now().addSeconds(-60);
     put(cancelled);
     put(at("cancel-before", OrderStatus::cancelled, 70));
-    auto today = listenTo(WaiterOrderService::streamTodayOrders());
-    auto cancelledToday = listenTo(WaiterOrderService::streamTodayCancelled());
+    auto today = listenTo(service().streamTodayOrders());
+    auto cancelledToday = listenTo(service().streamTodayCancelled());
     settle();
     EXPECT_EQ(idsOf(today->last()), QStringList({"newest", "after"}));
     EXPECT_EQ(idsOf(cancelledToday->last()), QStringList({"cancel-late", "cancel-no-time"}));
@@ -201,7 +201,7 @@ TEST_F(LiveListTest, ClosedSeatsAwaitingTheirBill) {
     WaiterOrder noBatch = at("no-batch", OrderStatus::completed, 5);
     put(noBatch);
     put(closed("old", 60 * 24 * 9));
-    auto list = listenTo(WaiterOrderService::streamClosedAwaitingBill());
+    auto list = listenTo(service().streamClosedAwaitingBill());
     settle();
     EXPECT_EQ(idsOf(list->last()), QStringList({"first", "second"}));
 }
@@ -209,7 +209,7 @@ TEST_F(LiveListTest, ClosedSeatsAwaitingTheirBill) {
 TEST_F(LiveListTest, DeliveriesFollowTheChangeFeed) {
     put(delivery("d1", 10));
     put(delivery("d2", 5));
-    auto list = listenTo(WaiterOrderService::streamRecentDeliveries());
+    auto list = listenTo(service().streamRecentDeliveries());
     settle();
     EXPECT_EQ(idsOf(list->last()), QStringList({"d2", "d1"}));
     remove("d2");
@@ -223,7 +223,7 @@ TEST_F(LiveListTest, DeliveryChangesCarryOnlyWhatChanged) {
     put(delivery("d1", 10));
     put(delivery("d2", 5));
     put(at("dine", OrderStatus::placed, 3));
-    auto changes = listenTo(WaiterOrderService::streamRecentDeliveryChanges());
+    auto changes = listenTo(service().streamRecentDeliveryChanges());
     settle();
     ASSERT_FALSE(changes->values.empty());
     const auto first = changes->last();
@@ -255,14 +255,14 @@ TEST_F(LiveListTest, DayBoundsAreLocalMidnightLessWholeDays) {
     {
         ZoneScope zone("Asia/Kolkata");
         clock->setNowMicros(DateTime::local(2026, 3, 10, 12, 0).microsecondsSinceEpoch());
-        EXPECT_EQ(WaiterOrderService::dayBound(), "2026-03-09T00:00:00.000");
-        EXPECT_EQ(WaiterOrderService::weekBound(), "2026-03-03T00:00:00.000");
+        EXPECT_EQ(features::waiter::ordersDayBound(), "2026-03-09T00:00:00.000");
+        EXPECT_EQ(features::waiter::ordersWeekBound(), "2026-03-03T00:00:00.000");
     }
     {
         // The day after the clocks went forward has 24 real hours back to 23:00 two days ago.
         ZoneScope zone("Europe/London");
         clock->setNowMicros(DateTime::local(2026, 3, 30, 9, 0).microsecondsSinceEpoch());
-        EXPECT_EQ(WaiterOrderService::dayBound(), "2026-03-28T23:00:00.000");
+        EXPECT_EQ(features::waiter::ordersDayBound(), "2026-03-28T23:00:00.000");
     }
 }
 
@@ -285,8 +285,8 @@ TEST_F(LiveListTest, BusinessDayRunsFromTheLastDayClose) {
         {DateTime::local(2026, 3, 10, 10, 0), DateTime::local(2026, 3, 9, 23, 0), false},
     };
     for (const auto &c : cases) {
-        WaiterOrderService::businessDayStart = c.start;
-        EXPECT_EQ(WaiterOrderService::inBusinessDay(c.t), c.expected) << c.t.toIso8601String().toStdString();
+        service().businessDay().setStart(c.start);
+        EXPECT_EQ(service().inBusinessDay(c.t), c.expected) << c.t.toIso8601String().toStdString();
     }
 }
 

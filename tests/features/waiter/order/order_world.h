@@ -3,6 +3,7 @@
 #include "cloud/functions/order_number_trigger.h"
 #include "core/state/async_value.h"
 #include "core/utils/result.h"
+#include "features/waiter/order/device_order_service.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/engine_world.h"
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace order_testing {
@@ -53,9 +55,20 @@ protected:
         till = device();
         tablet = device();
         use(till);
-        WaiterOrderService::businessDayStart.reset();
     }
-    ~OrderWorld() override { WaiterOrderService::businessDayStart.reset(); }
+
+    // The services talk to `d` from now on (a call or list started earlier keeps its own device).
+    void use(const Device &d) {
+        EngineWorld::use(d);
+        current_ = d.link;
+    }
+    // The order service of the device in use: one per device, each with its own business day.
+    const WaiterOrderService &service() {
+        for (const auto &[link, orders] : services_)
+            if (link == current_) return orders;
+        services_.emplace_back(current_, features::waiter::deviceOrderService(cloud::Firestore::instance()));
+        return services_.back().second;
+    }
 
     // Refuses (permission-denied) or allows again every list query, live ones included.
     void refuseOrderQueries(bool refuse) {
@@ -77,6 +90,10 @@ protected:
     cloud::functions::OrderNumberTrigger numbers;
     Device till;
     Device tablet;
+
+private:
+    std::shared_ptr<cloud::InProcessTransport> current_;
+    std::vector<std::pair<std::shared_ptr<cloud::InProcessTransport>, WaiterOrderService>> services_;
 };
 
 // An order placed now at a table.

@@ -19,11 +19,11 @@ protected:
 };
 
 TEST_F(WritesTest, AWriteToAMissingOrderFailsAndMakesNoSkeleton) {
-    EXPECT_FALSE(run(WaiterOrderService::updateStatus("gone", OrderStatus::ready)));
-    EXPECT_FALSE(run(WaiterOrderService::setRush("gone", true)));
-    EXPECT_FALSE(run(WaiterOrderService::markBilled("gone", "W1", 100)));
-    EXPECT_FALSE(run(WaiterOrderService::cancelOrder("gone", "Asha", "void")));
-    EXPECT_EQ(run(WaiterOrderService::claimKotPrinted("gone", "dev-1")), KotClaim::refused);
+    EXPECT_FALSE(run(service().updateStatus("gone", OrderStatus::ready)));
+    EXPECT_FALSE(run(service().setRush("gone", true)));
+    EXPECT_FALSE(run(service().markBilled("gone", "W1", 100)));
+    EXPECT_FALSE(run(service().cancelOrder("gone", "Asha", "void")));
+    EXPECT_EQ(run(service().claimKotPrinted("gone", "dev-1")), KotClaim::refused);
     EXPECT_FALSE(stored(kOrders + "/gone"));
     EXPECT_TRUE(log.contains("markBilled failed for gone: not-found"));
     EXPECT_TRUE(log.contains("cancelOrder failed for gone: not-found"));
@@ -33,7 +33,7 @@ TEST_F(WritesTest, StatusAndBillingStampsWithLocalTime) {
     put(order("o1"));
     clock->advance(1500);
     const QString now = DateTime::now().toIso8601String();
-    EXPECT_TRUE(run(WaiterOrderService::markParcelPaid("o1", "P-7", 240.5)));
+    EXPECT_TRUE(run(service().markParcelPaid("o1", "P-7", 240.5)));
     QVariantMap doc = storedOrder("o1");
     EXPECT_EQ(doc.value("status"), QVariant("placed")) << "no release: the status stays";
     EXPECT_EQ(doc.value("billNumber"), QVariant("P-7"));
@@ -41,15 +41,15 @@ TEST_F(WritesTest, StatusAndBillingStampsWithLocalTime) {
     EXPECT_EQ(doc.value("updatedAt"), QVariant(now));
     EXPECT_FALSE(now.endsWith('Z'));
 
-    EXPECT_TRUE(run(WaiterOrderService::markParcelPaid("o1", "P-7", 240.5, OrderStatus::placed)));
-    EXPECT_TRUE(run(WaiterOrderService::cancelOrder("o1", "Asha", "Customer left")));
+    EXPECT_TRUE(run(service().markParcelPaid("o1", "P-7", 240.5, OrderStatus::placed)));
+    EXPECT_TRUE(run(service().cancelOrder("o1", "Asha", "Customer left")));
     doc = storedOrder("o1");
     EXPECT_EQ(doc.value("status"), QVariant("cancelled"));
     EXPECT_EQ(doc.value("cancelReason"), QVariant("Customer left"));
     EXPECT_EQ(doc.value("cancelledBy"), QVariant("Asha"));
     EXPECT_EQ(doc.value("cancelledAt"), QVariant(now));
 
-    EXPECT_TRUE(run(WaiterOrderService::updateItems("o1", {line("m2", "Naan")}, std::nullopt)));
+    EXPECT_TRUE(run(service().updateItems("o1", {line("m2", "Naan")}, std::nullopt)));
     doc = storedOrder("o1");
     EXPECT_TRUE(doc.contains("note"));
     EXPECT_TRUE(doc.value("note").isNull());
@@ -62,9 +62,9 @@ TEST_F(WritesTest, KitchenTapsNeitherUndoAnotherDevicesFlagNorDropANewLine) {
     put(o);
     // Two kitchen screens tap different lines from the same stale view.
     use(till);
-    auto a = start(WaiterOrderService::setItemFlag("o1", 0, WaiterOrderService::lineKey(o.items[0]), ItemFlag::done, true));
+    auto a = start(service().setItemFlag("o1", 0, features::waiter::lineKey(o.items[0]), ItemFlag::done, true));
     use(tablet);
-    auto b = start(WaiterOrderService::setItemFlag("o1", 1, WaiterOrderService::lineKey(o.items[1]), ItemFlag::served, true));
+    auto b = start(service().setItemFlag("o1", 1, features::waiter::lineKey(o.items[1]), ItemFlag::served, true));
     settle();
     EXPECT_TRUE(a->has_value() && a->value().ok());
     EXPECT_TRUE(b->has_value() && b->value().ok());
@@ -76,29 +76,28 @@ TEST_F(WritesTest, KitchenTapsNeitherUndoAnotherDevicesFlagNorDropANewLine) {
     WaiterOrder added = o;
     added.items = {line("m1", "Dal"), line("m2", "Naan"), line("m3", "Lassi")};
     use(till);
-    ASSERT_TRUE(run(WaiterOrderService::updateItems("o1", added.items, std::nullopt)));
+    ASSERT_TRUE(run(service().updateItems("o1", added.items, std::nullopt)));
     std::vector<WaiterOrderItem> stale = o.items;
     stale[1].isDone = true;
-    EXPECT_TRUE(run(WaiterOrderService::updateItemFlags("o1", stale)));
+    EXPECT_TRUE(run(service().updateItemFlags("o1", stale)));
     lines = storedLines("o1");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[1].toMap().value("isDone").toBool());
     EXPECT_EQ(lines[2].toMap().value("name"), QVariant("Lassi"));
 
     // A line that is no longer where the tap saw it is refused.
-    EXPECT_FALSE(run(WaiterOrderService::setItemFlag("o1", 1, WaiterOrderService::lineKey(line("m9", "Tea")),
-                                                     ItemFlag::done, true)));
-    EXPECT_FALSE(run(WaiterOrderService::setItemFlag("o1", 7, WaiterOrderService::lineKey(o.items[0]), ItemFlag::done,
-                                                     true)));
+    EXPECT_FALSE(
+        run(service().setItemFlag("o1", 1, features::waiter::lineKey(line("m9", "Tea")), ItemFlag::done, true)));
+    EXPECT_FALSE(run(service().setItemFlag("o1", 7, features::waiter::lineKey(o.items[0]), ItemFlag::done, true)));
 
-    EXPECT_TRUE(run(WaiterOrderService::markAllItemsServed("o1")));
+    EXPECT_TRUE(run(service().markAllItemsServed("o1")));
     for (const QVariant &l : storedLines("o1")) EXPECT_TRUE(l.toMap().value("isServed").toBool());
 }
 
 TEST_F(WritesTest, MarkingAllServedOfflineChangesNothing) {
     put(order("o1"));
     till.link->setOnline(false);
-    EXPECT_FALSE(run(WaiterOrderService::markAllItemsServed("o1")));
+    EXPECT_FALSE(run(service().markAllItemsServed("o1")));
     till.link->setOnline(true);
     advance(1000);
     EXPECT_FALSE(storedLines("o1")[0].toMap().value("isServed").toBool());
@@ -118,10 +117,10 @@ TEST_F(WritesTest, ClosingASeatStampsOneBatchAndLeavesOutWhatWasCancelledOrBille
     put(second);
     put(withAmounts);
     // Another device cancels the oldest one before the seat is closed from a stale list.
-    ASSERT_TRUE(run(WaiterOrderService::cancelOrder("first", "Ravi", "wrong table")));
+    ASSERT_TRUE(run(service().cancelOrder("first", "Ravi", "wrong table")));
 
-    EXPECT_FALSE(run(WaiterOrderService::closeSeatOrders({}, "Cash", 0, 0)));
-    EXPECT_TRUE(run(WaiterOrderService::closeSeatOrders({third, first, second}, "Card", 70, 30)));
+    EXPECT_FALSE(run(service().closeSeatOrders({}, "Cash", 0, 0)));
+    EXPECT_TRUE(run(service().closeSeatOrders({third, first, second}, "Card", 70, 30)));
     EXPECT_EQ(storedOrder("first").value("status"), QVariant("cancelled"));
     for (const QString id : {"second", "third"}) {
         const QVariantMap doc = storedOrder(id);
@@ -133,7 +132,7 @@ TEST_F(WritesTest, ClosingASeatStampsOneBatchAndLeavesOutWhatWasCancelledOrBille
     EXPECT_EQ(storedOrder("second").value("updatedAt"), storedOrder("third").value("updatedAt"));
 
     put(order("s1"));
-    EXPECT_TRUE(run(WaiterOrderService::closeSeatOrders({order("s1")}, "Split", 70, 30)));
+    EXPECT_TRUE(run(service().closeSeatOrders({order("s1")}, "Split", 70, 30)));
     EXPECT_EQ(storedOrder("s1").value("splitCash").toDouble(), 30);
     EXPECT_EQ(storedOrder("s1").value("splitCard").toDouble(), 70);
 }
@@ -141,10 +140,10 @@ TEST_F(WritesTest, ClosingASeatStampsOneBatchAndLeavesOutWhatWasCancelledOrBille
 TEST_F(WritesTest, ClosingOfflineIsQueuedAndCountsAsDone) {
     put(order("s1"));
     use(till);
-    auto opened = listenTo(WaiterOrderService::streamOrderById("s1"));  // keeps the order in the cache
+    auto opened = listenTo(service().streamOrderById("s1"));  // keeps the order in the cache
     settle();
     till.link->setOnline(false);
-    auto closed = start(WaiterOrderService::closeSeatOrders({order("s1")}, "Cash", 0, 0));
+    auto closed = start(service().closeSeatOrders({order("s1")}, "Cash", 0, 0));
     advance(8000);
     ASSERT_TRUE(closed->has_value());
     EXPECT_TRUE(**closed);
@@ -163,7 +162,7 @@ TEST_F(WritesTest, MovingASeatTakesItsOpenLaterRoundsAlong) {
     put(root);
     put(open);
     put(billed);
-    EXPECT_TRUE(run(WaiterOrderService::moveOrders({root}, 2, 9)));
+    EXPECT_TRUE(run(service().moveOrders({root}, 2, 9)));
     for (const QString id : {"root", "round2"}) {
         EXPECT_EQ(storedOrder(id).value("tableNumber").toLongLong(), 9) << id.toStdString();
         EXPECT_EQ(storedOrder(id).value("seatNumber").toLongLong(), 2) << id.toStdString();
@@ -171,13 +170,13 @@ TEST_F(WritesTest, MovingASeatTakesItsOpenLaterRoundsAlong) {
     EXPECT_EQ(storedOrder("round3").value("tableNumber").toLongLong(), 4);
 
     const WaiterOrder counter = order("parcel", OrderStatus::placed, 0, 0);
-    EXPECT_FALSE(run(WaiterOrderService::moveOrders({billed, counter, order("x", OrderStatus::completed)}, 1, 1)));
+    EXPECT_FALSE(run(service().moveOrders({billed, counter, order("x", OrderStatus::completed)}, 1, 1)));
     EXPECT_FALSE(stored(kOrders + "/x"));
 }
 
 TEST_F(WritesTest, BillingSeveralOrdersRetriesEachAfterTwoSeconds) {
     put(order("a"));
-    auto unmarked = start(WaiterOrderService::markBilledAll({"a", "late", "never"}, "W9", 300));
+    auto unmarked = start(service().markBilledAll({"a", "late", "never"}, "W9", 300));
     settle();
     put(order("late"));  // arrives between the first and the second try
     advance(1999);
@@ -194,9 +193,9 @@ TEST_F(WritesTest, BillingSeveralOrdersRetriesEachAfterTwoSeconds) {
 TEST_F(WritesTest, OneDeviceHoldsTheTicketClaim) {
     put(order("o1"));
     use(till);
-    auto a = start(WaiterOrderService::claimKotPrinted("o1", "till-1"));
+    auto a = start(service().claimKotPrinted("o1", "till-1"));
     use(tablet);
-    auto b = start(WaiterOrderService::claimKotPrinted("o1", "tab-2"));
+    auto b = start(service().claimKotPrinted("o1", "tab-2"));
     settle();
     ASSERT_TRUE(a->has_value() && b->has_value());
     EXPECT_EQ((**a == KotClaim::held) + (**b == KotClaim::held), 1);
@@ -207,19 +206,19 @@ TEST_F(WritesTest, OneDeviceHoldsTheTicketClaim) {
         << "a claim stamps no time";
 
     const QString other = holder == "till-1" ? "tab-2" : "till-1";
-    EXPECT_EQ(run(WaiterOrderService::claimKotPrinted("o1", holder)), KotClaim::held) << "a holder claims again";
-    run(WaiterOrderService::releaseKotClaim("o1", other));
+    EXPECT_EQ(run(service().claimKotPrinted("o1", holder)), KotClaim::held) << "a holder claims again";
+    run(service().releaseKotClaim("o1", other));
     EXPECT_EQ(storedOrder("o1").value("kotPrintedBy"), QVariant(holder)) << "only the holder releases";
-    run(WaiterOrderService::releaseKotClaim("o1", holder));
+    run(service().releaseKotClaim("o1", holder));
     EXPECT_FALSE(storedOrder("o1").contains("kotPrintedBy"));
-    EXPECT_EQ(run(WaiterOrderService::claimKotPrinted("o1", "")), KotClaim::refused);
+    EXPECT_EQ(run(service().claimKotPrinted("o1", "")), KotClaim::refused);
     EXPECT_FALSE(storedOrder("o1").contains("kotPrintedBy"));
 }
 
 TEST_F(WritesTest, AClaimOfflineIsAssumedAndLandsOnReconnect) {
     put(order("o1"));
     till.link->setOnline(false);
-    EXPECT_EQ(run(WaiterOrderService::claimKotPrinted("o1", "till-1")), KotClaim::assumed);
+    EXPECT_EQ(run(service().claimKotPrinted("o1", "till-1")), KotClaim::assumed);
     till.link->setOnline(true);
     advance(1000);
     EXPECT_EQ(storedOrder("o1").value("kotPrintedBy"), QVariant("till-1"));

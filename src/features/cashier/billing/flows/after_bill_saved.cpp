@@ -8,11 +8,13 @@
 #include "features/cashier/billing/flows/flow_logs.h"
 #include "features/cashier/billing/flows/kitchen_send.h"
 #include "features/loyalty/loyalty_receipt.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
 using features::waiter::WaiterOrderService;
+using features::waiter::order_bounds::kBillRetryPauseMs;
+using features::waiter::order_bounds::kBillTryMs;
 
 namespace {
 
@@ -51,6 +53,7 @@ public:
 private:
     bool isParcel() const { return c_.cart.orderType == QLatin1String("Parcel"); }
     QString number() const { return c_.bill.billNumber; }
+    WaiterOrderService orders() const { return c_.container->read(features::waiter::waiterOrderServiceProvider); }
 
     // A: the fired parcel and its later rounds carry the bill.
     QCoro::Task<> firedParcel() {
@@ -62,12 +65,11 @@ private:
             auto tying = tieBill(c_.bill, fired.id);
             co_await tying;
             if (!isParcel()) co_return;
-            auto marking = markParcelPaidWithRetries(fired.id, number(), c_.bill.total, std::nullopt);
+            auto marking = markParcelPaidWithRetries(orders(), fired.id, number(), c_.bill.total, std::nullopt);
             const utils::Result<> marked = co_await marking;
             paid = marked.ok();
             for (const QString &child : c_.firedChildren) {
-                auto once = async::withTimeout(WaiterOrderService::markParcelPaid(child, number(), 0),
-                                               WaiterOrderService::kBillTryMs);
+                auto once = async::withTimeout(orders().markParcelPaid(child, number(), 0), kBillTryMs);
                 co_await once;
             }
         } catch (const std::exception &e) {
@@ -90,7 +92,7 @@ private:
             options.delivery = c_.delivery;
             const std::optional<WaiterOrder> order = buildCashierOrder(*c_.container, c_.cart, customer_, options);
             if (order) {
-                auto writing = async::withTimeout(writeCashierOrder(*order), kKitchenSendMs);
+                auto writing = async::withTimeout(writeCashierOrder(orders(), *order), kKitchenSendMs);
                 const std::optional<KitchenSendResult> r = co_await writing;
                 if (r && r->id) {
                     sent = true;
@@ -100,10 +102,9 @@ private:
                     // Started, not awaited: the receipt needs only the kitchen's number, and
                     // offline the mark stays queued until the cloud acknowledges it.
                     if (isParcel()) {
-                        async::fireAndForget(async::withTimeout(WaiterOrderService::markParcelPaid(
-                                                                    *r->id, number(), c_.bill.total),
-                                                                WaiterOrderService::kBillTryMs),
-                                             QStringLiteral("markParcelPaid"));
+                        async::fireAndForget(
+                            async::withTimeout(orders().markParcelPaid(*r->id, number(), c_.bill.total), kBillTryMs),
+                            QStringLiteral("markParcelPaid"));
                     }
                     if (!c_.settings.autoPrintKot && c_.canPrint && r->order) {
                         WaiterOrder ticket = r->order->copyWith({.orderNumber = r->number});
@@ -169,14 +170,14 @@ private:
 
 }  // namespace
 
-QCoro::Task<utils::Result<>> markParcelPaidWithRetries(QString orderId, QString billNumber, double total,
-                                                       std::optional<OrderStatus> releaseTo, int attempts) {
+QCoro::Task<utils::Result<>> markParcelPaidWithRetries(WaiterOrderService orders, QString orderId, QString billNumber,
+                                                       double total, std::optional<OrderStatus> releaseTo,
+                                                       int attempts) {
     utils::Failure last{QStringLiteral("Could not mark the parcel paid."), QStringLiteral("not tried")};
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0) co_await async::delay(WaiterOrderService::kBillRetryPauseMs);
+        if (attempt > 0) co_await async::delay(kBillRetryPauseMs);
         try {
-            auto marking = async::withTimeout(WaiterOrderService::markParcelPaid(orderId, billNumber, total, releaseTo),
-                                              WaiterOrderService::kBillTryMs);
+            auto marking = async::withTimeout(orders.markParcelPaid(orderId, billNumber, total, releaseTo), kBillTryMs);
             const auto marked = co_await marking;
             if (marked && *marked) co_return utils::Result<>();
             last.cause = marked ? marked->failure().cause : QStringLiteral("timed out");
@@ -190,11 +191,12 @@ QCoro::Task<utils::Result<>> markParcelPaidWithRetries(QString orderId, QString 
 
 KitchenStamps startKitchenStamps(const AfterSaveContext &c) {
     KitchenStamps stamps;
+    const WaiterOrderService orders = c.container->read(features::waiter::waiterOrderServiceProvider);
     if (c.parcelOrderId) {
         stamps.released =
-            markParcelPaidWithRetries(*c.parcelOrderId, c.bill.billNumber, c.bill.total, OrderStatus::placed);
+            markParcelPaidWithRetries(orders, *c.parcelOrderId, c.bill.billNumber, c.bill.total, OrderStatus::placed);
     } else if (!c.linkedIds.isEmpty()) {
-        stamps.billed = WaiterOrderService::markBilledAll(c.linkedIds, c.bill.billNumber, c.bill.total);
+        stamps.billed = orders.markBilledAll(c.linkedIds, c.bill.billNumber, c.bill.total);
     }
     return stamps;
 }

@@ -10,6 +10,7 @@
 #include "features/cashier/billing/flows/flow_messenger.h"
 #include "features/cashier/order/cashier_side_state.h"
 #include "features/cashier/order/current_order.h"
+#include "features/waiter/order/waiter_order_service.h"
 #include "models/bill.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -49,7 +50,8 @@ QCoro::Task<> afterBillSaved(AfterSaveContext context, KitchenStamps stamps);
 
 // markParcelPaid with up to `attempts` tries, each bounded at 8 s, 2 s apart; the last failure
 // when none went through (each logged).
-QCoro::Task<utils::Result<>> markParcelPaidWithRetries(QString orderId, QString billNumber, double total,
+QCoro::Task<utils::Result<>> markParcelPaidWithRetries(features::waiter::WaiterOrderService orders, QString orderId,
+                                                       QString billNumber, double total,
                                                        std::optional<OrderStatus> releaseTo, int attempts = 3);
 
 }  // namespace features::cashier

@@ -15,7 +15,7 @@
 #include "features/dashboard/dashboard_providers.h"
 #include "features/loyalty/loyalty_receipt.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -56,7 +56,8 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
             options.delivery = customer;
             const std::optional<WaiterOrder> order = buildCashierOrder(*c, cart, std::nullopt, options);
             if (order) {
-                auto writing = async::withTimeout(writeCashierOrder(*order), kKitchenSendMs);
+                auto writing = async::withTimeout(
+                    writeCashierOrder(c->read(features::waiter::waiterOrderServiceProvider), *order), kKitchenSendMs);
                 const std::optional<KitchenSendResult> result = co_await writing;
                 if (!result) {
                     rememberAttempt(*c, attemptKey, *order);
@@ -109,9 +110,10 @@ QCoro::Task<> sendDeliveryCod(state::ProviderContainer *c, FlowMessenger m, Curr
 
     bool cartReset = false;
     try {
-        async::fireAndForget(
-            async::withTimeout(WaiterOrderService::markParcelPaid(*sent.id, bill.billNumber, bill.total), kCodStampMs),
-            QStringLiteral("delivery"));
+        async::fireAndForget(async::withTimeout(c->read(features::waiter::waiterOrderServiceProvider)
+                                                    .markParcelPaid(*sent.id, bill.billNumber, bill.total),
+                                                kCodStampMs),
+                             QStringLiteral("delivery"));
         if (customer && !customer->phone.trimmed().isEmpty())
             if (const auto upsert = c->read(counterEntriesProvider).upsertCustomer)
                 upsert(customer->name, customer->phone, customer->address);

@@ -10,8 +10,8 @@
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/waiter_order_service.h"
 #include "features/waiter/tables/tables_providers.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -89,8 +89,8 @@ std::optional<WaiterOrder> buildCashierOrder(state::ProviderContainer &container
     return cashierOrderDocument(input);
 }
 
-QCoro::Task<KitchenSendResult> writeCashierOrder(WaiterOrder order) {
-    auto creating = WaiterOrderService::create(order);
+QCoro::Task<KitchenSendResult> writeCashierOrder(WaiterOrderService orders, WaiterOrder order) {
+    auto creating = orders.create(order);
     const std::optional<QString> number = co_await creating;
     if (!number) co_return KitchenSendResult{std::nullopt, std::nullopt, order};
     co_return KitchenSendResult{order.id, number, order};

@@ -7,6 +7,7 @@
 #include "features/cashier/billing/flows/flow_messenger.h"
 #include "features/cashier/order/cashier_side_state.h"
 #include "features/cashier/order/current_order.h"
+#include "features/waiter/order/waiter_order_service.h"
 #include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
 
@@ -40,7 +41,7 @@ std::optional<WaiterOrder> buildCashierOrder(state::ProviderContainer &container
                                              const std::optional<QString> &customerName,
                                              const KitchenSendOptions &options);
 // Writes a built document; the number is the one to show, none when it was not saved.
-QCoro::Task<KitchenSendResult> writeCashierOrder(WaiterOrder order);
+QCoro::Task<KitchenSendResult> writeCashierOrder(features::waiter::WaiterOrderService orders, WaiterOrder order);
 
 // The live kitchen orders now (empty while the list has no data).
 std::vector<WaiterOrder> activeOrdersNow(state::ProviderContainer &container);

@@ -10,7 +10,7 @@
 #include "features/cashier/order/cashier_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/waiter_order_service.h"
+#include "features/waiter/waiter_providers.h"
 
 namespace features::cashier {
 
@@ -54,7 +54,8 @@ QCoro::Task<Sent> sendBounded(state::ProviderContainer *c, CurrentOrder cart, st
                               KitchenSendOptions options, QString attemptKey) {
     const std::optional<WaiterOrder> order = buildCashierOrder(*c, cart, customerName, options);
     if (!order) co_return Sent{};
-    auto writing = async::withTimeout(writeCashierOrder(*order), kKitchenSendMs);
+    auto writing = async::withTimeout(writeCashierOrder(c->read(features::waiter::waiterOrderServiceProvider), *order),
+                                      kKitchenSendMs);
     const std::optional<KitchenSendResult> result = co_await writing;
     if (!result) {
         rememberAttempt(*c, attemptKey, *order);
@@ -112,7 +113,8 @@ private:
 
         KitchenSendOptions options;
         options.itemsOverride = unsent;
-        const auto root = WaiterOrderService::runningRootFor(linked, activeOrdersNow(*c_));
+        const auto root =
+            c_->read(features::waiter::waiterOrderServiceProvider).runningRootFor(linked, activeOrdersNow(*c_));
         if (const auto number = root ? trimmedNumber(root->orderNumber) : std::nullopt) {
             options.parentOrderId = root->id;
             options.inheritNumber = number;
