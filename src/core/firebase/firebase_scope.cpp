@@ -53,9 +53,6 @@ std::optional<QString> signedInUid() {
 
 }  // namespace
 
-cloud::Firestore FirebaseService::database() {
-    return cloud::Firestore::instance();
-}
 firebase::CloudStore *FirebaseService::store() {
     return scope().store;
 }

@@ -124,9 +124,6 @@ public:
     // installed (an empty session then).
     static firebase::DeviceSession *device();
     static void setDevice(firebase::DeviceSession *device);
-    // The application's cloud client, for the collections, batches and transactions the store
-    // above does not wrap. The one door to it outside the cloud gateway and the app.
-    static cloud::Firestore database();
     // Forgets every process-wide value (restore count, mismatch note, day-close cache, stamped
     // paths); tests only.
     static void resetForTests();

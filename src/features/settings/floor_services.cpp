@@ -83,9 +83,6 @@ state::Stream<std::vector<RestaurantTable>> TableService::live() const {
                                            &RestaurantTable::fromJson);
 }
 
-state::Stream<std::vector<RestaurantTable>> TableService::streamAll() {
-    return TableService(FirebaseService::database()).live();
-}
 
 QCoro::Task<std::vector<RestaurantTable>> TableService::fetchAll() const {
     const auto target = collectionOf(db_, QStringLiteral("tables"));
@@ -114,9 +111,6 @@ state::Stream<std::vector<Zone>> ZoneService::live() const {
     return liveCollection<Zone>(db_, QStringLiteral("zones"), QStringLiteral("sortOrder"), &Zone::fromJson);
 }
 
-state::Stream<std::vector<Zone>> ZoneService::streamAll() {
-    return ZoneService(FirebaseService::database()).live();
-}
 
 QCoro::Task<utils::Result<>> ZoneService::save(Zone zone) const {
     return replaceDocument(db_, QStringLiteral("ZoneService"), QStringLiteral("zones"), zone.id, zone.toJson());

@@ -34,10 +34,6 @@ public:
     QCoro::Task<utils::Result<>> save(RestaurantTable table) const;
     QCoro::Task<utils::Result<>> remove(QString tableId) const;
 
-    // live() over the process's client, for the waiter's tables, which do not take the
-    // service from its provider yet.
-    static state::Stream<std::vector<RestaurantTable>> streamAll();
-
 private:
     cloud::Firestore db_;
 };
@@ -50,9 +46,6 @@ public:
     state::Stream<std::vector<Zone>> live() const;
     QCoro::Task<utils::Result<>> save(Zone zone) const;
     QCoro::Task<utils::Result<>> remove(QString zoneId) const;
-
-    // live() over the process's client, for the waiter's zones (as TableService::streamAll).
-    static state::Stream<std::vector<Zone>> streamAll();
 
 private:
     cloud::Firestore db_;

@@ -31,12 +31,14 @@ const state::Provider<QString> floorScopeProvider("floorScope", [](state::Ref &r
 // rather than leaving the floor empty until the next business switch.
 const state::StreamProvider<std::vector<RestaurantTable>> firestoreTablesProvider("firestoreTables", [](state::Ref &ref) {
     ref.watch(floorScopeProvider);
-    return state::retryingStream<std::vector<RestaurantTable>>(QStringLiteral("Tables"), &TableService::streamAll);
+    return state::retryingStream<std::vector<RestaurantTable>>(
+        QStringLiteral("Tables"), [tables = ref.watch(tableServiceProvider)] { return tables.live(); });
 });
 ZERBANO_BUSINESS_SCOPED(firestoreTablesProvider, state::ScopedSlot::tablesBusinessScope);
 const state::StreamProvider<std::vector<Zone>> firestoreZonesProvider("firestoreZones", [](state::Ref &ref) {
     ref.watch(floorScopeProvider);
-    return state::retryingStream<std::vector<Zone>>(QStringLiteral("Zones"), &ZoneService::streamAll);
+    return state::retryingStream<std::vector<Zone>>(QStringLiteral("Zones"),
+                                                    [zones = ref.watch(zoneServiceProvider)] { return zones.live(); });
 });
 ZERBANO_BUSINESS_SCOPED(firestoreZonesProvider, state::ScopedSlot::tablesBusinessScope);
 
