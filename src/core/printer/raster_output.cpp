@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <deque>
 #include <stdexcept>
+#include <type_traits>
 
 namespace raster {
 
@@ -102,6 +103,20 @@ QCoro::Task<QByteArray> readbackRgba(RasterCanvas canvas) {
     co_return *rgba;
 }
 
+// Reads the canvas's pixels on the raster turn, then makes `make(rgba, width, height)` off the
+// main thread.
+template <typename Make>
+auto fromPixels(RasterCanvas canvas, Make make) -> QCoro::Task<std::invoke_result_t<Make, QByteArray, int, int>> {
+    co_await TurnAwaiter{};
+    TurnHold hold;
+    const int w = canvas.width(), h = canvas.height();
+    auto readback = readbackRgba(std::move(canvas));
+    const QByteArray rgba = co_await std::move(readback);
+    // Named task: temporaries inside a co_await expression are fragile with GCC 12.
+    auto making = offMain([rgba, w, h, make]() { return make(rgba, w, h); });
+    co_return co_await std::move(making);
+}
+
 }  // namespace
 
 void setRenderer(Renderer *r) {
@@ -109,25 +124,15 @@ void setRenderer(Renderer *r) {
 }
 
 QCoro::Task<QByteArray> canvasToEscStar(RasterCanvas canvas) {
-    co_await TurnAwaiter{};
-    TurnHold hold;
-    const int w = canvas.width(), h = canvas.height();
-    auto readback = readbackRgba(std::move(canvas));
-    const QByteArray rgba = co_await std::move(readback);
-    // Named task: temporaries inside a co_await expression are fragile with GCC 12.
-    auto packing = offMain([rgba, w, h]() { return escstar::packBands(rgba, w, h); });
-    co_return co_await std::move(packing);
+    return fromPixels(std::move(canvas), [](const QByteArray &rgba, int w, int h) {
+        return escstar::packBands(rgba, w, h);
+    });
 }
 
 QCoro::Task<QImage> canvasToImage(RasterCanvas canvas) {
-    co_await TurnAwaiter{};
-    TurnHold hold;
-    const int w = canvas.width(), h = canvas.height();
-    auto readback = readbackRgba(std::move(canvas));
-    const QByteArray rgba = co_await std::move(readback);
-    auto thresholding =
-        offMain([rgba, w, h]() { return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h); });
-    co_return co_await std::move(thresholding);
+    return fromPixels(std::move(canvas), [](const QByteArray &rgba, int w, int h) {
+        return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h);
+    });
 }
 
 }  // namespace raster
