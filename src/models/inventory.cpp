@@ -52,10 +52,7 @@ constexpr auto requestFields = [](auto &q, auto &&field) {
 }  // namespace
 
 InventoryItem InventoryItem::fromMap(const QVariantMap &map) {
-    InventoryItem i;
-    const MapReader r(map, QStringLiteral("inventory item ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(i, inventoryItemFields, r);
-    return i;
+    return record_fields::readMapNamed<InventoryItem>(inventoryItemFields, map, QStringLiteral("inventory item"));
 }
 
 QVariantMap InventoryItem::toMap() const {
@@ -81,10 +78,7 @@ InventoryItem InventoryItemAdapter::read(const box::RecordBody &body) {
 }
 
 StockMovement StockMovement::fromMap(const QVariantMap &map) {
-    StockMovement m;
-    const MapReader r(map, QStringLiteral("stock movement ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(m, stockMovementFields, r);
-    return m;
+    return record_fields::readMapNamed<StockMovement>(stockMovementFields, map, QStringLiteral("stock movement"));
 }
 
 QVariantMap StockMovement::toMap() const {
@@ -100,10 +94,7 @@ StockMovement StockMovementAdapter::read(const box::RecordBody &body) {
 }
 
 InventoryRequest InventoryRequest::fromMap(const QVariantMap &map) {
-    InventoryRequest q;
-    const MapReader r(map, QStringLiteral("stock request ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(q, requestFields, r);
-    return q;
+    return record_fields::readMapNamed<InventoryRequest>(requestFields, map, QStringLiteral("stock request"));
 }
 
 QVariantMap InventoryRequest::toMap() const {

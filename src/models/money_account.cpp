@@ -106,10 +106,7 @@ QString MoneyAccount::subtitle() const {
 }
 
 AccountMovement AccountMovement::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("account movement ") + textForm(map.value(QStringLiteral("id"))));
-    AccountMovement m;
-    record_fields::readMap(m, movementFields, r);
-    return m;
+    return record_fields::readMapNamed<AccountMovement>(movementFields, map, QStringLiteral("account movement"));
 }
 
 QVariantMap AccountMovement::toMap() const {
@@ -117,10 +114,7 @@ QVariantMap AccountMovement::toMap() const {
 }
 
 FundTransfer FundTransfer::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("fund transfer ") + textForm(map.value(QStringLiteral("id"))));
-    FundTransfer t;
-    record_fields::readMap(t, transferFields, r);
-    return t;
+    return record_fields::readMapNamed<FundTransfer>(transferFields, map, QStringLiteral("fund transfer"));
 }
 
 QVariantMap FundTransfer::toMap() const {

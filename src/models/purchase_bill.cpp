@@ -59,10 +59,7 @@ QVariantMap PurchaseItem::toMap() const {
 }
 
 PurchaseBill PurchaseBill::fromMap(const QVariantMap &map) {
-    PurchaseBill b;
-    const MapReader r(map, QStringLiteral("purchase bill ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(b, purchaseBillFields, r);
-    return b;
+    return record_fields::readMapNamed<PurchaseBill>(purchaseBillFields, map, QStringLiteral("purchase bill"));
 }
 
 QVariantMap PurchaseBill::toMap() const {

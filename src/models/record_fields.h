@@ -345,6 +345,14 @@ void readMap(R &record, List list, const MapReader &r) {
     list(record, MapFiller(r));
 }
 
+// Reads a record whose errors name it as `kind` and its "id" ("stock movement m1").
+template <typename R, typename List>
+R readMapNamed(List list, const QVariantMap &map, const QString &kind) {
+    R record;
+    readMap(record, list, MapReader(map, kind + QLatin1Char(' ') + textForm(map.value(QStringLiteral("id")))));
+    return record;
+}
+
 template <typename R, typename List>
 box::RecordBody writeBox(const R &record, List list, uint8_t typeId) {
     BoxCounter counter;

@@ -274,16 +274,19 @@ QCoro::Task<bool> PrinterServiceNotifier::storeMain(QString address, QString nam
     co_return true;
 }
 
+QCoro::Task<bool> PrinterServiceNotifier::reaches(QString host, int port) {
+    if (!links_.network) co_return false;
+    auto probing = links_.network->probe(host, port, kProbeMs);
+    co_return co_await std::move(probing);
+}
+
 QCoro::Task<bool> PrinterServiceNotifier::connectWifiPrinter(QString host, int port) {
     std::weak_ptr<int> life = life_;
     host = host.trimmed();
     if (host.isEmpty()) co_return false;
     update({.status = PrinterConnectionStatus::connecting, .errorMessage = setText(std::nullopt)});
-    bool reached = false;
-    if (links_.network) {
-        auto probing = links_.network->probe(host, port, kProbeMs);
-        reached = co_await probing;
-    }
+    auto probing = reaches(host, port);
+    const bool reached = co_await std::move(probing);
     if (life.expired()) co_return false;
     if (!reached) {
         update({.status = kotConns_.empty() ? PrinterConnectionStatus::disconnected : PrinterConnectionStatus::connected,
@@ -423,11 +426,8 @@ QCoro::Task<bool> PrinterServiceNotifier::connectWifiKotPrinter(QString host, in
     host = host.trimmed();
     station = stationOf(station);
     if (host.isEmpty() || station.isEmpty()) co_return false;
-    bool reached = false;
-    if (links_.network) {
-        auto probing = links_.network->probe(host, port, kProbeMs);
-        reached = co_await probing;
-    }
+    auto probing = reaches(host, port);
+    const bool reached = co_await std::move(probing);
     if (life.expired()) co_return false;
     if (!reached) {
         update({.errorMessage =

@@ -160,6 +160,8 @@ private:
     };
     QCoro::Task<utils::Result<>> printTicket(std::function<QCoro::Task<QByteArray>()> build, SendOptions options,
                                              TicketRules rules);
+    // Whether a network printer answers at `host`:`port` within kProbeMs (never without a network).
+    QCoro::Task<bool> reaches(QString host, int port);
     // Connects an LE printer and picks its write channel; none when that fails.
     QCoro::Task<std::optional<PrintConn>> openLeDevice(std::shared_ptr<LePrinterDevice> device);
     void update(const PrinterState::Changes &changes) { setState(state().copyWith(changes)); }

@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <deque>
 #include <stdexcept>
+#include <type_traits>
 
 namespace raster {
 
@@ -70,34 +71,50 @@ Renderer &renderer() {
     return r ? *r : immediate;
 }
 
-// Ends the drawing, renders it and reads the pixels, each step bounded at 15 seconds.
+// Logs the `step` that outlived its bound and throws `error`.
+[[noreturn]] void timedOut(const QString &step, const QString &size, const QString &stuck, const char *error) {
+    logLine(QStringLiteral("[Raster] %1 %2 TIMED OUT after %3s \u2014 %4 unresponsive")
+                .arg(step, size)
+                .arg(kReadbackTimeoutSeconds)
+                .arg(stuck));
+    throw RasterTimeout(error, kReadbackTimeoutSeconds);
+}
+
+// Ends the drawing, renders it and reads its pixels (four bytes each, all of them), each step
+// bounded at 15 seconds.
 QCoro::Task<QByteArray> readbackRgba(RasterCanvas canvas) {
-    const QString size = QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height());
+    const int width = canvas.width(), height = canvas.height();
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
     logLine(QStringLiteral("[Raster] toImage %1\u2026").arg(size));
     constexpr int64_t boundMs = kReadbackTimeoutSeconds * 1000;
     // A late image is simply dropped when it arrives.
     auto rendering = async::withTimeout(renderer().render(canvas.finish()), boundMs);
     const std::optional<QImage> image = co_await std::move(rendering);
-    if (!image) {
-        logLine(QStringLiteral("[Raster] toImage %1 TIMED OUT after %2s \u2014 raster thread unresponsive")
-                    .arg(size)
-                    .arg(kReadbackTimeoutSeconds));
-        throw RasterTimeout("GPU raster timed out", kReadbackTimeoutSeconds);
-    }
+    if (!image) timedOut(QStringLiteral("toImage"), size, QStringLiteral("raster thread"), "GPU raster timed out");
     auto reading = async::withTimeout(renderer().readPixels(*image), boundMs);
     const std::optional<QByteArray> rgba = co_await std::move(reading);
-    if (!rgba) {
-        logLine(QStringLiteral("[Raster] readback %1 TIMED OUT after %2s \u2014 GPU readback unresponsive")
-                    .arg(size)
-                    .arg(kReadbackTimeoutSeconds));
-        throw RasterTimeout("GPU readback timed out", kReadbackTimeoutSeconds);
-    }
+    if (!rgba) timedOut(QStringLiteral("readback"), size, QStringLiteral("GPU readback"), "GPU readback timed out");
     if (rgba->isEmpty()) {
         logLine(QStringLiteral("[Raster] toImage %1 FAILED: null readback (GPU context lost?)").arg(size));
         throw std::logic_error("GPU raster readback returned null");
     }
     logLine(QStringLiteral("[Raster] toImage %1 done").arg(size));
+    if (rgba->size() < qsizetype(width) * height * 4) throw std::logic_error("GPU raster readback returned null");
     co_return *rgba;
+}
+
+// Reads the canvas's pixels on the raster turn, then makes `make(rgba, width, height)` off the
+// main thread.
+template <typename Make>
+auto fromPixels(RasterCanvas canvas, Make make) -> QCoro::Task<std::invoke_result_t<Make, QByteArray, int, int>> {
+    co_await TurnAwaiter{};
+    TurnHold hold;
+    const int w = canvas.width(), h = canvas.height();
+    auto readback = readbackRgba(std::move(canvas));
+    const QByteArray rgba = co_await std::move(readback);
+    // Named task: temporaries inside a co_await expression are fragile with GCC 12.
+    auto making = offMain([rgba, w, h, make]() { return make(rgba, w, h); });
+    co_return co_await std::move(making);
 }
 
 }  // namespace
@@ -107,27 +124,15 @@ void setRenderer(Renderer *r) {
 }
 
 QCoro::Task<QByteArray> canvasToEscStar(RasterCanvas canvas) {
-    co_await TurnAwaiter{};
-    TurnHold hold;
-    const int w = canvas.width(), h = canvas.height();
-    auto readback = readbackRgba(std::move(canvas));
-    const QByteArray rgba = co_await std::move(readback);
-    if (rgba.size() < qsizetype(w) * h * 4) throw std::logic_error("GPU raster readback returned null");
-    // Named task: temporaries inside a co_await expression are fragile with GCC 12.
-    auto packing = offMain([rgba, w, h]() { return escstar::packBands(rgba, w, h); });
-    co_return co_await std::move(packing);
+    return fromPixels(std::move(canvas), [](const QByteArray &rgba, int w, int h) {
+        return escstar::packBands(rgba, w, h);
+    });
 }
 
 QCoro::Task<QImage> canvasToImage(RasterCanvas canvas) {
-    co_await TurnAwaiter{};
-    TurnHold hold;
-    const int w = canvas.width(), h = canvas.height();
-    auto readback = readbackRgba(std::move(canvas));
-    const QByteArray rgba = co_await std::move(readback);
-    if (rgba.size() < qsizetype(w) * h * 4) throw std::logic_error("GPU raster readback returned null");
-    auto thresholding =
-        offMain([rgba, w, h]() { return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h); });
-    co_return co_await std::move(thresholding);
+    return fromPixels(std::move(canvas), [](const QByteArray &rgba, int w, int h) {
+        return escstar::threshold(reinterpret_cast<const uchar *>(rgba.constData()), w, h);
+    });
 }
 
 }  // namespace raster

@@ -26,6 +26,24 @@ QString nameOrRestaurant(const QString &name) {
     return cleaned.isEmpty() ? QStringLiteral("Restaurant") : cleaned;
 }
 
+// A sticker of a title, a call to scan, the code of `link`, a label and a closing line.
+QByteArray qrSticker(const RestaurantSettings &settings, const QString &link, const QString &title,
+                     const QString &callToScan, const QString &label, const QString &closing) {
+    EscPosBuilder b(paperOf(settings));
+    b.initialise();
+    b.codeTable0();
+    b.line(title, kTitle);
+    b.line(callToScan, kCentred);
+    b.feed(1);
+    b.bitImage(qr::buildImage(link, b.dots()), PrintAlign::Center);
+    b.feed(1);
+    b.line(label, kTitle);
+    b.line(closing, kCentred);
+    b.feed(3);
+    b.cut();
+    return b.take();
+}
+
 }  // namespace
 
 QString seatsLine(int seats, int tableNumber) {
@@ -36,38 +54,17 @@ QCoro::Task<QByteArray> generateQrSticker(QString link, QString restaurantName, 
                                           QString tableName, int tableNumber) {
     co_await loadPrinterProfile();
     LenientText text(QStringLiteral("QR sticker"));
-    EscPosBuilder b(paperOf(settings));
-    b.initialise();
-    b.codeTable0();
-    b.line(text(nameOrRestaurant(restaurantName)), kTitle);
-    b.line(QStringLiteral("SCAN TO ORDER"), kCentred);
-    b.feed(1);
-    b.bitImage(qr::buildImage(link, b.dots()), PrintAlign::Center);
-    b.feed(1);
-    b.line(text(tableName.toUpper()), kTitle);
-    b.line(seatsLine(seats, tableNumber), kCentred);
-    b.feed(3);
-    b.cut();
-    co_return b.take();
+    const QString title = text(nameOrRestaurant(restaurantName));
+    const QString label = text(tableName.toUpper());
+    co_return qrSticker(settings, link, title, QStringLiteral("SCAN TO ORDER"), label, seatsLine(seats, tableNumber));
 }
 
 QCoro::Task<QByteArray> generateParcelQrSticker(QString link, QString restaurantName, RestaurantSettings settings,
                                                 OrderingStickerWords words) {
     co_await loadPrinterProfile();
     LenientText text(QStringLiteral("Parcel QR sticker"));
-    EscPosBuilder b(paperOf(settings));
-    b.initialise();
-    b.codeTable0();
-    b.line(text(nameOrRestaurant(restaurantName)), kTitle);
-    b.line(words.callToScan, kCentred);
-    b.feed(1);
-    b.bitImage(qr::buildImage(link, b.dots()), PrintAlign::Center);
-    b.feed(1);
-    b.line(words.label, kTitle);
-    b.line(words.closing, kCentred);
-    b.feed(3);
-    b.cut();
-    co_return b.take();
+    co_return qrSticker(settings, link, text(nameOrRestaurant(restaurantName)), words.callToScan, words.label,
+                        words.closing);
 }
 
 QCoro::Task<QImage> renderTestImage(RestaurantSettings settings, int dotWidth, DateTime printedAt) {

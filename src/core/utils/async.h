@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace async {
 
@@ -34,25 +35,9 @@ namespace detail {
 
 template <typename T>
 struct TimeoutState {
-    std::optional<T> value;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;  // for void work, whether it ended
     std::exception_ptr error;
     bool finished = false;  // the work ended or the wait timed out: the waiter was (or will be) released
-    std::coroutine_handle<> waiter;
-    Clock::TimerId timer = 0;
-
-    void release() {
-        finished = true;
-        if (timer) Clock::instance().cancel(timer);
-        timer = 0;
-        if (auto w = std::exchange(waiter, {})) w.resume();
-    }
-};
-
-template <>
-struct TimeoutState<void> {
-    std::optional<bool> value;
-    std::exception_ptr error;
-    bool finished = false;
     std::coroutine_handle<> waiter;
     Clock::TimerId timer = 0;
 

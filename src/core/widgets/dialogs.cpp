@@ -81,6 +81,11 @@ QCoro::Task<bool> confirmationOf(DialogRoute *dialog) {
 }
 }  // namespace
 
+QCoro::Task<QVariant> answerOf(QWidget *from, Route *route) {
+    OverlayHost::of(from)->push(route);
+    co_return co_await route->result();
+}
+
 QCoro::Task<bool> showConfirmDialog(QWidget *from, const ConfirmText &text) {
     // The texts stay out of the coroutine frame: the dialog has copied them already.
     return confirmationOf(openConfirmDialog(from, text));

@@ -4,6 +4,9 @@
 #include "core/widgets/modal_route.h"
 
 #include <QCoroTask>
+#include <QVariant>
+
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -28,6 +31,18 @@ private:
     QVBoxLayout *body_;
     int maxWidth_ = 440;
 };
+
+// Shows `route` over the window of `from` and answers what it closes with (invalid: dismissed).
+QCoro::Task<QVariant> answerOf(QWidget *from, Route *route);
+
+// The answer of `route` as a T; none when it closes without one.
+template <typename T>
+QCoro::Task<std::optional<T>> answerAs(QWidget *from, Route *route) {
+    auto asking = answerOf(from, route);
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.value<T>();
+}
 
 struct ConfirmText {
     QString title;

@@ -2,6 +2,7 @@
 
 #include "core/sound/haptics.h"
 #include "core/theme/app_colors.h"
+#include "core/widgets/route.h"
 
 #include <QPainter>
 
@@ -73,4 +74,13 @@ void IconButton::paintEvent(QPaintEvent *) {
     p.setFont(Icon::font(glyph_));
     p.setPen(ink);
     p.drawText(rect(), Qt::AlignCenter, Icon::glyph(icon_));
+}
+
+IconButton *sheetCloseButton(QWidget *content, const QString &objectName) {
+    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [content] {
+        if (Route *route = Route::of(content)) route->close();
+    });
+    close->setOutlined(true);
+    close->setObjectName(objectName);
+    return close;
 }

@@ -40,3 +40,6 @@ private:
     bool outlined_ = false;
     bool hovered_ = false;
 };
+
+// The outlined "Close" of a sheet's header: it closes the route that holds `content`.
+IconButton *sheetCloseButton(QWidget *content, const QString &objectName);

@@ -13,6 +13,13 @@
 
 namespace {
 
+// Two strokes meeting at `tip`, their open ends `spread` to either side and `back` above it
+// (a negative `back`: below, for a head pointing up).
+void arrowHead(QPainter &p, QPointF tip, double spread, double back) {
+    p.drawLine(QPointF(tip.x() - spread, tip.y() - back), tip);
+    p.drawLine(QPointF(tip.x() + spread, tip.y() - back), tip);
+}
+
 // Draws on a 24 by 24 grid.
 void draw(QPainter &p, LineIcon kind) {
     switch (kind) {
@@ -31,13 +38,11 @@ void draw(QPainter &p, LineIcon kind) {
         case LineIcon::systemUpdate:
             p.drawRoundedRect(QRectF(6, 2.5, 12, 19), 2, 2);
             p.drawLine(QPointF(12, 7.5), QPointF(12, 15));
-            p.drawLine(QPointF(9, 12.5), QPointF(12, 15.5));
-            p.drawLine(QPointF(15, 12.5), QPointF(12, 15.5));
+            arrowHead(p, QPointF(12, 15.5), 3, 3);
             break;
         case LineIcon::download:
             p.drawLine(QPointF(12, 3), QPointF(12, 15));
-            p.drawLine(QPointF(7, 10.5), QPointF(12, 15.5));
-            p.drawLine(QPointF(17, 10.5), QPointF(12, 15.5));
+            arrowHead(p, QPointF(12, 15.5), 5, 5);
             p.drawLine(QPointF(5, 20), QPointF(19, 20));
             break;
         case LineIcon::chat: {
@@ -120,8 +125,7 @@ void draw(QPainter &p, LineIcon kind) {
             break;
         case LineIcon::upload:
             p.drawLine(QPointF(12, 16), QPointF(12, 4));
-            p.drawLine(QPointF(7, 8.5), QPointF(12, 3.5));
-            p.drawLine(QPointF(17, 8.5), QPointF(12, 3.5));
+            arrowHead(p, QPointF(12, 3.5), 5, -5);
             p.drawLine(QPointF(5, 20), QPointF(19, 20));
             break;
         case LineIcon::edit:

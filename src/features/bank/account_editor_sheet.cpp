@@ -33,10 +33,7 @@ const QStringList kKinds = {QStringLiteral("cash"), QStringLiteral("bank"), QStr
 const QStringList kKindLabels = {QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("Partner")};
 
 QLabel *help(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::bodySmall());
-    label->setWordWrap(true);
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
+    return wrappedLabel(text, AppTypography::bodySmall(), QStringLiteral("secondary"));
 }
 
 }  // namespace

@@ -39,10 +39,7 @@ QCoro::Task<> persistWith(SettingsNotifier *notifier, QString channel, QString r
 }
 
 QLabel *muted(const QString &text, const TextStyle &style = AppTypography::bodySmall()) {
-    QLabel *label = styledLabel(text, style);
-    label->setProperty("tone", QStringLiteral("muted"));
-    label->setWordWrap(true);
-    return label;
+    return wrappedLabel(text, style, QStringLiteral("muted"));
 }
 
 }  // namespace

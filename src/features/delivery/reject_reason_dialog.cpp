@@ -4,7 +4,6 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/delivery/accept_sheet_model.h"
 #include "features/delivery/object_names.h"
@@ -90,11 +89,7 @@ void RejectReasonDialog::refresh() {
 }
 
 QCoro::Task<std::optional<QString>> showRejectReasonDialog(QWidget *from) {
-    auto *dialog = new RejectReasonDialog;
-    OverlayHost::of(from)->push(dialog);
-    const QVariant answer = co_await dialog->result();
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toString();
+    return answerAs<QString>(from, new RejectReasonDialog);
 }
 
 }  // namespace features::delivery

@@ -10,6 +10,7 @@
 #include "core/utils/result.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/widgets/capitalised_words.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/field_bounds.h"
@@ -17,7 +18,6 @@
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/money_input_formatter.h"
-#include "core/widgets/overlay_host.h"
 #include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
@@ -61,22 +61,9 @@ QCoro::Task<std::optional<QString>> askCategoryName(QWidget *from) {
     row->addWidget(cancel);
     row->addWidget(add);
     dialog->body()->addLayout(row);
-    // Capital first letters of words, as they are typed.
-    QObject::connect(field->field(), &QLineEdit::textEdited, field, [field](const QString &text) {
-        QString out = text;
-        for (int i = 0; i < out.size(); ++i)
-            if ((i == 0 || out[i - 1].isSpace()) && out[i].isLower()) out[i] = out[i].toUpper();
-        if (out != text) {
-            const int cursor = field->field()->cursorPosition();
-            field->field()->setText(out);
-            field->field()->setCursorPosition(cursor);
-        }
-    });
+    capitaliseWordsAsTyped(field->field());
     dialog->setObjectName(QStringLiteral("newCategory"));
-    OverlayHost::of(from)->push(dialog);
-    const QVariant answer = co_await dialog->result();
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toString();
+    return answerAs<QString>(from, dialog);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "features/expenses/expenses_pdf.h"
 
 #include "core/pdf/pdf_files.h"
+#include "core/pdf/table_columns.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
 #include "core/region/current/current_region.h"
@@ -126,15 +127,9 @@ public:
 
     void table(const QStringList &headers, const std::vector<QStringList> &rows, const std::vector<double> &weights,
                const std::vector<bool> &right) {
-        double weightSum = 0;
-        for (double w : weights) weightSum += w;
-        std::vector<double> widths, lefts;
-        double x = kLeft;
-        for (double w : weights) {
-            lefts.push_back(x);
-            widths.push_back(w * kColumn / weightSum);
-            x += widths.back();
-        }
+        const pdf::TableColumns columns = pdf::tableColumns(weights, kLeft, kColumn);
+        const std::vector<double> &lefts = columns.lefts;
+        const std::vector<double> &widths = columns.widths;
         const double top = y;
         auto rowHeight = [&](const QStringList &cells, int weight) {
             double tallest = 25;

@@ -3,7 +3,6 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/capitalised_words.h"
-#include "core/widgets/overlay_host.h"
 #include "features/inventory/object_names.h"
 
 #include <QHBoxLayout>
@@ -31,11 +30,7 @@ NewCategoryDialog::NewCategoryDialog(QWidget *parent)
 }
 
 QCoro::Task<std::optional<QString>> promptNewCategory(QWidget *from) {
-    auto *dialog = new NewCategoryDialog;
-    OverlayHost::of(from)->push(dialog);
-    const QVariant answer = co_await dialog->result();
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toString();
+    return answerAs<QString>(from, new NewCategoryDialog);
 }
 
 }  // namespace features::inventory

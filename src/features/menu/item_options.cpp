@@ -49,6 +49,19 @@ Row rowFromFields(const Row &row, const ItemFormState &form, const QHash<QString
     return out;
 }
 
+// The rows that have a name once read from their fields.
+template <typename Row>
+std::vector<Row> namedRows(const std::vector<Row> &rows, const ItemFormState &form, const QHash<QString, QString> &names,
+                           const QHash<QString, QString> &prices, const QHash<QString, QString> &parcels,
+                           const QHash<QString, QString> &channelFields) {
+    std::vector<Row> out;
+    for (const Row &row : rows) {
+        Row read = rowFromFields(row, form, names, prices, parcels, channelFields);
+        if (!read.name.isEmpty()) out.push_back(std::move(read));
+    }
+    return out;
+}
+
 }  // namespace
 
 void addVariation(ItemFormState &form) {
@@ -127,23 +140,15 @@ std::vector<MenuItem> suggestionChoices(const std::vector<MenuItem> &menu, const
 }
 
 std::vector<MenuVariation> variationsFromRows(const ItemFormState &form) {
-    std::vector<MenuVariation> out;
-    for (const MenuVariation &row : form.variations) {
-        MenuVariation v = rowFromFields(row, form, form.varNameCtrls, form.varPriceCtrls, form.varParcelCtrls,
-                                        form.varChannelCtrls);
-        if (!v.name.isEmpty() && v.price > 0) out.push_back(std::move(v));
-    }
+    std::vector<MenuVariation> out = namedRows(form.variations, form, form.varNameCtrls, form.varPriceCtrls,
+                                               form.varParcelCtrls, form.varChannelCtrls);
+    std::erase_if(out, [](const MenuVariation &v) { return !(v.price > 0); });
     return out;
 }
 
 std::vector<AddOn> addOnsFromRows(const ItemFormState &form) {
-    std::vector<AddOn> out;
-    for (const AddOn &row : form.addOns) {
-        AddOn a = rowFromFields(row, form, form.addOnNameCtrls, form.addOnPriceCtrls, form.addOnParcelCtrls,
-                                form.addOnChannelCtrls);
-        if (!a.name.isEmpty()) out.push_back(std::move(a));
-    }
-    return out;
+    return namedRows(form.addOns, form, form.addOnNameCtrls, form.addOnPriceCtrls, form.addOnParcelCtrls,
+                     form.addOnChannelCtrls);
 }
 
 }  // namespace features::menu

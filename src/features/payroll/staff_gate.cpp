@@ -25,10 +25,8 @@ QWidget *centred(const QString &name, std::initializer_list<QWidget *> children)
 }
 
 QLabel *line(const QString &text, const TextStyle &style, bool secondary = false) {
-    QLabel *label = styledLabel(text, style);
+    QLabel *label = wrappedLabel(text, style, secondary ? QStringLiteral("secondary") : QString());
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    if (secondary) label->setProperty("tone", QStringLiteral("secondary"));
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "features/report_screens/sales_report_pdf.h"
 
+#include "core/pdf/table_columns.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
 
@@ -72,15 +73,9 @@ public:
     }
     void table(const QStringList &headers, const std::vector<QStringList> &rows, const std::vector<double> &flex,
                const std::vector<bool> &rightAlign) {
-        double sum = 0;
-        for (double f : flex) sum += f;
-        std::vector<double> widths, lefts;
-        double x = kLeft;
-        for (double f : flex) {
-            lefts.push_back(x);
-            widths.push_back(f * kContent / sum);
-            x += widths.back();
-        }
+        const pdf::TableColumns columns = pdf::tableColumns(flex, kLeft, kContent);
+        const std::vector<double> &lefts = columns.lefts;
+        const std::vector<double> &widths = columns.widths;
         auto rowH = [&](const QStringList &texts, int weight) {
             double tallest = 25;
             for (qsizetype i = 0; i < texts.size() && size_t(i) < widths.size(); ++i)

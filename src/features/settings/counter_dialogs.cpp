@@ -16,10 +16,7 @@ namespace features::settings {
 
 namespace {
 QLabel *paragraph(const QString &text, const QString &tone = QStringLiteral("secondary")) {
-    QLabel *label = styledLabel(text, AppTypography::bodyMedium());
-    label->setWordWrap(true);
-    label->setProperty("tone", tone);
-    return label;
+    return wrappedLabel(text, AppTypography::bodyMedium(), tone);
 }
 
 QCoro::Task<CounterAnswer> answerOf(DialogRoute *dialog) {

@@ -20,10 +20,7 @@ namespace features::settings {
 
 namespace {
 QLabel *errorLine(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::bodySmall());
-    label->setWordWrap(true);
-    label->setProperty("tone", QStringLiteral("error"));
-    return label;
+    return wrappedLabel(text, AppTypography::bodySmall(), QStringLiteral("error"));
 }
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "features/settings/printer_list_dialog.h"
 
 #include "core/widgets/app_button.h"
-#include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -39,11 +38,7 @@ PrinterListDialog::PrinterListDialog(const QString &title, const QStringList &na
 }
 
 QCoro::Task<std::optional<QString>> PrinterListDialog::pick(QWidget *from, QString title, QStringList names) {
-    auto *dialog = new PrinterListDialog(title, names);
-    OverlayHost::of(from)->push(dialog);
-    const QVariant answer = co_await dialog->result();
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toString();
+    return answerAs<QString>(from, new PrinterListDialog(title, names));
 }
 
 }  // namespace features::settings

@@ -67,10 +67,7 @@ void closePage(QWidget *widget) {
 }
 
 QLabel *helpText(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::bodySmall());
-    label->setWordWrap(true);
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
+    return wrappedLabel(text, AppTypography::bodySmall(), QStringLiteral("secondary"));
 }
 
 }  // namespace features::settings

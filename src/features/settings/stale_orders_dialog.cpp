@@ -16,8 +16,7 @@ namespace features::settings {
 namespace {
 
 QLabel *line(const QString &text, const QString &name) {
-    QLabel *label = styledLabel(text, AppTypography::bodyMedium());
-    label->setWordWrap(true);
+    QLabel *label = wrappedLabel(text, AppTypography::bodyMedium());
     label->setObjectName(name);
     return label;
 }

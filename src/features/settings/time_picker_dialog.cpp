@@ -1,7 +1,6 @@
 #include "features/settings/time_picker_dialog.h"
 
 #include "core/widgets/app_button.h"
-#include "core/widgets/overlay_host.h"
 
 #include <QHBoxLayout>
 #include <QTimeEdit>
@@ -28,11 +27,7 @@ TimePickerDialog::TimePickerDialog(const QString &title, QTime initial, QWidget 
 }
 
 QCoro::Task<std::optional<QTime>> TimePickerDialog::pick(QWidget *from, QString title, QTime initial) {
-    auto *dialog = new TimePickerDialog(title, initial);
-    OverlayHost::of(from)->push(dialog);
-    const QVariant answer = co_await dialog->result();
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toTime();
+    return answerAs<QTime>(from, new TimePickerDialog(title, initial));
 }
 
 }  // namespace features::settings

@@ -4,7 +4,6 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
-#include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/security_model.h"
 
@@ -73,11 +72,7 @@ void VoidPinDialog::save() {
 }
 
 QCoro::Task<std::optional<QString>> VoidPinDialog::ask(QWidget *from) {
-    auto *dialog = new VoidPinDialog;
-    OverlayHost::of(from)->push(dialog);
-    const QVariant answer = co_await dialog->result();
-    if (!answer.isValid()) co_return std::nullopt;
-    co_return answer.toString();
+    return answerAs<QString>(from, new VoidPinDialog);
 }
 
 }  // namespace features::settings

@@ -4,12 +4,10 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
-#include "core/widgets/widget_task.h"
 #include "features/cashier/customers/customer_dialog_parts.h"
 #include "features/cashier/customers/customer_providers.h"
 #include "features/cashier/customers/object_names.h"
@@ -18,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -27,12 +24,9 @@ namespace names = customer_names;
 
 CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &initial,
                                            state::ProviderContainer &container, QWidget *parent)
-    : DialogRoute(QString(), true, parent),
-      watcher_(new state::ProviderWatcher(
-          this, [] {}, container)) {
+    : CustomerDetailsDialog(container, parent) {
     setObjectName(names::creditDialog);
     setMaxWidth(440);
-    titleLabel()->hide();
     body()->addWidget(customerDialogHeader(Icon::wallet, QStringLiteral("Credit — Customer Details"),
                                            QStringLiteral("Bill goes on this customer's credit account")));
     phone_ = mobileField(names::creditPhone);
@@ -56,26 +50,15 @@ CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &init
     body()->addWidget(balanceBox_);
     body()->addWidget(name_);
 
-    auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] {
-        haptics::selectionClick();
-        close();
-    });
-    cancel->setObjectName(names::creditCancel);
-    save_ = AppButton::primary(QStringLiteral("ADD TO CREDIT"), [this] { save(); });
-    save_->setObjectName(names::creditSave);
-    body()->addSpacing(4);
-    body()->addLayout(cancelConfirmRow(cancel, save_));
+    addButtons(names::creditCancel, QStringLiteral("ADD TO CREDIT"), names::creditSave);
 
     if (initial) {
         phone_->setText(initial->phone);
         name_->setText(initial->name);
     }
-    connect(phone_, &AppTextField::textChanged, this, [this] { phoneChanged(); });
     connect(name_, &AppTextField::textChanged, this, [this] { refresh(); });
-    connect(phone_->field(), &QLineEdit::returnPressed, name_->field(), qOverload<>(&QWidget::setFocus));
     connect(name_->field(), &QLineEdit::returnPressed, this, [this] { save(); });
-    refresh();
-    QTimer::singleShot(0, phone_->field(), qOverload<>(&QWidget::setFocus));
+    followPhone();
 }
 
 CreditCustomerDialog *CreditCustomerDialog::open(QWidget *from, state::ProviderContainer &container,
@@ -95,20 +78,11 @@ bool CreditCustomerDialog::canSave() const {
     return creditCanSave(phone_->text(), name_->text());
 }
 
-void CreditCustomerDialog::refresh() {
-    setConfirmAllowed(save_, canSave());
-}
-
 void CreditCustomerDialog::save() {
     if (!canSave()) return;
     haptics::selectionClick();
     close(QVariantMap{{QStringLiteral("name"), name_->text().trimmed()},
                       {QStringLiteral("phone"), phone_->text().trimmed()}});
-}
-
-void CreditCustomerDialog::phoneChanged() {
-    refresh();
-    if (const auto key = lookup_.changedTo(phone_->text())) lookUp(*key);
 }
 
 void CreditCustomerDialog::showBalance(double balance) {
@@ -134,18 +108,10 @@ void CreditCustomerDialog::lookUp(QString key) {
         const double balance = lookups.balanceFor(key);
         if (balance != balance_) showBalance(balance);
     }
-    if (!lookups.getByPhone) return;
-    widgets::start(this, QStringLiteral("cashier"), [this, key, lookups]() -> QCoro::Task<> {
-        auto asking = lookups.getByPhone(key);
-        const std::optional<SavedCustomer> saved = co_await widgets::bound(this, std::move(asking));
-        if (!saved || !lookupStillApplies(key, phone_->text())) co_return;
-        const CustomerFill fill = creditFill(*saved, name_->text());
+    fillFromSaved(std::move(key), [this](const SavedCustomer &saved) {
+        const CustomerFill fill = creditFill(saved, name_->text());
         if (fill.name) name_->setText(*fill.name);
-        if (fill.returning) {
-            returning_ = true;
-            returningLine_->show();
-        }
-        refresh();
+        return fill.returning;
     });
 }
 

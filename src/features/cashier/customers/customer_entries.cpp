@@ -11,20 +11,27 @@
 
 namespace features::cashier {
 
-QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container) {
-    const std::optional<DeliveryInfo> current = container.read(orderSideProvider).deliveryInfo;
-    auto asking = showDeliveryDetailsDialog(from, container, current);
-    const std::optional<DeliveryInfo> answer = co_await std::move(asking);
-    if (answer) setOrderSide(container.notifier(orderSideProvider), &OrderSide::deliveryInfo, answer);
+namespace {
+
+// Opens a customer dialog with the cart's current `piece`; a confirmed answer becomes the cart's.
+template <typename Info, typename Show>
+QCoro::Task<std::optional<Info>> askFor(QWidget *from, state::ProviderContainer &container,
+                                        std::optional<Info> OrderSide::*piece, Show show) {
+    const std::optional<Info> current = container.read(orderSideProvider).*piece;
+    auto asking = show(from, container, current);
+    const std::optional<Info> answer = co_await std::move(asking);
+    if (answer) setOrderSide(container.notifier(orderSideProvider), piece, answer);
     co_return answer;
 }
 
+}  // namespace
+
+QCoro::Task<std::optional<DeliveryInfo>> askDeliveryDetails(QWidget *from, state::ProviderContainer &container) {
+    return askFor(from, container, &OrderSide::deliveryInfo, &showDeliveryDetailsDialog);
+}
+
 QCoro::Task<std::optional<CreditInfo>> askCreditCustomer(QWidget *from, state::ProviderContainer &container) {
-    const std::optional<CreditInfo> current = container.read(orderSideProvider).creditInfo;
-    auto asking = showCreditCustomerDialog(from, container, current);
-    const std::optional<CreditInfo> answer = co_await std::move(asking);
-    if (answer) setOrderSide(container.notifier(orderSideProvider), &OrderSide::creditInfo, answer);
-    co_return answer;
+    return askFor(from, container, &OrderSide::creditInfo, &showCreditCustomerDialog);
 }
 
 void upsertSavedCustomer(state::ProviderContainer &container, QString name, QString phone,

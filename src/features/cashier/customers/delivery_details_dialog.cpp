@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -23,12 +22,9 @@ namespace names = customer_names;
 
 DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &initial,
                                              state::ProviderContainer &container, QWidget *parent)
-    : DialogRoute(QString(), true, parent),
-      watcher_(new state::ProviderWatcher(
-          this, [] {}, container)) {
+    : CustomerDetailsDialog(container, parent) {
     setObjectName(names::deliveryDialog);
     setMaxWidth(460);
-    titleLabel()->hide();
     body()->addWidget(customerDialogHeader(Icon::deliveryDining, QStringLiteral("Delivery — Customer Details"),
                                            QStringLiteral("Address prints on the KOT for the delivery")));
     auto *search = AppButton::outlined(QStringLiteral("SEARCH SAVED CUSTOMERS"), [this] { pickSaved(); });
@@ -51,15 +47,7 @@ DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &
     body()->addWidget(name_);
     body()->addWidget(address_);
 
-    auto *cancel = AppButton::outlined(QStringLiteral("CANCEL"), [this] {
-        haptics::selectionClick();
-        close();
-    });
-    cancel->setObjectName(names::deliveryCancel);
-    save_ = AppButton::primary(QStringLiteral("SAVE"), [this] { save(); });
-    save_->setObjectName(names::deliverySave);
-    body()->addSpacing(4);
-    body()->addLayout(cancelConfirmRow(cancel, save_));
+    addButtons(names::deliveryCancel, QStringLiteral("SAVE"), names::deliverySave);
 
     // Initial values start no lookup: the fields are filled before they are followed.
     if (initial) {
@@ -67,12 +55,9 @@ DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &
         name_->setText(initial->name);
         address_->setPlainText(initial->address);
     }
-    connect(phone_, &AppTextField::textChanged, this, [this] { phoneChanged(); });
     connect(address_, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-    connect(phone_->field(), &QLineEdit::returnPressed, name_->field(), qOverload<>(&QWidget::setFocus));
     connect(name_->field(), &QLineEdit::returnPressed, address_, qOverload<>(&QWidget::setFocus));
-    refresh();
-    QTimer::singleShot(0, phone_->field(), qOverload<>(&QWidget::setFocus));
+    followPhone();
 }
 
 DeliveryDetailsDialog *DeliveryDetailsDialog::open(QWidget *from, state::ProviderContainer &container,
@@ -93,10 +78,6 @@ bool DeliveryDetailsDialog::canSave() const {
     return deliveryCanSave(phone_->text(), address_->toPlainText());
 }
 
-void DeliveryDetailsDialog::refresh() {
-    setConfirmAllowed(save_, canSave());
-}
-
 void DeliveryDetailsDialog::save() {
     if (!canSave()) return;
     haptics::selectionClick();
@@ -105,27 +86,12 @@ void DeliveryDetailsDialog::save() {
                       {QStringLiteral("phone"), phone_->text().trimmed()}});
 }
 
-void DeliveryDetailsDialog::phoneChanged() {
-    refresh();
-    if (const auto key = lookup_.changedTo(phone_->text())) lookUp(*key);
-}
-
 void DeliveryDetailsDialog::lookUp(QString key) {
-    const CustomerLookups lookups = watcher_->read(customerLookupsProvider);
-    if (!lookups.getByPhone) return;
-    widgets::start(this, QStringLiteral("cashier"), [this, key, lookups]() -> QCoro::Task<> {
-        auto asking = lookups.getByPhone(key);
-        const std::optional<SavedCustomer> saved = co_await widgets::bound(this, std::move(asking));
-        // An answer for a number no longer in the field is dropped.
-        if (!saved || !lookupStillApplies(key, phone_->text())) co_return;
-        const CustomerFill fill = deliveryFill(*saved, name_->text(), address_->toPlainText());
+    fillFromSaved(std::move(key), [this](const SavedCustomer &saved) {
+        const CustomerFill fill = deliveryFill(saved, name_->text(), address_->toPlainText());
         if (fill.name) name_->setText(*fill.name);
         if (fill.address) address_->setPlainText(*fill.address);
-        if (fill.returning) {
-            returning_ = true;
-            returningLine_->show();
-        }
-        refresh();
+        return fill.returning;
     });
 }
 
@@ -135,8 +101,7 @@ void DeliveryDetailsDialog::pick(const SavedCustomer &customer) {
     name_->setText(customer.name);
     phone_->setText(key);
     address_->setPlainText(customer.address);
-    returning_ = true;
-    returningLine_->show();
+    showReturning();
     refresh();
 }
 

@@ -90,12 +90,7 @@ KitchenLiveSheet::KitchenLiveSheet(state::ProviderContainer &container, QWidget 
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     header->addLayout(texts, 1);
-    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
-        if (Route *route = Route::of(this)) route->close();
-    });
-    close->setOutlined(true);
-    close->setObjectName(names::close);
-    header->addWidget(close);
+    header->addWidget(sheetCloseButton(this, names::close));
     layout->addLayout(header);
 
     toggle_ = new QWidget;

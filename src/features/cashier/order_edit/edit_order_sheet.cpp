@@ -110,12 +110,7 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, state::ProviderContainer &cont
     QLabel *type = plainLabel(order_.orderType, AppTypography::bodySmall());
     type->setProperty("tone", QStringLiteral("secondary"));
     header->addWidget(type, 1);
-    auto *close = new IconButton(Icon::close, QStringLiteral("Close"), [this] {
-        if (Route *route = Route::of(this)) route->close();
-    });
-    close->setOutlined(true);
-    close->setObjectName(names::close);
-    header->addWidget(close);
+    header->addWidget(sheetCloseButton(this, names::close));
     layout->addLayout(header);
 
     auto *scroll = new QScrollArea;

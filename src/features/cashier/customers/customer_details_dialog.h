@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/widgets/dialogs.h"
+#include "features/cashier/customers/customer_dialog_model.h"
+
+#include <QString>
+
+#include <functional>
+
+class AppButton;
+class AppTextField;
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::cashier {
+
+// What the delivery and the credit customer dialogs share: the mobile and the name fields, the
+// returning-customer line, the confirm button, and the look-up of a number typed long enough.
+class CustomerDetailsDialog : public DialogRoute {
+    Q_OBJECT
+public:
+    virtual bool canSave() const = 0;
+    bool returning() const { return returning_; }
+
+protected:
+    CustomerDetailsDialog(state::ProviderContainer &container, QWidget *parent);
+
+    // "CANCEL" and the confirm button `saveLabel` at the end of the body.
+    void addButtons(const QString &cancelName, const QString &saveLabel, const QString &saveName);
+    // Follows the mobile field (set the initial texts before) and puts the focus in it.
+    void followPhone();
+    void refresh();
+    // Looks `key` up among the saved customers. For one found while the field still shows that
+    // number, `fill` fills what is empty and answers whether the customer is a returning one.
+    void fillFromSaved(QString key, std::function<bool(const SavedCustomer &)> fill);
+    void showReturning();
+
+    AppTextField *phone_ = nullptr;
+    AppTextField *name_ = nullptr;
+    QWidget *returningLine_ = nullptr;
+    AppButton *save_ = nullptr;
+    state::ProviderWatcher *watcher_;
+    PhoneLookup lookup_;  // the number last looked up
+
+private:
+    virtual void save() = 0;
+    virtual void lookUp(QString key) = 0;
+    void phoneChanged();
+
+    bool returning_ = false;
+};
+
+}  // namespace features::cashier
