@@ -32,13 +32,13 @@ const state::Provider<QString> floorScopeProvider("floorScope", [](state::Ref &r
 const state::StreamProvider<std::vector<RestaurantTable>> firestoreTablesProvider("firestoreTables", [](state::Ref &ref) {
     ref.watch(floorScopeProvider);
     return state::retryingStream<std::vector<RestaurantTable>>(
-        QStringLiteral("Tables"), [tables = ref.watch(tableServiceProvider)] { return tables.live(); });
+        QStringLiteral("Tables"), [tables = ref.watch(features::settings::tableServiceProvider)] { return tables.live(); });
 });
 ZERBANO_BUSINESS_SCOPED(firestoreTablesProvider, state::ScopedSlot::tablesBusinessScope);
 const state::StreamProvider<std::vector<Zone>> firestoreZonesProvider("firestoreZones", [](state::Ref &ref) {
     ref.watch(floorScopeProvider);
     return state::retryingStream<std::vector<Zone>>(QStringLiteral("Zones"),
-                                                    [zones = ref.watch(zoneServiceProvider)] { return zones.live(); });
+                                                    [zones = ref.watch(features::settings::zoneServiceProvider)] { return zones.live(); });
 });
 ZERBANO_BUSINESS_SCOPED(firestoreZonesProvider, state::ScopedSlot::tablesBusinessScope);
 
