@@ -252,7 +252,7 @@ void measureMonth(benchmark::State &state) {
     for (auto _ : state) {
         laps.start();
         const PurchasePeriodData data =
-            testing_support::runTask(loadPurchasePeriod(PurchaseRepository(), DateTime::local(2025, 10, 1)));
+            testing_support::runTask(loadPurchasePeriod(PurchaseRepository(cloud::Firestore::instance()), DateTime::local(2025, 10, 1)));
         laps.stop();
         bills = data.billCount;
     }
