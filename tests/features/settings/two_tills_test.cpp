@@ -120,7 +120,10 @@ TEST_F(SettingsTwoTills, AVoidPinLivesOnlyInTheSecurityDocumentAndTheOtherTillFo
     ASSERT_TRUE(security.has_value());
     const QString hash = security->value("voidPinHash").toString();
     EXPECT_FALSE(hash.isEmpty());
-    EXPECT_FALSE(hash.contains("4321"));
+    // A salted hash, never the PIN: its hex parts may hold "4321" by chance, so each part is checked whole.
+    const QStringList parts = hash.split(QLatin1Char('$'));
+    EXPECT_EQ(parts.size(), 4) << hash.toStdString();
+    for (const QString &part : parts) EXPECT_NE(part.trimmed(), "4321") << hash.toStdString();
     const QVariantMap root = stored(kRoot).value_or(QVariantMap());
     for (auto it = root.cbegin(); it != root.cend(); ++it)
         EXPECT_NE(it.value().toString(), hash) << "the root holds the hash under " << it.key().toStdString();
