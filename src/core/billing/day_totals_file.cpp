@@ -272,9 +272,7 @@ void putLengthed(QByteArray &out, const QByteArray &part) {
 }  // namespace
 
 QString pathFor(const QString &boxPath) {
-    QString path = boxPath;
-    if (path.endsWith(QLatin1String(".box"))) path.chop(4);
-    return path + QStringLiteral(".daytotals");
+    return box::record_file::besideBox(boxPath, QStringLiteral(".daytotals"));
 }
 
 QByteArray header() {

@@ -16,6 +16,13 @@
 
 namespace box::record_file {
 
+// The file of this kind beside the box at `boxPath`: its name with `extension` for ".box".
+inline QString besideBox(const QString &boxPath, const QString &extension) {
+    QString path = boxPath;
+    if (path.endsWith(QLatin1String(".box"))) path.chop(4);
+    return path + extension;
+}
+
 inline constexpr qsizetype kHeaderSize = 8;
 
 inline QByteArray header(const char (&mark)[4], uint32_t version) {

@@ -39,9 +39,7 @@ std::size_t KeyHash::operator()(const box::Key &key) const {
 }
 
 QString pathFor(const QString &boxPath) {
-    QString path = boxPath;
-    if (path.endsWith(QLatin1String(".box"))) path.chop(4);
-    return path + QStringLiteral(".billindex");
+    return box::record_file::besideBox(boxPath, QStringLiteral(".billindex"));
 }
 
 QByteArray header() {
