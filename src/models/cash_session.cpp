@@ -1,72 +1,53 @@
 #include "models/cash_session.h"
 
 #include "core/utils/money.h"
-#include "models/loose_map_read.h"
 #include "models/map_read.h"
-#include "models/map_write.h"
+#include "models/record_fields.h"
+#include "models/shift_figure_fields.h"
 
 #include <array>
 
 namespace {
 
-using CS = CashSession;
+using namespace record_fields;
 
-template <typename M>
-struct Keyed {
-    const char *key;
-    M CS::*member;
+constexpr auto movementFields = [](auto &m, auto &&field) {
+    field({"amount"}, m.amount);
+    field({"reason", looseForm}, m.reason);
+    field({"at", stamp}, m.at, DateTime::fromMillisecondsSinceEpoch(0));
 };
 
-const std::array<Keyed<QString>, 9> kTexts = {{{"sessionId", &CS::sessionId},
-                                               {"status", &CS::status},
-                                               {"cashierId", &CS::cashierId},
-                                               {"cashierName", &CS::cashierName},
-                                               {"openedBy", &CS::openedBy},
-                                               {"counterId", &CS::counterId},
-                                               {"appVersion", &CS::appVersion},
-                                               {"cashierRole", &CS::cashierRole},
-                                               {"closedBy", &CS::closedBy}}};
+// The shift's document keys in the order they are listed; texts and counts are read the loose
+// way, times are cloud timestamps.
+constexpr auto sessionFields = [](auto &s, auto &&field) {
+    field({"sessionId", looseForm}, s.sessionId);
+    field({"status", looseForm}, s.status, QStringLiteral("open"));
+    field({"cashierId", looseForm}, s.cashierId);
+    field({"cashierName", looseForm}, s.cashierName);
+    field({"openedBy", looseForm}, s.openedBy);
+    field({"openedAt", stamp}, s.openedAt, DateTime::now());
+    field({"shiftNumber", looseForm}, s.shiftNumber);
+    field({"counterId", looseForm}, s.counterId);
+    field({"appVersion", looseForm}, s.appVersion);
+    field({"cashierRole", looseForm}, s.cashierRole);
+    shiftFigureFields(s, field);
+    field({"paidIn", listOrNone}, s.paidIn, nested<void>);
+    field({"paidOut", listOrNone}, s.paidOut, nested<void>);
+    field({"closedAt", stamp}, s.closedAt);
+    field({"closedBy", looseForm}, s.closedBy);
+    field({"note", looseForm}, s.note);
+    field({"countedAt", stamp}, s.countedAt);
+    field({"tillSpendAtCount"}, s.tillSpendAtCount);
+};
 
-const std::array<Keyed<double>, 22> kAmounts = {{{"openingFloat", &CS::openingFloat},
-                                                 {"cashSales", &CS::cashSales},
-                                                 {"cardSales", &CS::cardSales},
-                                                 {"upiSales", &CS::upiSales},
-                                                 {"codSales", &CS::codSales},
-                                                 {"creditSales", &CS::creditSales},
-                                                 {"discounts", &CS::discounts},
-                                                 {"cashRefunds", &CS::cashRefunds},
-                                                 {"totalSales", &CS::totalSales},
-                                                 {"vatCollected", &CS::vatCollected},
-                                                 {"tips", &CS::tips},
-                                                 {"cardTips", &CS::cardTips},
-                                                 {"expectedCash", &CS::expectedCash},
-                                                 {"countedCash", &CS::countedCash},
-                                                 {"variance", &CS::variance},
-                                                 {"closingFloat", &CS::closingFloat},
-                                                 {"tillSpend", &CS::tillSpend},
-                                                 {"tillSpendAtCount", &CS::tillSpendAtCount},
-                                                 {"tillExpenses", &CS::tillExpenses},
-                                                 {"tillPurchases", &CS::tillPurchases},
-                                                 {"tillCreditIn", &CS::tillCreditIn},
-                                                 {"tillCreditOut", &CS::tillCreditOut}}};
-
-const std::array<Keyed<int64_t>, 3> kCounts = {
-    {{"shiftNumber", &CS::shiftNumber}, {"billCount", &CS::billCount}, {"voidCount", &CS::voidCount}}};
-
-std::vector<CashMovement> movements(const MapReader &r, const QString &key) {
-    std::vector<CashMovement> out;
-    const QVariant *v = r.find(key);
-    if (!v || v->typeId() != QMetaType::QVariantList) return out;
-    for (const QVariant &e : v->toList())
-        if (e.typeId() == QMetaType::QVariantMap) out.push_back(CashMovement::fromMap(e.toMap()));
-    return out;
-}
-
-QVariantList movementMaps(const std::vector<CashMovement> &list) {
-    QVariantList out;
-    for (const CashMovement &m : list) out << m.toMap();
-    return out;
-}
+// The figures a day sums as plain amounts.
+constexpr std::array<double ShiftFigures::*, 21> kAmounts = {
+    &ShiftFigures::openingFloat, &ShiftFigures::cashSales,    &ShiftFigures::cardSales,     &ShiftFigures::upiSales,
+    &ShiftFigures::codSales,     &ShiftFigures::creditSales,  &ShiftFigures::discounts,     &ShiftFigures::cashRefunds,
+    &ShiftFigures::totalSales,   &ShiftFigures::vatCollected, &ShiftFigures::tips,          &ShiftFigures::cardTips,
+    &ShiftFigures::expectedCash, &ShiftFigures::countedCash,  &ShiftFigures::variance,      &ShiftFigures::closingFloat,
+    &ShiftFigures::tillSpend,    &ShiftFigures::tillExpenses, &ShiftFigures::tillPurchases, &ShiftFigures::tillCreditIn,
+    &ShiftFigures::tillCreditOut};
 
 double sumOf(const std::vector<CashMovement> &list) {
     double total = 0;
@@ -76,66 +57,35 @@ double sumOf(const std::vector<CashMovement> &list) {
 
 }  // namespace
 
+void ShiftFigures::add(const ShiftFigures &other) {
+    for (auto amount : kAmounts) this->*amount += other.*amount;
+    for (const auto &[key, amount] : other.aggregatorSales.entries) aggregatorSales.add(key, amount);
+    for (const auto &[key, amount] : other.customSales.entries) customSales.add(key, amount);
+    billCount += other.billCount;
+    voidCount += other.voidCount;
+}
+
 CashMovement CashMovement::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("cash movement"));
     CashMovement m;
-    m.amount = r.amount(QStringLiteral("amount"));
-    m.reason = loose::text(r, QStringLiteral("reason"));
-    if (auto at = r.timestamp(QStringLiteral("at"))) m.at = *at;
+    readMap(m, movementFields, MapReader(map, QStringLiteral("cash movement")));
     return m;
 }
 
 QVariantMap CashMovement::toMap() const {
-    return {{QStringLiteral("amount"), amount},
-            {QStringLiteral("reason"), reason},
-            {QStringLiteral("at"), mapval::timestamp(at)}};
+    return record_fields::toMap(*this, movementFields);
 }
 
 CashSession CashSession::fromMap(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("cash session ") + textForm(map.value(QStringLiteral("sessionId"))));
-    CashSession s;
-    for (const auto &f : kTexts) s.*f.member = loose::text(r, QString::fromLatin1(f.key), s.*f.member);
-    for (const auto &f : kAmounts) s.*f.member = r.amount(QString::fromLatin1(f.key));
-    for (const auto &f : kCounts) s.*f.member = loose::integer(r, QString::fromLatin1(f.key));
-    s.note = loose::text(r, QStringLiteral("note"));
-    s.openedAt = r.timestamp(QStringLiteral("openedAt")).value_or(DateTime::now());
-    s.closedAt = r.timestamp(QStringLiteral("closedAt"));
-    s.countedAt = r.timestamp(QStringLiteral("countedAt"));
-    s.aggregatorSales = loose::amountsByKey(r, QStringLiteral("aggregatorSales"));
-    s.customSales = loose::amountsByKey(r, QStringLiteral("customSales"));
-    s.paidIn = movements(r, QStringLiteral("paidIn"));
-    s.paidOut = movements(r, QStringLiteral("paidOut"));
-    return s;
+    return readMapNamed<CashSession>(sessionFields, map, QStringLiteral("cash session"), QStringLiteral("sessionId"));
 }
 
 const QStringList &CashSession::mapKeys() {
-    static const QStringList keys = {
-        "sessionId",    "status",          "cashierId",        "cashierName",  "openedBy",
-        "openedAt",     "openingFloat",    "shiftNumber",      "counterId",    "appVersion",
-        "cashierRole",  "cashSales",       "cardSales",        "upiSales",     "codSales",
-        "creditSales",  "aggregatorSales", "customSales",      "discounts",    "cashRefunds",
-        "totalSales",   "vatCollected",    "billCount",        "voidCount",    "tips",
-        "cardTips",     "paidIn",          "paidOut",          "expectedCash", "countedCash",
-        "variance",     "closingFloat",    "closedAt",         "closedBy",     "note",
-        "countedAt",    "tillSpend",       "tillSpendAtCount", "tillExpenses", "tillPurchases",
-        "tillCreditIn", "tillCreditOut"};
+    static const QStringList keys = record_fields::mapKeys<CashSession>(sessionFields);
     return keys;
 }
 
 QVariantMap CashSession::toMap() const {
-    QVariantMap map;
-    for (const auto &f : kTexts) map.insert(QString::fromLatin1(f.key), this->*f.member);
-    for (const auto &f : kAmounts) map.insert(QString::fromLatin1(f.key), this->*f.member);
-    for (const auto &f : kCounts) map.insert(QString::fromLatin1(f.key), mapval::whole(this->*f.member));
-    map.insert(QStringLiteral("note"), note);
-    map.insert(QStringLiteral("openedAt"), mapval::timestamp(openedAt));
-    map.insert(QStringLiteral("closedAt"), mapval::timestampOrNull(closedAt));
-    map.insert(QStringLiteral("countedAt"), mapval::timestampOrNull(countedAt));
-    map.insert(QStringLiteral("aggregatorSales"), aggregatorSales.toVariantMap());
-    map.insert(QStringLiteral("customSales"), customSales.toVariantMap());
-    map.insert(QStringLiteral("paidIn"), movementMaps(paidIn));
-    map.insert(QStringLiteral("paidOut"), movementMaps(paidOut));
-    return map;
+    return record_fields::toMap(*this, sessionFields);
 }
 
 CashSession CashSession::copyWith(const Changes &c) const {

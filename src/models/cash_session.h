@@ -32,19 +32,10 @@ struct DrawerLine {
     bool operator==(const DrawerLine &) const = default;
 };
 
-// One cash shift of one billing counter, kept in the cloud under "cash_sessions/<sessionId>".
-struct CashSession {
-    QString sessionId;
-    QString status = QStringLiteral("open");  // "open" or "closed"
-    QString cashierId;
-    QString cashierName;
-    QString openedBy;
-    DateTime openedAt;
+// The money figures a shift takes and a day sums from its shifts, kept under the same keys in
+// both documents.
+struct ShiftFigures {
     double openingFloat = 0;
-    int64_t shiftNumber = 0;
-    QString counterId;  // "1".."9"; blank means counter 1
-    QString appVersion;
-    QString cashierRole;
     double cashSales = 0;
     double cardSales = 0;
     double upiSales = 0;
@@ -60,23 +51,43 @@ struct CashSession {
     int64_t voidCount = 0;
     double tips = 0;
     double cardTips = 0;
-    std::vector<CashMovement> paidIn;
-    std::vector<CashMovement> paidOut;
     double expectedCash = 0;
     double countedCash = 0;
     double variance = 0;
     double closingFloat = 0;
-    std::optional<DateTime> closedAt;
-    QString closedBy;
-    QString note;
-    std::optional<DateTime> countedAt;
-    // Net cash that left the drawer for back-office payments of this shift:
+    // Net cash that left the drawer for back-office payments:
     // tillExpenses + tillPurchases + tillCreditOut - tillCreditIn.
     double tillSpend = 0;
     double tillExpenses = 0;
     double tillPurchases = 0;
     double tillCreditIn = 0;
     double tillCreditOut = 0;
+
+    // Adds each figure of `other` to this one; amounts by key keep the order their keys were
+    // first met.
+    void add(const ShiftFigures &other);
+
+    bool operator==(const ShiftFigures &) const = default;
+};
+
+// One cash shift of one billing counter, kept in the cloud under "cash_sessions/<sessionId>".
+struct CashSession : ShiftFigures {
+    QString sessionId;
+    QString status = QStringLiteral("open");  // "open" or "closed"
+    QString cashierId;
+    QString cashierName;
+    QString openedBy;
+    DateTime openedAt;
+    int64_t shiftNumber = 0;
+    QString counterId;  // "1".."9"; blank means counter 1
+    QString appVersion;
+    QString cashierRole;
+    std::vector<CashMovement> paidIn;
+    std::vector<CashMovement> paidOut;
+    std::optional<DateTime> closedAt;
+    QString closedBy;
+    QString note;
+    std::optional<DateTime> countedAt;
     double tillSpendAtCount = 0;
 
     // Missing keys take their defaults (a missing opening time is now); throws MapReadError

@@ -13,37 +13,12 @@
 #include <vector>
 
 // The end of one business day: the sum of its closed shifts, written once to "day_closes".
-struct DayClose {
+struct DayClose : ShiftFigures {
     QString date;  // "yyyy-MM-dd" of the first shift's opening
     int64_t shiftCount = 0;
     QStringList shiftIds;
-    double cashSales = 0;
-    double cardSales = 0;
-    double upiSales = 0;
-    double codSales = 0;
-    double creditSales = 0;
-    KeyedAmounts<double> aggregatorSales;
-    KeyedAmounts<double> customSales;
-    double discounts = 0;
-    double cashRefunds = 0;
-    double tips = 0;
-    double cardTips = 0;
-    double totalSales = 0;
-    double vatCollected = 0;
-    int64_t billCount = 0;
-    int64_t voidCount = 0;
-    double openingFloat = 0;
-    double closingFloat = 0;
     double paidInTotal = 0;
     double paidOutTotal = 0;
-    double expectedCash = 0;
-    double countedCash = 0;
-    double variance = 0;
-    double tillSpend = 0;
-    double tillExpenses = 0;
-    double tillPurchases = 0;
-    double tillCreditIn = 0;
-    double tillCreditOut = 0;
     DateTime openedAt;
     DateTime closedAt;
     QString closedBy;

@@ -282,7 +282,7 @@ Category Category::copyWith(const QString &newName, const QString &newEmoji, con
 }
 
 const QStringList &Category::mapKeys() {
-    static const QStringList keys{"id", "name", "emoji", "sortOrder", "isActive", "counter", "instructions"};
+    static const QStringList keys = record_fields::mapKeys<Category>(categoryFields);
     return keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/database/box/box_value.h"
 #include "core/utils/date_time.h"
+#include "models/keyed_amounts.h"
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
 #include "models/map_write.h"
@@ -40,6 +41,7 @@ enum Rule : unsigned {
     anyDate = 1u << 8,      // map: a date as ISO text, epoch milliseconds, a date-time or a cloud timestamp
     textDate = 1u << 9,     // map: a date as ISO text only; another kind fails, unparsable text is none
     stamp = 1u << 10,       // map: a date kept as a cloud timestamp (read also from a date-time or epoch ms)
+    listOrNone = 1u << 11,  // map: a list read from a list value only; any other value reads as an empty list
 };
 
 struct Field {
@@ -68,6 +70,13 @@ inline constexpr Nested<A> nested{};
 // `static T fromBox(const box::RecordReader &, uint8_t index, const char *recordName)`; what it leaves out takes the
 // plain form of its type.
 struct Form {};
+
+// Amounts by key (partner channel, payment method) as a map of key to amount; a value that is no
+// map reads as none, and a key whose value is no number is passed over.
+struct AmountsByKey : Form {
+    static QVariant toMap(const KeyedAmounts<double> &v) { return v.toVariantMap(); }
+    static KeyedAmounts<double> fromMap(const MapReader &r, const char *key) { return loose::amountsByKey(r, key); }
+};
 
 namespace detail {
 
@@ -123,6 +132,13 @@ bool isSet(const Field &f, const T &v) {
     else return true;
 }
 
+// The list under the field's key; with `listOrNone` a value of another kind is an empty list.
+inline QVariantList listAt(const MapReader &r, const Field &f) {
+    if (!f.has(listOrNone)) return r.list(f.key);
+    const QVariant *v = r.find(f.key);
+    return v && v->typeId() == QMetaType::QVariantList ? v->toList() : QVariantList();
+}
+
 // A date only when the value is parseable text.
 inline std::optional<DateTime> lenientIso(const MapReader &r, const char *key) {
     const QVariant *v = r.find(key);
@@ -143,7 +159,7 @@ T fromMap(const MapReader &r, const Field &f, const T &fallback) {
     else if constexpr (std::is_same_v<T, QStringList>) {
         if (f.has(looseForm)) {
             QStringList out;
-            for (const QVariant &e : r.list(k)) out << textForm(e);
+            for (const QVariant &e : listAt(r, f)) out << textForm(e);
             return out;
         }
         return r.has(k) ? r.textList(k) : fallback;
@@ -235,7 +251,7 @@ public:
         using X = detail::Extra<E...>;
         if constexpr (X::nested) {
             v.clear();
-            for (const QVariant &e : r_.list(f.key))
+            for (const QVariant &e : detail::listAt(r_, f))
                 if (e.typeId() == QMetaType::QVariantMap) v.push_back(T::value_type::fromMap(e.toMap()));
         } else if constexpr (X::form && requires { (E::fromMap(r_, f.key), ...); }) {
             v = (E::fromMap(r_, f.key), ...);
@@ -248,6 +264,15 @@ public:
 
 private:
     const MapReader &r_;
+};
+
+// Collects the document keys of a record in the order listed.
+struct KeyLister {
+    QStringList &keys;
+    template <typename... Args>
+    void operator()(const Field &f, const Args &...) {
+        if (f.key) keys << QString::fromLatin1(f.key);
+    }
 };
 
 // Counts the box fields of a record (the writer's size hint).
@@ -345,12 +370,21 @@ void readMap(R &record, List list, const MapReader &r) {
     list(record, MapFiller(r));
 }
 
-// Reads a record whose errors name it as `kind` and its "id" ("stock movement m1").
+// Reads a record whose errors name it as `kind` and its "id", or the key given ("stock movement m1").
 template <typename R, typename List>
-R readMapNamed(List list, const QVariantMap &map, const QString &kind) {
+R readMapNamed(List list, const QVariantMap &map, const QString &kind, const QString &idKey = QStringLiteral("id")) {
     R record;
-    readMap(record, list, MapReader(map, kind + QLatin1Char(' ') + textForm(map.value(QStringLiteral("id")))));
+    readMap(record, list, MapReader(map, kind + QLatin1Char(' ') + textForm(map.value(idKey))));
     return record;
+}
+
+// The document keys of a record, in the order listed.
+template <typename R, typename List>
+QStringList mapKeys(List list) {
+    QStringList keys;
+    R record;
+    list(record, KeyLister{keys});
+    return keys;
 }
 
 template <typename R, typename List>
