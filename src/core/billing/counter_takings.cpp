@@ -13,16 +13,12 @@ int slotOfKey(QStringView key) {
     return kUnknown;
 }
 
-// Which columns a payment method fills.
-enum class Column { cash, card, upi, credit, split, cod, pending, online, other, none };
+// Which column a payment method fills beside the bill's cash, card and credit portions.
+enum class Column { upi, cod, pending, online, other, none };
 
 Column columnOf(const Bill &bill) {
     const QString &method = bill.paymentMethod;
-    if (method == QLatin1String("Cash")) return Column::cash;
-    if (method == QLatin1String("Card")) return Column::card;
     if (method == QLatin1String("UPI")) return Column::upi;
-    if (method == QLatin1String("Credit")) return Column::credit;
-    if (method == QLatin1String("Split")) return Column::split;
     if (method == QLatin1String("COD")) return Column::cod;
     if (method == QLatin1String("Pending")) return Column::pending;
     if (OrderChannel::isSettlementMethod(method)) return Column::online;
@@ -61,15 +57,12 @@ void addLive(Slots &counters, const Bill &bill, const QString &billPrefix) {
     ++row.bills;
     row.sales += bill.total;
     row.discounts += bill.discountAmount;
+    row.cash += bill.cashPortion();
+    row.card += bill.cardPortion();
+    row.credit += bill.creditPortion();
     switch (column) {
-        case Column::cash: row.cash += bill.total; break;
-        case Column::card: row.card += bill.total; break;
-        case Column::upi: row.upi += bill.total; break;
-        case Column::credit: row.credit += bill.total; break;
-        case Column::split:
-            row.cash += bill.splitCash;
-            row.card += bill.splitCard;
-            row.credit += bill.splitCredit;
+        case Column::upi:
+            row.upi += bill.total;
             break;
         case Column::cod: row.cod += bill.total; break;
         case Column::online: row.online += bill.total; break;

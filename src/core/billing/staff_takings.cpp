@@ -35,16 +35,10 @@ void StaffTally::addLive(const Bill &b) {
     t.bills += 1;
     t.sales += b.total;
     t.discounts += b.discountAmount;
-    const QString &method = b.paymentMethod;
-    if (method == QLatin1String("Cash")) t.cash += b.total;
-    else if (method == QLatin1String("Card")) t.card += b.total;
-    else if (method == QLatin1String("UPI")) t.upi += b.total;
-    else if (method == QLatin1String("Credit")) t.credit += b.total;
-    else if (method == QLatin1String("Split")) {
-        t.cash += b.splitCash;
-        t.card += b.splitCard;
-        t.credit += b.splitCredit;
-    }
+    t.cash += b.cashPortion();
+    t.card += b.cardPortion();
+    t.credit += b.creditPortion();
+    if (b.paymentMethod == QLatin1String("UPI")) t.upi += b.total;
 }
 
 void StaffTally::addVoided(const Bill &b) {
