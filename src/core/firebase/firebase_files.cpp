@@ -31,6 +31,19 @@ QCoro::Task<QString> uploadAsMaker(QString object, QString localPath, QString co
     co_return co_await uploading;
 }
 
+// The stored picture's extension and content type, by the local file's name.
+struct ImageKind {
+    QString extension;
+    QString contentType;
+};
+
+ImageKind imageKindOf(const QString &localPath) {
+    const QString lower = localPath.toLower();
+    if (lower.endsWith(QLatin1String(".png"))) return {QStringLiteral(".png"), QStringLiteral("image/png")};
+    if (lower.endsWith(QLatin1String(".webp"))) return {QStringLiteral(".webp"), QStringLiteral("image/webp")};
+    return {QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
+}
+
 }  // namespace
 
 namespace firebase::detail {
@@ -41,11 +54,24 @@ FileStorage &requireFileStorage() {
     return *storage;
 }
 
-ImageKind imageKindOf(const QString &localPath) {
-    const QString lower = localPath.toLower();
-    if (lower.endsWith(QLatin1String(".png"))) return {QStringLiteral(".png"), QStringLiteral("image/png")};
-    if (lower.endsWith(QLatin1String(".webp"))) return {QStringLiteral(".webp"), QStringLiteral("image/webp")};
-    return {QStringLiteral(".jpg"), QStringLiteral("image/jpeg")};
+QCoro::Task<std::optional<QString>> uploadImage(
+    QString operation, QString localPath,
+    std::function<QString(const QString &base, const QString &extension)> objectAt) {
+    const std::optional<QString> base = FirebaseService::storageBase();
+    if (!base) co_return std::nullopt;
+    if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
+    const ImageKind kind = imageKindOf(localPath);
+    try {
+        storageRefusal().clear();
+        auto uploading = requireFileStorage().upload(objectAt(*base, kind.extension), localPath, kind.contentType);
+        co_return co_await uploading;
+    } catch (const std::exception &e) {
+        noteUploadRefusal(std::current_exception());
+        logFailure(operation, e);
+    } catch (...) {
+        logUnknownFailure(operation);
+    }
+    co_return std::nullopt;
 }
 
 void noteUploadRefusal(std::exception_ptr error) {
@@ -75,20 +101,8 @@ QString FirebaseService::storageRefusalOf(std::exception_ptr error) {
 }
 
 QCoro::Task<std::optional<QString>> FirebaseService::uploadReceiptLogo(QString localPath) {
-    const std::optional<QString> base = storageBase();
-    if (!base) co_return std::nullopt;
-    if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
-    const firebase::detail::ImageKind kind = firebase::detail::imageKindOf(localPath);
-    try {
-        firebase::detail::storageRefusal().clear();
-        auto uploading =
-            firebase::detail::requireFileStorage().upload(logoPath(*base, kind.extension), localPath, kind.contentType);
-        co_return co_await uploading;
-    } catch (const std::exception &e) {
-        firebase::detail::noteUploadRefusal(std::current_exception());
-        firebase::detail::logFailure(QStringLiteral("uploadReceiptLogo"), e);
-    }
-    co_return std::nullopt;
+    auto uploading = firebase::detail::uploadImage(QStringLiteral("uploadReceiptLogo"), std::move(localPath), logoPath);
+    co_return co_await uploading;
 }
 
 QCoro::Task<> FirebaseService::deleteReceiptLogo() {

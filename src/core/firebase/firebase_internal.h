@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -154,11 +155,12 @@ FileStorage &requireFileStorage();
 QString &storageRefusal();
 void noteUploadRefusal(std::exception_ptr error);
 
-// The stored picture's extension and content type, by the local file's name.
-struct ImageKind {
-    QString extension;
-    QString contentType;
-};
-ImageKind imageKindOf(const QString &localPath);
+// Uploads the picture at `localPath` (a JPEG, PNG or WebP by its name) to the object that
+// `objectAt` names from the active root's storage folder and the picture's extension: the stored
+// file's address, or none when no root is known, the file is missing or the upload failed (a
+// full storage's refusal is kept, the cause logged under `operation`).
+QCoro::Task<std::optional<QString>> uploadImage(
+    QString operation, QString localPath,
+    std::function<QString(const QString &base, const QString &extension)> objectAt);
 
 }  // namespace firebase::detail

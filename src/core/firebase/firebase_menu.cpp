@@ -3,8 +3,6 @@
 #include "core/utils/log.h"
 #include "models/menu.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const QString kItems = QStringLiteral("menu_items");
@@ -30,24 +28,12 @@ QCoro::Task<> FirebaseService::deleteCategory(QString categoryId) {
 }
 
 QCoro::Task<std::optional<QString>> FirebaseService::uploadMenuItemImage(QString itemId, QString localPath) {
-    const std::optional<QString> base = storageBase();
-    if (!base) co_return std::nullopt;
-    if (!QFileInfo(localPath).isFile()) co_return std::nullopt;
-    const firebase::detail::ImageKind kind = firebase::detail::imageKindOf(localPath);
-    try {
-        firebase::detail::storageRefusal().clear();
-        firebase::FileStorage *storage = fileStorage();
-        if (!storage) throw cloud::Error(cloud::ErrorCode::Unavailable, QStringLiteral("no file storage"));
-        const QString object =
-            firebase::detail::documentPath(*base, QStringLiteral("menu_images"), itemId + kind.extension);
-        co_return co_await storage->upload(object, localPath, kind.contentType);
-    } catch (const std::exception &e) {
-        firebase::detail::noteUploadRefusal(std::current_exception());
-        firebase::detail::logFailure(QStringLiteral("uploadMenuItemImage"), e);
-    } catch (...) {
-        firebase::detail::logUnknownFailure(QStringLiteral("uploadMenuItemImage"));
-    }
-    co_return std::nullopt;
+    auto uploading = firebase::detail::uploadImage(QStringLiteral("uploadMenuItemImage"), std::move(localPath),
+                                                   [itemId](const QString &base, const QString &extension) {
+                                                       return firebase::detail::documentPath(
+                                                           base, QStringLiteral("menu_images"), itemId + extension);
+                                                   });
+    co_return co_await uploading;
 }
 
 MenuItem FirebaseService::menuItemFromDoc(const QVariantMap &data, const QString &documentId) {
