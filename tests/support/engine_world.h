@@ -10,6 +10,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/server_writes.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
 
@@ -85,9 +86,7 @@ protected:
     void put(const QString &path, const QVariantMap &data) { commitAsServer({cloud::Write::Kind::Set, path, data, false, {}}); }
     void removeDocument(const QString &path) { commitAsServer({cloud::Write::Kind::Delete, path, {}, false, {}}); }
     void commitAsServer(const cloud::Write &w) {
-        cloud::CommitRequest r;
-        r.writes.push_back(w);
-        engine->commit(cloud::Caller{{}, {}, true}, r);
+        testing_support::commitAsServer(*engine, w);
         settle();
     }
 

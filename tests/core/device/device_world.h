@@ -17,6 +17,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/server_writes.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
 
@@ -77,18 +78,11 @@ public:
 
     // What the server holds (none when missing).
     std::optional<QVariantMap> stored(const QString &path) const {
-        const auto doc = engine->storage().get(path);
-        if (!doc || !doc->exists) return std::nullopt;
-        return doc->data;
+        return testing_support::storedOnServer(*engine, path);
     }
     // Writes straight into the server, as another party would.
     void putOnServer(const QString &path, const QVariantMap &data) {
-        cloud::CommitRequest request;
-        cloud::Write write;
-        write.path = path;
-        write.data = data;
-        request.writes.push_back(write);
-        engine->commit(cloud::Caller{{}, {}, true}, request);
+        testing_support::putAsServer(*engine, path, data);
     }
     void putClaimOnServer(const QString &counter, const QString &deviceId, const QString &deviceName,
                           std::optional<DateTime> claimedAt) {

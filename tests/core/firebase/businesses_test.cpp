@@ -8,6 +8,7 @@
 #include "core/utils/log.h"
 #include "models/map_read.h"
 #include "support/local_boxes.h"
+#include "support/server_writes.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
 
@@ -32,14 +33,7 @@ protected:
         FirebaseService::resetForTests();
     }
 
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::CommitRequest r;
-        cloud::Write w;
-        w.path = path;
-        w.data = data;
-        r.writes.push_back(w);
-        engine->commit(cloud::Caller{{}, {}, true}, r);
-    }
+    void put(const QString &path, const QVariantMap &data) { testing_support::putAsServer(*engine, path, data); }
     void refuseBusinessList() {
         engine->setAccessRule(
             [](const cloud::Caller &, const cloud::engine::AccessRequest &r) -> std::optional<cloud::Error> {

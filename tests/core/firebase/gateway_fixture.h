@@ -5,8 +5,9 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "support/test_device.h"
 #include "engine_store.h"
+#include "support/server_writes.h"
+#include "support/test_device.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,7 @@ protected:
         if (!d.exists) return std::nullopt;
         return d.data;
     }
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::CommitRequest r;
-        cloud::Write w;
-        w.path = path;
-        w.data = data;
-        r.writes.push_back(w);
-        engine.commit(cloud::Caller{{}, {}, true}, r);
-    }
+    void put(const QString &path, const QVariantMap &data) { testing_support::putAsServer(engine, path, data); }
     // Refuses every write under `prefix` with permission-denied.
     void refuseWritesUnder(const QString &prefix) {
         engine.setAccessRule(

@@ -6,6 +6,7 @@
 #include "core/security/pin_hash.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "support/server_writes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +53,7 @@ public:
     }
 
     void keepHashOnServer(const QString &hash) {
-        cloud::CommitRequest request;
-        cloud::Write write;
-        write.path = kSecurityDoc;
-        write.data = QVariantMap{{QStringLiteral("voidPinHash"), hash}};
-        request.writes.push_back(write);
-        engine->commit(cloud::Caller{{}, {}, true}, request);
+        testing_support::putAsServer(*engine, kSecurityDoc, {{QStringLiteral("voidPinHash"), hash}});
     }
 
     // Starts the check; the clock or the link decide when it ends.

@@ -1,6 +1,7 @@
 #include "core/database/repositories/menu_item_repository.h"
 
 #include "bill_fixture.h"
+#include "support/server_writes.h"
 
 #include <QRegularExpression>
 
@@ -70,14 +71,7 @@ TEST_F(MenuItemRepositoryTest, AddBuildsAnActiveItemAtTheTopAndPushesIt) {
 
 TEST_F(MenuItemRepositoryTest, UpdateStampsTheCallersItemAndReplacesTheCloudDocument) {
     auto item = stored("tea", 0);
-    engine.commit(cloud::Caller{{}, {}, true}, [] {
-        cloud::CommitRequest r;
-        cloud::Write w;
-        w.path = "restaurants/u1/menu_items/tea";
-        w.data = {{"name", "Old"}, {"legacy", true}};
-        r.writes.push_back(w);
-        return r;
-    }());
+    testing_support::putAsServer(engine, "restaurants/u1/menu_items/tea", {{"name", "Old"}, {"legacy", true}});
     clock->setNowMicros(DateTime::local(2024, 3, 6, 8).microsecondsSinceEpoch());
     runTask(repo.update(item));
     EXPECT_EQ(item->updatedAt, DateTime::local(2024, 3, 6, 8));

@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "support/local_boxes.h"
+#include "support/server_writes.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
 
@@ -91,18 +92,9 @@ protected:
     void use(PullDevice &d) { FirebaseService::setStore(d.store.get()); }
 
     // Writes a document as the server's own work.
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::CommitRequest r;
-        cloud::Write w;
-        w.path = path;
-        w.data = data;
-        r.writes.push_back(w);
-        engine->commit(cloud::Caller{{}, {}, true}, r);
-    }
+    void put(const QString &path, const QVariantMap &data) { testing_support::putAsServer(*engine, path, data); }
     std::optional<QVariantMap> stored(const QString &path) const {
-        auto doc = engine->storage().get(path);
-        if (!doc || !doc->exists) return std::nullopt;
-        return doc->data;
+        return testing_support::storedOnServer(*engine, path);
     }
 
     std::shared_ptr<RestaurantSettings> localSettings() const {

@@ -2,7 +2,7 @@
 #include "features/cashier/billing/flows/seat_bill_claim.h"
 #include "support/loopback_world.h"
 
-#include "cloud/engine/engine.h"
+#include "support/server_writes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -13,11 +13,7 @@ class ClaimsLoopbackTest : public testing_support::LoopbackWorld {
 protected:
     // The device id the next claim reads (each starts at once, so it keeps its own).
     void actAs(int till) { deviceSession.id = QStringLiteral("till-%1").arg(till); }
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::CommitRequest r;
-        r.writes.push_back({cloud::Write::Kind::Set, path, data, false, {}});
-        world.engine->commit(cloud::Caller{{}, {}, true}, r);
-    }
+    void put(const QString &path, const QVariantMap &data) { testing_support::putAsServer(*world.engine, path, data); }
 };
 
 TEST_F(ClaimsLoopbackTest, OneTillClaimsACloseBatchAndItsNumberClosesIt) {
