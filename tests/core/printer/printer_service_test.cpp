@@ -6,9 +6,8 @@
 #include "support/fake_printer_links.h"
 #include "support/local_boxes.h"
 #include "support/loopback_printer.h"
+#include "support/test_support.h"
 #include "ticket_fixtures.h"
-
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,8 +47,7 @@ protected:
 
 // Processes events until `flag` is set by work on another thread, bounded.
 void waitFor(const bool &flag) {
-    QDeadlineTimer deadline(20'000);
-    while (!flag && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testing_support::waitUntil([&flag] { return flag; }, 20'000);
 }
 
 QByteArray textJob(int size) {

@@ -193,7 +193,7 @@ protected:
     }
     // Runs the event loop until the job ends (the packing runs on a pool thread).
     static void waitFor(const Job &job) {
-        for (int i = 0; i < 1000 && !job.done; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        testing_support::waitUntil([&job] { return job.done; });
     }
 
     SlowRenderer renderer_;
