@@ -70,7 +70,7 @@ protected:
         bill.paymentMethod = QStringLiteral("Pending");
         bill.subtotal = 120;
         bill.total = 120;
-        run(other.db.doc(root + "/bills/" + bill.id).set(billDocument(bill)));
+        run(other.db.doc(root + "/bills/" + bill.id).set(testing_support::billDocument(bill)));
 
         run(other.db.doc(root + "/staff/staff-" + tag)
                 .set({{"id", "staff-" + tag},

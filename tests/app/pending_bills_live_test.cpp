@@ -38,7 +38,7 @@ TEST_F(PendingBillsLiveTest, APayLaterBillFromTillTwoShowsInTillOnesPendingCount
     bill.paymentMethod = QStringLiteral("Pending");
     bill.subtotal = 340;
     bill.total = 340;
-    QVariantMap doc = billDocument(bill);
+    QVariantMap doc = testing_support::billDocument(bill);
     run(other.db.doc(QStringLiteral("restaurants/u1/bills/T2-1")).set(doc));
 
     const int64_t took = msUntil([&] { return pendingCount() == 1 && sheetShows(bill.billNumber); });

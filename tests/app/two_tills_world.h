@@ -8,6 +8,7 @@
 #include "core/firebase/client_cloud_store.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "support/bill_mirror.h"
+#include "support/cloud_bill.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
@@ -42,12 +43,6 @@ protected:
     template <typename V>
     void keep(const state::ProviderOf<V> &provider) {
         kept.push_back(container->listen(provider, state::Listener<V>([](const V *, const V &) {})));
-    }
-    // A bill document as another till writes it.
-    static QVariantMap billDocument(const Bill &bill) {
-        QVariantMap doc = bill.toMap();
-        doc.insert(QStringLiteral("updatedAt"), QVariant::fromValue(cloud::Timestamp::fromDateTime(DateTime::now())));
-        return doc;
     }
 
     testing_support::ZoneScope zone{"Asia/Kolkata"};

@@ -4,6 +4,7 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_index.h"
 #include "core/sync/back_office_mirrors.h"
+#include "support/cloud_bill.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/signed_in_container.h"
@@ -21,17 +22,9 @@ protected:
     ~BillLiveSyncTest() override { settle(); }
 
     QVariantMap billDoc(const QString &id, double total, bool voided = false) {
-        Bill b;
-        b.id = id;
-        b.billNumber = id;
-        b.dateTime = DateTime::now();
-        b.orderType = QStringLiteral("Dining");
-        b.paymentMethod = QStringLiteral("Cash");
-        b.total = total;
+        Bill b = testing_support::cashDiningBill(id, total);
         b.isCancelled = voided;
-        QVariantMap map = b.toMap();
-        map.insert(QStringLiteral("updatedAt"), QVariant::fromValue(cloud::Timestamp::fromDateTime(DateTime::now())));
-        return map;
+        return testing_support::billDocument(b);
     }
     void putBill(const QString &id, const QVariantMap &map) { put(QStringLiteral("restaurants/u1/bills/") + id, map); }
 

@@ -21,6 +21,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/snack_bar.h"
 #include "support/bill_mirror.h"
+#include "support/cloud_bill.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 
@@ -57,17 +58,9 @@ protected:
     }
 
     QVariantMap billDoc(const QString &id, double total) {
-        Bill b;
-        b.id = id;
-        b.billNumber = id;
-        b.dateTime = DateTime::now();
-        b.orderType = QStringLiteral("Dining");
-        b.paymentMethod = QStringLiteral("Cash");
-        b.total = total;
+        Bill b = testing_support::cashDiningBill(id, total);
         b.kitchenOrderId = QStringLiteral("WO-") + id;
-        QVariantMap map = b.toMap();
-        map.insert(QStringLiteral("updatedAt"), QVariant::fromValue(cloud::Timestamp::fromDateTime(DateTime::now())));
-        return map;
+        return testing_support::billDocument(b);
     }
 
     void openDashboard() {
