@@ -26,9 +26,7 @@ protected:
         till = device();
         site = device();
         use(till);
-        gateway = std::make_unique<firebase::ClientCloudStore>(
-            till.db, []() -> std::optional<QString> { return QStringLiteral("u1"); });
-        FirebaseService::setStore(gateway.get());
+        gateway = gatewayOf(till);
     }
     ~OrderingHostTest() override {
         FirebaseService::setStore(nullptr);

@@ -18,9 +18,7 @@ protected:
         till = device();
         other = device();
         use(till);
-        gateway = std::make_unique<firebase::ClientCloudStore>(
-            till.db, []() -> std::optional<QString> { return QStringLiteral("u1"); });
-        FirebaseService::setStore(gateway.get());
+        gateway = gatewayOf(till);
         auto settings = std::make_shared<RestaurantSettings>();
         settings->restaurantName = QStringLiteral("Spice Route");
         run(SettingsRepository().saveSettings(settings));

@@ -7,6 +7,7 @@
 #include "cloud/client/in_process_transport.h"
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
+#include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -56,6 +57,14 @@ protected:
     }
     // The services talk to `d` from now on (a call started earlier keeps its own client).
     void use(const EngineDevice &d) { cloud::Firestore::setInstance(d.db); }
+    // The gateway of `d` on restaurant "u1", made the gateway's store (the fixture sets none back
+    // before the store goes).
+    std::unique_ptr<firebase::ClientCloudStore> gatewayOf(const EngineDevice &d) {
+        auto store = std::make_unique<firebase::ClientCloudStore>(
+            d.db, []() -> std::optional<QString> { return QStringLiteral("u1"); });
+        FirebaseService::setStore(store.get());
+        return store;
+    }
 
     // Lets every answer and event in flight arrive (a transaction may take a few rounds).
     void settle() {

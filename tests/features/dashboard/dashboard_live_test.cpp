@@ -39,9 +39,7 @@ protected:
     DashboardLiveTest() : EngineWorld(DateTime::local(2026, 3, 10, 12).microsecondsSinceEpoch()) {
         owner = device();
         use(owner);
-        gateway = std::make_unique<firebase::ClientCloudStore>(
-            owner.db, []() -> std::optional<QString> { return QStringLiteral("u1"); });
-        FirebaseService::setStore(gateway.get());
+        gateway = gatewayOf(owner);
         // No void PIN: "" rather than none, which would ask the server.
         auto settings = std::make_shared<RestaurantSettings>();
         settings->restaurantName = QStringLiteral("Spice Route");

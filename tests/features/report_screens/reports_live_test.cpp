@@ -34,9 +34,7 @@ protected:
         owner = device();
         till = device();
         use(owner);
-        gateway = std::make_unique<firebase::ClientCloudStore>(
-            owner.db, []() -> std::optional<QString> { return QStringLiteral("u1"); });
-        FirebaseService::setStore(gateway.get());
+        gateway = gatewayOf(owner);
         auto settings = std::make_shared<RestaurantSettings>();
         settings->restaurantName = QStringLiteral("Spice Route");
         run(SettingsRepository().saveSettings(settings));
