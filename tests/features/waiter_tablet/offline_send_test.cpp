@@ -21,6 +21,7 @@
 #include "features/waiter_tablet/taking/kitchen_stage.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
+#include "support/no_microphone.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -31,14 +32,6 @@ using namespace order_testing;
 using namespace features::waiter_tablet;
 
 namespace {
-
-class NoMicrophone final : public platform::VoiceRecorderPort {
-public:
-    QCoro::Task<bool> start(QString, platform::VoiceRecordingSettings) override { co_return false; }
-    QCoro::Task<std::optional<QString>> stop() override { co_return std::nullopt; }
-    void cancel() override {}
-    bool isRecording() const override { return false; }
-};
 
 class OfflineSend : public OrderWorld {
 protected:
@@ -79,8 +72,8 @@ protected:
             }),
             voiceServicesProvider.overrideWith([](state::Ref &) {
                 VoiceTabServices services;
-                services.recorder =
-                    std::make_shared<VoiceAudioRecorder>(std::make_unique<NoMicrophone>(), QDir::tempPath());
+                services.recorder = std::make_shared<VoiceAudioRecorder>(
+                    std::make_unique<testing_support::NoMicrophone>(), QDir::tempPath());
                 services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
                 return services;
             }),
