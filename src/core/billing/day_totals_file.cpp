@@ -10,16 +10,10 @@
 // The bytes of one day's totals. A friend of the tallies: what they keep to look rows up again
 // (the names' maps, the methods met, the best sellers' row hints) is rebuilt, not filed.
 struct DayTotalsCodec {
-    static void putU64(QByteArray &out, uint64_t v) {
-        box::putU32(out, uint32_t(v));
-        box::putU32(out, uint32_t(v >> 32));
-    }
+    static void putU64(QByteArray &out, uint64_t v) { box::record_file::putU64(out, v); }
     static void putI64(QByteArray &out, int64_t v) { putU64(out, uint64_t(v)); }
     static void putF64(QByteArray &out, double v) { putU64(out, std::bit_cast<uint64_t>(v)); }
-    static uint64_t u64(box::ByteReader &in) {
-        const uint64_t low = in.u32();
-        return low | (uint64_t(in.u32()) << 32);
-    }
+    static uint64_t u64(box::ByteReader &in) { return box::record_file::readU64(in); }
     static int64_t i64(box::ByteReader &in) { return int64_t(u64(in)); }
     static std::size_t count(box::ByteReader &in) {
         const uint32_t n = in.u32();
@@ -318,10 +312,7 @@ void appendClear(QByteArray &out) {
 }
 
 void appendCover(QByteArray &out, uint64_t boxLength, uint32_t boxDigest) {
-    appendRecord(out, coverKind, [&] {
-        DayTotalsCodec::putU64(out, boxLength);
-        box::putU32(out, boxDigest);
-    });
+    box::record_file::appendCover(out, coverKind, boxLength, boxDigest);
 }
 
 QStringList keysOf(const FiledDay &day) {
@@ -384,9 +375,7 @@ std::optional<Contents> read(const QString &path) {
                     break;
                 case coverKind:
                     if (!covered) covered.emplace();
-                    covered->boxLength = DayTotalsCodec::u64(in);
-                    covered->boxDigest = in.u32();
-                    covered->records = records;
+                    box::record_file::readCover(in, records, *covered);
                     break;
                 default:
                     throw box::ReadError("unknown record");

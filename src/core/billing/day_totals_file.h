@@ -9,6 +9,7 @@
 
 #include "core/billing/day_totals.h"
 #include "core/database/box/box_codec.h"
+#include "core/database/box/record_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,11 +35,8 @@ struct FiledDay {
     QByteArray lastSecond;  // the totals of its last second's bills, as `lastSecondOf` reads them
 };
 
-struct Contents {
+struct Contents : box::record_file::Cover {
     std::unordered_map<int64_t, FiledDay> days;  // by local midnight in µs
-    uint64_t boxLength = 0;
-    uint32_t boxDigest = 0;
-    std::size_t records = 0;  // records read up to the last whole cover
 };
 
 // The days as of the file's last whole cover; none when the file is missing, of another

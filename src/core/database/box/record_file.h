@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace box::record_file {
@@ -24,6 +25,24 @@ inline QString besideBox(const QString &boxPath, const QString &extension) {
 }
 
 inline constexpr qsizetype kHeaderSize = 8;
+
+inline void putU64(QByteArray &out, uint64_t v) {
+    putU32(out, uint32_t(v));
+    putU32(out, uint32_t(v >> 32));
+}
+
+inline uint64_t readU64(ByteReader &in) {
+    const uint64_t low = in.u32();
+    return low | (uint64_t(in.u32()) << 32);
+}
+
+// Where the file last stood whole beside the box: the box's length and digest then, and the
+// records read up to that cover.
+struct Cover {
+    uint64_t boxLength = 0;
+    uint32_t boxDigest = 0;
+    std::size_t records = 0;
+};
 
 inline QByteArray header(const char (&mark)[4], uint32_t version) {
     QByteArray out(mark, 4);
@@ -41,6 +60,21 @@ void append(QByteArray &out, uint8_t kind, Body body) {
     const auto length = uint32_t(out.size() - start + 4);
     qToLittleEndian(length, out.data() + start);
     putU32(out, crc32(out.constData() + start, std::size_t(length - 4)));
+}
+
+// Appends a cover record of `kind`: the box as it stands after the records before it.
+inline void appendCover(QByteArray &out, uint8_t kind, uint64_t boxLength, uint32_t boxDigest) {
+    append(out, kind, [&] {
+        putU64(out, boxLength);
+        putU32(out, boxDigest);
+    });
+}
+
+// Reads a cover record's body, met as the file's `records`th record.
+inline void readCover(ByteReader &in, std::size_t records, Cover &cover) {
+    cover.boxLength = readU64(in);
+    cover.boxDigest = in.u32();
+    cover.records = records;
 }
 
 // Hands each whole record of the file at `path` to `visit(kind, body, records so far)`, which

@@ -17,19 +17,9 @@ constexpr char kMark[4] = {'Z', 'B', 'I', 'X'};
 enum Kind : uint8_t { putKind = 1, removeKind = 2, clearKind = 3, coverKind = 4 };
 enum Flags : uint8_t { voidedFlag = 1, pendingFlag = 2 };
 
-void putU64(QByteArray &out, uint64_t v) {
-    box::putU32(out, uint32_t(v));
-    box::putU32(out, uint32_t(v >> 32));
-}
-
 template <typename Body>
 void appendRecord(QByteArray &out, Kind kind, Body body) {
     box::record_file::append(out, kind, body);
-}
-
-uint64_t readU64(box::ByteReader &in) {
-    const uint64_t low = in.u32();
-    return low | (uint64_t(in.u32()) << 32);
 }
 
 }  // namespace
@@ -49,7 +39,7 @@ QByteArray header() {
 void appendPut(QByteArray &out, const box::Key &key, const IndexedBill &bill) {
     appendRecord(out, putKind, [&] {
         box::writeKey(out, key);
-        putU64(out, uint64_t(bill.micros));
+        box::record_file::putU64(out, uint64_t(bill.micros));
         out.append(char((bill.voided ? voidedFlag : 0) | (bill.pending ? pendingFlag : 0)));
         box::putText(out, bill.orderId);
         box::putText(out, bill.number);
@@ -67,10 +57,7 @@ void appendClear(QByteArray &out) {
 }
 
 void appendCover(QByteArray &out, uint64_t boxLength, uint32_t boxDigest) {
-    appendRecord(out, coverKind, [&] {
-        putU64(out, boxLength);
-        box::putU32(out, boxDigest);
-    });
+    box::record_file::appendCover(out, coverKind, boxLength, boxDigest);
 }
 
 std::optional<Contents> read(const QString &path) {
@@ -101,7 +88,7 @@ std::optional<Contents> read(const QString &path) {
             switch (change.kind) {
                 case putKind: {
                     change.key = box::readKey(in);
-                    change.bill.micros = int64_t(readU64(in));
+                    change.bill.micros = int64_t(box::record_file::readU64(in));
                     const uint8_t flags = in.u8();
                     change.bill.voided = flags & voidedFlag;
                     change.bill.pending = flags & pendingFlag;
@@ -119,9 +106,7 @@ std::optional<Contents> read(const QString &path) {
                 case coverKind: {
                     ordered = ordered && stillInKeyOrder();
                     if (!covered) covered.emplace();
-                    covered->boxLength = readU64(in);
-                    covered->boxDigest = in.u32();
-                    covered->records = records;
+                    box::record_file::readCover(in, records, *covered);
                     break;
                 }
                 default:

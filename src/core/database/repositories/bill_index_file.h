@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/box/box_key.h"
+#include "core/database/box/record_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,15 +43,12 @@ struct KeyHash {
 // "<folder>/<name>.billindex" for "<folder>/<name>.box".
 QString pathFor(const QString &boxPath);
 
-struct Contents {
+struct Contents : box::record_file::Cover {
     // A file written whole gives its bills in key order; one extended since, by key.
     std::vector<std::pair<box::Key, IndexedBill>> inKeyOrder;
     std::unordered_map<box::Key, IndexedBill, KeyHash> bills;
     std::size_t count() const { return inKeyOrder.empty() ? bills.size() : inKeyOrder.size(); }
     bool writtenWhole() const { return bills.empty(); }
-    uint64_t boxLength = 0;
-    uint32_t boxDigest = 0;
-    std::size_t records = 0;  // records read up to the last whole cover
 };
 
 // The bills as of the file's last whole cover; none when the file is missing, of another
