@@ -18,7 +18,7 @@
 #include "features/waiter_tablet/taking/cart_providers.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
-#include "support/no_microphone.h"
+#include "support/quiet_tablet.h"
 #include "support/test_support.h"
 
 #include "core/widgets/chips.h"
@@ -74,28 +74,14 @@ struct Tablet {
             co_return QStringLiteral("0001");
         };
         gateway.sendVoice = [](VoiceUpload) {};
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        container = std::make_unique<state::ProviderContainer>(testing_support::quietTablet({
             waiterMenuItemsProvider.overrideWith([m](state::Ref &) { return m; }),
             waiterCategoriesProvider.overrideWith([](state::Ref &ref) { return ref.watch(testCategories); }),
-            features::cashier::activeMealPeriodStreamProvider.overrideWith(
-                [](state::Ref &) { return state::Stream<std::optional<QString>>::value(std::nullopt); }),
-            features::waiter::activeOrdersStreamProvider.overrideWith(
-                [](state::Ref &) { return state::Stream<features::waiter::OrderList>::value({}); }),
-            tableSeatHistoryProvider.overrideWith([](state::Ref &, const TableSeat &) {
-                return state::Stream<features::waiter::OrderList>::value({});
-            }),
             orderByIdStreamProvider.overrideWith([](state::Ref &, const QString &) {
                 return state::Stream<std::optional<WaiterOrder>>::value(std::nullopt);
             }),
             orderGatewayProvider.overrideWith([gateway](state::Ref &) { return gateway; }),
-            voiceServicesProvider.overrideWith([](state::Ref &) {
-                VoiceTabServices services;
-                services.recorder = std::make_shared<VoiceAudioRecorder>(
-                    std::make_unique<testing_support::NoMicrophone>(), QDir::tempPath());
-                services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
-                return services;
-            }),
-        });
+        }));
     }
 };
 
