@@ -150,17 +150,9 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     page->addLayout(searchRow);
     body_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(body_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    // The columns follow the list's own width, which settles after the tab's.
-    scroll_->viewport()->installEventFilter(this);
-    auto *canvas = new QWidget;
-    canvas->setAttribute(Qt::WA_TranslucentBackground);
-    grid_ = new QGridLayout(canvas);
+    grid_ = cardGrid(scroll_, this);
     grid_->setContentsMargins(16, 4, 16, 120);
     grid_->setSpacing(12);
-    scroll_->setWidget(canvas);
     body_->addWidget(scroll_);
     body_->addWidget(emptyState(QStringLiteral("historyTab.empty"), Icon::history, QStringLiteral("No Order History"),
                                 QStringLiteral("Your completed orders will appear here"), body_));
@@ -181,7 +173,7 @@ void HistoryTab::refresh() {
     while (grid_->count() > 0) delete grid_->takeAt(0);
     for (int row = 0; row < grid_->rowCount(); ++row) grid_->setRowStretch(row, 0);
     const int width = scroll_->viewport()->width();
-    const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    const int columns = cardColumns(width);
     columns_ = columns;
     QHash<QString, QFrame *> kept;
     for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -212,7 +204,7 @@ void HistoryTab::resizeEvent(QResizeEvent *event) {
 bool HistoryTab::eventFilter(QObject *watched, QEvent *event) {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
         const int width = static_cast<QResizeEvent *>(event)->size().width();
-        const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+        const int columns = cardColumns(width);
         if (columns != columns_) watcher_->rebuild();
     }
     return QWidget::eventFilter(watched, event);

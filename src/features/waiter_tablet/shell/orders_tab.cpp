@@ -27,6 +27,7 @@
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
 #include "features/waiter_tablet/taking/cart_providers.h"
 #include "features/waiter_tablet/taking/order_draft.h"
+#include "features/waiter_tablet/widgets/kept_cards.h"
 #include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QEvent>
@@ -305,16 +306,8 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWi
     page->addLayout(chipRow);
     body_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(body_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    // The columns follow the list's own width, which settles after the tab's.
-    scroll_->viewport()->installEventFilter(this);
-    auto *canvas = new QWidget;
-    canvas->setAttribute(Qt::WA_TranslucentBackground);
-    grid_ = new QGridLayout(canvas);
-    scroll_->setWidget(canvas);
+    grid_ = cardGrid(scroll_, this);
     auto *pull = new PullToRefresh(scroll_, body_);
     pull->watch(scroll_);
     state::ProviderContainer *c = &container;
@@ -343,31 +336,23 @@ void OrdersTab::refresh() {
     }
     const std::vector<ActiveOrder> &orders = watcher_->watch(filteredOrdersProvider);
     body_->setCurrentIndex(orders.empty() ? 1 : 0);
-    std::vector<QString> ids;
-    QHash<QString, OrderCard *> kept;
-    for (const ActiveOrder &order : orders) {
-        ids.push_back(order.orderId);
-        OrderCard *card = cards_.take(order.orderId);
-        if (card) {
-            card->setOrder(order);
-        } else {
-            const QString id = order.orderId;
-            OrderCard::Actions actions;
-            actions.markServed = [this, id] { markServed(id); };
-            actions.send = [this, id] { send(id); };
-            actions.addItem = [this, id] {
-                if (const OrderCard *c = cards_.value(id)) addItem(c->order());
-            };
-            actions.modify = [this, id] { modify(id); };
-            actions.cancel = [this, id] {
-                if (const OrderCard *c = cards_.value(id)) cancel(c->order());
-            };
-            card = new OrderCard(order, actions);
-        }
-        kept.insert(order.orderId, card);
-    }
-    for (OrderCard *gone : cards_) delete gone;
-    cards_ = kept;
+    const auto newCard = [this](const ActiveOrder &order) {
+        const QString id = order.orderId;
+        OrderCard::Actions actions;
+        actions.markServed = [this, id] { markServed(id); };
+        actions.send = [this, id] { send(id); };
+        actions.addItem = [this, id] {
+            if (const OrderCard *c = cards_.value(id)) addItem(c->order());
+        };
+        actions.modify = [this, id] { modify(id); };
+        actions.cancel = [this, id] {
+            if (const OrderCard *c = cards_.value(id)) cancel(c->order());
+        };
+        return new OrderCard(order, actions);
+    };
+    const std::vector<QString> ids = keepCards(
+        cards_, orders, [](const ActiveOrder &order) { return order.orderId; }, newCard,
+        [](OrderCard *card, const ActiveOrder &order) { card->setOrder(order); });
     if (ids != order_) {
         order_ = ids;
         columns_ = 0;
@@ -377,7 +362,7 @@ void OrdersTab::refresh() {
 
 void OrdersTab::layoutCards() {
     const int width = scroll_->viewport()->width();
-    const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    const int columns = cardColumns(width);
     grid_->setContentsMargins(16, 4, 16, 120);
     grid_->setSpacing(12);
     if (columns == columns_) return;

@@ -6,8 +6,10 @@
 #include "core/widgets/background_layers.h"
 #include "core/widgets/text_style.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::waiter_tablet {
@@ -24,6 +26,22 @@ void fitBackdrop(QWidget *tab) {
             layer->lower();
         }
     }
+}
+
+QGridLayout *cardGrid(QScrollArea *scroll, QObject *resizeWatcher) {
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll->viewport()->installEventFilter(resizeWatcher);
+    auto *canvas = new QWidget;
+    canvas->setAttribute(Qt::WA_TranslucentBackground);
+    auto *grid = new QGridLayout(canvas);
+    scroll->setWidget(canvas);
+    return grid;
+}
+
+int cardColumns(int width) {
+    return width >= 1024 ? 3 : width >= 640 ? 2 : 1;
 }
 
 QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &title, const QString &line,

@@ -8,7 +8,10 @@
 #include <QString>
 
 class AppButton;
+class QGridLayout;
 class QLabel;
+class QObject;
+class QScrollArea;
 class QWidget;
 struct TextStyle;
 
@@ -21,6 +24,12 @@ void fitBackdrop(QWidget *tab);
 // An icon over a title and a line, centred.
 QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &title, const QString &line,
                     QWidget *parent);
+// Makes `scroll` the frameless, see-through list of a tab's cards, its viewport's resizes sent to
+// `resizeWatcher`'s event filter (the columns follow the list's own width, which settles after
+// the tab's); answers the grid of its see-through canvas.
+QGridLayout *cardGrid(QScrollArea *scroll, QObject *resizeWatcher);
+// The columns of the order and history cards: three from 1024 wide, two from 640, else one.
+int cardColumns(int width);
 // Gives a button its icon (white on a filled button; pass the ink of an outlined one).
 AppButton *withIcon(AppButton *button, Icon::Name icon, const QColor &ink = Qt::white);
 // An icon before a line of text, both in `colour`; the text label (which keeps any object name
