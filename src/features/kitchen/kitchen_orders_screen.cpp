@@ -118,10 +118,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(state::ProviderContainer &container, QW
           this, [this] { refresh(); }, container)),
       page_(new QVBoxLayout(this)) {
     setObjectName(names::screen);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kitchenBackground());
-    setPalette(palette);
+    fillKitchenBackground(this);
     // The app's light scroll handles glare on the dark board: the kitchen's are dim.
     QColor handle = AppColors::kitchenDim();
     handle.setAlpha(90);

@@ -20,6 +20,13 @@ namespace features::kitchen {
 QColor kitchenBackground() {
     return AppColors::kitchenBackground();
 }
+
+void fillKitchenBackground(QWidget *widget) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, kitchenBackground());
+    widget->setPalette(palette);
+}
 QColor kitchenCard() {
     return AppColors::kitchenCard();
 }

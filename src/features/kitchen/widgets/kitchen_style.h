@@ -22,6 +22,8 @@ struct SheetOptions;
 namespace features::kitchen {
 
 QColor kitchenBackground();
+// Fills `widget`'s own background with the kitchen's dark colour.
+void fillKitchenBackground(QWidget *widget);
 QColor kitchenCard();
 QColor kitchenDim();
 QString kitchenCss(const QColor &colour);  // "rgba(r,g,b,a)"
