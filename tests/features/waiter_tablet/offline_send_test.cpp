@@ -21,9 +21,9 @@
 #include "features/waiter_tablet/taking/kitchen_stage.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
+#include "tests/features/waiter_tablet/silent_voice.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -31,14 +31,6 @@ using namespace order_testing;
 using namespace features::waiter_tablet;
 
 namespace {
-
-class NoMicrophone final : public platform::VoiceRecorderPort {
-public:
-    QCoro::Task<bool> start(QString, platform::VoiceRecordingSettings) override { co_return false; }
-    QCoro::Task<std::optional<QString>> stop() override { co_return std::nullopt; }
-    void cancel() override {}
-    bool isRecording() const override { return false; }
-};
 
 class OfflineSend : public OrderWorld {
 protected:
@@ -77,13 +69,8 @@ protected:
             tableSeatHistoryProvider.overrideWith([](state::Ref &, const TableSeat &) {
                 return state::Stream<features::waiter::OrderList>::value({});
             }),
-            voiceServicesProvider.overrideWith([](state::Ref &) {
-                VoiceTabServices services;
-                services.recorder =
-                    std::make_shared<VoiceAudioRecorder>(std::make_unique<NoMicrophone>(), QDir::tempPath());
-                services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
-                return services;
-            }),
+            voiceServicesProvider.overrideWith(
+                [](state::Ref &) { return waiter_tablet_testing::silentVoiceServices(); }),
         });
         container->notifier(features::auth::currentWaiterProvider)
             .setState(StaffMember{.id = QStringLiteral("w1"), .name = QStringLiteral("Asha")});

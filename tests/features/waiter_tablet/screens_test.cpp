@@ -19,6 +19,7 @@
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
+#include "tests/features/waiter_tablet/silent_voice.h"
 
 #include "core/widgets/chips.h"
 
@@ -33,14 +34,6 @@ using namespace features::waiter_tablet;
 using testing_support::drainEvents;
 
 namespace {
-
-class SilentRecorder final : public platform::VoiceRecorderPort {
-public:
-    QCoro::Task<bool> start(QString, platform::VoiceRecordingSettings) override { co_return false; }
-    QCoro::Task<std::optional<QString>> stop() override { co_return std::nullopt; }
-    void cancel() override {}
-    bool isRecording() const override { return false; }
-};
 
 features::menu::MenuItems menu(int count) {
     features::menu::MenuItems items;
@@ -95,13 +88,8 @@ struct Tablet {
                 return state::Stream<std::optional<WaiterOrder>>::value(std::nullopt);
             }),
             orderGatewayProvider.overrideWith([gateway](state::Ref &) { return gateway; }),
-            voiceServicesProvider.overrideWith([](state::Ref &) {
-                VoiceTabServices services;
-                services.recorder =
-                    std::make_shared<VoiceAudioRecorder>(std::make_unique<SilentRecorder>(), QDir::tempPath());
-                services.permission = std::make_shared<platform::DesktopMicrophonePermission>();
-                return services;
-            }),
+            voiceServicesProvider.overrideWith(
+                [](state::Ref &) { return waiter_tablet_testing::silentVoiceServices(); }),
         });
     }
 };
