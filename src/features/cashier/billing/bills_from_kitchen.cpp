@@ -24,14 +24,6 @@ using namespace detail;
 
 namespace {
 
-void applyTotals(Bill &bill, const BillTotals &totals) {
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
-}
-
 // The rounds' order numbers, trimmed, blanks and repeats dropped, oldest round first.
 QString orderNumbersOf(const std::vector<WaiterOrder> &oldestFirst) {
     QStringList numbers;
