@@ -117,9 +117,8 @@ private:
 
 }  // namespace
 
-HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : ShellTab(parent) {
     setObjectName(QStringLiteral("historyTab"));
-    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
@@ -196,18 +195,8 @@ void HistoryTab::refresh() {
     grid_->setRowStretch(int(orders.size()) / columns + 1, 1);
 }
 
-void HistoryTab::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitBackdrop(this);
-}
-
-bool HistoryTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        const int width = static_cast<QResizeEvent *>(event)->size().width();
-        const int columns = cardColumns(width);
-        if (columns != columns_) watcher_->rebuild();
-    }
-    return QWidget::eventFilter(watched, event);
+void HistoryTab::listResized(int width) {
+    if (cardColumns(width) != columns_) watcher_->rebuild();
 }
 
 }  // namespace features::waiter_tablet

@@ -284,9 +284,8 @@ void OrderCard::refresh() {
         billedText_->setText(QStringLiteral("Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()));
 }
 
-OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : ShellTab(parent) {
     setObjectName(QStringLiteral("ordersTab"));
-    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
@@ -383,14 +382,8 @@ void OrdersTab::layoutCards() {
     grid_->setRowStretch(int(order_.size()) / columns + 1, 1);
 }
 
-void OrdersTab::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitBackdrop(this);
-}
-
-bool OrdersTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) layoutCards();
-    return QWidget::eventFilter(watched, event);
+void OrdersTab::listResized(int) {
+    layoutCards();
 }
 
 void OrdersTab::markServed(const QString &orderId) {

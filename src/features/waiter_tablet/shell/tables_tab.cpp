@@ -42,9 +42,8 @@ namespace features::waiter_tablet {
 
 using waiter::TableFilter;
 
-TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : ShellTab(parent) {
     setObjectName(names::kTablesTab);
-    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(6);
@@ -214,17 +213,9 @@ void TablesTab::layoutGrid() {
     gridLayout_->setRowStretch(int(order_.size()) / std::max(1, shape.columns) + 1, 1);
 }
 
-void TablesTab::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitBackdrop(this);
-}
-
-bool TablesTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        columns_ = 0;
-        layoutGrid();
-    }
-    return QWidget::eventFilter(watched, event);
+void TablesTab::listResized(int) {
+    columns_ = 0;
+    layoutGrid();
 }
 
 void TablesTab::openSeat(int64_t table, int64_t seat) {
