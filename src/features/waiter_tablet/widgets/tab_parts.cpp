@@ -14,6 +14,13 @@
 
 namespace features::waiter_tablet {
 
+void fillSurface(QWidget *screen) {
+    screen->setAutoFillBackground(true);
+    QPalette palette = screen->palette();
+    palette.setColor(QPalette::Window, AppColors::surface());
+    screen->setPalette(palette);
+}
+
 void addBackdrop(QWidget *tab) {
     new BgOrbs(tab);
     new GridPattern(tab);

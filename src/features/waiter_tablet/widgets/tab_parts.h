@@ -1,6 +1,7 @@
 #pragma once
 
-// The pieces the three waiter tabs share: the decorative layers behind a tab and the empty state.
+// The pieces the waiter tablet's screens and tabs share: the surface or the decorative layers
+// behind them, the card grid and the empty state.
 
 #include "core/theme/icon.h"
 
@@ -17,6 +18,8 @@ struct TextStyle;
 
 namespace features::waiter_tablet {
 
+// Fills `screen`'s own background with the surface colour.
+void fillSurface(QWidget *screen);
 // BgOrbs and GridPattern behind everything of `tab`.
 void addBackdrop(QWidget *tab);
 // Stretches the backdrop over the tab again (call from resizeEvent).
