@@ -123,18 +123,12 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : S
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
     page->addWidget(new WaiterInfoBar(container, this));
-    chips_ = new ChipRow(this);
-    const QStringList labels{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Last 7 Days"),
-                             QStringLiteral("This Month")};
-    for (int i = 0; i < labels.size(); ++i)
-        chips_->addChip(labels.at(i))->setObjectName(QStringLiteral("historyTab.date.%1").arg(i));
-    connect(chips_, &ChipRow::selected, this, [this](int index) {
-        if (index >= 0 && index < 4) watcher_->notifier(historyDateFilterProvider).setState(HistoryDateFilter(index));
-    });
-    auto *chipRow = new QHBoxLayout;
-    chipRow->setContentsMargins(16, 4, 16, 4);
-    chipRow->addWidget(chips_);
-    page->addLayout(chipRow);
+    chips_ = addTabChips(page, this,
+                         {QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Last 7 Days"),
+                          QStringLiteral("This Month")},
+                         QStringLiteral("historyTab.date"), [this](int index) {
+                             watcher_->notifier(historyDateFilterProvider).setState(HistoryDateFilter(index));
+                         });
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("historyTab.search"));
     search_->setPlaceholderText(QStringLiteral("Search Table # or Item..."));

@@ -291,18 +291,11 @@ OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : She
     page->addWidget(new TablesHeader(container, this));
     page->addWidget(new WaiterInfoBar(container, this));
     page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
-    chips_ = new ChipRow(this);
-    const QStringList labels{QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"),
-                             QStringLiteral("Pending")};
-    for (int i = 0; i < labels.size(); ++i)
-        chips_->addChip(labels.at(i))->setObjectName(QStringLiteral("ordersTab.filter.%1").arg(i));
-    connect(chips_, &ChipRow::selected, this, [this](int index) {
-        if (index >= 0 && index < 4) watcher_->notifier(orderFilterProvider).setState(OrderFilter(index));
-    });
-    auto *chipRow = new QHBoxLayout;
-    chipRow->setContentsMargins(16, 4, 16, 4);
-    chipRow->addWidget(chips_);
-    page->addLayout(chipRow);
+    chips_ = addTabChips(
+        page, this,
+        {QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"), QStringLiteral("Pending")},
+        QStringLiteral("ordersTab.filter"),
+        [this](int index) { watcher_->notifier(orderFilterProvider).setState(OrderFilter(index)); });
     body_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(body_);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -388,23 +381,21 @@ void OrdersTab::listResized(int) {
 
 void OrdersTab::markServed(const QString &orderId) {
     // Checked in the cloud: a served, billed or cancelled order stays as it is.
-    async::fireAndForget(
-        [](waiter::WaiterOrderService orders, QString id) -> QCoro::Task<> {
-            auto writing =
-                orders.updateStatusChecked(id, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
-            co_await writing;
-        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId),
-        QStringLiteral("Waiter"));
+    moveStatus(orderId, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
 }
 
 void OrdersTab::send(const QString &orderId) {
     // Only a placed or pending order goes to preparing; a ready one is never pulled back.
+    moveStatus(orderId, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
+}
+
+void OrdersTab::moveStatus(const QString &orderId, OrderStatus status, std::vector<OrderStatus> from) {
     async::fireAndForget(
-        [](waiter::WaiterOrderService orders, QString id) -> QCoro::Task<> {
-            auto writing =
-                orders.updateStatusChecked(id, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
+        [](waiter::WaiterOrderService orders, QString id, OrderStatus status,
+           std::vector<OrderStatus> from) -> QCoro::Task<> {
+            auto writing = orders.updateStatusChecked(id, status, std::move(from));
             co_await writing;
-        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId),
+        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId, status, std::move(from)),
         QStringLiteral("Waiter"));
 }
 

@@ -82,6 +82,8 @@ public:
 private:
     void refresh();
     void layoutCards();
+    // Writes `status` while the stored order is still in one of `from`.
+    void moveStatus(const QString &orderId, OrderStatus status, std::vector<OrderStatus> from);
     void listResized(int width) override;
 
     state::ProviderWatcher *watcher_;

@@ -4,6 +4,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
+#include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 
 #include <QGridLayout>
@@ -45,6 +46,21 @@ QGridLayout *cardGrid(QScrollArea *scroll, QObject *resizeWatcher) {
     auto *grid = new QGridLayout(canvas);
     scroll->setWidget(canvas);
     return grid;
+}
+
+ChipRow *addTabChips(QBoxLayout *page, QWidget *tab, const QStringList &labels, const QString &namePrefix,
+                     std::function<void(int index)> onSelected) {
+    auto *chips = new ChipRow(tab);
+    for (int i = 0; i < labels.size(); ++i)
+        chips->addChip(labels.at(i))->setObjectName(QStringLiteral("%1.%2").arg(namePrefix).arg(i));
+    QObject::connect(chips, &ChipRow::selected, tab, [count = labels.size(), onSelected](int index) {
+        if (index >= 0 && index < count) onSelected(index);
+    });
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(16, 4, 16, 4);
+    row->addWidget(chips);
+    page->addLayout(row);
+    return chips;
 }
 
 int cardColumns(int width) {

@@ -7,8 +7,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class AppButton;
+class ChipRow;
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QObject;
@@ -31,6 +36,10 @@ QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &t
 // `resizeWatcher`'s event filter (the columns follow the list's own width, which settles after
 // the tab's); answers the grid of its see-through canvas.
 QGridLayout *cardGrid(QScrollArea *scroll, QObject *resizeWatcher);
+// A row of chips added to `page` under a tab's head, the chip at `i` named "<namePrefix>.<i>"; a
+// tap hands the chip's index to `onSelected`.
+ChipRow *addTabChips(QBoxLayout *page, QWidget *tab, const QStringList &labels, const QString &namePrefix,
+                     std::function<void(int index)> onSelected);
 // The columns of the order and history cards: three from 1024 wide, two from 640, else one.
 int cardColumns(int width);
 // Gives a button its icon (white on a filled button; pass the ink of an outlined one).
