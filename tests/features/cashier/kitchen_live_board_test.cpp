@@ -2,7 +2,7 @@
 // card flags and texts, and the cancel records.
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
-#include "tests/features/cashier/order/order_lines.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 

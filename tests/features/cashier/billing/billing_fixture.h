@@ -16,7 +16,7 @@
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
-#include "tests/features/cashier/order/order_lines.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +39,7 @@ inline CurrentOrder cartOf(std::vector<BillItem> lines, std::optional<QString> m
     return cart;
 }
 
-inline Zone zone(const QString &name, double charge, bool percent) {
-    Zone z;
-    z.id = name;
-    z.name = name;
-    z.charge = charge;
-    z.chargePercent = percent;
-    return z;
-}
+using cashier_testing::zone;
 
 inline CashSession shift(const QString &id, const QString &counter, const QString &cashier = QStringLiteral("Asha")) {
     CashSession s;

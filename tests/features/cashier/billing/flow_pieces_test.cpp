@@ -10,7 +10,7 @@
 #include "models/menu.h"
 #include "support/fake_printer_links.h"
 #include "support/test_support.h"
-#include "tests/features/cashier/order/order_lines.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
-#include "tests/features/cashier/order/order_lines.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,7 @@ namespace cart_testing {
 
 using namespace features::cashier;
 
-inline MenuItem menuItem(const QString &id, const QString &name, double price,
-                         std::optional<double> parcelPrice = std::nullopt) {
-    MenuItem item;
-    item.id = id;
-    item.name = name;
-    item.price = price;
-    item.parcelPrice = parcelPrice;
-    return item;
-}
+using cashier_testing::menuItem;
 
 inline AddOn addOn(const QString &id, const QString &name, double price) {
     AddOn a;

@@ -1,8 +1,11 @@
 #pragma once
 
-// The counter's tests' order lines: a cart line and a kitchen line, each named by its item id.
+// The counter's tests' records: a cart line and a kitchen line, each named by its item id, a menu
+// item and a zone.
 
 #include "models/bill.h"
+#include "models/menu.h"
+#include "models/staff.h"
 #include "models/waiter_order.h"
 
 #include <QString>
@@ -32,6 +35,25 @@ inline BillItem line(const QString &id, int64_t quantity, double price = 10,
 inline WaiterOrderItem kitchenLine(const QString &id, int64_t quantity, double price = 10,
                                    std::optional<QString> note = std::nullopt) {
     return namedLine<WaiterOrderItem>(id, quantity, price, std::move(note));
+}
+
+inline MenuItem menuItem(const QString &id, const QString &name, double price,
+                         std::optional<double> parcelPrice = std::nullopt) {
+    MenuItem item;
+    item.id = id;
+    item.name = name;
+    item.price = price;
+    item.parcelPrice = parcelPrice;
+    return item;
+}
+
+inline Zone zone(const QString &name, double charge, bool percent) {
+    Zone z;
+    z.id = name;
+    z.name = name;
+    z.charge = charge;
+    z.chargePercent = percent;
+    return z;
 }
 
 }  // namespace cashier_testing
