@@ -21,7 +21,7 @@
 #include "features/waiter_tablet/taking/kitchen_stage.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
-#include "tests/features/waiter_tablet/silent_voice.h"
+#include "tests/features/waiter_tablet/order_screen_stubs.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -58,20 +58,11 @@ protected:
         AuthSession session;
         session.uid = QStringLiteral("u1");
         session.role = QStringLiteral("waiter");
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        container = std::make_unique<state::ProviderContainer>(waiter_tablet_testing::withQuietOrderScreen({
             routeSessionProvider.overrideWith([session](state::Ref &) { return std::optional<AuthSession>(session); }),
             waiterMenuItemsProvider.overrideWith([menu](state::Ref &) { return menu; }),
             waiterCategoriesProvider.overrideWith([](state::Ref &) { return features::menu::Categories{}; }),
-            features::cashier::activeMealPeriodStreamProvider.overrideWith(
-                [](state::Ref &) { return state::Stream<std::optional<QString>>::value(std::nullopt); }),
-            features::waiter::activeOrdersStreamProvider.overrideWith(
-                [](state::Ref &) { return state::Stream<features::waiter::OrderList>::value({}); }),
-            tableSeatHistoryProvider.overrideWith([](state::Ref &, const TableSeat &) {
-                return state::Stream<features::waiter::OrderList>::value({});
-            }),
-            voiceServicesProvider.overrideWith(
-                [](state::Ref &) { return waiter_tablet_testing::silentVoiceServices(); }),
-        });
+        }));
         container->notifier(features::auth::currentWaiterProvider)
             .setState(StaffMember{.id = QStringLiteral("w1"), .name = QStringLiteral("Asha")});
     }

@@ -19,7 +19,7 @@
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
-#include "tests/features/waiter_tablet/silent_voice.h"
+#include "tests/features/waiter_tablet/order_screen_stubs.h"
 
 #include "core/widgets/chips.h"
 
@@ -74,23 +74,14 @@ struct Tablet {
             co_return QStringLiteral("0001");
         };
         gateway.sendVoice = [](VoiceUpload) {};
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        container = std::make_unique<state::ProviderContainer>(waiter_tablet_testing::withQuietOrderScreen({
             waiterMenuItemsProvider.overrideWith([m](state::Ref &) { return m; }),
             waiterCategoriesProvider.overrideWith([](state::Ref &ref) { return ref.watch(testCategories); }),
-            features::cashier::activeMealPeriodStreamProvider.overrideWith(
-                [](state::Ref &) { return state::Stream<std::optional<QString>>::value(std::nullopt); }),
-            features::waiter::activeOrdersStreamProvider.overrideWith(
-                [](state::Ref &) { return state::Stream<features::waiter::OrderList>::value({}); }),
-            tableSeatHistoryProvider.overrideWith([](state::Ref &, const TableSeat &) {
-                return state::Stream<features::waiter::OrderList>::value({});
-            }),
             orderByIdStreamProvider.overrideWith([](state::Ref &, const QString &) {
                 return state::Stream<std::optional<WaiterOrder>>::value(std::nullopt);
             }),
             orderGatewayProvider.overrideWith([gateway](state::Ref &) { return gateway; }),
-            voiceServicesProvider.overrideWith(
-                [](state::Ref &) { return waiter_tablet_testing::silentVoiceServices(); }),
-        });
+        }));
     }
 };
 
