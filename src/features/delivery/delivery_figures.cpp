@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_totals.h"
 #include "core/region/region_config.h"
+#include "features/waiter/order/bill_line.h"
 #include "models/order_status.h"
 
 #include <QHash>
@@ -219,21 +220,7 @@ Bill deliveryReceiptBill(const WaiterOrder &order, const RestaurantSettings &set
     bill.billNumber = order.displayOrderNumber();
     bill.dateTime = order.createdAt;
     bill.orderType = QStringLiteral("Delivery");
-    for (const WaiterOrderItem &line : order.items) {
-        BillItem item;
-        item.menuItemId = line.menuItemId;
-        item.name = line.name;
-        item.price = line.price;
-        item.quantity = line.quantity;
-        item.isVeg = line.isVeg;
-        item.variationName = line.variationName;
-        item.addOns = line.addOns;
-        item.comboComponents = line.comboComponents;
-        item.note = line.note;
-        item.nameAr = line.nameAr;
-        item.parcelQty = 1;
-        bill.items.push_back(std::move(item));
-    }
+    for (const WaiterOrderItem &line : order.items) bill.items.push_back(waiter::billLineOf(line));
     bill.subtotal = order.subtotal();
     bill.cgst = totals.cgst;
     bill.sgst = totals.sgst;

@@ -153,14 +153,10 @@ void TableForm::save() {
     const RestaurantTable table = tableFromForm(existing_, input, zoneId_, Clock::instance().nowMicros() / 1000);
     setSaving(true);
     widgets::start(this, QStringLiteral("Tables"), [this, table]() -> QCoro::Task<> {
-        auto saving = container_->read(settings::tableServiceProvider).save(table);
-        const utils::Result<> written = co_await widgets::bound(this, std::move(saving));
+        auto saving = floorWrite(this, container_->read(settings::tableServiceProvider).save(table), 4'000);
+        const utils::Result<> written = co_await saving;
         setSaving(false);
-        if (!written) {
-            floorSnack(this, written.message(), 4'000, true);
-            co_return;
-        }
-        closeSheet();
+        if (written) closeSheet();
     });
 }
 
@@ -177,11 +173,10 @@ void TableForm::remove() {
         const bool yes = co_await widgets::bound(this, std::move(asking));
         if (!yes) co_return;
         setSaving(true);
-        auto deleting = container_->read(settings::tableServiceProvider).remove(id);
-        const utils::Result<> removed = co_await widgets::bound(this, std::move(deleting));
+        auto deleting = floorWrite(this, container_->read(settings::tableServiceProvider).remove(id), 4'000);
+        const utils::Result<> removed = co_await deleting;
         if (!removed) {
             setSaving(false);
-            floorSnack(this, removed.message(), 4'000, true);
             co_return;
         }
         closeSheet();

@@ -95,13 +95,10 @@ void ZoneDialog::save() {
                       : context_.existing->copyWith({.name = name, .charge = charge, .chargePercent = percent});
     setBusy(true);
     widgets::start(this, QStringLiteral("Tables"), [this, zone, isNew]() -> QCoro::Task<> {
-        auto saving = container_->read(settings::zoneServiceProvider).save(zone);
-        const utils::Result<> written = co_await widgets::bound(this, std::move(saving));
+        auto saving = floorWrite(this, container_->read(settings::zoneServiceProvider).save(zone), 5'000);
+        const utils::Result<> written = co_await saving;
         setBusy(false);
-        if (!written) {
-            floorSnack(this, written.message(), 5'000, true);
-            co_return;
-        }
+        if (!written) co_return;
         const auto afterCreate = context_.afterCreate;
         close(true);
         if (isNew && afterCreate) afterCreate(zone);
@@ -125,13 +122,10 @@ void ZoneDialog::remove() {
     const QString id = context_.existing->id;
     setBusy(true);
     widgets::start(this, QStringLiteral("Tables"), [this, id]() -> QCoro::Task<> {
-        auto deleting = container_->read(settings::zoneServiceProvider).remove(id);
-        const utils::Result<> written = co_await widgets::bound(this, std::move(deleting));
+        auto deleting = floorWrite(this, container_->read(settings::zoneServiceProvider).remove(id), 5'000);
+        const utils::Result<> removed = co_await deleting;
         setBusy(false);
-        if (!written) {
-            floorSnack(this, written.message(), 5'000, true);
-            co_return;
-        }
+        if (!removed) co_return;
         const auto afterDelete = context_.afterDelete;
         close(true);
         if (afterDelete) afterDelete(id);

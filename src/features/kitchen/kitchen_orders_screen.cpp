@@ -57,14 +57,8 @@ QCoro::Task<QVariant> resultOf(DialogRoute *dialog) {
 }
 
 QToolButton *iconButton(const QString &name, Icon::Name glyph, const QString &tip, QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
+    QToolButton *button = kitchenToolButton(name, tip, parent);
     button->setProperty("glyph", int(glyph));
-    button->setIconSize(QSize(22, 22));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setFixedSize(44, 44);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -118,10 +112,7 @@ KitchenOrdersScreen::KitchenOrdersScreen(state::ProviderContainer &container, QW
           this, [this] { refresh(); }, container)),
       page_(new QVBoxLayout(this)) {
     setObjectName(names::screen);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kitchenBackground());
-    setPalette(palette);
+    fillKitchenBackground(this);
     // The app's light scroll handles glare on the dark board: the kitchen's are dim.
     QColor handle = AppColors::kitchenDim();
     handle.setAlpha(90);

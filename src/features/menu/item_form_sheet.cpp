@@ -269,12 +269,7 @@ void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
                 [this, id] { removeAddOn(*form_, id); }, QStringLiteral("addon_%1").arg(id));
         });
 
-    auto *combo = switchBox(QStringLiteral("Combo / Meal"), form_->isCombo, names::itemCombo, content);
-    connect(combo, &QCheckBox::toggled, this, [this](bool on) {
-        form_->isCombo = on;
-        redraw();
-    });
-    column->addWidget(combo);
+    addFlagSwitch(column, QStringLiteral("Combo / Meal"), &ItemFormState::isCombo, names::itemCombo, content);
     column->addWidget(
         note(QStringLiteral("A fixed-price bundle of several items (this item's price is the combo price)"), content));
     comboPrompt_ = note(QString(), content);
@@ -284,14 +279,19 @@ void ItemFormSheet::buildOptions(QVBoxLayout *column, QWidget *content) {
     column->addWidget(combo_.box);
 }
 
-void ItemFormSheet::buildSuggestions(QVBoxLayout *column, QWidget *content) {
-    auto *upsell =
-        switchBox(QStringLiteral("Boost sales — suggest with this item"), form_->upsellOn, names::itemUpsell, content);
-    connect(upsell, &QCheckBox::toggled, this, [this](bool on) {
-        form_->upsellOn = on;
-        redraw();
+void ItemFormSheet::addFlagSwitch(QVBoxLayout *column, const QString &label, bool ItemFormState::*flag,
+                                  const char *name, QWidget *content, bool redraws) {
+    auto *box = switchBox(label, (*form_).*flag, name, content);
+    connect(box, &QCheckBox::toggled, this, [this, flag, redraws](bool on) {
+        (*form_).*flag = on;
+        if (redraws) redraw();
     });
-    column->addWidget(upsell);
+    column->addWidget(box);
+}
+
+void ItemFormSheet::buildSuggestions(QVBoxLayout *column, QWidget *content) {
+    addFlagSwitch(column, QStringLiteral("Boost sales — suggest with this item"), &ItemFormState::upsellOn,
+                  names::itemUpsell, content);
     upsellLine_ = note(QString(), content);
     column->addWidget(upsellLine_);
     suggestionPrompt_ = note(QString(), content);
@@ -352,24 +352,13 @@ void ItemFormSheet::buildKindAndMeals(QVBoxLayout *column, QWidget *content) {
 }
 
 void ItemFormSheet::buildAvailability(QVBoxLayout *column, QWidget *content) {
-    auto *popular = switchBox(QStringLiteral("Mark as Popular"), form_->isPopular, names::itemPopular, content);
-    connect(popular, &QCheckBox::toggled, this, [this](bool on) { form_->isPopular = on; });
-    column->addWidget(popular);
-    auto *available =
-        switchBox(QStringLiteral("Available (show in menu)"), form_->isAvailable, names::itemAvailable, content);
-    connect(available, &QCheckBox::toggled, this, [this](bool on) {
-        form_->isAvailable = on;
-        redraw();
-    });
-    column->addWidget(available);
+    addFlagSwitch(column, QStringLiteral("Mark as Popular"), &ItemFormState::isPopular, names::itemPopular, content,
+                  false);
+    addFlagSwitch(column, QStringLiteral("Available (show in menu)"), &ItemFormState::isAvailable, names::itemAvailable,
+                  content);
     availableLine_ = note(QString(), content);
     column->addWidget(availableLine_);
-    auto *track = switchBox(QStringLiteral("Track stock"), form_->trackStock, names::itemTrackStock, content);
-    connect(track, &QCheckBox::toggled, this, [this](bool on) {
-        form_->trackStock = on;
-        redraw();
-    });
-    column->addWidget(track);
+    addFlagSwitch(column, QStringLiteral("Track stock"), &ItemFormState::trackStock, names::itemTrackStock, content);
     stockLine_ = note(QString(), content);
     column->addWidget(stockLine_);
     stock_ = new AppTextField(QStringLiteral("Stock count"), QStringLiteral("e.g. 25"), content);

@@ -68,6 +68,10 @@ private:
     void buildKindAndMeals(QVBoxLayout *column, QWidget *content);
     void buildAvailability(QVBoxLayout *column, QWidget *content);
     void buildActions(QVBoxLayout *column, QWidget *content);
+    // A switch of one of the form's flags added to `column`: a toggle writes the flag and, when
+    // `redraws`, draws the form again.
+    void addFlagSwitch(QVBoxLayout *column, const QString &label, bool ItemFormState::*flag, const char *name,
+                       QWidget *content, bool redraws = true);
     // A variation or add-on row: name, dine and parcel price (hints and texts in that order).
     QWidget *priceRow(QWidget *section, const QString &id, const std::array<QString, 3> &hints,
                       const std::array<QHash<QString, QString> *, 3> &texts, const QString &prefix,

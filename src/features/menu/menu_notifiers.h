@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace features::menu {
@@ -17,39 +18,47 @@ namespace features::menu {
 using MenuItems = std::vector<MenuItem>;
 using Categories = std::vector<Category>;
 
-// The active menu items by sortOrder, replaced whole on every change. Every write completes
-// after the reload that follows it; a store error reaches the caller and skips the reload.
-class MenuItemsNotifier final : public state::StateNotifier<MenuItems> {
+// The active records of `Repository` by sortOrder, replaced whole on every change. Every write
+// completes after the reload that follows it; a store error reaches the caller and skips the reload.
+template <typename Record, typename Repository>
+class ActiveRecordsNotifier : public state::StateNotifier<std::vector<Record>> {
 public:
-    explicit MenuItemsNotifier(MenuItemRepository repository);
+    explicit ActiveRecordsNotifier(Repository repository);
 
-    QCoro::Task<> add(NewMenuItem fields);
     // Stores the complete record (stamped now) in place of the stored one.
-    QCoro::Task<> update(MenuItem item);
-    QCoro::Task<> remove(QString itemId);
+    QCoro::Task<> update(Record record);
+    QCoro::Task<> remove(QString id);
     // The whole active list in the wanted order; positions become sortOrders.
-    QCoro::Task<> reorder(MenuItems items);
-    const MenuItems &reload();
+    QCoro::Task<> reorder(std::vector<Record> records);
+    const std::vector<Record> &reload();
 
-private:
-    MenuItemRepository repository_;
+protected:
+    // `write` done, the list as stored.
+    template <typename Write>
+    QCoro::Task<> reloadAfter(Write write) {
+        co_await std::move(write);
+        reload();
+    }
+
+    Repository repository_;
 };
 
-// The active categories by sortOrder, with the same rules as the items.
-class CategoriesNotifier final : public state::StateNotifier<Categories> {
+// The active menu items.
+class MenuItemsNotifier final : public ActiveRecordsNotifier<MenuItem, MenuItemRepository> {
 public:
-    explicit CategoriesNotifier(CategoryRepository repository);
+    using ActiveRecordsNotifier::ActiveRecordsNotifier;
+
+    QCoro::Task<> add(NewMenuItem fields);
+};
+
+// The active categories; removing one deactivates its items as well, which the caller reloads
+// afterwards.
+class CategoriesNotifier final : public ActiveRecordsNotifier<Category, CategoryRepository> {
+public:
+    using ActiveRecordsNotifier::ActiveRecordsNotifier;
 
     QCoro::Task<> add(QString name, QString emoji, std::optional<QString> counter = std::nullopt,
                       QStringList instructions = {});
-    QCoro::Task<> update(Category category);
-    // Deactivates the category's items as well; the caller reloads the items afterwards.
-    QCoro::Task<> remove(QString categoryId);
-    QCoro::Task<> reorder(Categories categories);
-    const Categories &reload();
-
-private:
-    CategoryRepository repository_;
 };
 
 }  // namespace features::menu

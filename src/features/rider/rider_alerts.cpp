@@ -6,24 +6,25 @@
 
 namespace features::rider {
 
-namespace {
+void RiderAlerts::Seen::seed(const std::vector<WaiterOrder> &orders) {
+    ids.clear();
+    for (const WaiterOrder &order : orders) ids.insert(order.id);
+    seeded = true;
+}
 
-std::vector<WaiterOrder> unseen(const std::vector<WaiterOrder> &orders, const QSet<QString> &seen) {
+void RiderAlerts::Seen::forget() {
+    ids.clear();
+    seeded = false;
+}
+
+std::vector<WaiterOrder> RiderAlerts::Seen::unseen(const std::vector<WaiterOrder> &orders) const {
     std::vector<WaiterOrder> fresh;
     for (const WaiterOrder &order : orders)
-        if (!seen.contains(order.id)) fresh.push_back(order);
+        if (!ids.contains(order.id)) fresh.push_back(order);
     std::stable_sort(fresh.begin(), fresh.end(),
                      [](const WaiterOrder &a, const WaiterOrder &b) { return a.createdAt.isBefore(b.createdAt); });
     return fresh;
 }
-
-QSet<QString> idsOf(const std::vector<WaiterOrder> &orders) {
-    QSet<QString> ids;
-    for (const WaiterOrder &order : orders) ids.insert(order.id);
-    return ids;
-}
-
-}  // namespace
 
 RiderAlerts::RiderAlerts(Hooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -32,66 +33,50 @@ RiderAlerts::~RiderAlerts() {
 }
 
 void RiderAlerts::onlineChanged(bool online) {
-    if (!online) {
-        seenOffers_.clear();
-        offersSeeded_ = false;
-        return;
-    }
-    if (hooks_.activeLoaded()) {
-        seenOffers_ = idsOf(hooks_.offers());
-        offersSeeded_ = true;
-    } else {
-        seenOffers_.clear();
-        offersSeeded_ = false;
-    }
+    if (online && hooks_.activeLoaded())
+        offers_.seed(hooks_.offers());
+    else
+        offers_.forget();
+}
+
+std::vector<WaiterOrder> RiderAlerts::toAlert(const std::vector<WaiterOrder> &orders, const Seen &seen) const {
+    if (!hooks_.onTop() || alerting_) return {};
+    return seen.unseen(orders);
 }
 
 void RiderAlerts::offersChanged(const std::vector<WaiterOrder> &offers) {
     if (!hooks_.online()) return;
-    if (!offersSeeded_) {
-        seenOffers_ = idsOf(offers);
-        offersSeeded_ = true;
+    if (!offers_.seeded) {
+        offers_.seed(offers);
         return;
     }
-    if (!hooks_.onTop() || alerting_) return;
-    std::vector<WaiterOrder> fresh = unseen(offers, seenOffers_);
-    if (fresh.empty()) return;
-    runOffers(std::move(fresh));
+    std::vector<WaiterOrder> fresh = toAlert(offers, offers_);
+    if (!fresh.empty()) runOffers(std::move(fresh));
 }
 
 void RiderAlerts::listLoaded() {
-    if (hooks_.online() && !offersSeeded_) {
-        seenOffers_ = idsOf(hooks_.offers());
-        offersSeeded_ = true;
-    }
-    if (!assignedSeeded_) {
-        seenAssigned_ = idsOf(hooks_.assigned());
-        assignedSeeded_ = true;
-    }
+    if (hooks_.online() && !offers_.seeded) offers_.seed(hooks_.offers());
+    if (!assigned_.seeded) assigned_.seed(hooks_.assigned());
 }
 
 void RiderAlerts::assignedChanged(const std::vector<WaiterOrder> &assigned) {
-    if (!assignedSeeded_) {
+    if (!assigned_.seeded) {
         // The empty list shown while loading is no first list.
-        if (!hooks_.activeLoaded()) return;
-        seenAssigned_ = idsOf(assigned);
-        assignedSeeded_ = true;
+        if (hooks_.activeLoaded()) assigned_.seed(assigned);
         return;
     }
-    if (!hooks_.onTop() || alerting_) return;
-    std::vector<WaiterOrder> fresh = unseen(assigned, seenAssigned_);
-    if (fresh.empty()) return;
-    runAssigned(std::move(fresh));
+    std::vector<WaiterOrder> fresh = toAlert(assigned, assigned_);
+    if (!fresh.empty()) runAssigned(std::move(fresh));
 }
 
 void RiderAlerts::backOnTop() {
     if (!hooks_.onTop() || alerting_) return;
     if (const std::vector<WaiterOrder> assigned = hooks_.assigned();
-        assignedSeeded_ && !unseen(assigned, seenAssigned_).empty()) {
+        assigned_.seeded && !assigned_.unseen(assigned).empty()) {
         assignedChanged(assigned);
         return;
     }
-    if (const std::vector<WaiterOrder> offers = hooks_.offers(); offersSeeded_ && !unseen(offers, seenOffers_).empty())
+    if (const std::vector<WaiterOrder> offers = hooks_.offers(); offers_.seeded && !offers_.unseen(offers).empty())
         offersChanged(offers);
 }
 
@@ -101,7 +86,7 @@ QCoro::Task<> RiderAlerts::runOffers(std::vector<WaiterOrder> fresh) {
     bool failed = false;
     try {
         for (const WaiterOrder &order : fresh) {
-            seenOffers_.insert(order.id);
+            offers_.ids.insert(order.id);
             if (!hooks_.online()) break;
             auto presenting = hooks_.askToTakeOffer(order);
             const bool took = co_await presenting;
@@ -116,7 +101,7 @@ QCoro::Task<> RiderAlerts::runOffers(std::vector<WaiterOrder> fresh) {
     alerting_ = false;
     if (failed || !hooks_.online()) co_return;
     const std::vector<WaiterOrder> now = hooks_.offers();
-    if (!unseen(now, seenOffers_).empty()) offersChanged(now);
+    if (!offers_.unseen(now).empty()) offersChanged(now);
 }
 
 QCoro::Task<> RiderAlerts::runAssigned(std::vector<WaiterOrder> fresh) {
@@ -125,7 +110,7 @@ QCoro::Task<> RiderAlerts::runAssigned(std::vector<WaiterOrder> fresh) {
     bool failed = false;
     try {
         for (const WaiterOrder &order : fresh) {
-            seenAssigned_.insert(order.id);
+            assigned_.ids.insert(order.id);
             auto presenting = hooks_.presentAssigned(order);
             co_await presenting;
             if (!*alive) co_return;
@@ -138,7 +123,7 @@ QCoro::Task<> RiderAlerts::runAssigned(std::vector<WaiterOrder> fresh) {
     alerting_ = false;
     if (failed) co_return;
     const std::vector<WaiterOrder> now = hooks_.assigned();
-    if (!unseen(now, seenAssigned_).empty()) assignedChanged(now);
+    if (!assigned_.unseen(now).empty()) assignedChanged(now);
 }
 
 }  // namespace features::rider

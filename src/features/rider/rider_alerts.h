@@ -45,19 +45,29 @@ public:
     // waiting for another change that may never come (a claim confirmed while its sheet was up).
     void backOnTop();
     // An order claimed from an offer alert: its arrival among own deliveries alerts nothing.
-    void markAssignedSeen(const QString &orderId) { seenAssigned_.insert(orderId); }
+    void markAssignedSeen(const QString &orderId) { assigned_.ids.insert(orderId); }
 
     bool alerting() const { return alerting_; }
 
 private:
+    // The orders of one list met so far; none counted until its first list is known.
+    struct Seen {
+        QSet<QString> ids;
+        bool seeded = false;
+        void seed(const std::vector<WaiterOrder> &orders);
+        void forget();
+        // The orders not met yet, oldest first.
+        std::vector<WaiterOrder> unseen(const std::vector<WaiterOrder> &orders) const;
+    };
+
+    // The unseen orders of `orders` while an alert may run, none otherwise.
+    std::vector<WaiterOrder> toAlert(const std::vector<WaiterOrder> &orders, const Seen &seen) const;
     QCoro::Task<> runOffers(std::vector<WaiterOrder> fresh);
     QCoro::Task<> runAssigned(std::vector<WaiterOrder> fresh);
 
     Hooks hooks_;
-    QSet<QString> seenOffers_;
-    bool offersSeeded_ = false;
-    QSet<QString> seenAssigned_;
-    bool assignedSeeded_ = false;
+    Seen offers_;
+    Seen assigned_;
     bool alerting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

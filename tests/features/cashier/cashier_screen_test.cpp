@@ -29,6 +29,7 @@
 #include "features/waiter/object_names.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -50,10 +51,7 @@ using namespace testing_support;
 namespace cnames = features::cashier::names;
 
 MenuItem dish(const QString &id, const QString &name, double price, const QString &category = QStringLiteral("c1")) {
-    MenuItem m;
-    m.id = id;
-    m.name = name;
-    m.price = price;
+    MenuItem m = cashier_testing::menuItem(id, name, price);
     m.categoryId = category;
     return m;
 }

@@ -2,6 +2,8 @@
 // card flags and texts, and the cancel records.
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
+#include "tests/features/cashier/order/order_records.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::cashier;
@@ -21,11 +23,7 @@ WaiterOrder order(const QString &id, OrderStatus status, int minute, bool rush =
 }
 
 WaiterOrderItem line(const QString &name, int64_t quantity, double price, std::optional<QString> variation = {}) {
-    WaiterOrderItem i;
-    i.menuItemId = name;
-    i.name = name;
-    i.quantity = quantity;
-    i.price = price;
+    WaiterOrderItem i = cashier_testing::kitchenLine(name, quantity, price);
     i.variationName = std::move(variation);
     return i;
 }

@@ -3,6 +3,7 @@
 #include "features/cashier/panel/bill_panel_model.h"
 #include "models/restaurant_settings.h"
 #include "models/staff.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,6 @@ RestaurantSettings settingsOf(const QString &country) {
     s.country = country;
     s.gstPercentage = 5;
     return s;
-}
-
-Zone zoneOf(const QString &name, double charge, bool percent) {
-    Zone z;
-    z.id = name;
-    z.name = name;
-    z.charge = charge;
-    z.chargePercent = percent;
-    return z;
 }
 
 struct World {
@@ -125,7 +117,7 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
              w.cart.discountType = "flat";
              w.cart.discountValue = 50;
              w.cart.discountReason = "Regular";
-             w.zones.insert(4, zoneOf("Patio", 10, true));
+             w.zones.insert(4, cashier_testing::zone("Patio", 10, true));
          },
          {"Subtotal=₹500", "Discount · Regular=-₹50", "CGST (2.5%)=₹12.38", "SGST (2.5%)=₹12.38",
           "Patio Charge=₹45", "Round Off=₹0.25", "TOTAL=₹520"}},
@@ -137,7 +129,7 @@ TEST(BillPanelModel, TotalsRowsByRegionZoneAndVatMode) {
              w.cart.seatNumber = 2;
              w.cart.discountType = "percent";
              w.cart.discountValue = 12.5;
-             w.zones.insert(7, zoneOf("Terrace", 15, false));
+             w.zones.insert(7, cashier_testing::zone("Terrace", 15, false));
          },
          {"Subtotal=AED 200.00", "Discount (12.50%)=-AED 25.00", "VAT (5.0%)=AED 9.50", "Terrace Charge=AED 15.00",
           "TOTAL=AED 199.50"}},
@@ -194,7 +186,7 @@ TEST(BillPanelModel, TotalsAreTheBillTotalsOfTheCart) {
             w.cart.discountType = "percent";
             w.cart.discountValue = 7.5;
             w.cart.tipAmount = 40;
-            w.zones.insert(4, zoneOf("Patio", 10, true));
+            w.zones.insert(4, cashier_testing::zone("Patio", 10, true));
             const BillPanelView v = w.derive();
             const double subtotal = 3 * 33.35 + 12.5;
             const double discount = w.cart.discountAmountFor(subtotal);

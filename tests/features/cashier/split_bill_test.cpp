@@ -26,11 +26,7 @@ namespace {
 using namespace billing_testing;
 
 MenuItem dish(const QString &id, double price) {
-    MenuItem item;
-    item.id = id;
-    item.name = id;
-    item.price = price;
-    return item;
+    return cashier_testing::menuItem(id, id, price);
 }
 
 class SplitBillTest : public BillingWorld {

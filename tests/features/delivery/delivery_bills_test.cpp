@@ -10,6 +10,7 @@
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/pickup_settle.h"
 #include "features/waiter/order/device_order_service.h"
+#include "tests/features/delivery/biryani_order.h"
 #include "tools/customer_site/web_order.h"
 
 #include <cmath>
@@ -56,11 +57,7 @@ protected:
 
     // A web order as the ordering site writes it, then delivered by a rider with cash.
     WaiterOrder deliveredWebOrder() {
-        customer_site::WebOrder web;
-        web.customerName = QStringLiteral("Asha");
-        web.customerPhone = QStringLiteral("9845012345");
-        web.address = QStringLiteral("12 Lake Road");
-        web.lines = {{QStringLiteral("Biryani"), 180, 2, {}, {}}};
+        const customer_site::WebOrder web = delivery_testing::biryaniOrder();
         const QString id = run(customer_site::placeWebOrder(till.db, QStringLiteral("u1"), web));
         WaiterOrder order = WaiterOrder::fromMap(*stored("restaurants/u1/waiter_orders/" + id));
         EXPECT_EQ(order.waiterId, QStringLiteral("web_customer"));

@@ -19,6 +19,7 @@
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
+#include "tests/features/delivery/biryani_order.h"
 #include "tools/customer_site/web_order.h"
 
 #include "features/delivery/accept_sheet.h"
@@ -130,11 +131,7 @@ protected:
     }
 
     QString placeWebOrder() {
-        customer_site::WebOrder web;
-        web.customerName = QStringLiteral("Asha");
-        web.customerPhone = QStringLiteral("9845012345");
-        web.address = QStringLiteral("12 Lake Road");
-        web.lines = {{QStringLiteral("Biryani"), 180, 2, {}, {}}};
+        const customer_site::WebOrder web = delivery_testing::biryaniOrder();
         return testing_support::runTask(customer_site::placeWebOrder(first.db, QStringLiteral("u1"), web));
     }
 

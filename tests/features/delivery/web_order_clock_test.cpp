@@ -3,20 +3,14 @@
 // back on a till in the restaurant's zone, every one is the instant the customer ordered.
 #include "features/waiter/order/order_clock.h"
 #include "support/engine_world.h"
+#include "tests/features/delivery/biryani_order.h"
 #include "tools/customer_site/web_order.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-customer_site::WebOrder biryani() {
-    customer_site::WebOrder web;
-    web.customerName = QStringLiteral("Asha");
-    web.customerPhone = QStringLiteral("9845012345");
-    web.address = QStringLiteral("12 Lake Road");
-    web.lines = {{QStringLiteral("Biryani"), 180, 2, {}, {}}};
-    return web;
-}
+using delivery_testing::biryaniOrder;
 
 }  // namespace
 
@@ -39,8 +33,8 @@ TEST(WebOrderClock, EveryTimeIsTheRestaurantsWallClockWhateverTheSitesZone) {
                 testing_support::ZoneScope siteZone(site);
                 const QTimeZone zone =
                     customer_site::restaurantZone({{QStringLiteral("country"), QString::fromLatin1(r.country)}});
-                doc = customer_site::webOrderDocument(biryani(), QStringLiteral("u1"), QStringLiteral("WEB-1"), ordered,
-                                                      zone);
+                doc = customer_site::webOrderDocument(biryaniOrder(), QStringLiteral("u1"), QStringLiteral("WEB-1"),
+                                                      ordered, zone);
                 cancel = customer_site::cancellationFields(QStringLiteral("Asha"), QStringLiteral("Ordered twice"),
                                                            ordered.addSeconds(600), zone);
             }

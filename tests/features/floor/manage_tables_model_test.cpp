@@ -1,28 +1,12 @@
 // The floor plan's rules without widgets.
 #include "features/floor/manage_tables_model.h"
 
+#include "tests/features/floor/floor_records.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::floor;
-
-namespace {
-
-RestaurantTable table(int64_t number, const QString &zoneId) {
-    RestaurantTable t;
-    t.id = QStringLiteral("table-%1").arg(number);
-    t.number = number;
-    t.zoneId = zoneId;
-    return t;
-}
-
-Zone zone(const QString &id, const QString &name) {
-    Zone z;
-    z.id = id;
-    z.name = name;
-    return z;
-}
-
-}  // namespace
+using namespace floor_testing;
 
 TEST(ManageTablesModel, ZonesPickTheirTablesAndNameThem) {
     const std::vector<RestaurantTable> tables{table(1, "z1"), table(2, "z2"), table(3, "z1"), table(4, "gone")};

@@ -7,6 +7,7 @@
 #include "features/floor/zone_dialog.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "platform/gallery.h"
+#include "tests/features/floor/floor_records.h"
 #include "tests/features/settings/page_fixture.h"
 
 #include <QImage>
@@ -18,24 +19,9 @@ using namespace features::floor;
 using features::waiter::firestoreTablesProvider;
 using features::waiter::firestoreZonesProvider;
 
+using namespace floor_testing;
+
 namespace {
-
-RestaurantTable table(int64_t number, const QString &zoneId, int64_t seats = 4) {
-    RestaurantTable t;
-    t.id = QStringLiteral("table-%1").arg(number);
-    t.number = number;
-    t.name = QStringLiteral("Table %1").arg(number);
-    t.seatCount = seats;
-    t.zoneId = zoneId;
-    return t;
-}
-
-Zone zone(const QString &id, const QString &name) {
-    Zone z;
-    z.id = id;
-    z.name = name;
-    return z;
-}
 
 class ManageTables : public settings_test::PageFixture {
 protected:

@@ -3,6 +3,7 @@
 
 #include "features/menu/cloud_list_applier.h"
 #include "features/menu/menu_live_sync.h"
+#include "tests/features/menu/menu_records.h"
 
 namespace {
 
@@ -12,12 +13,7 @@ using testing_support::drainEvents;
 using testing_support::runTask;
 
 MenuItem item(const QString &id, const QString &name, bool active = true) {
-    MenuItem m;
-    m.id = id;
-    m.name = name;
-    m.categoryId = "c1";
-    m.isActive = active;
-    return m;
+    return menu_testing::menuItem(id, name, std::nullopt, active);
 }
 
 class MenuLiveSyncTest : public MenuTest {

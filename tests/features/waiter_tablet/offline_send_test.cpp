@@ -21,10 +21,9 @@
 #include "features/waiter_tablet/taking/kitchen_stage.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
-#include "support/quiet_tablet.h"
+#include "tests/features/waiter_tablet/order_screen_stubs.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -59,7 +58,7 @@ protected:
         AuthSession session;
         session.uid = QStringLiteral("u1");
         session.role = QStringLiteral("waiter");
-        container = std::make_unique<state::ProviderContainer>(testing_support::quietTablet({
+        container = std::make_unique<state::ProviderContainer>(waiter_tablet_testing::withQuietOrderScreen({
             routeSessionProvider.overrideWith([session](state::Ref &) { return std::optional<AuthSession>(session); }),
             waiterMenuItemsProvider.overrideWith([menu](state::Ref &) { return menu; }),
             waiterCategoriesProvider.overrideWith([](state::Ref &) { return features::menu::Categories{}; }),

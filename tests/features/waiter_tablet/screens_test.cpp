@@ -18,8 +18,8 @@
 #include "features/waiter_tablet/taking/cart_providers.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
-#include "support/quiet_tablet.h"
 #include "support/test_support.h"
+#include "tests/features/waiter_tablet/order_screen_stubs.h"
 
 #include "core/widgets/chips.h"
 
@@ -74,7 +74,7 @@ struct Tablet {
             co_return QStringLiteral("0001");
         };
         gateway.sendVoice = [](VoiceUpload) {};
-        container = std::make_unique<state::ProviderContainer>(testing_support::quietTablet({
+        container = std::make_unique<state::ProviderContainer>(waiter_tablet_testing::withQuietOrderScreen({
             waiterMenuItemsProvider.overrideWith([m](state::Ref &) { return m; }),
             waiterCategoriesProvider.overrideWith([](state::Ref &ref) { return ref.watch(testCategories); }),
             orderByIdStreamProvider.overrideWith([](state::Ref &, const QString &) {

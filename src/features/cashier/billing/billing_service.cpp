@@ -161,11 +161,7 @@ QCoro::Task<Bill> BillingService::mintBill(CurrentOrder cart, GenerateBillOption
     bill.seatNumber = cart.seatNumber;
     bill.items = std::move(lines);
     bill.subtotal = subtotal;
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
+    applyTotals(bill, totals);
     bill.paymentMethod = *method;
     bill.splitCash = split.cash;
     bill.splitCard = split.card;
@@ -226,11 +222,7 @@ Bill BillingService::buildProformaBill(const CurrentOrder &cart, const std::opti
     bill.zoneCharge = zoneChargeOf(chargeZone, bill.subtotal - discount);
     const BillTotals totals =
         billing::billTotalsFor(*settings, {bill.subtotal, discount, bill.zoneCharge, deliveryCharge, cart.channel});
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
+    applyTotals(bill, totals);
     bill.deliveryCharge = deliveryCharge;
     if (bill.zoneCharge > 0 && chargeZone) bill.zoneName = chargeZone->name;
     bill.discountAmount = discount;

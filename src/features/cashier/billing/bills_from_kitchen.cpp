@@ -9,6 +9,7 @@
 #include "features/cashier/billing/order_amounts.h"
 #include "features/cashier/order/cashier_side_state.h"
 #include "features/cashier/order/current_order.h"
+#include "features/waiter/order/bill_line.h"
 #include "models/order_status.h"
 #include "models/settings_rules.h"
 #include "models/waiter_order.h"
@@ -22,14 +23,6 @@ namespace features::cashier {
 using namespace detail;
 
 namespace {
-
-void applyTotals(Bill &bill, const BillTotals &totals) {
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
-}
 
 // The rounds' order numbers, trimmed, blanks and repeats dropped, oldest round first.
 QString orderNumbersOf(const std::vector<WaiterOrder> &oldestFirst) {
@@ -121,7 +114,7 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
     double subtotal = 0;
     for (const WaiterOrderItem &line : order.items) {
         subtotal += line.total();
-        bill.items.push_back(cartLineOf(line));
+        bill.items.push_back(waiter::billLineOf(line));
     }
     applyTotals(
         bill, billing::billTotalsFor(

@@ -5,6 +5,7 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
 #include "features/cashier/order/current_order.h"
+#include "features/waiter/order/bill_line.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -183,7 +184,7 @@ Bill revisedBill(Bill bill, const Lines &draft, const RestaurantSettings &settin
                                                                 .deliveryCharge = bill.deliveryCharge,
                                                                 .vatInclusive = bill.vatInclusive});
     bill.items.clear();
-    for (const auto &line : draft) bill.items.push_back(cartLineOf(line));
+    for (const auto &line : draft) bill.items.push_back(waiter::billLineOf(line));
     bill.subtotal = subtotal;
     bill.cgst = totals.cgst;
     bill.sgst = totals.sgst;

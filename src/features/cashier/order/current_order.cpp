@@ -1,6 +1,7 @@
 #include "features/cashier/order/current_order.h"
 
 #include "core/utils/money.h"
+#include "features/waiter/order/bill_line.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/waiter_order.h"
@@ -201,22 +202,6 @@ double percentDiscountOf(double percent, double subtotal) {
     return static_cast<double>(money::roundBinary(percent * subtotal / 100 * 100)) / 100;
 }
 
-BillItem cartLineOf(const WaiterOrderItem &line) {
-    BillItem item;
-    item.menuItemId = line.menuItemId;
-    item.name = line.name;
-    item.price = line.price;
-    item.quantity = line.quantity;
-    item.isVeg = line.isVeg;
-    item.parcelQty = 1;
-    item.variationName = line.variationName;
-    item.addOns = line.addOns;
-    item.comboComponents = line.comboComponents;
-    item.note = line.note;
-    item.nameAr = line.nameAr;
-    return item;
-}
-
 std::vector<BillItem> mergedKitchenLines(const std::vector<const WaiterOrderItem *> &lines, KitchenSent *sent) {
     std::vector<BillItem> merged;
     QHash<QString, std::size_t> indexOfKey;
@@ -225,7 +210,7 @@ std::vector<BillItem> mergedKitchenLines(const std::vector<const WaiterOrderItem
         auto found = indexOfKey.constFind(key);
         if (found == indexOfKey.constEnd()) {
             indexOfKey.insert(key, merged.size());
-            merged.push_back(cartLineOf(*line));
+            merged.push_back(waiter::billLineOf(*line));
         } else {
             merged[*found].quantity += line->quantity;
         }

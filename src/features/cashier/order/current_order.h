@@ -136,7 +136,5 @@ double percentDiscountOf(double percent, double subtotal);
 // quantity of each key.
 std::vector<BillItem> mergedKitchenLines(const std::vector<const WaiterOrderItem *> &lines,
                                          KitchenSent *sent = nullptr);
-// A cart line made from a kitchen line.
-BillItem cartLineOf(const WaiterOrderItem &line);
 
 }  // namespace features::cashier

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -58,13 +57,7 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
         column->addWidget(line);
     }
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    scroll->setMinimumWidth(kContentWidth);
-    scroll->setMinimumHeight(std::min<int>(int(rows.size()) * 40 + 8, 360));
-    body()->addWidget(scroll);
+    body()->addWidget(pickerList(list, kContentWidth, std::min<int>(int(rows.size()) * 40 + 8, 360)));
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -29,6 +30,16 @@ QWidget *pickerHeader(const QString &emoji, const QString &name, const QString &
     }
     row->addLayout(texts, 1);
     return header;
+}
+
+QWidget *pickerList(QWidget *list, int width, int minHeight) {
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    scroll->setMinimumWidth(width);
+    scroll->setMinimumHeight(minHeight);
+    return scroll;
 }
 
 }  // namespace features::cashier

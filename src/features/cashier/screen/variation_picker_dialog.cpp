@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::cashier {
@@ -54,13 +53,7 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
         });
         column->addWidget(card);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    scroll->setMinimumWidth(kContentWidth);
-    scroll->setMinimumHeight(std::min<int>(int(rows_.size()) * 56, 360));
-    body()->addWidget(scroll);
+    body()->addWidget(pickerList(list, kContentWidth, std::min<int>(int(rows_.size()) * 56, 360)));
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);

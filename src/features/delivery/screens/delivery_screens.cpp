@@ -195,6 +195,13 @@ screens::Entry entry(const QString &name, std::function<void(screens::Context &,
     return e;
 }
 
+// Taps `button`, then fills the line edit `field` of the window with `text`.
+void tapAndFill(QWidget *screen, const QString &button, const QString &field, const QString &text) {
+    click(screen, button);
+    if (auto *edit = screen->window()->findChild<QLineEdit *>(field)) edit->setText(text);
+    settle();
+}
+
 WaiterOrder pick(screens::Context &c, const char *id) {
     for (const WaiterOrder &o : dayOrders(c.restaurant))
         if (o.id == QLatin1String(id)) return o;
@@ -283,18 +290,12 @@ void registerDeliveryScreens(screens::Registry &registry) {
         async::fireAndForget(showDeliveryAcceptSheet(s, c.restaurant.container(), pick(c, "web-1")),
                              QStringLiteral("screens"));
         settle();
-        click(s, names::kAcceptCustom);
-        if (auto *field = s->window()->findChild<QLineEdit *>(names::kAcceptCustomEta))
-            field->setText(QStringLiteral("40"));
-        settle();
+        tapAndFill(s, names::kAcceptCustom, names::kAcceptCustomEta, QStringLiteral("40"));
     }));
     registry.add(entry(QStringLiteral("rejectDialog.other"), [](screens::Context &, QWidget *s) {
         async::fireAndForget(showRejectReasonDialog(s), QStringLiteral("screens"));
         settle();
-        click(s, names::kRejectOther);
-        if (auto *field = s->window()->findChild<QLineEdit *>(names::kRejectText))
-            field->setText(QStringLiteral("Heavy rain — no riders out"));
-        settle();
+        tapAndFill(s, names::kRejectOther, names::kRejectText, QStringLiteral("Heavy rain — no riders out"));
     }));
     registry.add(entry(QStringLiteral("assignSheet.riders"), [](screens::Context &c, QWidget *s) {
         async::fireAndForget(showDeliveryAssignSheet(s, c.restaurant.container(), pick(c, "rider-1")),
@@ -308,10 +309,7 @@ void registerDeliveryScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("pickupPay.split"), [](screens::Context &c, QWidget *s) {
         payPickup(c, s);
         settle();
-        click(s, names::kPickupPaySplit);
-        if (auto *field = s->window()->findChild<QLineEdit *>(names::kPickupPayCash))
-            field->setText(QStringLiteral("200"));
-        settle();
+        tapAndFill(s, names::kPickupPaySplit, names::kPickupPayCash, QStringLiteral("200"));
     }));
     registry.add(entry(QStringLiteral("pickupPay.billedElsewhere"), [](screens::Context &, QWidget *s) {
         ConfirmText text;

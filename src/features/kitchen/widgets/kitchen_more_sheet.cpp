@@ -14,10 +14,7 @@ namespace features::kitchen {
 BottomSheet *openKitchenMoreSheet(QWidget *from, const std::vector<KitchenMoreEntry> &entries) {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("kitchenMore"));
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, kitchenBackground());
-    content->setPalette(palette);
+    fillKitchenBackground(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(8);

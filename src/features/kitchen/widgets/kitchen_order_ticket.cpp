@@ -59,14 +59,8 @@ QFrame *noteChip(Icon::Name icon, const QString &text, const QColor &colour, dou
 
 QToolButton *squareButton(Icon::Name glyph, const QColor &colour, const QString &what, const QString &name,
                           QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
+    QToolButton *button = kitchenToolButton(name, what, parent);
     button->setIcon(Icon::icon(glyph, colour, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setToolTip(what);
-    button->setAccessibleName(what);
-    button->setFixedSize(44, 44);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 

@@ -56,10 +56,7 @@ KitchenPrinterSheet::KitchenPrinterSheet(state::ProviderContainer &container, QW
           this, [this] { refresh(); }, container)),
       column_(new QVBoxLayout(this)) {
     setObjectName(names::printerSheet);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kitchenBackground());
-    setPalette(palette);
+    fillKitchenBackground(this);
     column_->setContentsMargins(20, 8, 20, 20);
     column_->setSpacing(12);
     addHeaderAndCard();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -19,6 +20,13 @@ namespace features::kitchen {
 
 QColor kitchenBackground() {
     return AppColors::kitchenBackground();
+}
+
+void fillKitchenBackground(QWidget *widget) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, kitchenBackground());
+    widget->setPalette(palette);
 }
 QColor kitchenCard() {
     return AppColors::kitchenCard();
@@ -76,6 +84,17 @@ QFrame *kitchenDivider(QWidget *parent) {
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(kitchenTint(AppColors::kitchenText(), 0.08)));
     return line;
+}
+
+QToolButton *kitchenToolButton(const QString &name, const QString &tip, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setFixedSize(44, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }
 
 QWidget *kitchenIconText(Icon::Name icon, const QString &text, int pixelSize, bool bold, QWidget *parent,

@@ -17,11 +17,14 @@
 class BottomSheet;
 class QLabel;
 class QFrame;
+class QToolButton;
 struct SheetOptions;
 
 namespace features::kitchen {
 
 QColor kitchenBackground();
+// Fills `widget`'s own background with the kitchen's dark colour.
+void fillKitchenBackground(QWidget *widget);
 QColor kitchenCard();
 QColor kitchenDim();
 QString kitchenCss(const QColor &colour);  // "rgba(r,g,b,a)"
@@ -38,6 +41,8 @@ QString kitchenFontCss(const QWidget *label);
 // The monospaced digits' style sheet fragment at `pixelSize`, bold.
 QString kitchenMonoCss(int pixelSize);
 QFrame *kitchenDivider(QWidget *parent);
+// A finger-sized square tool button named `name`, whose tip is also what a screen reader says.
+QToolButton *kitchenToolButton(const QString &name, const QString &tip, QWidget *parent);
 // An icon of the icon set beside a kitchen label, in one colour: "RUSH ORDER", "DINING ONLY", ...
 // The text label is the widget's child named "text".
 QWidget *kitchenIconText(Icon::Name icon, const QString &text, int pixelSize, bool bold, QWidget *parent,

@@ -60,87 +60,83 @@ int64_t leftOf(int64_t startedMs) {
     return kCheckedWriteMs - (Clock::instance().elapsedMs() - startedMs);
 }
 
+// Fills a batch by `fill` and commits it only while the stored order passes `check` and is as
+// read; `operation` names the write in the log.
+using BatchFill = std::function<void(cloud::WriteBatch &, const cloud::DocumentReference &order,
+                                     const cloud::DocumentSnapshot &asRead)>;
+QCoro::Task<CheckedWrite> writeChecked(Docs docs, QString orderId, OrderCheck check, QString operation,
+                                       BatchFill fill) {
+    const auto ref = docs->orderRef(orderId);
+    if (!ref) co_return CheckedWrite{};
+    const int64_t started = Clock::instance().elapsedMs();
+    try {
+        auto reading = readAndCheck(*ref, check);
+        const Checked checked = co_await reading;
+        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
+        auto batch = docs->client.batch();
+        fill(batch, *ref, *checked.snap);
+        auto commit = commitChecked(batch, operation, leftOf(started));
+        co_return co_await commit;
+    } catch (const std::exception &e) {
+        logLine(
+            QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, utils::errorText(std::current_exception())));
+    }
+    co_return CheckedWrite{};
+}
+
 }  // namespace
 
 QCoro::Task<CheckedWrite> WaiterOrderService::cancelWithRounds(QString orderId, QStringList laterRounds,
                                                                QString cancelledBy, QString reason,
                                                                OrderCheck check) const {
     const Docs docs = docs_;
-    const auto root = docs->orderRef(orderId);
-    if (!root) co_return CheckedWrite{};
-    const int64_t started = Clock::instance().elapsedMs();
-    try {
-        auto reading = readAndCheck(*root, check);
-        const Checked checked = co_await reading;
-        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
-        const QVariantMap fields{{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
-                                 {QStringLiteral("cancelReason"), reason},
-                                 {QStringLiteral("cancelledBy"), cancelledBy},
-                                 {QStringLiteral("cancelledAt"), localNow()},
-                                 {kUpdatedAt, localNow()}};
-        auto batch = docs->client.batch();
-        batch.update(*root, fields, cloud::unchangedSince(*checked.snap));
-        for (const QString &id : laterRounds) {
-            if (const auto ref = docs->orderRef(id); ref && id != orderId) batch.update(*ref, fields);
-        }
-        auto commit = commitChecked(batch, QStringLiteral("cancelOrder"), leftOf(started));
-        co_return co_await commit;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("cancelOrder failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
-    }
-    co_return CheckedWrite{};
+    auto writing = writeChecked(
+        docs, orderId, std::move(check), QStringLiteral("cancelOrder"),
+        [docs, orderId, laterRounds, cancelledBy, reason](
+            cloud::WriteBatch &batch, const cloud::DocumentReference &root, const cloud::DocumentSnapshot &asRead) {
+            const QVariantMap fields{{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
+                                     {QStringLiteral("cancelReason"), reason},
+                                     {QStringLiteral("cancelledBy"), cancelledBy},
+                                     {QStringLiteral("cancelledAt"), localNow()},
+                                     {kUpdatedAt, localNow()}};
+            batch.update(root, fields, cloud::unchangedSince(asRead));
+            for (const QString &id : laterRounds) {
+                if (const auto ref = docs->orderRef(id); ref && id != orderId) batch.update(*ref, fields);
+            }
+        });
+    co_return co_await writing;
 }
 
 QCoro::Task<CheckedWrite> WaiterOrderService::updateItemsChecked(QString orderId, std::vector<WaiterOrderItem> items,
                                                                  std::optional<QString> note, OrderCheck check) const {
-    const Docs docs = docs_;
-    const auto ref = docs->orderRef(orderId);
-    if (!ref) co_return CheckedWrite{};
-    const int64_t started = Clock::instance().elapsedMs();
-    try {
-        auto reading = readAndCheck(*ref, check);
-        const Checked checked = co_await reading;
-        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
-        QVariantList lines;
-        for (const auto &item : items) lines << item.toMap();
-        auto batch = docs->client.batch();
-        batch.update(*ref,
-                     {{QStringLiteral("items"), lines},
-                      {QStringLiteral("note"), note ? QVariant(*note) : null()},
-                      {kUpdatedAt, localNow()}},
-                     cloud::unchangedSince(*checked.snap));
-        auto commit = commitChecked(batch, QStringLiteral("updateItems"), leftOf(started));
-        co_return co_await commit;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("updateItems failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
-    }
-    co_return CheckedWrite{};
+    auto writing = writeChecked(docs_, orderId, std::move(check), QStringLiteral("updateItems"),
+                                [items, note](cloud::WriteBatch &batch, const cloud::DocumentReference &ref,
+                                              const cloud::DocumentSnapshot &asRead) {
+                                    QVariantList lines;
+                                    for (const auto &item : items) lines << item.toMap();
+                                    batch.update(ref,
+                                                 {{QStringLiteral("items"), lines},
+                                                  {QStringLiteral("note"), note ? QVariant(*note) : null()},
+                                                  {kUpdatedAt, localNow()}},
+                                                 cloud::unchangedSince(asRead));
+                                });
+    co_return co_await writing;
 }
 
 QCoro::Task<CheckedWrite> WaiterOrderService::updateStatusChecked(QString orderId, OrderStatus status,
                                                                   std::vector<OrderStatus> from) const {
-    const Docs docs = docs_;
-    const auto ref = docs->orderRef(orderId);
-    if (!ref) co_return CheckedWrite{};
-    const int64_t started = Clock::instance().elapsedMs();
-    try {
-        const OrderCheck check = [from](const WaiterOrder &stored) {
-            for (OrderStatus allowed : from)
-                if (stored.status == allowed) return QString();
-            return QStringLiteral("Order is already %1").arg(OrderStatusExt::name(stored.status));
-        };
-        auto reading = readAndCheck(*ref, check);
-        const Checked checked = co_await reading;
-        if (!checked.snap) co_return CheckedWrite{false, checked.refusal, false};
-        auto batch = docs->client.batch();
-        batch.update(*ref, {{kStatus, OrderStatusExt::name(status)}, {kUpdatedAt, localNow()}},
-                     cloud::unchangedSince(*checked.snap));
-        auto commit = commitChecked(batch, QStringLiteral("updateStatus"), leftOf(started));
-        co_return co_await commit;
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("updateStatus failed for %1: %2").arg(orderId, utils::errorText(std::current_exception())));
-    }
-    co_return CheckedWrite{};
+    const OrderCheck check = [from](const WaiterOrder &stored) {
+        for (OrderStatus allowed : from)
+            if (stored.status == allowed) return QString();
+        return QStringLiteral("Order is already %1").arg(OrderStatusExt::name(stored.status));
+    };
+    auto writing = writeChecked(
+        docs_, orderId, check, QStringLiteral("updateStatus"),
+        [status](cloud::WriteBatch &batch, const cloud::DocumentReference &ref, const cloud::DocumentSnapshot &asRead) {
+            batch.update(ref, {{kStatus, OrderStatusExt::name(status)}, {kUpdatedAt, localNow()}},
+                         cloud::unchangedSince(asRead));
+        });
+    co_return co_await writing;
 }
 
 }  // namespace features::waiter

@@ -34,6 +34,31 @@ QCoro::Task<void> judgeInTransaction(Docs docs, cloud::DocumentReference ref, Ju
     co_await run;
 }
 
+// Writes the fields `fields` gives while the order still awaits acceptance, decided in one
+// transaction; `write` names the step in the log.
+QCoro::Task<utils::Result<>> updateWhileAwaitingAcceptance(Docs docs, QString orderId, QString write,
+                                                           std::function<QVariantMap()> fields) {
+    const auto ref = docs->orderRef(orderId);
+    if (!ref) co_return notConnected();
+    auto updated = std::make_shared<bool>(false);
+    try {
+        auto run = judgeInTransaction(
+            docs, *ref, [ref = *ref, fields, updated](cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
+                *updated = false;
+                if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
+                t.update(ref, fields());
+                *updated = true;
+            });
+        co_await run;
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("%1 failed for %2: %3").arg(write, orderId, failure.cause));
+        co_return failure;
+    }
+    if (!*updated) co_return notApplicable(QStringLiteral("no longer awaiting acceptance"));
+    co_return utils::Result<>();
+}
+
 bool finished(OrderStatus status) {
     return status == OrderStatus::cancelled || status == OrderStatus::delivered;
 }
@@ -71,62 +96,31 @@ QString takeOverRefusal(const WaiterOrder &order, bool selfHandled) {
 }  // namespace
 
 QCoro::Task<utils::Result<>> WaiterOrderService::acceptDeliveryOrder(QString orderId, int64_t etaMinutes) const {
-    const auto ref = docs_->orderRef(orderId);
-    if (!ref) co_return notConnected();
-    auto accepted = std::make_shared<bool>(false);
-    try {
-        auto run = judgeInTransaction(
-            docs_, *ref,
-            [ref = *ref, etaMinutes, accepted](cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
-                *accepted = false;
-                if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
-                const QString now = localNow();
-                t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::placed)},
-                               {QStringLiteral("deliveryEtaMinutes"), qlonglong(etaMinutes)},
-                               {QStringLiteral("acceptedAt"), now},
-                               {kUpdatedAt, now}});
-                *accepted = true;
-            });
-        co_await run;
-    } catch (...) {
-        auto failure = caughtWrite();
-        logLine(QStringLiteral("acceptDeliveryOrder failed for %1: %2").arg(orderId, failure.cause));
-        co_return failure;
-    }
-    if (!*accepted) co_return notApplicable(QStringLiteral("no longer awaiting acceptance"));
-    co_return utils::Result<>();
+    auto writing = updateWhileAwaitingAcceptance(docs_, orderId, QStringLiteral("acceptDeliveryOrder"), [etaMinutes] {
+        const QString now = localNow();
+        return QVariantMap{{kStatus, OrderStatusExt::name(OrderStatus::placed)},
+                           {QStringLiteral("deliveryEtaMinutes"), qlonglong(etaMinutes)},
+                           {QStringLiteral("acceptedAt"), now},
+                           {kUpdatedAt, now}};
+    });
+    co_return co_await writing;
 }
 
 QCoro::Task<utils::Result<>> WaiterOrderService::rejectDeliveryOrder(QString orderId, QString rejectedBy,
                                                                      QString reason) const {
-    const auto ref = docs_->orderRef(orderId);
-    if (!ref) co_return notConnected();
     QString why = reason.trimmed();
     if (why.isEmpty()) why = QStringLiteral("The restaurant could not take this order.");
     const QString now = utcNow();
-    auto rejected = std::make_shared<bool>(false);
-    try {
-        auto run = judgeInTransaction(
-            docs_, *ref,
-            [ref = *ref, why, rejectedBy, now, rejected](cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
-                *rejected = false;
-                if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
-                t.update(ref, {{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
+    auto writing =
+        updateWhileAwaitingAcceptance(docs_, orderId, QStringLiteral("rejectDeliveryOrder"), [why, rejectedBy, now] {
+            return QVariantMap{{kStatus, OrderStatusExt::name(OrderStatus::cancelled)},
                                {QStringLiteral("cancelReason"), QStringLiteral("Delivery rejected: ") + why},
                                {QStringLiteral("rejectReason"), why},
                                {QStringLiteral("cancelledBy"), rejectedBy},
                                {QStringLiteral("cancelledAt"), now},
-                               {kUpdatedAt, now}});
-                *rejected = true;
-            });
-        co_await run;
-    } catch (...) {
-        auto failure = caughtWrite();
-        logLine(QStringLiteral("rejectDeliveryOrder failed for %1: %2").arg(orderId, failure.cause));
-        co_return failure;
-    }
-    if (!*rejected) co_return notApplicable(QStringLiteral("no longer awaiting acceptance"));
-    co_return utils::Result<>();
+                               {kUpdatedAt, now}};
+        });
+    co_return co_await writing;
 }
 
 QCoro::Task<QString> WaiterOrderService::claimDelivery(QString orderId, QString riderId, QString riderName,

@@ -100,6 +100,17 @@ QCoro::Task<> commitBounded(cloud::WriteBatch batch, QString operation) {
     if (!co_await bounded) logLine(QStringLiteral("%1: commit queued (offline?) — optimistic").arg(operation));
 }
 
+using ReadOrders = std::vector<std::pair<cloud::DocumentReference, cloud::DocumentSnapshot>>;
+
+// Writes `fields` to every order read, in one bounded batch that lands whole and only while each
+// order is as read.
+QCoro::Task<> updateAllAsRead(Docs docs, ReadOrders read, QVariantMap fields, QString operation) {
+    auto batch = docs->client.batch();
+    for (const auto &[ref, snap] : read) batch.update(ref, fields, cloud::unchangedSince(snap));
+    auto commit = commitBounded(batch, std::move(operation));
+    co_await commit;
+}
+
 }  // namespace
 
 QString lineKey(const WaiterOrderItem &item) {
@@ -252,7 +263,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<Wai
     try {
         // Each update applies only while its order is as read here, so the batch lands whole
         // or not at all, and never over an order cancelled or billed meanwhile.
-        std::vector<std::pair<cloud::DocumentReference, cloud::DocumentSnapshot>> open;
+        ReadOrders open;
         for (const auto &order : orders) {
             const auto ref = collection->doc(order.id);
             auto read = readForBatch(ref);
@@ -279,10 +290,8 @@ QCoro::Task<utils::Result<>> WaiterOrderService::closeSeatOrders(std::vector<Wai
             fields.insert(QStringLiteral("splitCash"), cashPart);
             fields.insert(QStringLiteral("splitCard"), cardPart);
         }
-        auto batch = docs->client.batch();
-        for (const auto &[ref, snap] : open) batch.update(ref, fields, cloud::unchangedSince(snap));
-        auto commit = commitBounded(batch, QStringLiteral("closeSeatOrders"));
-        co_await commit;
+        auto writing = updateAllAsRead(docs, std::move(open), std::move(fields), QStringLiteral("closeSeatOrders"));
+        co_await writing;
         co_return utils::Result<>();
     } catch (...) {
         auto failure = caughtWrite();
@@ -303,7 +312,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
 
     QSet<QString> ids;
     for (const auto &o : kept) ids.insert(o.id);
-    std::vector<std::pair<cloud::DocumentReference, cloud::DocumentSnapshot>> moves;
+    ReadOrders moves;
 
     // Open later rounds of the first rounds being moved, read all at once.
     try {
@@ -345,10 +354,8 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
         const QVariantMap fields{{QStringLiteral("tableNumber"), qlonglong(targetTable)},
                                  {QStringLiteral("seatNumber"), qlonglong(targetSeat)},
                                  {kUpdatedAt, localNow()}};
-        auto batch = docs->client.batch();
-        for (const auto &[ref, snap] : moves) batch.update(ref, fields, cloud::unchangedSince(snap));
-        auto commit = commitBounded(batch, QStringLiteral("moveOrders"));
-        co_await commit;
+        auto writing = updateAllAsRead(docs, std::move(moves), fields, QStringLiteral("moveOrders"));
+        co_await writing;
         co_return utils::Result<>();
     } catch (...) {
         auto failure = caughtWrite();

@@ -2,12 +2,15 @@
 
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
+#include "core/utils/async.h"
 #include "core/utils/result.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "features/waiter/waiter_providers.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/taking/waiter_tablet_log.h"
+
+#include <QPointer>
 
 namespace features::waiter_tablet {
 
@@ -75,6 +78,30 @@ QCoro::Task<utils::Result<>> closeSeatAtCounter(SeatBillServices services, std::
     if (closed) co_return closed;
     waiterTabletLog(QStringLiteral("seat close failed: %1").arg(closed.failure().cause));
     co_return utils::Failure{kCloseFailed, closed.failure().cause};
+}
+
+void startSeatPreBill(QObject *sheet, SeatBillServices services, SeatBillInput input,
+                      std::function<void(const QString &message)> done) {
+    async::fireAndForget(
+        [](QPointer<QObject> sheet, SeatBillServices services, SeatBillInput input,
+           std::function<void(const QString &)> done) -> QCoro::Task<> {
+            auto printing = printSeatPreBill(std::move(services), std::move(input));
+            const QString message = co_await printing;
+            if (sheet) done(message);
+        }(sheet, std::move(services), std::move(input), std::move(done)),
+        QStringLiteral("Waiter"));
+}
+
+void startSeatClose(QObject *sheet, SeatBillServices services, std::vector<WaiterOrder> orders,
+                    std::function<void(const utils::Result<> &closed)> done) {
+    async::fireAndForget(
+        [](QPointer<QObject> sheet, SeatBillServices services, std::vector<WaiterOrder> orders,
+           std::function<void(const utils::Result<> &)> done) -> QCoro::Task<> {
+            auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
+            const utils::Result<> closed = co_await closing;
+            if (sheet) done(closed);
+        }(sheet, std::move(services), std::move(orders), std::move(done)),
+        QStringLiteral("Waiter"));
 }
 
 bool isErrorMessage(const QString &message) {

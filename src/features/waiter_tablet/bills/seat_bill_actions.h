@@ -11,6 +11,7 @@
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
+#include <QObject>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,12 @@ SeatBillInput readSeatBill(state::ProviderContainer &container, std::vector<Wait
 QCoro::Task<QString> printSeatPreBill(SeatBillServices services, SeatBillInput input);
 // Done when the seat is closed (or the close is queued offline); the failure reads kCloseFailed.
 QCoro::Task<utils::Result<>> closeSeatAtCounter(SeatBillServices services, std::vector<WaiterOrder> orders);
+// The two as the application's own work, so a print or close lands even when the sheet that
+// started it is gone; `done` runs only while `sheet` lives.
+void startSeatPreBill(QObject *sheet, SeatBillServices services, SeatBillInput input,
+                      std::function<void(const QString &message)> done);
+void startSeatClose(QObject *sheet, SeatBillServices services, std::vector<WaiterOrder> orders,
+                    std::function<void(const utils::Result<> &closed)> done);
 // Whether a message shows in the error style.
 bool isErrorMessage(const QString &message);
 

@@ -4,7 +4,6 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/utils/async.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
@@ -19,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -118,18 +116,11 @@ void SeatBillSheet::print() {
     printing_ = true;
     setMessage(QString());
     refreshButtons();
-    QPointer<SeatBillSheet> self(this);
-    // Owned by the application: the print lands even when the sheet is gone.
-    async::fireAndForget(
-        [](QPointer<SeatBillSheet> self, SeatBillServices services, SeatBillInput input) -> QCoro::Task<> {
-            auto printing = printSeatPreBill(std::move(services), std::move(input));
-            const QString message = co_await printing;
-            if (!self) co_return;
-            self->printing_ = false;
-            self->setMessage(message);
-            self->refreshButtons();
-        }(self, services, readSeatBill(container_, orders_, table_, seat_)),
-        QStringLiteral("Waiter"));
+    startSeatPreBill(this, services, readSeatBill(container_, orders_, table_, seat_), [this](const QString &message) {
+        printing_ = false;
+        setMessage(message);
+        refreshButtons();
+    });
 }
 
 void SeatBillSheet::payAtCounter() {
@@ -145,22 +136,15 @@ void SeatBillSheet::payAtCounter() {
         closing_ = true;
         setMessage(QString());
         refreshButtons();
-        QPointer<SeatBillSheet> self(this);
-        async::fireAndForget(
-            [](QPointer<SeatBillSheet> self, SeatBillServices services, std::vector<WaiterOrder> orders)
-                -> QCoro::Task<> {
-                auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
-                const auto closed = co_await closing;
-                if (!self) co_return;
-                if (closed) {
-                    self->close();
-                    co_return;
-                }
-                self->closing_ = false;
-                self->setMessage(kCloseFailed);
-                self->refreshButtons();
-            }(self, container_.read(seatBillServicesProvider), orders_),
-            QStringLiteral("Waiter"));
+        startSeatClose(this, container_.read(seatBillServicesProvider), orders_, [this](const utils::Result<> &closed) {
+            if (closed) {
+                close();
+                return;
+            }
+            closing_ = false;
+            setMessage(kCloseFailed);
+            refreshButtons();
+        });
     });
 }
 

@@ -4,7 +4,6 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "core/utils/async.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
@@ -28,7 +27,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -179,17 +177,11 @@ void TableBillsSheet::print() {
     printing_ = true;
     setMessage(QString());
     refreshButtons(true);
-    QPointer<TableBillsSheet> self(this);
-    async::fireAndForget(
-        [](QPointer<TableBillsSheet> self, SeatBillServices services, SeatBillInput input) -> QCoro::Task<> {
-            auto printing = printSeatPreBill(std::move(services), std::move(input));
-            const QString message = co_await printing;
-            if (!self) co_return;
-            self->printing_ = false;
-            self->setMessage(message);
-            self->watcher_->rebuild();
-        }(self, services, std::move(input)),
-        QStringLiteral("Waiter"));
+    startSeatPreBill(this, services, std::move(input), [this](const QString &message) {
+        printing_ = false;
+        setMessage(message);
+        watcher_->rebuild();
+    });
 }
 
 void TableBillsSheet::payAtCounter() {
@@ -210,19 +202,12 @@ void TableBillsSheet::payAtCounter() {
         closing_ = true;
         setMessage(QString());
         refreshButtons(true);
-        QPointer<TableBillsSheet> self(this);
-        async::fireAndForget(
-            [](QPointer<TableBillsSheet> self, SeatBillServices services,
-               std::vector<WaiterOrder> orders) -> QCoro::Task<> {
-                auto closing = closeSeatAtCounter(std::move(services), std::move(orders));
-                const auto closed = co_await closing;
-                if (!self) co_return;
-                self->closing_ = false;
-                self->setMessage(closed ? QStringLiteral("Seat closed. Fresh bill ready for next customer.")
-                                        : kCloseFailed);
-                self->watcher_->rebuild();
-            }(self, watcher_->container().read(seatBillServicesProvider), orders),
-            QStringLiteral("Waiter"));
+        startSeatClose(
+            this, watcher_->container().read(seatBillServicesProvider), orders, [this](const utils::Result<> &closed) {
+                closing_ = false;
+                setMessage(closed ? QStringLiteral("Seat closed. Fresh bill ready for next customer.") : kCloseFailed);
+                watcher_->rebuild();
+            });
     });
 }
 

@@ -165,10 +165,7 @@ const std::optional<WaiterOrder> &followed(state::ProviderWatcher *watcher, cons
 OrderSuccessScreen::OrderSuccessScreen(DetailsInputs route, state::ProviderContainer &c, QWidget *parent)
     : QWidget(parent), route_(std::move(route)) {
     setObjectName(names::kOrderSuccess);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppColors::surface());
-    setPalette(palette);
+    fillSurface(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);

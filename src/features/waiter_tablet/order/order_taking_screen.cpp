@@ -22,6 +22,7 @@
 #include "features/waiter_tablet/taking/order_screen_model.h"
 #include "features/waiter_tablet/taking/tablet_format.h"
 #include "features/waiter_tablet/widgets/pulse_halo.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,10 +60,7 @@ OrderTakingScreen::OrderTakingScreen(int64_t table, int64_t seat, state::Provide
     : QWidget(parent), table_(table), seat_(seat) {
     setObjectName(names::kOrderTaking);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, c);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppColors::surface());
-    setPalette(palette);
+    fillSurface(this);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -117,25 +117,18 @@ private:
 
 }  // namespace
 
-HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : ShellTab(parent) {
     setObjectName(QStringLiteral("historyTab"));
-    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
     page->addWidget(new WaiterInfoBar(container, this));
-    chips_ = new ChipRow(this);
-    const QStringList labels{QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Last 7 Days"),
-                             QStringLiteral("This Month")};
-    for (int i = 0; i < labels.size(); ++i)
-        chips_->addChip(labels.at(i))->setObjectName(QStringLiteral("historyTab.date.%1").arg(i));
-    connect(chips_, &ChipRow::selected, this, [this](int index) {
-        if (index >= 0 && index < 4) watcher_->notifier(historyDateFilterProvider).setState(HistoryDateFilter(index));
-    });
-    auto *chipRow = new QHBoxLayout;
-    chipRow->setContentsMargins(16, 4, 16, 4);
-    chipRow->addWidget(chips_);
-    page->addLayout(chipRow);
+    chips_ = addTabChips(page, this,
+                         {QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Last 7 Days"),
+                          QStringLiteral("This Month")},
+                         QStringLiteral("historyTab.date"), [this](int index) {
+                             watcher_->notifier(historyDateFilterProvider).setState(HistoryDateFilter(index));
+                         });
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("historyTab.search"));
     search_->setPlaceholderText(QStringLiteral("Search Table # or Item..."));
@@ -150,17 +143,9 @@ HistoryTab::HistoryTab(state::ProviderContainer &container, QWidget *parent) : Q
     page->addLayout(searchRow);
     body_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(body_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    // The columns follow the list's own width, which settles after the tab's.
-    scroll_->viewport()->installEventFilter(this);
-    auto *canvas = new QWidget;
-    canvas->setAttribute(Qt::WA_TranslucentBackground);
-    grid_ = new QGridLayout(canvas);
+    grid_ = cardGrid(scroll_, this);
     grid_->setContentsMargins(16, 4, 16, 120);
     grid_->setSpacing(12);
-    scroll_->setWidget(canvas);
     body_->addWidget(scroll_);
     body_->addWidget(emptyState(QStringLiteral("historyTab.empty"), Icon::history, QStringLiteral("No Order History"),
                                 QStringLiteral("Your completed orders will appear here"), body_));
@@ -181,7 +166,7 @@ void HistoryTab::refresh() {
     while (grid_->count() > 0) delete grid_->takeAt(0);
     for (int row = 0; row < grid_->rowCount(); ++row) grid_->setRowStretch(row, 0);
     const int width = scroll_->viewport()->width();
-    const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    const int columns = cardColumns(width);
     columns_ = columns;
     QHash<QString, QFrame *> kept;
     for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -204,18 +189,8 @@ void HistoryTab::refresh() {
     grid_->setRowStretch(int(orders.size()) / columns + 1, 1);
 }
 
-void HistoryTab::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitBackdrop(this);
-}
-
-bool HistoryTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        const int width = static_cast<QResizeEvent *>(event)->size().width();
-        const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
-        if (columns != columns_) watcher_->rebuild();
-    }
-    return QWidget::eventFilter(watched, event);
+void HistoryTab::listResized(int width) {
+    if (cardColumns(width) != columns_) watcher_->rebuild();
 }
 
 }  // namespace features::waiter_tablet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/waiter_tablet/widgets/shell_tab.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -17,24 +19,20 @@ class ProviderWatcher;
 namespace features::waiter_tablet {
 
 // The History tab: the latest finished orders by date chip and search (table or item).
-class HistoryTab : public QWidget {
+class HistoryTab : public ShellTab {
     Q_OBJECT
 public:
     explicit HistoryTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     QLineEdit *search() const { return search_; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refresh();
+    void listResized(int width) override;
 
     state::ProviderWatcher *watcher_;
     ChipRow *chips_;
     QLineEdit *search_;
     QStackedWidget *body_;
-    QScrollArea *scroll_;
     QGridLayout *grid_;
     QHash<QString, QFrame *> cards_;  // the card of each order shown
     int columns_ = 0;

@@ -27,6 +27,7 @@
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
 #include "features/waiter_tablet/taking/cart_providers.h"
 #include "features/waiter_tablet/taking/order_draft.h"
+#include "features/waiter_tablet/widgets/kept_cards.h"
 #include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QEvent>
@@ -283,38 +284,22 @@ void OrderCard::refresh() {
         billedText_->setText(QStringLiteral("Billed · %1 — cancel at the counter").arg(order_.billNumber->trimmed()));
 }
 
-OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+OrdersTab::OrdersTab(state::ProviderContainer &container, QWidget *parent) : ShellTab(parent) {
     setObjectName(QStringLiteral("ordersTab"));
-    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(new TablesHeader(container, this));
     page->addWidget(new WaiterInfoBar(container, this));
     page->addWidget(new waiter::LiveOrdersErrorBanner(container, this));
-    chips_ = new ChipRow(this);
-    const QStringList labels{QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"),
-                             QStringLiteral("Pending")};
-    for (int i = 0; i < labels.size(); ++i)
-        chips_->addChip(labels.at(i))->setObjectName(QStringLiteral("ordersTab.filter.%1").arg(i));
-    connect(chips_, &ChipRow::selected, this, [this](int index) {
-        if (index >= 0 && index < 4) watcher_->notifier(orderFilterProvider).setState(OrderFilter(index));
-    });
-    auto *chipRow = new QHBoxLayout;
-    chipRow->setContentsMargins(16, 4, 16, 4);
-    chipRow->addWidget(chips_);
-    page->addLayout(chipRow);
+    chips_ = addTabChips(
+        page, this,
+        {QStringLiteral("All"), QStringLiteral("Ready"), QStringLiteral("Cooking"), QStringLiteral("Pending")},
+        QStringLiteral("ordersTab.filter"),
+        [this](int index) { watcher_->notifier(orderFilterProvider).setState(OrderFilter(index)); });
     body_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(body_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    // The columns follow the list's own width, which settles after the tab's.
-    scroll_->viewport()->installEventFilter(this);
-    auto *canvas = new QWidget;
-    canvas->setAttribute(Qt::WA_TranslucentBackground);
-    grid_ = new QGridLayout(canvas);
-    scroll_->setWidget(canvas);
+    grid_ = cardGrid(scroll_, this);
     auto *pull = new PullToRefresh(scroll_, body_);
     pull->watch(scroll_);
     state::ProviderContainer *c = &container;
@@ -343,31 +328,23 @@ void OrdersTab::refresh() {
     }
     const std::vector<ActiveOrder> &orders = watcher_->watch(filteredOrdersProvider);
     body_->setCurrentIndex(orders.empty() ? 1 : 0);
-    std::vector<QString> ids;
-    QHash<QString, OrderCard *> kept;
-    for (const ActiveOrder &order : orders) {
-        ids.push_back(order.orderId);
-        OrderCard *card = cards_.take(order.orderId);
-        if (card) {
-            card->setOrder(order);
-        } else {
-            const QString id = order.orderId;
-            OrderCard::Actions actions;
-            actions.markServed = [this, id] { markServed(id); };
-            actions.send = [this, id] { send(id); };
-            actions.addItem = [this, id] {
-                if (const OrderCard *c = cards_.value(id)) addItem(c->order());
-            };
-            actions.modify = [this, id] { modify(id); };
-            actions.cancel = [this, id] {
-                if (const OrderCard *c = cards_.value(id)) cancel(c->order());
-            };
-            card = new OrderCard(order, actions);
-        }
-        kept.insert(order.orderId, card);
-    }
-    for (OrderCard *gone : cards_) delete gone;
-    cards_ = kept;
+    const auto newCard = [this](const ActiveOrder &order) {
+        const QString id = order.orderId;
+        OrderCard::Actions actions;
+        actions.markServed = [this, id] { markServed(id); };
+        actions.send = [this, id] { send(id); };
+        actions.addItem = [this, id] {
+            if (const OrderCard *c = cards_.value(id)) addItem(c->order());
+        };
+        actions.modify = [this, id] { modify(id); };
+        actions.cancel = [this, id] {
+            if (const OrderCard *c = cards_.value(id)) cancel(c->order());
+        };
+        return new OrderCard(order, actions);
+    };
+    const std::vector<QString> ids = keepCards(
+        cards_, orders, [](const ActiveOrder &order) { return order.orderId; }, newCard,
+        [](OrderCard *card, const ActiveOrder &order) { card->setOrder(order); });
     if (ids != order_) {
         order_ = ids;
         columns_ = 0;
@@ -377,7 +354,7 @@ void OrdersTab::refresh() {
 
 void OrdersTab::layoutCards() {
     const int width = scroll_->viewport()->width();
-    const int columns = width >= 1024 ? 3 : width >= 640 ? 2 : 1;
+    const int columns = cardColumns(width);
     grid_->setContentsMargins(16, 4, 16, 120);
     grid_->setSpacing(12);
     if (columns == columns_) return;
@@ -398,35 +375,27 @@ void OrdersTab::layoutCards() {
     grid_->setRowStretch(int(order_.size()) / columns + 1, 1);
 }
 
-void OrdersTab::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitBackdrop(this);
-}
-
-bool OrdersTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) layoutCards();
-    return QWidget::eventFilter(watched, event);
+void OrdersTab::listResized(int) {
+    layoutCards();
 }
 
 void OrdersTab::markServed(const QString &orderId) {
     // Checked in the cloud: a served, billed or cancelled order stays as it is.
-    async::fireAndForget(
-        [](waiter::WaiterOrderService orders, QString id) -> QCoro::Task<> {
-            auto writing =
-                orders.updateStatusChecked(id, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
-            co_await writing;
-        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId),
-        QStringLiteral("Waiter"));
+    moveStatus(orderId, OrderStatus::served, {OrderStatus::ready, OrderStatus::outForDelivery});
 }
 
 void OrdersTab::send(const QString &orderId) {
     // Only a placed or pending order goes to preparing; a ready one is never pulled back.
+    moveStatus(orderId, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
+}
+
+void OrdersTab::moveStatus(const QString &orderId, OrderStatus status, std::vector<OrderStatus> from) {
     async::fireAndForget(
-        [](waiter::WaiterOrderService orders, QString id) -> QCoro::Task<> {
-            auto writing =
-                orders.updateStatusChecked(id, OrderStatus::preparing, {OrderStatus::placed, OrderStatus::pending});
+        [](waiter::WaiterOrderService orders, QString id, OrderStatus status,
+           std::vector<OrderStatus> from) -> QCoro::Task<> {
+            auto writing = orders.updateStatusChecked(id, status, std::move(from));
             co_await writing;
-        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId),
+        }(watcher_->read(waiter::waiterOrderServiceProvider), orderId, status, std::move(from)),
         QStringLiteral("Waiter"));
 }
 

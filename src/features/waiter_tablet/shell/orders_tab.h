@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/waiter_tablet/shell/orders_model.h"
+#include "features/waiter_tablet/widgets/shell_tab.h"
 
 #include "core/widgets/keyed_rows.h"
 
@@ -66,7 +67,7 @@ private:
 };
 
 // The Orders tab: every running order of the restaurant, by status chip.
-class OrdersTab : public QWidget {
+class OrdersTab : public ShellTab {
     Q_OBJECT
 public:
     explicit OrdersTab(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -78,18 +79,16 @@ public:
     void modify(const QString &orderId);
     void cancel(const ActiveOrder &order);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refresh();
     void layoutCards();
+    // Writes `status` while the stored order is still in one of `from`.
+    void moveStatus(const QString &orderId, OrderStatus status, std::vector<OrderStatus> from);
+    void listResized(int width) override;
 
     state::ProviderWatcher *watcher_;
     ChipRow *chips_;
     QStackedWidget *body_;
-    QScrollArea *scroll_;
     QGridLayout *grid_;
     QHash<QString, OrderCard *> cards_;
     std::vector<QString> order_;

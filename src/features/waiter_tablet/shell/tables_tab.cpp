@@ -26,6 +26,7 @@
 #include "features/waiter_tablet/shell/waiter_info_bar.h"
 #include "features/waiter_tablet/taking/order_draft.h"
 #include "features/waiter_tablet/taking/tablet_format.h"
+#include "features/waiter_tablet/widgets/kept_cards.h"
 #include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QEvent>
@@ -41,9 +42,8 @@ namespace features::waiter_tablet {
 
 using waiter::TableFilter;
 
-TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : ShellTab(parent) {
     setObjectName(names::kTablesTab);
-    addBackdrop(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(6);
@@ -98,17 +98,10 @@ TablesTab::TablesTab(state::ProviderContainer &container, QWidget *parent) : QWi
     body_ = new QStackedWidget(this);
     scroll_ = new QScrollArea(body_);
     scroll_->setObjectName(names::kTablesGrid);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    // The cards follow the grid's own width. It settles after the tab's: a tab built or shown
-    // again is resized before its scroll area has laid out its viewport.
-    scroll_->viewport()->installEventFilter(this);
-    grid_ = new QWidget;
-    grid_->setAttribute(Qt::WA_TranslucentBackground);
-    gridLayout_ = new QGridLayout(grid_);
-    scroll_->setWidget(grid_);
+    // A tab built or shown again is resized before its scroll area has laid out its viewport.
+    gridLayout_ = cardGrid(scroll_, this);
+    grid_ = gridLayout_->parentWidget();
     auto *pull = new PullToRefresh(scroll_, body_);
     pull->watch(scroll_);
     state::ProviderContainer *c = &container;
@@ -167,24 +160,19 @@ void TablesTab::refresh() {
     const auto &tables = watcher_->watch(waiter::filteredTablesProvider);
     body_->setCurrentIndex(tables.empty() ? 1 : 0);
     const bool compact = gridShapeFor(gridWidth()).compact;
-    std::vector<int64_t> order;
-    QHash<int64_t, TableCard *> kept;
-    for (const waiter::TableSummary &summary : tables) {
-        order.push_back(summary.number);
-        TableCard *card = cards_.take(summary.number);
-        if (!card) {
-            card = new TableCard(summary, compact, region, grid_);
-            const int64_t number = summary.number;
-            card->onSeatTap = [this, number](int64_t seat) { openSeat(number, seat); };
-            card->onTap = [this, number] { tapTable(number); };
-        } else if (!(card->summary() == summary)) {
-            card->setSummary(summary, compact);
-        }
-        card->setLive(live_);
-        kept.insert(summary.number, card);
-    }
-    for (TableCard *gone : cards_) delete gone;
-    cards_ = kept;
+    const auto newCard = [this, compact, &region](const waiter::TableSummary &summary) {
+        auto *card = new TableCard(summary, compact, region, grid_);
+        const int64_t number = summary.number;
+        card->onSeatTap = [this, number](int64_t seat) { openSeat(number, seat); };
+        card->onTap = [this, number] { tapTable(number); };
+        return card;
+    };
+    const std::vector<int64_t> order = keepCards(
+        cards_, tables, [](const waiter::TableSummary &summary) { return summary.number; }, newCard,
+        [compact](TableCard *card, const waiter::TableSummary &summary) {
+            if (!(card->summary() == summary)) card->setSummary(summary, compact);
+        });
+    for (TableCard *card : std::as_const(cards_)) card->setLive(live_);
     if (order != order_) {
         order_ = order;
         columns_ = 0;
@@ -225,17 +213,9 @@ void TablesTab::layoutGrid() {
     gridLayout_->setRowStretch(int(order_.size()) / std::max(1, shape.columns) + 1, 1);
 }
 
-void TablesTab::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitBackdrop(this);
-}
-
-bool TablesTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        columns_ = 0;
-        layoutGrid();
-    }
-    return QWidget::eventFilter(watched, event);
+void TablesTab::listResized(int) {
+    columns_ = 0;
+    layoutGrid();
 }
 
 void TablesTab::openSeat(int64_t table, int64_t seat) {

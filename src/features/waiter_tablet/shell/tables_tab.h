@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/waiter_tablet/widgets/shell_tab.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -20,7 +22,7 @@ class TableCard;
 
 // The live floor: the waiter bar, the zone banner, the filter chips and counts, and the table
 // cards in a grid by width. A seat opens the order screen; a table with guests its bills.
-class TablesTab : public QWidget {
+class TablesTab : public ShellTab {
     Q_OBJECT
 public:
     explicit TablesTab(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -28,14 +30,11 @@ public:
     void openSeat(int64_t table, int64_t seat);
     void tapTable(int64_t table);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refresh();
     void layoutGrid();
     int gridWidth() const;
+    void listResized(int width) override;
 
     state::ProviderWatcher *watcher_;
     QWidget *lastKnown_;
@@ -44,7 +43,6 @@ private:
     ChipRow *filters_;
     QLabel *stats_;
     QStackedWidget *body_;
-    QScrollArea *scroll_;
     QWidget *grid_;
     QGridLayout *gridLayout_;
     QHash<int64_t, TableCard *> cards_;

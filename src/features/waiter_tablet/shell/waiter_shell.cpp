@@ -11,6 +11,7 @@
 #include "features/waiter_tablet/shell/history_tab.h"
 #include "features/waiter_tablet/shell/orders_tab.h"
 #include "features/waiter_tablet/shell/tables_tab.h"
+#include "features/waiter_tablet/widgets/tab_parts.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -42,10 +43,7 @@ struct WaiterShell::MenuSync {
 
 WaiterShell::WaiterShell(state::ProviderContainer &c, QWidget *parent) : QWidget(parent) {
     setObjectName(names::kWaiterShell);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppColors::surface());
-    setPalette(palette);
+    fillSurface(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);

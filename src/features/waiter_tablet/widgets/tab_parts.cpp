@@ -4,13 +4,23 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/background_layers.h"
+#include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace features::waiter_tablet {
+
+void fillSurface(QWidget *screen) {
+    screen->setAutoFillBackground(true);
+    QPalette palette = screen->palette();
+    palette.setColor(QPalette::Window, AppColors::surface());
+    screen->setPalette(palette);
+}
 
 void addBackdrop(QWidget *tab) {
     new BgOrbs(tab);
@@ -24,6 +34,37 @@ void fitBackdrop(QWidget *tab) {
             layer->lower();
         }
     }
+}
+
+QGridLayout *cardGrid(QScrollArea *scroll, QObject *resizeWatcher) {
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll->viewport()->installEventFilter(resizeWatcher);
+    auto *canvas = new QWidget;
+    canvas->setAttribute(Qt::WA_TranslucentBackground);
+    auto *grid = new QGridLayout(canvas);
+    scroll->setWidget(canvas);
+    return grid;
+}
+
+ChipRow *addTabChips(QBoxLayout *page, QWidget *tab, const QStringList &labels, const QString &namePrefix,
+                     std::function<void(int index)> onSelected) {
+    auto *chips = new ChipRow(tab);
+    for (int i = 0; i < labels.size(); ++i)
+        chips->addChip(labels.at(i))->setObjectName(QStringLiteral("%1.%2").arg(namePrefix).arg(i));
+    QObject::connect(chips, &ChipRow::selected, tab, [count = labels.size(), onSelected](int index) {
+        if (index >= 0 && index < count) onSelected(index);
+    });
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(16, 4, 16, 4);
+    row->addWidget(chips);
+    page->addLayout(row);
+    return chips;
+}
+
+int cardColumns(int width) {
+    return width >= 1024 ? 3 : width >= 640 ? 2 : 1;
 }
 
 QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &title, const QString &line,

@@ -16,6 +16,7 @@
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,7 @@ namespace billing_testing {
 using namespace features::cashier;
 using Shift = std::optional<CashSession>;
 
-inline BillItem line(const QString &id, int64_t quantity, double price) {
-    BillItem item;
-    item.menuItemId = id;
-    item.name = id;
-    item.price = price;
-    item.quantity = quantity;
-    return item;
-}
+using cashier_testing::line;
 
 inline CurrentOrder cartOf(std::vector<BillItem> lines, std::optional<QString> method = QStringLiteral("Cash")) {
     CurrentOrder cart = CurrentOrder::fresh(QStringLiteral("Parcel"));
@@ -45,14 +39,7 @@ inline CurrentOrder cartOf(std::vector<BillItem> lines, std::optional<QString> m
     return cart;
 }
 
-inline Zone zone(const QString &name, double charge, bool percent) {
-    Zone z;
-    z.id = name;
-    z.name = name;
-    z.charge = charge;
-    z.chargePercent = percent;
-    return z;
-}
+using cashier_testing::zone;
 
 inline CashSession shift(const QString &id, const QString &counter, const QString &cashier = QStringLiteral("Asha")) {
     CashSession s;
@@ -142,16 +129,7 @@ protected:
 
 namespace billing_testing {
 
-inline WaiterOrderItem kitchenLine(const QString &id, int64_t quantity, double price,
-                                   std::optional<QString> note = std::nullopt) {
-    WaiterOrderItem item;
-    item.menuItemId = id;
-    item.name = id;
-    item.price = price;
-    item.quantity = quantity;
-    item.note = std::move(note);
-    return item;
-}
+using cashier_testing::kitchenLine;
 
 // A round of a seat closed by a waiter: created `minute` minutes after 10:00 and closed later.
 inline WaiterOrder round(const QString &id, int minute, std::vector<WaiterOrderItem> items,

@@ -204,13 +204,15 @@ TEST_F(BillingServiceTest, ASecondDeviceReceivesTheSavedBill) {
     EXPECT_DOUBLE_EQ(snap.data().value("total").toDouble(), 60);
 }
 
+// The service's session id, once resolved, into `out`.
+QCoro::Task<> resolveInto(BillingService *service, std::optional<std::optional<QString>> *out) {
+    auto resolving = service->resolveSessionId();
+    *out = co_await resolving;
+}
+
 TEST_F(BillingServiceTest, TheSessionWaitIsBoundedAtThreeSeconds) {
     std::optional<std::optional<QString>> got;
-    auto waiting = [](BillingService *s, std::optional<std::optional<QString>> *out) -> QCoro::Task<> {
-        auto resolving = s->resolveSessionId();
-        *out = co_await resolving;
-    };
-    auto task = waiting(&service(), &got);
+    auto task = resolveInto(&service(), &got);
     advance(2999);
     EXPECT_FALSE(got);
     shifts.add(shift("s1", "1"));
@@ -222,11 +224,7 @@ TEST_F(BillingServiceTest, TheSessionWaitIsBoundedAtThreeSeconds) {
 
 TEST_F(BillingServiceTest, WithoutAnyShiftValueTheWaitEndsAfterThreeSeconds) {
     std::optional<std::optional<QString>> got;
-    auto waiting = [](BillingService *s, std::optional<std::optional<QString>> *out) -> QCoro::Task<> {
-        auto resolving = s->resolveSessionId();
-        *out = co_await resolving;
-    };
-    auto task = waiting(&service(), &got);
+    auto task = resolveInto(&service(), &got);
     advance(2999);
     EXPECT_FALSE(got);
     advance(1);

@@ -10,6 +10,7 @@
 #include "models/menu.h"
 #include "support/fake_printer_links.h"
 #include "support/test_support.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ using namespace features::cashier;
 namespace {
 
 BillItem line(const QString &id, int64_t quantity, std::optional<QString> note = std::nullopt) {
-    BillItem item;
-    item.menuItemId = id;
-    item.name = id;
-    item.price = 100;
-    item.quantity = quantity;
-    item.note = std::move(note);
-    return item;
+    return cashier_testing::namedLine<BillItem>(id, quantity, 100, std::move(note));
 }
 
 CurrentOrder cartWith(std::vector<ParcelSet> sets, const QString &type = QStringLiteral("Parcel")) {

@@ -10,6 +10,7 @@
 #include "features/settings/settings_notifier.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "tests/features/cashier/order/order_records.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@ namespace cart_testing {
 
 using namespace features::cashier;
 
-inline MenuItem menuItem(const QString &id, const QString &name, double price,
-                         std::optional<double> parcelPrice = std::nullopt) {
-    MenuItem item;
-    item.id = id;
-    item.name = name;
-    item.price = price;
-    item.parcelPrice = parcelPrice;
-    return item;
-}
+using cashier_testing::menuItem;
 
 inline AddOn addOn(const QString &id, const QString &name, double price) {
     AddOn a;
@@ -37,27 +30,8 @@ inline AddOn addOn(const QString &id, const QString &name, double price) {
     return a;
 }
 
-inline BillItem line(const QString &id, int64_t quantity, double price = 10,
-                     std::optional<QString> note = std::nullopt) {
-    BillItem item;
-    item.menuItemId = id;
-    item.name = id;
-    item.price = price;
-    item.quantity = quantity;
-    item.note = std::move(note);
-    return item;
-}
-
-inline WaiterOrderItem kitchenLine(const QString &id, int64_t quantity, double price = 10,
-                                   std::optional<QString> note = std::nullopt) {
-    WaiterOrderItem item;
-    item.menuItemId = id;
-    item.name = id;
-    item.price = price;
-    item.quantity = quantity;
-    item.note = std::move(note);
-    return item;
-}
+using cashier_testing::kitchenLine;
+using cashier_testing::line;
 
 inline WaiterOrder kitchenOrder(const QString &id, std::vector<WaiterOrderItem> items,
                                 OrderStatus status = OrderStatus::placed) {

@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
+#include "features/cashier/billing/billing_steps.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/counter_printer.h"
 #include "features/cashier/billing/flows/finalise_flow.h"
@@ -55,12 +56,8 @@ Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOr
         billing::billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge, pending.channel});
     bill.items = lines;
     bill.subtotal = subtotal;
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
+    detail::applyTotals(bill, totals);
     bill.zoneCharge = zoneCharge;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
     bill.cardBrand = cardBrandForBill(c, method);
     bill.tipAmount = cart.tipAmount;
     bill.discountType = cart.discountType;
