@@ -68,8 +68,8 @@ public:
     void setSerializer(Serializer serializer) override { serializer_ = std::move(serializer); }
     bool stagesCommits() const override { return true; }
     int stages() const override { return kStages; }
-    void openStage(const std::vector<QString> &keys) override;
-    RootVersions stamp() override;
+    void openStage(const StageKeys &keys) override;
+    void stamp() override;
     void showStamped() override;
     bool settle() override;
     void makeDurable() override;
@@ -106,6 +106,8 @@ private:
     void giveBack(Link *lane);
     // Ends the stage, keeping nothing of it.
     void dropStage();
+    // Sends the stage's writes not sent yet.
+    void sendPending(Stage &s) const;
     void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, const RootVersions &versions,
                      Timestamp commitTime, const std::optional<AppliedBatch> &batch);
 

@@ -41,6 +41,8 @@ bool nextRow(QSqlQuery &q);
 const QString &documentColumns();
 // With `fields`, only those top-level fields of the data are decoded.
 RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString>> &fields = std::nullopt);
+// The same from a row of those columns' values.
+RemoteDocument readDocument(const QVariantList &row);
 // The seal of a row: a 64-bit FNV-1a over its path, stored data and times.
 qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version, qint64 createS, int createNs,
                     qint64 updateS, int updateNs);
@@ -77,8 +79,9 @@ void insertRows(StatementCache &statements, const QString &table, const QString 
 // Removes the index rows a write leaves stale and, when the write deletes the document, its row;
 // true when the document is gone. Otherwise `added` is set to the index rows to add (all of the
 // document's when its previous state is not known, else only those it did not have).
-bool dropOldRows(StatementCache &statements, const StorageWrite &write,
-                 std::vector<std::pair<QString, QByteArray>> &added);
+// `run` executes each statement with its values.
+using Run = std::function<void(const QString &sql, const QVariantList &values)>;
+bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pair<QString, QByteArray>> &added);
 // A write of a document over a known previous state, as rows ahead of its commit: its data
 // encoded and the index rows it removes and adds. None for any other write.
 std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write);

@@ -153,41 +153,51 @@ void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
 
 void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVersions &versions,
                            Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
+    if (group_ && group_->lost)
+        throw Error(ErrorCode::Internal, QStringLiteral("storage commit failed: its group is lost"));
     if (!group_) restartLogIfWanted();
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    // Inside a group each commit is a savepoint of its own: one that fails is undone alone.
+    if (group_ && !plain("SAVEPOINT one_commit")) {
+        group_->lost = true;
+        fail(QStringLiteral("savepoint"), db_.lastError());
+    }
     try {
         std::vector<std::pair<QString, QByteArray>> added;
         QVariantList indexRows;
+        const auto run = [this](const QString &sql, const QVariantList &values) {
+            QSqlQuery &q = prepared(sql);
+            sql::bindAll(q, values);
+            exec(q);
+        };
         for (const auto &w : writes) {
-            if (sql::dropOldRows(statements_, w, added)) continue;
+            if (sql::dropOldRows(run, w, added)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
-            QSqlQuery &put = prepared(QStringLiteral(
-                "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
-                "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            sql::bindAll(put, sql::documentRow(d, &w));
-            exec(put);
+            run(QStringLiteral(
+                    "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
+                    "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                sql::documentRow(d, &w));
             for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }
         // Many rows a statement: the widest document's rows go in a few steps, not one apiece.
         sql::insertRows(statements_, QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4,
                         indexRows, [this](QSqlQuery &q) { exec(q); });
-        for (const auto &[root, version] : versions) {
-            QSqlQuery &state = prepared(QStringLiteral(
-                "INSERT OR REPLACE INTO root_versions (root, version, commit_s, commit_ns) VALUES (?, ?, ?, ?)"));
-            sql::bindAll(state, {root, version, qlonglong(commitTime.seconds), commitTime.nanoseconds});
-            exec(state);
-        }
-        if (batch) {
-            QSqlQuery &b = prepared(QStringLiteral(
-                "INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) "
-                "VALUES (?, ?, ?, ?, ?)"));
-            sql::bindAll(b, sql::batchRow(*batch));
-            exec(b);
-        }
+        for (const auto &[root, version] : versions)
+            run(QStringLiteral(
+                    "INSERT OR REPLACE INTO root_versions (root, version, commit_s, commit_ns) VALUES (?, ?, ?, ?)"),
+                {root, version, qlonglong(commitTime.seconds), commitTime.nanoseconds});
+        if (batch)
+            run(QStringLiteral("INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, "
+                               "commit_ns) VALUES (?, ?, ?, ?, ?)"),
+                sql::batchRow(*batch));
+        if (group_ && !plain("RELEASE one_commit")) fail(QStringLiteral("release"), db_.lastError());
         if (!group_ && !db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
     } catch (...) {
-        if (!group_) db_.rollback();
+        if (!group_)
+            db_.rollback();
+        else if (!plain("ROLLBACK TO one_commit") || !plain("RELEASE one_commit"))
+            group_->lost = true;  // the transaction went with it (a rollback the database chose)
         throw;
     }
     for (const auto &[root, version] : versions) {
@@ -199,6 +209,11 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVe
         version_ = std::max(version_, version);
     }
     lastCommitTime_ = commitTime;
+}
+
+bool SqliteStorage::plain(const char *sql) {
+    QSqlQuery q(db_);
+    return q.exec(QString::fromLatin1(sql));
 }
 
 void SqliteStorage::restartLogIfWanted() {
@@ -220,6 +235,10 @@ void SqliteStorage::beginGroup() {
 
 void SqliteStorage::endGroup() {
     if (!group_) return;
+    if (group_->lost) {
+        abortGroup();
+        throw Error(ErrorCode::Internal, QStringLiteral("storage commit failed: the group was lost"));
+    }
     if (!db_.commit()) {
         const QSqlError e = db_.lastError();
         abortGroup();

@@ -44,10 +44,13 @@ public:
     void beginGroup() override;
     void endGroup() override;
     void abortGroup() override;
+    bool groupStands() const override { return group_ && !group_->lost; }
 
 private:
     QSqlQuery &prepared(const QString &sql) const;
     void exec(QSqlQuery &q) const;
+    // A statement without values, run as it is; false when it failed.
+    bool plain(const char *sql);
     // The versions under each root document, and the floor they start from: the one version of
     // a store written when the whole store was numbered in one sequence (0 for a newer store).
     void loadMeta();
@@ -71,6 +74,7 @@ private:
         qint64 version = 0;
         Timestamp commitTime;
         std::map<QString, std::optional<qint64>> roots;
+        bool lost = false;  // a commit's failure took the transaction with it
     };
     std::optional<GroupStart> group_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
