@@ -393,6 +393,26 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitInGroups(const std:
     return out;
 }
 
+void Engine::applyEach(const std::vector<CommitCall> &calls, std::vector<std::variant<CommitResult, Error>> &out,
+                       std::vector<size_t> &fresh) {
+    for (const auto &c : calls) {
+        try {
+            bool isFresh = false;
+            out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
+            if (isFresh) fresh.push_back(out.size() - 1);
+        } catch (const Error &e) {
+            if (e.code() != ErrorCode::Internal) {
+                out.emplace_back(e);
+                continue;
+            }
+            if (!storage_->groupStands()) throw;  // the storage failed: the group is lost
+            // Undone alone: the others of the group go on, and its error names none of theirs.
+            logLine(QStringLiteral("[cloud-engine] commit of %1 failed: %2").arg(c.caller.uid, e.toString()));
+            out.emplace_back(Error(ErrorCode::Internal, QStringLiteral("the server could not store this batch")));
+        }
+    }
+}
+
 std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std::vector<CommitCall> &calls) {
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
@@ -400,22 +420,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
     preparedFields_.clear();  // a group given up before it was stored leaves its own
     storage_->beginGroup();
     try {
-        for (const auto &c : calls) {
-            try {
-                bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
-                if (isFresh) fresh.push_back(out.size() - 1);
-            } catch (const Error &e) {
-                if (e.code() != ErrorCode::Internal) {
-                    out.emplace_back(e);
-                    continue;
-                }
-                if (!storage_->groupStands()) throw;  // the storage failed: the group is lost
-                // Undone alone: the others of the group go on, and its error names none of theirs.
-                logLine(QStringLiteral("[cloud-engine] commit of %1 failed: %2").arg(c.caller.uid, e.toString()));
-                out.emplace_back(Error(ErrorCode::Internal, QStringLiteral("the server could not store this batch")));
-            }
-        }
+        applyEach(calls, out, fresh);
         storage_->endGroup();
     } catch (...) {
         storage_->abortGroup();
@@ -447,16 +452,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
     std::vector<size_t> fresh;
     ReadMark mark;
     try {
-        for (const auto &c : calls) {
-            try {
-                bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
-                if (isFresh) fresh.push_back(out.size() - 1);
-            } catch (const Error &e) {
-                if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the stage is lost
-                out.emplace_back(e);
-            }
-        }
+        applyEach(calls, out, fresh);
         // Numbered without the engine: its readers and listeners are not held for the round trips,
         // and stages under other root documents are numbered meanwhile.
         std::set<size_t> lockIndexes;

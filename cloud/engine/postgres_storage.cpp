@@ -73,7 +73,6 @@ const QString kPutBatch = QStringLiteral(
     "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, ?) "
     "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
     "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
-const QString kReadFloor = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
 // Takes the rows of the stage's root documents (a missing one starts at the floor), in the order of
 // their names, and reads them.
 const QString kTakeRoots = QStringLiteral(
@@ -465,24 +464,12 @@ Timestamp PostgresStorage::lastCommitTime() const {
 }
 
 void PostgresStorage::loadState() {
-    QSqlQuery &q = prepared(kReadFloor);
-    exec(q);
+    Numbering n = readNumbering();
     std::lock_guard hold(stateMutex_);
-    if (sql::nextRow(q)) {
-        floor_ = newest_ = q.value(0).toLongLong();
-        lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
-    }
-    q.finish();
-    QSqlQuery &roots = prepared(QStringLiteral("SELECT root, version, commit_s, commit_ns FROM root_versions"));
-    exec(roots);
-    while (sql::nextRow(roots)) {
-        const qint64 v = roots.value(1).toLongLong();
-        versions_.insert(roots.value(0).toString(), v);
-        newest_ = std::max(newest_, v);
-        lastCommitTime_ =
-            later(lastCommitTime_, Timestamp{roots.value(2).toLongLong(), int32_t(roots.value(3).toInt())});
-    }
-    roots.finish();
+    floor_ = n.floor;
+    versions_ = std::move(n.roots);
+    newest_ = n.newest;
+    lastCommitTime_ = n.lastCommitTime;
 }
 
 void PostgresStorage::know(const QString &root, qint64 version, Timestamp time) {
@@ -496,22 +483,14 @@ void PostgresStorage::know(const QString &root, qint64 version, Timestamp time) 
 std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
     if (Stage *s = myStage())
         if (const auto held = s->documents.find(path); held != s->documents.end()) return held->second;
-    reconnectIfLost();
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(sql::documentColumns()));
-    q.bindValue(0, path);
-    exec(q);
-    std::optional<RemoteDocument> out;
-    if (sql::nextRow(q)) out = sql::readDocument(q);
-    q.finish();
-    return out;
+    return SqlStorage::get(path);
 }
 
 std::optional<qint64> PostgresStorage::versionOf(const QString &path) const {
     if (Stage *s = myStage())
         if (const auto held = s->documents.find(path); held != s->documents.end())
             return held->second ? std::optional<qint64>(held->second->version) : std::nullopt;
-    reconnectIfLost();
-    return sql::readVersion(prepared(sql::versionSql()), path);
+    return SqlStorage::versionOf(path);
 }
 
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
@@ -874,11 +853,10 @@ void PostgresStorage::dropStage() {
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
     if (Stage *s = myStage())
         if (const auto held = s->batches.find(clientId); held != s->batches.end()) return held->second;
-    reconnectIfLost();
     try {
-        return sql::readBatch(prepared(sql::batchSql()), clientId);
+        return SqlStorage::lastBatch(clientId);
     } catch (const Error &) {
-        link().suspect = true;
+        link().suspect = true;  // a read that broke off too
         throw;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cloud/engine/sql_documents.h"
-#include "cloud/engine/storage.h"
+#include "cloud/engine/sql_storage.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -43,7 +42,7 @@ struct PostgresAddress {
 // their root documents' rows only at the end (commits under other roots never wait for them);
 // each commit is logged by root, version and path and announced with NOTIFY, and every storage
 // reports the commits of the others to its engine. Failures throw cloud::Error (internal).
-class PostgresStorage final : public Storage {
+class PostgresStorage final : public SqlStorage {
 public:
     explicit PostgresStorage(const PostgresAddress &address);
     ~PostgresStorage() override;
@@ -53,9 +52,6 @@ public:
     std::optional<RemoteDocument> get(const QString &path) const override;
     std::optional<qint64> versionOf(const QString &path) const override;
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
-    std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const override {
-        return sql::prepareRows(write);
-    }
     using Storage::commit;
     // Outside a stage a commit is staged and stamped on its own.
     void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
@@ -111,8 +107,9 @@ private:
     void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, const RootVersions &versions,
                      Timestamp commitTime, const std::optional<AppliedBatch> &batch);
 
-    QSqlQuery &prepared(const QString &sql) const;
-    void exec(QSqlQuery &q) const;
+    QSqlQuery &prepared(const QString &sql) const override;
+    void exec(QSqlQuery &q) const override;
+    void beforeRead() const override { reconnectIfLost(); }
     void run(const QString &sql) const;
     void planEachRun() const;
     void open();

@@ -383,30 +383,10 @@ const QString &versionSql() {
     return kSql;
 }
 
-std::optional<qint64> readVersion(QSqlQuery &q, const QString &path) {
-    q.bindValue(0, path);
-    exec(q);
-    std::optional<qint64> out;
-    if (nextRow(q)) out = q.value(0).toLongLong();
-    q.finish();
-    return out;
-}
-
 const QString &batchSql() {
     static const QString kSql =
         QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?");
     return kSql;
-}
-
-std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId) {
-    q.bindValue(0, clientId);
-    exec(q);
-    std::optional<AppliedBatch> out;
-    if (nextRow(q))
-        out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
-                           Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
-    q.finish();
-    return out;
 }
 
 }  // namespace cloud::engine::sql

@@ -86,9 +86,8 @@ bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pai
 // encoded and the index rows it removes and adds. None for any other write.
 std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write);
 
-// The version of the document at a path, without reading it (versionSql() prepared).
+// The version of the document at a path, without reading it.
 const QString &versionSql();
-std::optional<qint64> readVersion(QSqlQuery &q, const QString &path);
 
 // Binds values to a statement's placeholders in order.
 void bindAll(QSqlQuery &q, const QVariantList &values);
@@ -98,8 +97,7 @@ QVariantList documentRow(const RemoteDocument &d, const StorageWrite *write = nu
 // A batch's row: client_id, batch_id, version, commit_s, commit_ns.
 QVariantList batchRow(const AppliedBatch &b);
 
-// The last batch a client had applied, read through a statement prepared from batchSql().
+// The last batch a client had applied: batch_id, version, commit_s, commit_ns.
 const QString &batchSql();
-std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId);
 
 }  // namespace cloud::engine::sql

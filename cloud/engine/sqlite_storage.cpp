@@ -113,37 +113,11 @@ void SqliteStorage::addSealColumn(const QString &filePath) {
 }
 
 void SqliteStorage::loadMeta() {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
-    exec(q);
-    if (sql::nextRow(q)) {
-        floor_ = version_ = q.value(0).toLongLong();
-        lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
-    }
-    q.finish();
-    QSqlQuery &roots = prepared(QStringLiteral("SELECT root, version, commit_s, commit_ns FROM root_versions"));
-    exec(roots);
-    while (sql::nextRow(roots)) {
-        const qint64 v = roots.value(1).toLongLong();
-        roots_.insert(roots.value(0).toString(), v);
-        version_ = std::max(version_, v);
-        const Timestamp t{roots.value(2).toLongLong(), int32_t(roots.value(3).toInt())};
-        if (lastCommitTime_ < t) lastCommitTime_ = t;
-    }
-    roots.finish();
-}
-
-std::optional<RemoteDocument> SqliteStorage::get(const QString &path) const {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(sql::documentColumns()));
-    q.bindValue(0, path);
-    exec(q);
-    std::optional<RemoteDocument> out;
-    if (sql::nextRow(q)) out = sql::readDocument(q);
-    q.finish();
-    return out;
-}
-
-std::optional<qint64> SqliteStorage::versionOf(const QString &path) const {
-    return sql::readVersion(prepared(sql::versionSql()), path);
+    const Numbering n = readNumbering();
+    floor_ = n.floor;
+    roots_ = n.roots;
+    version_ = n.newest;
+    lastCommitTime_ = n.lastCommitTime;
 }
 
 void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
@@ -259,10 +233,6 @@ void SqliteStorage::abortGroup() {
             roots_.remove(root);
     }
     group_.reset();
-}
-
-std::optional<AppliedBatch> SqliteStorage::lastBatch(const QString &clientId) const {
-    return sql::readBatch(prepared(sql::batchSql()), clientId);
 }
 
 }  // namespace cloud::engine
