@@ -37,11 +37,13 @@ struct PostgresAddress {
 
 // Documents and their field indexes in PostgreSQL, with the semantics of the SQLite storage
 // (texts and paths compared in bytes, integers and doubles kept apart in the stored form).
-// Several engines (server processes) may share one schema: commits are staged side by side,
-// each on a connection of its own holding the documents it writes, and take their versions on
-// their root documents' rows only at the end (commits under other roots never wait for them);
-// each commit is logged by root, version and path and announced with NOTIFY, and every storage
-// reports the commits of the others to its engine. Failures throw cloud::Error (internal).
+// Several engines (server processes) may share one schema: a group of commits (of many
+// restaurants) is staged on a connection of its own holding the documents it writes and its root
+// documents' rows (commits under other roots never wait for it). A stage costs three round trips
+// whatever it holds: its locks and reads as it opens, its writes, stamp and commit together, and
+// the wait for the disk, which the stages waiting at once share. Each commit is logged by root,
+// version and path and announced with NOTIFY, and every storage reports the commits of the
+// others to its engine. Failures throw cloud::Error (internal).
 class PostgresStorage final : public SqlStorage {
 public:
     explicit PostgresStorage(const PostgresAddress &address);

@@ -136,8 +136,8 @@ public:
     // lost and only abortGroup() is left.
     virtual bool groupStands() const { return false; }
 
-    // A storage whose commits may be prepared side by side, each on a stage of its own (a
-    // connection and transaction), and given their versions one after another only at the end.
+    // A storage whose commits may be prepared side by side, each group on a stage of its own (a
+    // connection and transaction), and made durable together at the end.
     virtual bool stagesCommits() const { return false; }
     // How many stages may be open at once.
     virtual int stages() const { return 1; }
