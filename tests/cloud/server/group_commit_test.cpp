@@ -128,6 +128,36 @@ TEST_P(GroupCommit, GroupsOfManyRestaurantsFromSeveralThreadsKeepEachRestaurants
     }
 }
 
+// A group whose writes take many more statements than are sent before one waits for their answers
+// (every field of a wide bill changed, and many bills) is stored whole, its index rows and all.
+TEST_P(GroupCommit, AGroupOfManyStatementsIsStoredWhole) {
+    engine::Engine engine(openStorage());
+    constexpr int kFields = 150;
+    QVariantMap before, after;
+    for (int f = 0; f < kFields; ++f) {
+        before.insert(QStringLiteral("f%1").arg(f), f);
+        after.insert(QStringLiteral("f%1").arg(f), 1000 + f);
+    }
+    engine.commit(kServer, {{setDoc(bill(1, "wide"), before)}, {}, 0});
+    std::vector<engine::Engine::CommitCall> calls{{kServer, {{setDoc(bill(1, "wide"), after)}, "till-1", 1}}};
+    for (int b = 0; b < 100; ++b)
+        calls.push_back({kServer, {{setDoc(bill(2 + b % 3, QStringLiteral("B-%1").arg(b)), {{"f7", b}})}, {}, 0}});
+    for (const auto &o : engine.commitGroup(calls)) ASSERT_TRUE(std::holds_alternative<CommitResult>(o));
+    const auto found = [&](int restaurant, const QVariant &value) {
+        QuerySpec q;
+        q.parentPath = root(restaurant);
+        q.collectionId = "bills";
+        q.filters = {Filter{FieldPath::parse("f7"), Op::Equal, value}};
+        return engine.runQuery(kServer, q).documents.size();
+    };
+    EXPECT_EQ(found(1, 7), 0u) << "an index row of the old value is left";
+    EXPECT_EQ(found(1, 1007), 1u);
+    EXPECT_EQ(engine.getDocument(kServer, bill(1, "wide")).data, after);
+    EXPECT_EQ(engine.version(root(1)), 2);
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(engine.version(root(r)), r == 2 ? 34 : 33) << r;
+    EXPECT_EQ(found(3, 4), 1u);
+}
+
 // A storage as the engine sees it, counting the groups it gave up; once `fatal` is written it
 // stops working for good, as a disk that fails or a database that goes away in a group does.
 class WatchedStorage final : public engine::Storage {
