@@ -132,9 +132,10 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVe
     if (!group_) restartLogIfWanted();
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     // Inside a group each commit is a savepoint of its own: one that fails is undone alone.
-    if (group_ && !plain("SAVEPOINT one_commit")) {
+    QSqlError failed;
+    if (group_ && !plain("SAVEPOINT one_commit", &failed)) {
         group_->lost = true;
-        fail(QStringLiteral("savepoint"), db_.lastError());
+        fail(QStringLiteral("savepoint"), failed);
     }
     try {
         std::vector<std::pair<QString, QByteArray>> added;
@@ -165,7 +166,7 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVe
             run(QStringLiteral("INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, "
                                "commit_ns) VALUES (?, ?, ?, ?, ?)"),
                 sql::batchRow(*batch));
-        if (group_ && !plain("RELEASE one_commit")) fail(QStringLiteral("release"), db_.lastError());
+        if (group_ && !plain("RELEASE one_commit", &failed)) fail(QStringLiteral("release"), failed);
         if (!group_ && !db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
     } catch (...) {
         if (!group_)
@@ -185,9 +186,11 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVe
     lastCommitTime_ = commitTime;
 }
 
-bool SqliteStorage::plain(const char *sql) {
+bool SqliteStorage::plain(const char *sql, QSqlError *error) {
     QSqlQuery q(db_);
-    return q.exec(QString::fromLatin1(sql));
+    if (q.exec(QString::fromLatin1(sql))) return true;
+    if (error) *error = q.lastError();
+    return false;
 }
 
 void SqliteStorage::restartLogIfWanted() {

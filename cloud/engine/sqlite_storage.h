@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <map>
@@ -44,8 +45,8 @@ protected:
     void exec(QSqlQuery &q) const override;
 
 private:
-    // A statement without values, run as it is; false when it failed.
-    bool plain(const char *sql);
+    // A statement without values, run as it is; false (and what failed) when it failed.
+    bool plain(const char *sql, QSqlError *error = nullptr);
     // The versions under each root document, and the floor they start from.
     void loadMeta();
     // Stores made before rows were sealed gain the column; their old rows stay unsealed.
