@@ -393,6 +393,26 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitInGroups(const std:
     return out;
 }
 
+void Engine::applyEach(const std::vector<CommitCall> &calls, std::vector<std::variant<CommitResult, Error>> &out,
+                       std::vector<size_t> &fresh) {
+    for (const auto &c : calls) {
+        try {
+            bool isFresh = false;
+            out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
+            if (isFresh) fresh.push_back(out.size() - 1);
+        } catch (const Error &e) {
+            if (e.code() != ErrorCode::Internal) {
+                out.emplace_back(e);
+                continue;
+            }
+            if (!storage_->groupStands()) throw;  // the storage failed: the group is lost
+            // Undone alone: the others of the group go on, and its error names none of theirs.
+            logLine(QStringLiteral("[cloud-engine] commit of %1 failed: %2").arg(c.caller.uid, e.toString()));
+            out.emplace_back(Error(ErrorCode::Internal, QStringLiteral("the server could not store this batch")));
+        }
+    }
+}
+
 std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std::vector<CommitCall> &calls) {
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
@@ -400,16 +420,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitTogether(const std:
     preparedFields_.clear();  // a group given up before it was stored leaves its own
     storage_->beginGroup();
     try {
-        for (const auto &c : calls) {
-            try {
-                bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
-                if (isFresh) fresh.push_back(out.size() - 1);
-            } catch (const Error &e) {
-                if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the group is lost
-                out.emplace_back(e);
-            }
-        }
+        applyEach(calls, out, fresh);
         storage_->endGroup();
     } catch (...) {
         storage_->abortGroup();
@@ -425,54 +436,30 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
     // The stage holds every document the group writes and every batch it records, so what is
     // read and checked here stays so until it is stored: a commit racing another on the same
     // document waits for it and then sees its outcome.
-    std::vector<QString> keys;
-    std::vector<QString> written;
+    StageKeys keys;
+    std::set<QString> roots;
     for (const auto &c : calls) {
+        std::vector<QString> written;
         for (const auto &w : c.request.writes) written.push_back(w.path);
-        if (!c.request.clientId.isEmpty())
-            keys.push_back(QStringLiteral("batch ") + batchKey(c.caller, c.request.clientId));
+        for (const auto &root : rootsOf(written)) roots.insert(root);
+        keys.paths.insert(keys.paths.end(), written.begin(), written.end());
+        if (!c.request.clientId.isEmpty()) keys.batches.push_back(batchKey(c.caller, c.request.clientId));
     }
-    keys.insert(keys.end(), written.begin(), written.end());
-    const std::vector<QString> roots = rootsOf(written);
+    keys.roots.assign(roots.begin(), roots.end());
     storage_->openStage(keys);
-    RootVersions stagedFrom;
-    for (const auto &root : roots) stagedFrom[root] = storage_->lastVersion(root);
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
     std::vector<size_t> fresh;
     ReadMark mark;
     try {
-        for (const auto &c : calls) {
-            try {
-                bool isFresh = false;
-                out.emplace_back(apply(c.caller, c.request, isFresh, true, c.prepared.get()));  // checked
-                if (isFresh) fresh.push_back(out.size() - 1);
-            } catch (const Error &e) {
-                if (e.code() == ErrorCode::Internal) throw;  // the storage failed: the stage is lost
-                out.emplace_back(e);
-            }
-        }
+        applyEach(calls, out, fresh);
         // Numbered without the engine: its readers and listeners are not held for the round trips,
         // and stages under other root documents are numbered meanwhile.
         std::set<size_t> lockIndexes;
-        for (const auto &root : roots) lockIndexes.insert(qHash(root) % kStampLocks);
+        for (const auto &root : keys.roots) lockIndexes.insert(qHash(root) % kStampLocks);
         std::vector<std::unique_lock<std::mutex>> stamping;
         for (size_t i : lockIndexes) stamping.emplace_back(stampLocks_[i]);
-        const RootVersions moved = storage_->stamp();
-        // What the stage numbered after the versions it began from moves with them (a batch sent
-        // again within the stage answers with the first one's numbers too).
-        const auto shift = [&](const QString &root, qint64 &version) {
-            const auto by = moved.find(root);
-            const auto from = stagedFrom.find(root);
-            if (by != moved.end() && from != stagedFrom.end() && version > from->second) version += by->second;
-        };
-        for (size_t i = 0; i < out.size(); ++i) {
-            auto *r = std::get_if<CommitResult>(&out[i]);
-            if (!r) continue;
-            const auto &writes = calls[i].request.writes;
-            shift(writes.empty() ? QString() : paths::rootDocumentOf(writes.front().path), r->version);
-            for (auto &d : r->documents) shift(paths::rootDocumentOf(d.path), d.version);
-        }
+        storage_->stamp();
         std::lock_guard hold(mutex_);
         storage_->showStamped();
         stamping.clear();

@@ -139,6 +139,10 @@ private:
     static CommitRequest checkedRequest(const CommitRequest &request);
     // The group in one storage step, or each commit alone when the storage fails the step.
     std::vector<std::variant<CommitResult, Error>> commitInGroups(const std::vector<CommitCall> &calls);
+    // Applies each commit of a group in turn, answering each in `out` (`fresh`: those stored now);
+    // throws when the storage fails the group as a whole.
+    void applyEach(const std::vector<CommitCall> &calls, std::vector<std::variant<CommitResult, Error>> &out,
+                   std::vector<size_t> &fresh);
     // The group in one storage step; throws when the storage fails it (nothing is kept then).
     std::vector<std::variant<CommitResult, Error>> commitTogether(const std::vector<CommitCall> &calls);
     // The group on a stage of its own, held only to be numbered and told; throws as commitTogether().

@@ -1,6 +1,7 @@
 #include "cloud/engine/postgres_storage.h"
 
 #include "cloud/engine/index_key.h"
+#include "cloud/engine/pg_pipeline.h"
 #include "cloud/value/error.h"
 #include "cloud/value/path.h"
 #include "core/utils/clock.h"
@@ -72,8 +73,6 @@ const QString kPutBatch = QStringLiteral(
     "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, ?) "
     "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
     "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
-const QString kReadFloor = QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1");
-const QString kReadRoot = QStringLiteral("SELECT version, commit_s, commit_ns FROM root_versions WHERE root = ?");
 // Takes the rows of the stage's root documents (a missing one starts at the floor), in the order of
 // their names, and reads them.
 const QString kTakeRoots = QStringLiteral(
@@ -90,23 +89,23 @@ const QString kPutIndexed = QStringLiteral(
                                 .arg(kPutDocument);
 const QString kPutIndexedWithBatch = QString(kPutIndexed).replace(
     QStringLiteral(" SELECT 1"), QStringLiteral(", batch AS (%1) SELECT 1").arg(kPutBatch));
-// What a stage's stamp writes once it holds its root documents' rows, as one statement: the
-// versions of its documents and batches moved on, its change log, the log pruned (below each
-// bound), the rows, the other servers told, and the commit let go before it is on disk (settle()
-// waits for that).
+// What a stage's stamp writes, as one statement sent with the stage's writes and its commit: its
+// change log, the log pruned (below each bound), its root documents' rows, the other servers told,
+// and the commit let go before it is on disk (settle() waits for that).
 const QString kStampStage = QStringLiteral(
-    "WITH fixed AS (UPDATE documents d SET version = f.version, seal = f.seal "
-    "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[])) AS f(path, version, seal) "
-    "WHERE d.path = f.path), "
-    "batches AS (UPDATE applied_batches a SET version = a.version + b.moved "
-    "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS b(client_id, moved) WHERE a.client_id = b.client_id), "
-    "logged AS (INSERT INTO root_changes (root, version, path, origin) SELECT l.root, l.version, l.path, "
+    "WITH logged AS (INSERT INTO root_changes (root, version, path, origin) SELECT l.root, l.version, l.path, "
     "CAST(? AS text) FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS text[])) AS l(root, version, path)), "
     "pruned AS (DELETE FROM root_changes c USING unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS p(root, below) "
     "WHERE c.root = p.root AND c.version < p.below), "
     "state AS (UPDATE root_versions s SET version = n.version, commit_s = ?, commit_ns = ? "
     "FROM unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS n(root, version) WHERE s.root = n.root) "
     "SELECT pg_notify(?, ?), set_config('synchronous_commit', 'off', true)");
+// What a stage reads as it opens, once it holds its keys: the documents and batches it writes.
+const QString kReadDocuments =
+    QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ANY (CAST(? AS text[]))").arg(sql::documentColumns());
+const QString kReadBatches = QStringLiteral(
+    "SELECT client_id, batch_id, version, commit_s, commit_ns FROM applied_batches "
+    "WHERE client_id = ANY (CAST(? AS text[]))");
 // The commits of root documents past what this storage reported (a root it does not know: past the
 // floor), of the roots named or of all.
 const QString kChangesSince = QStringLiteral(
@@ -133,7 +132,8 @@ QString textArray(const QStringList &items) {
     return out + QLatin1Char('}');
 }
 
-QString bigintArray(const std::vector<qint64> &items) {
+template <class Numbers>
+QString bigintArray(const Numbers &items) {
     QStringList numbers;
     for (qint64 n : items) numbers << QString::number(n);
     return QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
@@ -208,16 +208,18 @@ QString connectOptions(const QString &options) {
 
 struct PostgresStorage::Stage {
     Link *link = nullptr;
-    // Each root document's version as the stage first read it (what it stages follows it), and
-    // the last version staged under it.
-    RootVersions from;
+    // Each root document's version as its row was taken when the stage opened (held until its
+    // end, so what it numbers follows it without gaps), and the last version staged under it.
+    RootVersions taken;
     RootVersions versions;
     Timestamp commitTime;
-    // What the stage left at each path it wrote: the document's row (none: removed).
-    std::map<QString, std::optional<QVariantList>> rows;
+    // The documents and batches it writes, as stored before it, then as it left them (none: there
+    // is none): its reads of them need no round trip.
+    std::map<QString, std::optional<RemoteDocument>> documents;
+    std::map<QString, std::optional<AppliedBatch>> batches;
+    // Its writes, sent with its stamp, or before a read that would see them (a scan).
+    pg::Pipeline pending;
     std::vector<std::tuple<QString, qint64, QString>> log;  // each root, version and path written
-    std::map<QString, QString> batches;                     // the clients whose batches it recorded: their roots
-    bool keepsGiven = false;  // a commit outside a stage: its versions stand where they are ahead
 };
 
 PostgresAddress PostgresAddress::parse(const QString &text) {
@@ -444,25 +446,8 @@ void PostgresStorage::exec(QSqlQuery &q) const {
 }
 
 qint64 PostgresStorage::lastVersion(const QString &root) const {
-    if (Stage *s = myStage()) {
-        // Read once a stage, after its documents are held: every commit of them is within it.
-        if (const auto known = s->versions.find(root); known != s->versions.end()) return known->second;
-        QSqlQuery &q = prepared(kReadRoot);
-        q.bindValue(0, root);
-        exec(q);
-        qint64 v = 0;
-        {
-            std::lock_guard hold(stateMutex_);
-            v = versions_.value(root, floor_);
-        }
-        if (sql::nextRow(q)) {
-            v = std::max(v, qint64(q.value(0).toLongLong()));
-            s->commitTime = later(s->commitTime, Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())});
-        }
-        q.finish();
-        s->from[root] = s->versions[root] = v;
-        return v;
-    }
+    if (Stage *s = myStage())
+        if (const auto held = s->versions.find(root); held != s->versions.end()) return held->second;
     std::lock_guard hold(stateMutex_);
     return versions_.value(root, floor_);
 }
@@ -479,24 +464,12 @@ Timestamp PostgresStorage::lastCommitTime() const {
 }
 
 void PostgresStorage::loadState() {
-    QSqlQuery &q = prepared(kReadFloor);
-    exec(q);
+    Numbering n = readNumbering();
     std::lock_guard hold(stateMutex_);
-    if (sql::nextRow(q)) {
-        floor_ = newest_ = q.value(0).toLongLong();
-        lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
-    }
-    q.finish();
-    QSqlQuery &roots = prepared(QStringLiteral("SELECT root, version, commit_s, commit_ns FROM root_versions"));
-    exec(roots);
-    while (sql::nextRow(roots)) {
-        const qint64 v = roots.value(1).toLongLong();
-        versions_.insert(roots.value(0).toString(), v);
-        newest_ = std::max(newest_, v);
-        lastCommitTime_ =
-            later(lastCommitTime_, Timestamp{roots.value(2).toLongLong(), int32_t(roots.value(3).toInt())});
-    }
-    roots.finish();
+    floor_ = n.floor;
+    versions_ = std::move(n.roots);
+    newest_ = n.newest;
+    lastCommitTime_ = n.lastCommitTime;
 }
 
 void PostgresStorage::know(const QString &root, qint64 version, Timestamp time) {
@@ -508,19 +481,16 @@ void PostgresStorage::know(const QString &root, qint64 version, Timestamp time) 
 }
 
 std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
-    reconnectIfLost();
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(sql::documentColumns()));
-    q.bindValue(0, path);
-    exec(q);
-    std::optional<RemoteDocument> out;
-    if (sql::nextRow(q)) out = sql::readDocument(q);
-    q.finish();
-    return out;
+    if (Stage *s = myStage())
+        if (const auto held = s->documents.find(path); held != s->documents.end()) return held->second;
+    return SqlStorage::get(path);
 }
 
 std::optional<qint64> PostgresStorage::versionOf(const QString &path) const {
-    reconnectIfLost();
-    return sql::readVersion(prepared(sql::versionSql()), path);
+    if (Stage *s = myStage())
+        if (const auto held = s->documents.find(path); held != s->documents.end())
+            return held->second ? std::optional<qint64>(held->second->version) : std::nullopt;
+    return SqlStorage::versionOf(path);
 }
 
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
@@ -531,6 +501,7 @@ void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit)
     constexpr int kFirstPage = 32;
     constexpr int kLargestPage = 4096;
     Link &l = link();
+    if (Stage *s = myStage()) sendPending(*s);
     const bool snapshot = !myStage() && !l.inScan;
     if (snapshot) run(QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
     const bool outer = !l.inScan;
@@ -566,17 +537,14 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, const Root
         return;
     }
     // A commit outside a stage is a stage of its own, numbered after what it was given.
-    std::vector<QString> keys;
-    for (const auto &w : writes) keys.push_back(w.path);
-    if (batch) keys.push_back(QStringLiteral("batch ") + batch->clientId);
+    StageKeys keys;
+    for (const auto &w : writes) keys.paths.push_back(w.path);
+    if (batch) keys.batches.push_back(batch->clientId);
+    for (const auto &[root, version] : versions) keys.roots.push_back(root);
     openStage(keys);
     try {
         Stage *s = myStage();
-        s->keepsGiven = true;
-        for (const auto &[root, version] : versions) {
-            lastVersion(root);
-            s->from[root] = s->versions[root] = std::max(s->from[root], version - 1);
-        }
+        for (const auto &[root, version] : versions) s->versions[root] = std::max(s->versions[root], version - 1);
         stageCommit(*s, writes, versions, commitTime, batch);
     } catch (...) {
         drop();
@@ -610,152 +578,145 @@ void PostgresStorage::giveBack(Link *lane) {
     laneFree_.notify_one();
 }
 
-void PostgresStorage::openStage(const std::vector<QString> &keys) {
+void PostgresStorage::openStage(const StageKeys &keys) {
     if (myStage()) throw Error(ErrorCode::Internal, QStringLiteral("a commit stage is open on this thread already"));
     Link *lane = takeLane();
     auto stage = std::make_unique<Stage>();
     stage->link = lane;
     tBound = {this, stage.get()};
-    bool begun = false;
     try {
         if (lane->suspect) {
             if (!lane->db.isOpen() || !QSqlQuery(lane->db).exec(QStringLiteral("SELECT 1"))) openLink(*lane);
             lane->suspect = false;
         }
-        if (!lane->db.transaction()) {
+        // In one order everywhere, so two stages never wait for each other both ways: its keys,
+        // then its roots' rows (a missing one starts at the floor), in the order of their names.
+        std::set<qint64> locks;
+        for (const QString &path : keys.paths) locks.insert(lockKey(address_.schema, path));
+        for (const QString &client : keys.batches)
+            locks.insert(lockKey(address_.schema, QStringLiteral("batch ") + client));
+        const auto opening = [&] {
+            pg::Pipeline p;
+            p.add(QStringLiteral("BEGIN"));
+            if (!locks.empty()) p.add(kLockKeys, {bigintArray(locks)});
+            const size_t roots = p.add(kTakeRoots, {floor_, textArray(QStringList(keys.roots.begin(), keys.roots.end()))});
+            const size_t documents = p.add(kReadDocuments, {textArray(QStringList(keys.paths.begin(), keys.paths.end()))});
+            const size_t batches =
+                p.add(kReadBatches, {textArray(QStringList(keys.batches.begin(), keys.batches.end()))});
+            std::vector<pg::Rows> read = p.run(lane->db);
+            return std::make_tuple(std::move(read[roots]), std::move(read[documents]), std::move(read[batches]));
+        };
+        std::tuple<pg::Rows, pg::Rows, pg::Rows> read;
+        try {
+            read = opening();
+        } catch (const Error &) {
             // An idle connection the database dropped (it restarted, or a standby took over): opened again once.
+            if (pg::connected(lane->db)) throw;
             openLink(*lane);
-            if (!lane->db.transaction()) {
-                lane->suspect = true;
-                fail(QStringLiteral("begin"), lane->db.lastError());
+            read = opening();
+        }
+        const auto &[roots, documents, batches] = read;
+        {
+            std::lock_guard hold(stateMutex_);
+            stage->commitTime = lastCommitTime_;
+            for (const QVariantList &row : roots.rows) {
+                const QString root = row[0].toString();
+                stage->taken[root] = stage->versions[root] = std::max(row[1].toLongLong(), versions_.value(root, floor_));
+                stage->commitTime = later(stage->commitTime, Timestamp{row[2].toLongLong(), int32_t(row[3].toInt())});
             }
         }
-        begun = true;
-        // In one order everywhere, so two stages never wait for each other both ways.
-        std::set<qint64> locks;
-        for (const QString &key : keys) locks.insert(lockKey(address_.schema, key));
-        if (!locks.empty()) {
-            QSqlQuery &lock = prepared(kLockKeys);
-            lock.bindValue(0, bigintArray(std::vector<qint64>(locks.begin(), locks.end())));
-            exec(lock);
-            lock.finish();
+        for (const QString &root : keys.roots)
+            if (!stage->taken.contains(root))
+                throw Error(ErrorCode::Internal, QStringLiteral("no version row for %1").arg(root));
+        for (const QString &path : keys.paths) stage->documents[path] = std::nullopt;
+        for (const QVariantList &row : documents.rows) {
+            RemoteDocument d = sql::readDocument(row);
+            stage->documents[d.path] = std::move(d);
         }
-        // Its documents held, every commit of them is within their roots' versions, read as the
-        // engine asks for them (lastVersion): what the stage writes is numbered after them, and
-        // moved on when it is stamped.
-        std::lock_guard hold(stateMutex_);
-        stage->commitTime = lastCommitTime_;
+        for (const QString &client : keys.batches) stage->batches[client] = std::nullopt;
+        for (const QVariantList &row : batches.rows)
+            stage->batches[row[0].toString()] =
+                AppliedBatch{row[0].toString(), row[1].toLongLong(), row[2].toLongLong(),
+                             Timestamp{row[3].toLongLong(), int32_t(row[4].toInt())}};
+    } catch (const Error &) {
+        lane->suspect = true;
+        tBound = {};
+        lane->db.rollback();
+        giveBack(lane);
+        throw;
     } catch (...) {
         tBound = {};
-        if (begun) lane->db.rollback();
+        lane->db.rollback();
         giveBack(lane);
         throw;
     }
     stage.release();  // owned through tBound until stamped or dropped
 }
 
+void PostgresStorage::sendPending(Stage &s) const {
+    if (s.pending.empty()) return;
+    try {
+        s.pending.run(s.link->db);
+    } catch (const Error &) {
+        s.link->suspect = true;
+        throw;
+    }
+}
+
 void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &writes, const RootVersions &versions,
                                   Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
+    for (const auto &[root, version] : versions)
+        if (!s.taken.contains(root))
+            throw Error(ErrorCode::Internal, QStringLiteral("storage commit failed: %1 is not held").arg(root));
     std::vector<std::pair<QString, QByteArray>> added;
     bool batchStored = !batch;
+    const auto run = [&s](const QString &sql, const QVariantList &values) { s.pending.add(sql, values); };
     for (const auto &w : writes) {
         const QString root = paths::rootDocumentOf(w.path);
         s.log.emplace_back(root, versions.at(root), w.path);
-        if (sql::dropOldRows(s.link->statements, w, added)) {
-            s.rows[w.path] = std::nullopt;
-            continue;
-        }
+        s.documents[w.path] = w.document;
+        if (sql::dropOldRows(run, w, added)) continue;
         const RemoteDocument &d = *w.document;
-        QVariantList row = sql::documentRow(d, &w);
         QStringList fields, keys;
         for (const auto &[field, key] : added) {
             fields << field;
             keys << QString::fromLatin1(key.toHex());
         }
-        // One round trip a document: its row, its index rows and (with the first) the batch.
-        QSqlQuery &put = prepared(batchStored ? kPutIndexed : kPutIndexedWithBatch);
-        QVariantList values = row;
+        // One statement a document: its row, its index rows and (with the first) the batch.
+        QVariantList values = sql::documentRow(d, &w);
         values << paths::parentOf(d.path) << d.path << textArray(fields) << textArray(keys);
         if (!batchStored) values << sql::batchRow(*batch);
-        sql::bindAll(put, values);
-        exec(put);
-        put.finish();
+        s.pending.add(batchStored ? kPutIndexed : kPutIndexedWithBatch, values);
         batchStored = true;
-        s.rows[w.path] = std::move(row);
     }
     if (batch) {
-        if (!batchStored) {  // the commit only removed documents
-            QSqlQuery &b = prepared(kPutBatch);
-            sql::bindAll(b, sql::batchRow(*batch));
-            exec(b);
-        }
-        // Its version is the one under the root of the commit's first write.
-        s.batches[batch->clientId] = writes.empty() ? QString() : paths::rootDocumentOf(writes.front().path);
+        if (!batchStored) s.pending.add(kPutBatch, sql::batchRow(*batch));  // the commit only removed documents
+        s.batches[batch->clientId] = *batch;
     }
-    for (const auto &[root, version] : versions) {
-        s.from.try_emplace(root, version - 1);
-        s.versions[root] = version;
-    }
+    for (const auto &[root, version] : versions) s.versions[root] = version;
     s.commitTime = later(s.commitTime, commitTime);
 }
 
-RootVersions PostgresStorage::stamp() {
+void PostgresStorage::stamp() {
     Stage *s = myStage();
-    if (!s) return {};
-    if (s->log.empty() && s->batches.empty() && s->versions == s->from) {  // nothing was staged
+    if (!s) return;
+    RootVersions base, last;
+    for (const auto &[root, v] : s->versions)
+        if (v != s->taken.at(root)) {
+            base[root] = s->taken.at(root);
+            last[root] = v;
+        }
+    if (s->pending.empty() && last.empty()) {  // nothing was staged
         dropStage();
-        return {};
+        return;
     }
-    RootVersions moved, base, last;
-    Timestamp time = s->commitTime;
+    const Timestamp time = s->commitTime;
     try {
-        // The rows of its own root documents, held only from here to the end: the versions under
-        // each root follow each other without gaps, in the order they are stored, on every server;
-        // stages under other roots are stamped meanwhile.
-        QStringList roots;
-        for (const auto &[root, v] : s->versions)
-            if (v != s->from.at(root)) roots << root;
-        QSqlQuery &q = prepared(kTakeRoots);
-        sql::bindAll(q, {floor_, textArray(roots)});
-        exec(q);
-        while (sql::nextRow(q)) {
-            const QString root = q.value(0).toString();
-            base[root] = q.value(1).toLongLong();
-            time = later(time, Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())});
-        }
-        q.finish();
-        for (const QString &root : roots) {
-            if (!base.contains(root)) throw Error(ErrorCode::Internal, QStringLiteral("no version row for %1").arg(root));
-            moved[root] = base[root] - s->from.at(root);
-            if (s->keepsGiven && moved[root] < 0) moved[root] = 0;
-            last[root] = s->versions.at(root) + moved[root];
-        }
-        // Everything else the stamp writes goes in one statement: the rows are held for three
-        // round trips (that read, this statement, the commit), whatever the stage holds.
-        QStringList fixPaths;
-        std::vector<qint64> fixVersions, fixSeals;
-        for (const auto &[path, row] : s->rows) {
-            const qint64 by = moved[paths::rootDocumentOf(path)];
-            if (!row || by == 0) continue;
-            const qint64 v = (*row)[4].toLongLong() + by;
-            fixPaths << path;
-            fixVersions.push_back(v);
-            fixSeals.push_back(sql::documentSeal(path, (*row)[3].toByteArray(), v, (*row)[5].toLongLong(),
-                                                 (*row)[6].toInt(), (*row)[7].toLongLong(), (*row)[8].toInt()));
-        }
-        QStringList movedBatches;
-        std::vector<qint64> batchMoves;
-        for (const auto &[client, root] : s->batches) {
-            const auto by = moved.find(root);
-            if (by == moved.end() || by->second == 0) continue;
-            movedBatches << client;
-            batchMoves.push_back(by->second);
-        }
         QStringList logRoots, logPaths;
         std::vector<qint64> logVersions;
         for (const auto &[root, v, path] : s->log) {
             logRoots << root;
-            logVersions.push_back(v + moved[root]);
+            logVersions.push_back(v);
             logPaths << path;
         }
         QStringList pruneRoots;
@@ -779,18 +740,13 @@ RootVersions PostgresStorage::stamp() {
             std::lock_guard hold(unshownMutex_);
             for (const auto &[root, v] : base) unshownFrom_[root].insert(v + 1);
         }
-        QSqlQuery &stamped = prepared(kStampStage);
-        sql::bindAll(stamped, {textArray(fixPaths), bigintArray(fixVersions), bigintArray(fixSeals),
-                               textArray(movedBatches), bigintArray(batchMoves), origin_, textArray(logRoots),
-                               bigintArray(logVersions), textArray(logPaths), textArray(pruneRoots),
-                               bigintArray(pruneBelow), qlonglong(time.seconds), time.nanoseconds,
-                               textArray(stateRoots), bigintArray(stateVersions), channel_, notice(origin_, last)});
-        exec(stamped);
-        stamped.finish();
-        if (!s->link->db.commit()) {
-            s->link->suspect = true;
-            fail(QStringLiteral("commit"), s->link->db.lastError());
-        }
+        // Its writes, its stamp and its commit in one round trip.
+        s->pending.add(kStampStage, {origin_, textArray(logRoots), bigintArray(logVersions), textArray(logPaths),
+                                     textArray(pruneRoots), bigintArray(pruneBelow), qlonglong(time.seconds),
+                                     time.nanoseconds, textArray(stateRoots), bigintArray(stateVersions), channel_,
+                                     notice(origin_, last)});
+        s->pending.add(QStringLiteral("COMMIT"));
+        sendPending(*s);
     } catch (...) {
         forgetUnshown(base);
         dropStage();
@@ -801,7 +757,6 @@ RootVersions PostgresStorage::stamp() {
     delete s;
     tSettling = {this, lane};
     tUnshown = Stamped{this, base, last, time};
-    return moved;
 }
 
 void PostgresStorage::forgetUnshown(const RootVersions &base) {
@@ -896,11 +851,12 @@ void PostgresStorage::dropStage() {
 }
 
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
-    reconnectIfLost();
+    if (Stage *s = myStage())
+        if (const auto held = s->batches.find(clientId); held != s->batches.end()) return held->second;
     try {
-        return sql::readBatch(prepared(sql::batchSql()), clientId);
+        return SqlStorage::lastBatch(clientId);
     } catch (const Error &) {
-        link().suspect = true;
+        link().suspect = true;  // a read that broke off too
         throw;
     }
 }

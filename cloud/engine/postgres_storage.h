@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cloud/engine/sql_documents.h"
-#include "cloud/engine/storage.h"
+#include "cloud/engine/sql_storage.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -38,12 +37,14 @@ struct PostgresAddress {
 
 // Documents and their field indexes in PostgreSQL, with the semantics of the SQLite storage
 // (texts and paths compared in bytes, integers and doubles kept apart in the stored form).
-// Several engines (server processes) may share one schema: commits are staged side by side,
-// each on a connection of its own holding the documents it writes, and take their versions on
-// their root documents' rows only at the end (commits under other roots never wait for them);
-// each commit is logged by root, version and path and announced with NOTIFY, and every storage
-// reports the commits of the others to its engine. Failures throw cloud::Error (internal).
-class PostgresStorage final : public Storage {
+// Several engines (server processes) may share one schema: a group of commits (of many
+// restaurants) is staged on a connection of its own holding the documents it writes and its root
+// documents' rows (commits under other roots never wait for it). A stage costs three round trips
+// whatever it holds: its locks and reads as it opens, its writes, stamp and commit together, and
+// the wait for the disk, which the stages waiting at once share. Each commit is logged by root,
+// version and path and announced with NOTIFY, and every storage reports the commits of the
+// others to its engine. Failures throw cloud::Error (internal).
+class PostgresStorage final : public SqlStorage {
 public:
     explicit PostgresStorage(const PostgresAddress &address);
     ~PostgresStorage() override;
@@ -53,9 +54,6 @@ public:
     std::optional<RemoteDocument> get(const QString &path) const override;
     std::optional<qint64> versionOf(const QString &path) const override;
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
-    std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const override {
-        return sql::prepareRows(write);
-    }
     using Storage::commit;
     // Outside a stage a commit is staged and stamped on its own.
     void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
@@ -68,8 +66,8 @@ public:
     void setSerializer(Serializer serializer) override { serializer_ = std::move(serializer); }
     bool stagesCommits() const override { return true; }
     int stages() const override { return kStages; }
-    void openStage(const std::vector<QString> &keys) override;
-    RootVersions stamp() override;
+    void openStage(const StageKeys &keys) override;
+    void stamp() override;
     void showStamped() override;
     bool settle() override;
     void makeDurable() override;
@@ -106,11 +104,14 @@ private:
     void giveBack(Link *lane);
     // Ends the stage, keeping nothing of it.
     void dropStage();
+    // Sends the stage's writes not sent yet.
+    void sendPending(Stage &s) const;
     void stageCommit(Stage &s, const std::vector<StorageWrite> &writes, const RootVersions &versions,
                      Timestamp commitTime, const std::optional<AppliedBatch> &batch);
 
-    QSqlQuery &prepared(const QString &sql) const;
-    void exec(QSqlQuery &q) const;
+    QSqlQuery &prepared(const QString &sql) const override;
+    void exec(QSqlQuery &q) const override;
+    void beforeRead() const override { reconnectIfLost(); }
     void run(const QString &sql) const;
     void planEachRun() const;
     void open();

@@ -88,15 +88,17 @@ qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version,
     return qint64(h);
 }
 
-RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString>> &fields) {
+namespace {
+
+RemoteDocument readDocumentFrom(const std::function<QVariant(int)> &value, const std::optional<QSet<QString>> &fields) {
     RemoteDocument d;
-    d.path = q.value(0).toString();
+    d.path = value(0).toString();
     d.exists = true;
-    const QByteArray data = q.value(1).toByteArray();
-    d.version = q.value(2).toLongLong();
-    d.createTime = Timestamp{q.value(3).toLongLong(), int32_t(q.value(4).toInt())};
-    d.updateTime = Timestamp{q.value(5).toLongLong(), int32_t(q.value(6).toInt())};
-    const QVariant seal = q.value(7);
+    const QByteArray data = value(1).toByteArray();
+    d.version = value(2).toLongLong();
+    d.createTime = Timestamp{value(3).toLongLong(), int32_t(value(4).toInt())};
+    d.updateTime = Timestamp{value(5).toLongLong(), int32_t(value(6).toInt())};
+    const QVariant seal = value(7);
     if (!seal.isNull() &&
         seal.toLongLong() != documentSeal(d.path, data, d.version, d.createTime.seconds, d.createTime.nanoseconds,
                                           d.updateTime.seconds, d.updateTime.nanoseconds)) {
@@ -105,6 +107,16 @@ RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString
     }
     d.data = fields ? codec::decodeFields(data, *fields) : codec::decodeMap(data);
     return d;
+}
+
+}  // namespace
+
+RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString>> &fields) {
+    return readDocumentFrom([&q](int i) { return q.value(i); }, fields);
+}
+
+RemoteDocument readDocument(const QVariantList &row) {
+    return readDocumentFrom([&row](int i) { return row.value(i); }, std::nullopt);
 }
 
 ScanStatement scanStatement(const ScanRequest &request, const std::optional<ScanCursor> &after, int pageSize) {
@@ -310,8 +322,7 @@ std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write) {
     return rows;
 }
 
-bool dropOldRows(StatementCache &statements, const StorageWrite &write,
-                 std::vector<std::pair<QString, QByteArray>> &added) {
+bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pair<QString, QByteArray>> &added) {
     added.clear();
     if (write.document && write.previousKnown) {
         // Only what changed: a one-field change of the widest document touches one row or two.
@@ -325,31 +336,20 @@ bool dropOldRows(StatementCache &statements, const StorageWrite &write,
         } else {
             added = indexEntries(write.document->data);
         }
-        QSqlQuery &drop = statements.prepared(
-            QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?"));
+        static const QString kDrop =
+            QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?");
         const QString parent = paths::parentOf(write.path);
-        for (const auto &[field, key] : *removed) {
-            drop.bindValue(0, parent);
-            drop.bindValue(1, field);
-            drop.bindValue(2, key);
-            drop.bindValue(3, write.path);
-            exec(drop);
-        }
+        for (const auto &[field, key] : *removed) run(kDrop, {parent, field, key, write.path});
         return false;
     }
     // A document known to be new has no rows to remove.
-    if (!write.previousKnown || write.previous) {
-        QSqlQuery &dropIndex = statements.prepared(QStringLiteral("DELETE FROM field_index WHERE path = ?"));
-        dropIndex.bindValue(0, write.path);
-        exec(dropIndex);
-    }
+    if (!write.previousKnown || write.previous)
+        run(QStringLiteral("DELETE FROM field_index WHERE path = ?"), {write.path});
     if (write.document) {
         added = indexEntries(write.document->data);
         return false;
     }
-    QSqlQuery &del = statements.prepared(QStringLiteral("DELETE FROM documents WHERE path = ?"));
-    del.bindValue(0, write.path);
-    exec(del);
+    run(QStringLiteral("DELETE FROM documents WHERE path = ?"), {write.path});
     return true;
 }
 
@@ -383,30 +383,10 @@ const QString &versionSql() {
     return kSql;
 }
 
-std::optional<qint64> readVersion(QSqlQuery &q, const QString &path) {
-    q.bindValue(0, path);
-    exec(q);
-    std::optional<qint64> out;
-    if (nextRow(q)) out = q.value(0).toLongLong();
-    q.finish();
-    return out;
-}
-
 const QString &batchSql() {
     static const QString kSql =
         QStringLiteral("SELECT batch_id, version, commit_s, commit_ns FROM applied_batches WHERE client_id = ?");
     return kSql;
-}
-
-std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId) {
-    q.bindValue(0, clientId);
-    exec(q);
-    std::optional<AppliedBatch> out;
-    if (nextRow(q))
-        out = AppliedBatch{clientId, q.value(0).toLongLong(), q.value(1).toLongLong(),
-                           Timestamp{q.value(2).toLongLong(), int32_t(q.value(3).toInt())}};
-    q.finish();
-    return out;
 }
 
 }  // namespace cloud::engine::sql

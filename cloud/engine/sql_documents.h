@@ -41,6 +41,8 @@ bool nextRow(QSqlQuery &q);
 const QString &documentColumns();
 // With `fields`, only those top-level fields of the data are decoded.
 RemoteDocument readDocument(const QSqlQuery &q, const std::optional<QSet<QString>> &fields = std::nullopt);
+// The same from a row of those columns' values.
+RemoteDocument readDocument(const QVariantList &row);
 // The seal of a row: a 64-bit FNV-1a over its path, stored data and times.
 qint64 documentSeal(const QString &path, const QByteArray &data, qint64 version, qint64 createS, int createNs,
                     qint64 updateS, int updateNs);
@@ -77,15 +79,15 @@ void insertRows(StatementCache &statements, const QString &table, const QString 
 // Removes the index rows a write leaves stale and, when the write deletes the document, its row;
 // true when the document is gone. Otherwise `added` is set to the index rows to add (all of the
 // document's when its previous state is not known, else only those it did not have).
-bool dropOldRows(StatementCache &statements, const StorageWrite &write,
-                 std::vector<std::pair<QString, QByteArray>> &added);
+// `run` executes each statement with its values.
+using Run = std::function<void(const QString &sql, const QVariantList &values)>;
+bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pair<QString, QByteArray>> &added);
 // A write of a document over a known previous state, as rows ahead of its commit: its data
 // encoded and the index rows it removes and adds. None for any other write.
 std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write);
 
-// The version of the document at a path, without reading it (versionSql() prepared).
+// The version of the document at a path, without reading it.
 const QString &versionSql();
-std::optional<qint64> readVersion(QSqlQuery &q, const QString &path);
 
 // Binds values to a statement's placeholders in order.
 void bindAll(QSqlQuery &q, const QVariantList &values);
@@ -95,8 +97,7 @@ QVariantList documentRow(const RemoteDocument &d, const StorageWrite *write = nu
 // A batch's row: client_id, batch_id, version, commit_s, commit_ns.
 QVariantList batchRow(const AppliedBatch &b);
 
-// The last batch a client had applied, read through a statement prepared from batchSql().
+// The last batch a client had applied: batch_id, version, commit_s, commit_ns.
 const QString &batchSql();
-std::optional<AppliedBatch> readBatch(QSqlQuery &q, const QString &clientId);
 
 }  // namespace cloud::engine::sql

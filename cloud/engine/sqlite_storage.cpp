@@ -113,37 +113,11 @@ void SqliteStorage::addSealColumn(const QString &filePath) {
 }
 
 void SqliteStorage::loadMeta() {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT version, commit_s, commit_ns FROM store_state WHERE id = 1"));
-    exec(q);
-    if (sql::nextRow(q)) {
-        floor_ = version_ = q.value(0).toLongLong();
-        lastCommitTime_ = Timestamp{q.value(1).toLongLong(), int32_t(q.value(2).toInt())};
-    }
-    q.finish();
-    QSqlQuery &roots = prepared(QStringLiteral("SELECT root, version, commit_s, commit_ns FROM root_versions"));
-    exec(roots);
-    while (sql::nextRow(roots)) {
-        const qint64 v = roots.value(1).toLongLong();
-        roots_.insert(roots.value(0).toString(), v);
-        version_ = std::max(version_, v);
-        const Timestamp t{roots.value(2).toLongLong(), int32_t(roots.value(3).toInt())};
-        if (lastCommitTime_ < t) lastCommitTime_ = t;
-    }
-    roots.finish();
-}
-
-std::optional<RemoteDocument> SqliteStorage::get(const QString &path) const {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM documents d WHERE d.path = ?").arg(sql::documentColumns()));
-    q.bindValue(0, path);
-    exec(q);
-    std::optional<RemoteDocument> out;
-    if (sql::nextRow(q)) out = sql::readDocument(q);
-    q.finish();
-    return out;
-}
-
-std::optional<qint64> SqliteStorage::versionOf(const QString &path) const {
-    return sql::readVersion(prepared(sql::versionSql()), path);
+    const Numbering n = readNumbering();
+    floor_ = n.floor;
+    roots_ = n.roots;
+    version_ = n.newest;
+    lastCommitTime_ = n.lastCommitTime;
 }
 
 void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
@@ -153,41 +127,52 @@ void SqliteStorage::scan(const ScanRequest &request, const ScanVisitor &visit) c
 
 void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVersions &versions,
                            Timestamp commitTime, const std::optional<AppliedBatch> &batch) {
+    if (group_ && group_->lost)
+        throw Error(ErrorCode::Internal, QStringLiteral("storage commit failed: its group is lost"));
     if (!group_) restartLogIfWanted();
     if (!group_ && !db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    // Inside a group each commit is a savepoint of its own: one that fails is undone alone.
+    QSqlError failed;
+    if (group_ && !plain("SAVEPOINT one_commit", &failed)) {
+        group_->lost = true;
+        fail(QStringLiteral("savepoint"), failed);
+    }
     try {
         std::vector<std::pair<QString, QByteArray>> added;
         QVariantList indexRows;
+        const auto run = [this](const QString &sql, const QVariantList &values) {
+            QSqlQuery &q = prepared(sql);
+            sql::bindAll(q, values);
+            exec(q);
+        };
         for (const auto &w : writes) {
-            if (sql::dropOldRows(statements_, w, added)) continue;
+            if (sql::dropOldRows(run, w, added)) continue;
             const RemoteDocument &d = *w.document;
             const QString parent = paths::parentOf(d.path);
-            QSqlQuery &put = prepared(QStringLiteral(
-                "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
-                "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            sql::bindAll(put, sql::documentRow(d, &w));
-            exec(put);
+            run(QStringLiteral(
+                    "INSERT OR REPLACE INTO documents (path, parent, collection_id, data, version, create_s, create_ns, "
+                    "update_s, update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                sql::documentRow(d, &w));
             for (const auto &[field, key] : added) indexRows << parent << field << key << d.path;
         }
         // Many rows a statement: the widest document's rows go in a few steps, not one apiece.
         sql::insertRows(statements_, QStringLiteral("field_index"), QStringLiteral("parent, field, key, path"), 4,
                         indexRows, [this](QSqlQuery &q) { exec(q); });
-        for (const auto &[root, version] : versions) {
-            QSqlQuery &state = prepared(QStringLiteral(
-                "INSERT OR REPLACE INTO root_versions (root, version, commit_s, commit_ns) VALUES (?, ?, ?, ?)"));
-            sql::bindAll(state, {root, version, qlonglong(commitTime.seconds), commitTime.nanoseconds});
-            exec(state);
-        }
-        if (batch) {
-            QSqlQuery &b = prepared(QStringLiteral(
-                "INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) "
-                "VALUES (?, ?, ?, ?, ?)"));
-            sql::bindAll(b, sql::batchRow(*batch));
-            exec(b);
-        }
+        for (const auto &[root, version] : versions)
+            run(QStringLiteral(
+                    "INSERT OR REPLACE INTO root_versions (root, version, commit_s, commit_ns) VALUES (?, ?, ?, ?)"),
+                {root, version, qlonglong(commitTime.seconds), commitTime.nanoseconds});
+        if (batch)
+            run(QStringLiteral("INSERT OR REPLACE INTO applied_batches (client_id, batch_id, version, commit_s, "
+                               "commit_ns) VALUES (?, ?, ?, ?, ?)"),
+                sql::batchRow(*batch));
+        if (group_ && !plain("RELEASE one_commit", &failed)) fail(QStringLiteral("release"), failed);
         if (!group_ && !db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
     } catch (...) {
-        if (!group_) db_.rollback();
+        if (!group_)
+            db_.rollback();
+        else if (!plain("ROLLBACK TO one_commit") || !plain("RELEASE one_commit"))
+            group_->lost = true;  // the transaction went with it (a rollback the database chose)
         throw;
     }
     for (const auto &[root, version] : versions) {
@@ -199,6 +184,13 @@ void SqliteStorage::commit(const std::vector<StorageWrite> &writes, const RootVe
         version_ = std::max(version_, version);
     }
     lastCommitTime_ = commitTime;
+}
+
+bool SqliteStorage::plain(const char *sql, QSqlError *error) {
+    QSqlQuery q(db_);
+    if (q.exec(QString::fromLatin1(sql))) return true;
+    if (error) *error = q.lastError();
+    return false;
 }
 
 void SqliteStorage::restartLogIfWanted() {
@@ -220,6 +212,10 @@ void SqliteStorage::beginGroup() {
 
 void SqliteStorage::endGroup() {
     if (!group_) return;
+    if (group_->lost) {
+        abortGroup();
+        throw Error(ErrorCode::Internal, QStringLiteral("storage commit failed: the group was lost"));
+    }
     if (!db_.commit()) {
         const QSqlError e = db_.lastError();
         abortGroup();
@@ -240,10 +236,6 @@ void SqliteStorage::abortGroup() {
             roots_.remove(root);
     }
     group_.reset();
-}
-
-std::optional<AppliedBatch> SqliteStorage::lastBatch(const QString &clientId) const {
-    return sql::readBatch(prepared(sql::batchSql()), clientId);
 }
 
 }  // namespace cloud::engine

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "cloud/engine/sql_documents.h"
+#include "cloud/engine/sql_storage.h"
 #include "cloud/engine/sqlite_check.h"
-#include "cloud/engine/storage.h"
 #include "cloud/engine/wal_checkpointer.h"
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <map>
@@ -20,7 +20,7 @@ namespace cloud::engine {
 // Documents and their field indexes in one SQLite file (write-ahead log, synced at every
 // commit, copied back into the file on a thread of its own). Opening checks the file first: DamagedStoreError when it is damaged, cloud::Error
 // (internal) when it cannot be used otherwise.
-class SqliteStorage final : public Storage {
+class SqliteStorage final : public SqlStorage {
 public:
     explicit SqliteStorage(const QString &filePath, IntegrityCheck check = IntegrityCheck::Quick,
                            qint64 restartLogAboveFrames = WalCheckpointer::kRestartAboveFrames);
@@ -28,28 +28,26 @@ public:
     SqliteStorage(const SqliteStorage &) = delete;
     SqliteStorage &operator=(const SqliteStorage &) = delete;
 
-    std::optional<RemoteDocument> get(const QString &path) const override;
-    std::optional<qint64> versionOf(const QString &path) const override;
     void scan(const ScanRequest &request, const ScanVisitor &visit) const override;
-    std::shared_ptr<const PreparedWrite> prepare(const StorageWrite &write) const override {
-        return sql::prepareRows(write);
-    }
     using Storage::commit;
     void commit(const std::vector<StorageWrite> &writes, const RootVersions &versions, Timestamp commitTime,
                 const std::optional<AppliedBatch> &batch) override;
     qint64 lastVersion(const QString &root) const override { return roots_.value(root, floor_); }
     qint64 lastVersion() const override { return version_; }
     Timestamp lastCommitTime() const override { return lastCommitTime_; }
-    std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
     void beginGroup() override;
     void endGroup() override;
     void abortGroup() override;
+    bool groupStands() const override { return group_ && !group_->lost; }
+
+protected:
+    QSqlQuery &prepared(const QString &sql) const override;
+    void exec(QSqlQuery &q) const override;
 
 private:
-    QSqlQuery &prepared(const QString &sql) const;
-    void exec(QSqlQuery &q) const;
-    // The versions under each root document, and the floor they start from: the one version of
-    // a store written when the whole store was numbered in one sequence (0 for a newer store).
+    // A statement without values, run as it is; false (and what failed) when it failed.
+    bool plain(const char *sql, QSqlError *error = nullptr);
+    // The versions under each root document, and the floor they start from.
     void loadMeta();
     // Stores made before rows were sealed gain the column; their old rows stay unsealed.
     void addSealColumn(const QString &filePath);
@@ -71,6 +69,7 @@ private:
         qint64 version = 0;
         Timestamp commitTime;
         std::map<QString, std::optional<qint64>> roots;
+        bool lost = false;  // a commit's failure took the transaction with it
     };
     std::optional<GroupStart> group_;
     std::unique_ptr<WalCheckpointer> checkpointer_;

@@ -36,6 +36,13 @@ struct StorageWrite {
 // different root documents never wait for one sequence.
 using RootVersions = std::map<QString, qint64>;
 
+// What a stage holds from its opening to its end, so no other stage changes it meanwhile.
+struct StageKeys {
+    std::vector<QString> paths;    // the documents it writes
+    std::vector<QString> batches;  // the clients whose batches it records (as stored)
+    std::vector<QString> roots;    // the root documents it numbers commits under
+};
+
 // The root documents of the writes, or "" alone for a commit that writes nothing.
 std::vector<QString> rootsOf(const std::vector<QString> &paths);
 
@@ -124,24 +131,25 @@ public:
     virtual void beginGroup() {}
     virtual void endGroup() {}
     virtual void abortGroup() {}
+    // Inside a group, after a commit() that threw: whether the group stands without it (its
+    // writes undone, the others' kept), so the rest of the group goes on; false: the group is
+    // lost and only abortGroup() is left.
+    virtual bool groupStands() const { return false; }
 
-    // A storage whose commits may be prepared side by side, each on a stage of its own (a
-    // connection and transaction), and given their versions one after another only at the end.
+    // A storage whose commits may be prepared side by side, each group on a stage of its own (a
+    // connection and transaction), and made durable together at the end.
     virtual bool stagesCommits() const { return false; }
     // How many stages may be open at once.
     virtual int stages() const { return 1; }
-    // Opens a stage for the calling thread with `keys` (the documents it will write, the batches
-    // it will record) held against every other stage until it ends. Until stamp() or drop(),
-    // what this thread reads goes through the stage, and each commit() is written there with
-    // provisional versions: lastVersion(root) + 1 as the stage sees it.
-    virtual void openStage(const std::vector<QString> &keys) { (void)keys; }
+    // Opens a stage for the calling thread holding `keys` against every other stage until it
+    // ends. Until stamp() or drop(), what this thread reads goes through the stage, and each
+    // commit() is written there, numbered after the versions the stage found (lastVersion(root)).
+    virtual void openStage(const StageKeys &keys) { (void)keys; }
     // Called without the engine (its readers and listeners go on meanwhile), one at a time for
-    // each root document, side by side for different ones: gives the staged commits the next
-    // versions under their root documents, in the order staged, and ends the stage. What it
-    // stamped is stored at once but may become durable only with settle(), so stamps of several
-    // stages go to disk together. Returns how far the versions under each root document moved
-    // (final minus provisional). Throws when it fails; nothing is kept.
-    virtual RootVersions stamp() { return {}; }
+    // each root document, side by side for different ones: stores what the stage wrote and ends
+    // the stage. What it stamped is stored at once but may become durable only with settle(), so
+    // stamps of several stages go to disk together. Throws when it fails; nothing is kept.
+    virtual void stamp() {}
     // Called while the engine is held, right after a stamp(): lastVersion(root) counts what it
     // stamped from now on, so a reader never takes a version for one whose commit its read may
     // have missed.

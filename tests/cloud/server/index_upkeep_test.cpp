@@ -43,32 +43,14 @@ public:
     }
     // The (field, key) index rows stored for `path`.
     std::multiset<std::pair<QString, QByteArray>> indexRows(const QString &path) const {
-        const QString name = QStringLiteral("look-") + ids::newUuid();
+        const StoreConnection store(dir_.filePath("engine.sqlite"),
+                                    backend_ == Backend::Postgres ? schema_.get() : nullptr);
         std::multiset<std::pair<QString, QByteArray>> rows;
-        {
-            QSqlDatabase db;
-            if (backend_ == Backend::Sqlite) {
-                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(dir_.filePath("engine.sqlite"));
-            } else {
-                const auto a = schema_->address();
-                db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                db.setHostName(a.host);
-                db.setPort(a.port);
-                db.setDatabaseName(a.database);
-                db.setUserName(a.user);
-            }
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            if (backend_ == Backend::Postgres)
-                q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(schema_->address().schema));
-            q.prepare(QStringLiteral("SELECT field, key FROM field_index WHERE path = ?"));
-            q.bindValue(0, path);
-            EXPECT_TRUE(q.exec());
-            while (q.next()) rows.insert({q.value(0).toString(), q.value(1).toByteArray()});
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        QSqlQuery q(store.db());
+        q.prepare(QStringLiteral("SELECT field, key FROM field_index WHERE path = ?"));
+        q.bindValue(0, path);
+        EXPECT_TRUE(q.exec());
+        while (q.next()) rows.insert({q.value(0).toString(), q.value(1).toByteArray()});
         return rows;
     }
 

@@ -94,8 +94,8 @@ public:
     void setSerializer(Serializer s) override { inner_.setSerializer(std::move(s)); }
     bool stagesCommits() const override { return true; }
     int stages() const override { return inner_.stages(); }
-    void openStage(const std::vector<QString> &keys) override { inner_.openStage(keys); }
-    engine::RootVersions stamp() override { return inner_.stamp(); }
+    void openStage(const engine::StageKeys &keys) override { inner_.openStage(keys); }
+    void stamp() override { inner_.stamp(); }
     void showStamped() override { inner_.showStamped(); }
     bool settle() override { return inner_.settle(); }
     void makeDurable() override { inner_.makeDurable(); }

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,6 +93,44 @@ public:
 
 private:
     QString url_;
+    QString name_;
+};
+
+// A connection of the test's own to the store an engine uses: the SQLite file, or the schema
+// when one is given. Its connection goes with it.
+class StoreConnection {
+public:
+    StoreConnection(const QString &sqliteFile, const PostgresSchema *schema)
+        : name_(QStringLiteral("store-side-") + ids::newUuid()) {
+        QSqlDatabase db;
+        if (!schema) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+            db.setDatabaseName(sqliteFile);
+        } else {
+            const auto a = schema->address();
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+            db.setHostName(a.host);
+            db.setPort(a.port);
+            db.setDatabaseName(a.database);
+            db.setUserName(a.user);
+        }
+        EXPECT_TRUE(db.open()) << qPrintable(db.lastError().text());
+        if (schema) run(QStringLiteral("SET search_path TO \"%1\"").arg(schema->address().schema));
+    }
+    ~StoreConnection() {
+        QSqlDatabase::database(name_).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    StoreConnection(const StoreConnection &) = delete;
+    StoreConnection &operator=(const StoreConnection &) = delete;
+    QSqlDatabase db() const { return QSqlDatabase::database(name_); }
+    // Runs a statement that must succeed.
+    void run(const QString &sql) const {
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(sql)) << qPrintable(q.lastError().text()) << "\n" << qPrintable(sql);
+    }
+
+private:
     QString name_;
 };
 
