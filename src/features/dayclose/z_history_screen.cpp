@@ -9,7 +9,6 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
-#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
 #include "features/settings/region_provider.h"
@@ -20,32 +19,20 @@
 
 namespace features::dayclose {
 
-ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *page = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
-    column->addWidget(page);
+ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent)
+    : CloseHistoryScreen(names::kZHistory, QStringLiteral("Z-Report History"), parent) {
     feed_ = std::make_unique<HistoryFeed<CashSession>>(
-        this, page, QStringLiteral("ZHistory"), kNoClosedShiftsText,
+        this, page(), QStringLiteral("ZHistory"), kNoClosedShiftsText,
         [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadZHistory(); },
         [](const CashSession &shift) { return shift.sessionId; },
         [this](const CashSession &shift, bool compact) { return row(shift, compact); });
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
-    watcher_->rebuild();
+    watchList(container, [this] { feed_->reload(); });
 }
 
 ZHistoryScreen::~ZHistoryScreen() = default;
 
-void ZHistoryScreen::refresh() {
-    const auto &purchases = watcher_->watch(purchaseBillsProvider);
-    watcher_->watch(regionProvider);
-    purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
-    feed_->reload();
-}
-
 QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
-    const RegionConfig &region = *watcher_->read(regionProvider);
+    const RegionConfig &region = *watcher()->read(regionProvider);
     auto *title = new QWidget;
     // On a phone the badge stands over the time.
     QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);
@@ -67,8 +54,8 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     paintVariance(status, varianceTone(shift.variance));
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
     card->setOnTap([this, shift] {
-        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
-            open(this, watcher_->container(), shiftReport(shift, purchases_));
+        if (const ZReportOpener open = watcher()->read(zReportOpenerProvider))
+            open(this, watcher()->container(), shiftReport(shift, purchases()));
     });
     return card;
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/purchase_bill.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace state {
+class ProviderContainer;
+class ProviderWatcher;
+}  // namespace state
+
+namespace features::dayclose {
+
+class HistoryPage;
+
+// A page of past closes: its list is loaded again whenever the purchase bills or the region
+// change. The screen built on it adds the list with `watchList` and draws the rows.
+class CloseHistoryScreen : public QWidget {
+    Q_OBJECT
+public:
+    ~CloseHistoryScreen() override;
+
+protected:
+    CloseHistoryScreen(const QString &name, const QString &title, QWidget *parent);
+
+    HistoryPage *page() const { return page_; }
+    state::ProviderWatcher *watcher() const { return watcher_; }
+    // The purchase bills as last watched, for the Z reports a row opens.
+    const std::vector<PurchaseBill> &purchases() const { return purchases_; }
+    // Starts watching; each change calls `reload` (the list's own reload).
+    void watchList(state::ProviderContainer &container, std::function<void()> reload);
+
+private:
+    void refresh();
+
+    HistoryPage *page_;
+    std::function<void()> reload_;
+    std::vector<PurchaseBill> purchases_;
+    state::ProviderWatcher *watcher_ = nullptr;
+};
+
+}  // namespace features::dayclose
