@@ -43,11 +43,8 @@ OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, state::ProviderCo
       watcher_(new state::ProviderWatcher(
           this, [this] { refresh(); }, container)) {
     setObjectName(kind.key);
-    auto *page = new SettingsPage(kind.title, this);
+    auto *page = installPage(this, kind.title);
     page->addAction(new help::DemoHelpButton(QStringLiteral("parcel_qr"), watcher_->container()));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
     QVBoxLayout *column = page->column();
     const QString address = link();
     if (address.isEmpty()) {
