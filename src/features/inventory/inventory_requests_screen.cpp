@@ -191,16 +191,10 @@ void InventoryRequestsScreen::shareList() {
         return;
     }
     widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
-        try {
-            auto sharing = widgets::bound(
-                this, shareRequestsPdf(pendingListTitle(DateTime::now()), rows, *watcher_->read(settingsProvider)));
-            co_await sharing;
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("requests PDF failed: %1").arg(utils::errorText(e)));
-            showSnackBar(this, {QStringLiteral("Could not create PDF")});
-        }
+        auto sharing = sharePdfOn(
+            this, shareRequestsPdf(pendingListTitle(DateTime::now()), rows, *watcher_->read(settingsProvider)),
+            QStringLiteral("requests"));
+        co_await sharing;
     });
 }
 
