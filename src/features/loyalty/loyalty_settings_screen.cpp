@@ -51,11 +51,8 @@ LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container
     openedBusiness_ = activeBusinessNow();
     region_ = &RegionConfig::fromCountry(stored->country);
 
-    auto *page = new settings::SettingsPage(QString(), this);
+    auto *page = settings::installPage(this, QString());
     title_ = page->titleLabel();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
     QVBoxLayout *column = page->column();
 
     intro_ = settings::helpText({});

@@ -98,11 +98,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
         });
     }
 
-    auto *page = new settings::SettingsPage(
-        existing_ ? QStringLiteral("Edit ") + existing_->number : QStringLiteral("Purchase Entry"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    auto *page = settings::installPage(
+        this, existing_ ? QStringLiteral("Edit ") + existing_->number : QStringLiteral("Purchase Entry"));
     QVBoxLayout *column = page->column();
     column->setSpacing(12);
 
