@@ -49,9 +49,7 @@ QLabel *centred(const QString &text, const QString &name) {
 }  // namespace
 
 InventoryRequestsScreen::InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedPage(container, parent) {
     setObjectName(names::requestsScreen);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Stock Requests"));
     IconButton *print = barIconButton(names::requestsPrint, Icon::print, QStringLiteral("Print list"));

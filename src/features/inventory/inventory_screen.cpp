@@ -105,9 +105,7 @@ std::optional<StockReport> stockReportNow(QWidget *screen, state::ProviderWatche
 }  // namespace
 
 InventoryScreen::InventoryScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedPage(container, parent),
       stockValue_(new QLabel),
       usedToday_(new QLabel),
       badge_(new QLabel),

@@ -42,9 +42,7 @@ void setTone(QLabel *label, const QString &tone) {
 }  // namespace
 
 LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedPage(container, parent) {
     setObjectName(QStringLiteral("loyaltySettings"));
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     draft_ = draftOf(*stored);

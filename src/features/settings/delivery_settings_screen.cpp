@@ -36,9 +36,7 @@ QLabel *sectionTitle(const QString &text) {
 }  // namespace
 
 DeliverySettingsScreen::DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedPage(container, parent) {
     setObjectName(QStringLiteral("deliverySettings"));
     auto *page = installPage(this, QStringLiteral("Delivery Settings"));
     QVBoxLayout *column = page->column();

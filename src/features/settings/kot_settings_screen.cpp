@@ -43,9 +43,7 @@ void closeProgress(const QPointer<ProgressDialog> &progress) {
 }  // namespace
 
 KotSettingsScreen::KotSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedPage(container, parent) {
     setObjectName(QStringLiteral("kotSettings"));
     auto *page = installPage(this, QStringLiteral("Kitchen KOT"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("kot"), watcher_->container()));

@@ -22,9 +22,7 @@
 namespace features::settings {
 
 TaxSettingsScreen::TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedPage(container, parent) {
     setObjectName(QStringLiteral("taxSettings"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);

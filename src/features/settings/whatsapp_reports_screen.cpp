@@ -33,9 +33,7 @@ const RegionConfig &regionOf(const RestaurantSettings &settings) {
 }  // namespace
 
 WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedPage(container, parent) {
     setObjectName(QStringLiteral("whatsappReports"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = regionOf(*settings);

@@ -105,10 +105,7 @@ QWidget *emptyNote() {
 }  // namespace
 
 StaffManagementScreen::StaffManagementScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      list_(new QVBoxLayout) {
+    : settings::WatchedPage(container, parent), list_(new QVBoxLayout) {
     setObjectName(QStringLiteral("staffList"));
     auto *page = settings::installPage(this, QStringLiteral("Staff Management"));
     auto *add = AppButton::primary(QStringLiteral("＋  Add Staff"),
