@@ -55,7 +55,7 @@ QWidget *transferTile(const FundTransfer &transfer, int index) {
 }  // namespace
 
 FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent),
+    : settings::WatchedWidget(container, parent),
       total_(new PriceText(0, AppTypography::priceLarge())),
       tiles_(new QVBoxLayout) {
     setObjectName(names::fundTransfer);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "models/money_account.h"
 
 #include <QPointer>
@@ -22,7 +22,7 @@ namespace features::bank {
 class NewTransferSheet;
 
 // "Fund Transfer": today's transfers with their sum, and the NEW TRANSFER sheet that records one.
-class FundTransferScreen : public settings::WatchedPage {
+class FundTransferScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit FundTransferScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

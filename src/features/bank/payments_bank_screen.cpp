@@ -84,7 +84,7 @@ public:
 }  // namespace
 
 PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent),
+    : settings::WatchedWidget(container, parent),
       status_(wrappedLabel(QString(), AppTypography::bodyMedium(), QStringLiteral("secondary"))),
       body_(new QWidget),
       accounts_(new QVBoxLayout),

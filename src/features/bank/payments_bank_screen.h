@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "models/money_account.h"
 
 #include <QCoroTask>
@@ -24,7 +24,7 @@ namespace features::bank {
 
 // "Payments & Bank": the active money accounts with their balances, where each sales payment
 // method lands, the accepted card schemes, and what a balance counts.
-class PaymentsBankScreen : public settings::WatchedPage {
+class PaymentsBankScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -25,7 +25,7 @@
 namespace features::channels {
 
 ChannelSettingsScreen::ChannelSettingsScreen(QString partner, state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent), partner_(std::move(partner)) {
+    : settings::WatchedWidget(container, parent), partner_(std::move(partner)) {
     setObjectName(names::kChannelSettings);
     const QString label = OrderChannel::label(partner_);
     settings::SettingsPage *page = settings::installPage(this, label);

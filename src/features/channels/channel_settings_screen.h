@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ namespace features::channels {
 
 // One partner's page: take its orders or not, how its prices treat VAT (regions with one
 // undivided tax), and its commission and charges. Switches and VAT choices are stored at once.
-class ChannelSettingsScreen : public settings::WatchedPage {
+class ChannelSettingsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ChannelSettingsScreen(QString partner, state::ProviderContainer &container, QWidget *parent = nullptr);

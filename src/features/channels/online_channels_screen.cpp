@@ -44,7 +44,7 @@ void switchPartner(QWidget *from, state::ProviderContainer &container, const QSt
 }
 
 OnlineChannelsScreen::OnlineChannelsScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::kOnlineChannels);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Channels"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ namespace features::channels {
 // "/settings/online-channels": the nine delivery partners, each switched on or off for the
 // cashier's channel picker with its commission shown; a row opens the partner's settings and
 // "WEEKLY SETTLEMENTS" the settlement screen. Every switch is stored at once.
-class OnlineChannelsScreen : public settings::WatchedPage {
+class OnlineChannelsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit OnlineChannelsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "models/channel_charge.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ namespace features::channels {
 
 // "Online Settlements": the chosen week's partner rows (gross, deductions, expected payout, what
 // arrived and the verdict), the totals, the received-amount dialog and the charges sheet.
-class SettlementScreen : public settings::WatchedPage {
+class SettlementScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit SettlementScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

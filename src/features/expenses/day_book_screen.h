@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QString>
 #include <QWidget>
@@ -23,7 +23,7 @@ namespace features::expenses {
 // "Day Book": whether the shown day made money — sales less expenses less the stock used — with
 // the three figures and the day's expenses by category. Bills are not followed: the figures are
 // read again when the day, the expenses or the stock items change.
-class DayBookScreen : public settings::WatchedPage {
+class DayBookScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit DayBookScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -62,7 +62,7 @@ QPushButton *choiceRow(const QString &name, const QString &title, const QString 
 }  // namespace
 
 ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent),
+    : settings::WatchedWidget(container, parent),
       total_(new PriceText(0, AppTypography::priceLarge())),
       entries_(styledLabel(QString(), AppTypography::bodySmall())),
       model_(new ExpenseListModel(this)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class ExpenseListModel;
 
 // "Expenses": the shown day's expenses with their total, the form to add or edit one, and the
 // day's or month's report as a PDF. Opening it moves the shown day back to today.
-class ExpensesScreen : public settings::WatchedPage {
+class ExpensesScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ExpensesScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -49,7 +49,7 @@ QLabel *centred(const QString &text, const QString &name) {
 }  // namespace
 
 InventoryRequestsScreen::InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::requestsScreen);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Stock Requests"));
     IconButton *print = barIconButton(names::requestsPrint, Icon::print, QStringLiteral("Print list"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "models/inventory.h"
 
 #include <QSet>
@@ -22,7 +22,7 @@ namespace features::inventory {
 
 // "Stock Requests": the kitchen's requests, pending first; Fulfil (takes the stock out once the
 // cloud took this device's answer) and Reject; the pending list printed or shared as a PDF.
-class InventoryRequestsScreen : public settings::WatchedPage {
+class InventoryRequestsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -105,7 +105,7 @@ std::optional<StockReport> stockReportNow(QWidget *screen, state::ProviderWatche
 }  // namespace
 
 InventoryScreen::InventoryScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent),
+    : settings::WatchedWidget(container, parent),
       stockValue_(new QLabel),
       usedToday_(new QLabel),
       badge_(new QLabel),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/inventory/inventory_model.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QHash>
 #include <QWidget>
@@ -25,7 +25,7 @@ namespace features::inventory {
 // "Inventory" ("/settings/inventory"): the stock value and today's usage, the category chips,
 // one tile per item (tap: history; long press: edit; − and +: the quantity sheet), the stock
 // report's print and share, and the stock requests with their pending badge.
-class InventoryScreen : public settings::WatchedPage {
+class InventoryScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit InventoryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +25,7 @@ namespace features::inventory {
 
 // One item's valuation and every movement of its stock, newest first; "Edit item" closes the
 // page and hands the edit back to the inventory screen. It follows the stock list.
-class InventoryItemHistoryScreen : public settings::WatchedPage {
+class InventoryItemHistoryScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, state::ProviderContainer &container,

@@ -31,7 +31,7 @@
 namespace features::inventory {
 
 StockRequestScreen::StockRequestScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent), emptyState_(new QWidget) {
+    : settings::WatchedWidget(container, parent), emptyState_(new QWidget) {
     setObjectName(names::kitchenRequest);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Request Stock"));
     QVBoxLayout *column = page->column();

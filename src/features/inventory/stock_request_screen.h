@@ -2,7 +2,7 @@
 
 #include "core/widgets/keyed_rows.h"
 #include "features/inventory/requests_model.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "models/inventory.h"
 
 #include <QHash>
@@ -24,7 +24,7 @@ namespace features::inventory {
 // The kitchen's "Request Stock": every stock item with a quantity field; "Send request (<n>)"
 // sends them all in one batch and closes once the batch is written or queued. A batch that
 // could not be sent keeps the page open with its quantities and says why.
-class StockRequestScreen : public settings::WatchedPage {
+class StockRequestScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit StockRequestScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -42,7 +42,7 @@ void setTone(QLabel *label, const QString &tone) {
 }  // namespace
 
 LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("loyaltySettings"));
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     draft_ = draftOf(*stored);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/loyalty/loyalty_settings_model.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ namespace features::loyalty {
 
 // "/settings/loyalty": the loyalty scheme, edited as a working copy read once and stored by
 // "loyaltySettings.save" all at once; the page closes after a save.
-class LoyaltySettingsScreen : public settings::WatchedPage {
+class LoyaltySettingsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

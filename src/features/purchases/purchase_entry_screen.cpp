@@ -81,10 +81,7 @@ QHBoxLayout *totalRow(QWidget *label, QWidget *value) {
 
 PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, std::optional<PurchaseBill> existing,
                                          QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      existing_(std::move(existing)) {
+    : settings::WatchedWidget(container, parent), existing_(std::move(existing)) {
     setObjectName(names::entry);
     const auto settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);

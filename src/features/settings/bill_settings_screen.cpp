@@ -24,7 +24,7 @@
 namespace features::settings {
 
 BillSettingsScreen::BillSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent),
+    : WatchedWidget(container, parent),
       prefix_(new AppTextField(QStringLiteral("Bill Prefix"), QStringLiteral("e.g. ZRB"))),
       footer_(new AppTextField(QStringLiteral("Bill Footer Message"), QStringLiteral("e.g. Thank you! Visit Again"))),
       lastBill_(styledLabel(QString(), AppTypography::billNumber())),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -22,7 +22,7 @@ class SettingsSwitch;
 // "Bill Settings": the bill prefix and footer (stored by "billSettings.save"), the last bill
 // number, the Quick Bill and Fast Add switches ("billSettings.quickBill", "billSettings.fastAdd",
 // stored at once) and, by role, the billing counter card.
-class BillSettingsScreen : public WatchedPage {
+class BillSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit BillSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -36,7 +36,7 @@ QLabel *sectionTitle(const QString &text) {
 }  // namespace
 
 DeliverySettingsScreen::DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("deliverySettings"));
     auto *page = installPage(this, QStringLiteral("Delivery Settings"));
     QVBoxLayout *column = page->column();

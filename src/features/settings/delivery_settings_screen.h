@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -25,7 +25,7 @@ class SettingsToggleRow;
 // the restaurant's position ("deliverySettings.position", "deliverySettings.locate"), the four
 // rates ("deliverySettings.base", ".perKm", ".freeRadius", ".flat") with their example
 // ("deliverySettings.example") and "deliverySettings.save".
-class DeliverySettingsScreen : public WatchedPage {
+class DeliverySettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -72,7 +72,7 @@ QWidget *pairChoices(const QString &counter) {
 }  // namespace
 
 KotPrintersScreen::KotPrintersScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent),
+    : WatchedWidget(container, parent),
       mainIcon_(styledLabel(QString(), AppTypography::label())),
       mainName_(styledLabel(QString(), AppTypography::bodySmall())),
       tiles_(new QVBoxLayout) {

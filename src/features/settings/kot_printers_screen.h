@@ -2,7 +2,7 @@
 
 #include "core/widgets/keyed_rows.h"
 #include "features/settings/counter_printers_model.h"
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ namespace features::settings {
 // "Counter Printers": a printer per kitchen counter of the menu. Each tile:
 // "kotPrinters.<counter>.pair" (Pair / Re-pair) and "kotPrinters.<counter>.remove"; the pair
 // sheet's choices "kotPrinterPair.usb", ".wifi", ".main".
-class KotPrintersScreen : public WatchedPage {
+class KotPrintersScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit KotPrintersScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

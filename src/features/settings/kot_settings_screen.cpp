@@ -43,7 +43,7 @@ void closeProgress(const QPointer<ProgressDialog> &progress) {
 }  // namespace
 
 KotSettingsScreen::KotSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("kotSettings"));
     auto *page = installPage(this, QStringLiteral("Kitchen KOT"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("kot"), watcher_->container()));

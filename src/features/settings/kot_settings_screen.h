@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class SettingsToggleRow;
 // "Kitchen KOT": the four shop-wide kitchen switches ("kotSettings.autoPrint", ".splitKot",
 // ".kitchenDisplay", ".parcelPreBill"), "Clear old kitchen orders" for the owner
 // ("kotSettings.clearStale") and the way to the counter printers ("kotSettings.counterPrinters").
-class KotSettingsScreen : public WatchedPage {
+class KotSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit KotSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

@@ -38,7 +38,7 @@
 namespace features::settings {
 
 OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent), kind_(kind) {
+    : WatchedWidget(container, parent), kind_(kind) {
     setObjectName(kind.key);
     auto *page = installPage(this, kind.title);
     page->addAction(new help::DemoHelpButton(QStringLiteral("parcel_qr"), watcher_->container()));

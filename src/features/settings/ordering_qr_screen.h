@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class OrderingQrSticker;
 // "Delivery QR" and "Parcel QR": the ordering link as a sticker, the link with its copy button
 // ("<key>.link", "<key>.copy"), "<key>.print" and "<key>.save" (the sticker to the gallery). Without a restaurant only the message shows
 // ("<key>.noRestaurant").
-class OrderingQrScreen : public WatchedPage {
+class OrderingQrScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit OrderingQrScreen(const OrderingQrKind &kind, state::ProviderContainer &container,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,7 +20,7 @@ namespace features::settings {
 
 // "Payment Methods": the built-in methods and the restaurant's own ones, each removable
 // ("paymentMethods.remove.<n>"), and the add row ("paymentMethods.name", "paymentMethods.add").
-class PaymentMethodsScreen : public WatchedPage {
+class PaymentMethodsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit PaymentMethodsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

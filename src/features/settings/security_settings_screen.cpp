@@ -25,7 +25,7 @@
 namespace features::settings {
 
 SecuritySettingsScreen::SecuritySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("security"));
     SettingsPage *page = installPage(this, QStringLiteral("Security"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));

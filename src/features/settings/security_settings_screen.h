@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@ namespace features::settings {
 
 // "Security": the void PIN ("security.setPin", "security.removePin", state "security.state")
 // and the largest discount without it ("security.maxDiscount", enabled only with a PIN).
-class SecuritySettingsScreen : public WatchedPage {
+class SecuritySettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit SecuritySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

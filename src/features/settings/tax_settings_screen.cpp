@@ -22,7 +22,7 @@
 namespace features::settings {
 
 TaxSettingsScreen::TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("taxSettings"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);

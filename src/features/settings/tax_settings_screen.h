@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ class SettingsToggleRow;
 
 // "Tax Configuration": the rate ("taxSettings.percent", checked on "taxSettings.save"), the
 // line under it ("taxSettings.split") and, outside India, "taxSettings.vatInclusive", stored at once.
-class TaxSettingsScreen : public WatchedPage {
+class TaxSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

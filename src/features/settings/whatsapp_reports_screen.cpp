@@ -33,7 +33,7 @@ const RegionConfig &regionOf(const RestaurantSettings &settings) {
 }  // namespace
 
 WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : WatchedPage(container, parent) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("whatsappReports"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = regionOf(*settings);

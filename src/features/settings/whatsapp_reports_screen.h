@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/watched_page.h"
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -18,7 +18,7 @@ class SettingsToggleRow;
 // "WhatsApp Reports": the owner's number ("whatsappReports.number", stored by
 // "whatsappReports.save", tried by "whatsappReports.test") and the three report switches
 // ("whatsappReports.shiftClose", ".dayClose", ".tillAutoOpen"), stored at once.
-class WhatsappReportSettingsScreen : public WatchedPage {
+class WhatsappReportSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);

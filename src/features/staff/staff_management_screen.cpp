@@ -105,7 +105,7 @@ QWidget *emptyNote() {
 }  // namespace
 
 StaffManagementScreen::StaffManagementScreen(state::ProviderContainer &container, QWidget *parent)
-    : settings::WatchedPage(container, parent), list_(new QVBoxLayout) {
+    : settings::WatchedWidget(container, parent), list_(new QVBoxLayout) {
     setObjectName(QStringLiteral("staffList"));
     auto *page = settings::installPage(this, QStringLiteral("Staff Management"));
     auto *add = AppButton::primary(QStringLiteral("＋  Add Staff"),
