@@ -9,7 +9,9 @@
 
 namespace features::dayclose {
 
-CloseHistoryScreen::CloseHistoryScreen(const QString &name, const QString &title, QWidget *parent) : QWidget(parent) {
+CloseHistoryScreen::CloseHistoryScreen(state::ProviderContainer &container, const QString &name, const QString &title,
+                                       QWidget *parent)
+    : settings::WatchedWidget(container, parent) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     page_ = new HistoryPage(name, title);
@@ -18,10 +20,8 @@ CloseHistoryScreen::CloseHistoryScreen(const QString &name, const QString &title
 
 CloseHistoryScreen::~CloseHistoryScreen() = default;
 
-void CloseHistoryScreen::watchList(state::ProviderContainer &container, std::function<void()> reload) {
+void CloseHistoryScreen::watchList(std::function<void()> reload) {
     reload_ = std::move(reload);
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 

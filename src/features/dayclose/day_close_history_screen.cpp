@@ -18,19 +18,19 @@
 namespace features::dayclose {
 
 DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent)
-    : CloseHistoryScreen(names::kDayCloseHistory, QStringLiteral("End-of-Day History"), parent) {
+    : CloseHistoryScreen(container, names::kDayCloseHistory, QStringLiteral("End-of-Day History"), parent) {
     feed_ = std::make_unique<HistoryFeed<DayClose>>(
         this, page(), QStringLiteral("DayCloseHistory"), kNoDayClosesText,
         [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadDayCloseHistory(); },
         [](const DayClose &day) { return day.date + QLatin1Char('@') + day.closedAt.toIso8601String(); },
         [this](const DayClose &day, bool compact) { return row(day, compact); });
-    watchList(container, [this] { feed_->reload(); });
+    watchList([this] { feed_->reload(); });
 }
 
 DayCloseHistoryScreen::~DayCloseHistoryScreen() = default;
 
 QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
-    const RegionConfig &region = *watcher()->read(regionProvider);
+    const RegionConfig &region = *watcher_->read(regionProvider);
     QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
     QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
     paintVariance(variance, varianceTone(day.variance));
@@ -41,11 +41,11 @@ QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
 
 void DayCloseHistoryScreen::open(const DayClose &day) {
     widgets::start(this, QStringLiteral("DayCloseHistory"), [this, day]() -> QCoro::Task<> {
-        auto reading = watcher()->read(cashSessionServiceProvider).loadShifts(day.shiftIds);
+        auto reading = watcher_->read(cashSessionServiceProvider).loadShifts(day.shiftIds);
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
-        if (const ZReportOpener open = watcher()->read(zReportOpenerProvider))
-            open(this, watcher()->container(), dayReport(day, shifts, purchases()));
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
+            open(this, watcher_->container(), dayReport(day, shifts, purchases()));
     });
 }
 

@@ -20,19 +20,19 @@
 namespace features::dayclose {
 
 ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent)
-    : CloseHistoryScreen(names::kZHistory, QStringLiteral("Z-Report History"), parent) {
+    : CloseHistoryScreen(container, names::kZHistory, QStringLiteral("Z-Report History"), parent) {
     feed_ = std::make_unique<HistoryFeed<CashSession>>(
         this, page(), QStringLiteral("ZHistory"), kNoClosedShiftsText,
         [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadZHistory(); },
         [](const CashSession &shift) { return shift.sessionId; },
         [this](const CashSession &shift, bool compact) { return row(shift, compact); });
-    watchList(container, [this] { feed_->reload(); });
+    watchList([this] { feed_->reload(); });
 }
 
 ZHistoryScreen::~ZHistoryScreen() = default;
 
 QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
-    const RegionConfig &region = *watcher()->read(regionProvider);
+    const RegionConfig &region = *watcher_->read(regionProvider);
     auto *title = new QWidget;
     // On a phone the badge stands over the time.
     QBoxLayout *line = compact ? static_cast<QBoxLayout *>(new QVBoxLayout(title)) : new QHBoxLayout(title);
@@ -54,8 +54,8 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     paintVariance(status, varianceTone(shift.variance));
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
     card->setOnTap([this, shift] {
-        if (const ZReportOpener open = watcher()->read(zReportOpenerProvider))
-            open(this, watcher()->container(), shiftReport(shift, purchases()));
+        if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
+            open(this, watcher_->container(), shiftReport(shift, purchases()));
     });
     return card;
 }
