@@ -155,20 +155,24 @@ constexpr double kGlow = 6;  // room around the tile for the selected glow
 
 }  // namespace
 
-CardBrandTile::CardBrandTile(CardBrand brand, bool selected, std::function<void()> onTap, double width, QWidget *parent)
+CardBrandPick::CardBrandPick(CardBrand brand, bool selected, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), brand_(std::move(brand)), selected_(selected), onTap_(std::move(onTap)) {
-    setObjectName(QStringLiteral("cardBrandTile.") + brand_.id);
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(int(std::ceil(width + 2 * kGlow)), int(std::ceil(width * 93.0 / 150.0 + 2 * kGlow)));
 }
 
-void CardBrandTile::setSelected(bool selected) {
+void CardBrandPick::setSelected(bool selected) {
     selected_ = selected;
     update();
 }
 
-void CardBrandTile::mouseReleaseEvent(QMouseEvent *event) {
+void CardBrandPick::mouseReleaseEvent(QMouseEvent *event) {
     if (rect().contains(event->position().toPoint()) && onTap_) onTap_();
+}
+
+CardBrandTile::CardBrandTile(CardBrand brand, bool selected, std::function<void()> onTap, double width, QWidget *parent)
+    : CardBrandPick(std::move(brand), selected, std::move(onTap), parent) {
+    setObjectName(QStringLiteral("cardBrandTile.") + brand_.id);
+    setFixedSize(int(std::ceil(width + 2 * kGlow)), int(std::ceil(width * 93.0 / 150.0 + 2 * kGlow)));
 }
 
 void CardBrandTile::paintEvent(QPaintEvent *) {
@@ -229,9 +233,8 @@ QFont chipFont() {
 }  // namespace
 
 CardBrandChip::CardBrandChip(CardBrand brand, bool selected, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), brand_(std::move(brand)), selected_(selected), onTap_(std::move(onTap)) {
+    : CardBrandPick(std::move(brand), selected, std::move(onTap), parent) {
     setObjectName(QStringLiteral("cardBrandChip.") + brand_.id);
-    setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
 
@@ -240,15 +243,6 @@ QSize CardBrandChip::sizeHint() const {
     const double text = QFontMetricsF(chipFont()).horizontalAdvance(brand_.id);
     // The width holds the tick always, so a selection does not move the row.
     return QSize(int(std::ceil(10 + mark + 7 + text + 5 + 13 + 10)), 7 + 18 + 7);
-}
-
-void CardBrandChip::setSelected(bool selected) {
-    selected_ = selected;
-    update();
-}
-
-void CardBrandChip::mouseReleaseEvent(QMouseEvent *event) {
-    if (rect().contains(event->position().toPoint()) && onTap_) onTap_();
 }
 
 void CardBrandChip::paintEvent(QPaintEvent *) {

@@ -17,40 +17,43 @@ namespace features::accounts {
 // width. A null painter only measures.
 double paintCardMark(QPainter *painter, const CardBrand &brand, double size, bool compact, double x, double y);
 
-class CardBrandTile : public QWidget {
+// A card scheme a tap picks: it shows whether it is selected and runs the owner's action on a
+// tap. The tile and the chip draw it each their own way.
+class CardBrandPick : public QWidget {
+    Q_OBJECT
+public:
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+
+protected:
+    CardBrandPick(CardBrand brand, bool selected, std::function<void()> onTap, QWidget *parent);
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    CardBrand brand_;
+    bool selected_;
+
+private:
+    std::function<void()> onTap_;
+};
+
+class CardBrandTile : public CardBrandPick {
     Q_OBJECT
 public:
     CardBrandTile(CardBrand brand, bool selected, std::function<void()> onTap, double width = 150,
                   QWidget *parent = nullptr);
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    CardBrand brand_;
-    bool selected_;
-    std::function<void()> onTap_;
 };
 
-class CardBrandChip : public QWidget {
+class CardBrandChip : public CardBrandPick {
     Q_OBJECT
 public:
     CardBrandChip(CardBrand brand, bool selected, std::function<void()> onTap, QWidget *parent = nullptr);
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    CardBrand brand_;
-    bool selected_;
-    std::function<void()> onTap_;
 };
 
 }  // namespace features::accounts

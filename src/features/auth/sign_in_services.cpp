@@ -9,6 +9,7 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/firebase/cloud_store.h"
+#include "core/utils/async.h"
 #include "core/utils/result.h"
 
 namespace {
@@ -53,6 +54,16 @@ QCoro::Task<LocalData> clearAnotherOwnersData(std::shared_ptr<SignInServices> se
         features::auth::authLog(QStringLiteral("local data not cleared: %1").arg(utils::currentCause()));
     }
     co_return LocalData::cleared;
+}
+
+QCoro::Task<void> restoreWithin(std::shared_ptr<SignInServices> services, RestoreOptions options, qint64 waitMs,
+                                QString what) {
+    try {
+        auto restoring = async::withTimeout(services->restoreAllData(std::move(options)), waitMs);
+        co_await restoring;
+    } catch (...) {
+        features::auth::authLog(what + QStringLiteral(": ") + utils::currentCause());
+    }
 }
 
 QCoro::Task<void> DeviceSignInServices::firstAuthState() {

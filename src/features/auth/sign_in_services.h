@@ -64,6 +64,10 @@ enum class LocalData { kept, cleared };
 // Empties the local data when it belongs to an owner other than `ownerUid` (a recorded owner
 // only); a failure is logged and the sign-in goes on (it counts as cleared).
 QCoro::Task<LocalData> clearAnotherOwnersData(std::shared_ptr<SignInServices> services, QString ownerUid);
+// Restores for at most `waitMs`; a restore that throws is logged as "<what>: <cause>" and the
+// sign-in goes on with what the device has.
+QCoro::Task<void> restoreWithin(std::shared_ptr<SignInServices> services, RestoreOptions options, qint64 waitMs,
+                                QString what);
 
 // The application's sign-in services over the gateway, the local store and the device's cloud.
 class DeviceSignInServices final : public SignInServices {

@@ -29,16 +29,6 @@ QCoro::Task<void> loadStaff(state::ProviderContainer *container, std::shared_ptr
     }
 }
 
-QCoro::Task<void> restoreBounded(std::shared_ptr<SignInServices> services, RestoreOptions options, qint64 waitMs) {
-    try {
-        auto restoring = async::withTimeout(services->restoreAllData(std::move(options)), waitMs);
-        co_await restoring;
-    } catch (...) {
-        // The home opens with what the device has.
-        authLog(QStringLiteral("start-up restore did not finish: %1").arg(utils::currentCause()));
-    }
-}
-
 }  // namespace
 
 std::optional<QString> homeForRole(const QString &role) {
@@ -78,7 +68,9 @@ QCoro::Task<std::optional<QString>> startRouting(state::ProviderContainer &conta
         if (const std::optional<QString> home = homeForRole(session->role)) {
             RestoreOptions options;
             options.overrideUid = session->uid;
-            auto restoring = restoreBounded(services, std::move(options), kRestoreWaitMs);
+            // The home opens with what the device has.
+            auto restoring = restoreWithin(services, std::move(options), kRestoreWaitMs,
+                                           QStringLiteral("start-up restore did not finish"));
             const bool staffHome = session->role == QLatin1String("waiter") ||
                                    session->role == QLatin1String("kitchen") ||
                                    session->role == QLatin1String("delivery");

@@ -19,15 +19,12 @@ using features::auth::authLog;
 // whatever the restore did.
 QCoro::Task<void> hydrate(state::ProviderContainer *container, std::shared_ptr<SignInServices> services,
                           QString ownerUid) {
-    try {
-        RestoreOptions options;
-        options.overrideUid = ownerUid;
-        options.onSettingsReady = [container] { container->notifier(settingsProvider).reload(); };
-        auto restoring = async::withTimeout(services->restoreAllData(std::move(options)), kHydrationWaitMs);
-        co_await restoring;
-    } catch (...) {
-        authLog(QStringLiteral("staff restore skipped: %1").arg(utils::currentCause()));
-    }
+    RestoreOptions options;
+    options.overrideUid = ownerUid;
+    options.onSettingsReady = [container] { container->notifier(settingsProvider).reload(); };
+    auto restoring =
+        restoreWithin(services, std::move(options), kHydrationWaitMs, QStringLiteral("staff restore skipped"));
+    co_await restoring;
     applyRestored(*container);
 }
 

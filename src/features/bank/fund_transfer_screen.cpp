@@ -55,9 +55,7 @@ QWidget *transferTile(const FundTransfer &transfer, int index) {
 }  // namespace
 
 FundTransferScreen::FundTransferScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       total_(new PriceText(0, AppTypography::priceLarge())),
       tiles_(new QVBoxLayout) {
     setObjectName(names::fundTransfer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "features/settings/watched_widget.h"
 #include "models/money_account.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ namespace features::bank {
 class NewTransferSheet;
 
 // "Fund Transfer": today's transfers with their sum, and the NEW TRANSFER sheet that records one.
-class FundTransferScreen : public QWidget {
+class FundTransferScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit FundTransferScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -31,9 +32,8 @@ public:
     NewTransferSheet *sheet() const;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     PriceText *total_;
     QWidget *needAccounts_;
     QWidget *empty_;

@@ -67,9 +67,7 @@ QString chosenId(const QComboBox *box) {
 }  // namespace
 
 NewTransferSheet::NewTransferSheet(state::ProviderContainer &container, Confirm onConfirm, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       onConfirm_(std::move(onConfirm)),
       amount_(new AppTextField(QStringLiteral("Amount"), QStringLiteral("0.00"))),
       kind_(new DropDown),

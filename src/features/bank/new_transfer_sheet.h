@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/bank/fund_transfers.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ namespace features::bank {
 
 // The NEW TRANSFER sheet: amount, kind, From, To (with their balances) and a description. CONFIRM
 // hands the transfer to `onConfirm` once and then only shows its progress.
-class NewTransferSheet : public QWidget {
+class NewTransferSheet : public settings::WatchedWidget {
     Q_OBJECT
 public:
     using Confirm = std::function<void(FundTransfer transfer, bool fromIsDrawer, bool toIsDrawer)>;
@@ -31,10 +32,9 @@ public:
     bool isSaving() const { return saving_; }
 
 private:
-    void refresh();
+    void refresh() override;
     void fillTo();
 
-    state::ProviderWatcher *watcher_;
     Confirm onConfirm_;
     AppTextField *amount_;
     QComboBox *kind_;

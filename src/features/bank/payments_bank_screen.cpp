@@ -84,9 +84,7 @@ public:
 }  // namespace
 
 PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       status_(wrappedLabel(QString(), AppTypography::bodyMedium(), QStringLiteral("secondary"))),
       body_(new QWidget),
       accounts_(new QVBoxLayout),

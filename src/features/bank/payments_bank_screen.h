@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "features/settings/watched_widget.h"
 #include "models/money_account.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@ namespace features::bank {
 
 // "Payments & Bank": the active money accounts with their balances, where each sales payment
 // method lands, the accepted card schemes, and what a balance counts.
-class PaymentsBankScreen : public QWidget {
+class PaymentsBankScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PaymentsBankScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -39,11 +40,10 @@ private:
     using ShownAccount = std::pair<MoneyAccount, double>;
 
     void resizeEvent(QResizeEvent *event) override;
-    void refresh();
+    void refresh() override;
     QWidget *noAccountsCard();
     QWidget *accountTile(const MoneyAccount &account, double balance);
 
-    state::ProviderWatcher *watcher_;
     QLabel *status_;
     QWidget *body_;
     QVBoxLayout *accounts_;

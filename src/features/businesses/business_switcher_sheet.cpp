@@ -32,9 +32,7 @@
 namespace features::businesses {
 
 BusinessSwitcherSheet::BusinessSwitcherSheet(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(QLatin1String(names::kSwitcher));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 4, 16, 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/businesses/business_list_view.h"
+#include "features/settings/watched_widget.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -20,7 +21,7 @@ struct BusinessRow;
 
 // The sheet that moves this device to another business of the account, or adds one, over the
 // current screen. Only its cross (or back, while not busy) closes it.
-class BusinessSwitcherSheet : public QWidget {
+class BusinessSwitcherSheet : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit BusinessSwitcherSheet(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -35,11 +36,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void setBusy(const QString &status);
     void clearBusy();
 
-    state::ProviderWatcher *watcher_;
     QPushButton *close_;
     QPushButton *add_;
     QVBoxLayout *list_;

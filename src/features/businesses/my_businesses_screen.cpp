@@ -34,10 +34,7 @@
 namespace features::businesses {
 
 MyBusinessesScreen::MyBusinessesScreen(Navigator &navigator, QWidget *parent)
-    : QWidget(parent),
-      navigator_(navigator),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, navigator.container())) {
+    : settings::WatchedWidget(navigator.container(), parent), navigator_(navigator) {
     setObjectName(QLatin1String(names::kMyBusinesses));
     setFocusPolicy(Qt::StrongFocus);
     auto *outer = new QVBoxLayout(this);

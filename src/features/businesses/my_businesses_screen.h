@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/businesses/business_list_view.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ struct BusinessRow;
 
 // My Restaurants: the account's businesses, switching, adding one, and the code that pairs a
 // Windows desktop with the active business.
-class MyBusinessesScreen : public QWidget {
+class MyBusinessesScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit MyBusinessesScreen(Navigator &navigator, QWidget *parent = nullptr);
@@ -33,13 +34,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void setBusy(const QString &status);
     void clearBusy();
     void close();
 
     Navigator &navigator_;
-    state::ProviderWatcher *watcher_;
     QWidget *back_;
     PullToRefresh *pull_;
     QVBoxLayout *list_;

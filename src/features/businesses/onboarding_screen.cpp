@@ -83,10 +83,7 @@ private:
 };
 
 OnboardingScreen::OnboardingScreen(Navigator &navigator, QWidget *parent)
-    : QWidget(parent),
-      navigator_(navigator),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, navigator.container())) {
+    : settings::WatchedWidget(navigator.container(), parent), navigator_(navigator) {
     setObjectName(QLatin1String(names::kOnboarding));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 20);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QWidget>
 
 class AppButton;
@@ -17,7 +19,7 @@ namespace features::businesses {
 class ProgressDots;
 
 // The restaurant's first run: its name and address, an optional sample menu, then the cashier.
-class OnboardingScreen : public QWidget {
+class OnboardingScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit OnboardingScreen(Navigator &navigator, QWidget *parent = nullptr);
@@ -34,10 +36,9 @@ private:
     QWidget *stepMenu();
     QWidget *stepDone();
     AppTextField *field(const QString &label, const QString &hint, const char *objectName);
-    void refresh();
+    void refresh() override;
 
     Navigator &navigator_;
-    state::ProviderWatcher *watcher_;
     ProgressDots *dots_;
     QStackedWidget *pages_;
     AppTextField *name_;

@@ -31,10 +31,7 @@
 namespace features::businesses {
 
 SetupChecklist::SetupChecklist(state::ProviderContainer &container, Navigator *navigator, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      navigator_(navigator) {
+    : settings::WatchedWidget(container, parent), navigator_(navigator) {
     setObjectName(QLatin1String(names::kChecklist));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);

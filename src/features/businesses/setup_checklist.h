@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/businesses/setup_checklist_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -19,15 +20,14 @@ namespace features::businesses {
 
 // The "Get started" card of a new restaurant: five first steps, how many are done, and the way
 // to each open one. Hidden once all are done or once dismissed on this device.
-class SetupChecklist : public QWidget {
+class SetupChecklist : public settings::WatchedWidget {
     Q_OBJECT
 public:
     SetupChecklist(state::ProviderContainer &container, Navigator *navigator, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     Navigator *navigator_;
     QVBoxLayout *column_;
     std::optional<std::vector<ChecklistStep>> shownSteps_;

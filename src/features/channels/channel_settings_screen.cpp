@@ -25,10 +25,7 @@
 namespace features::channels {
 
 ChannelSettingsScreen::ChannelSettingsScreen(QString partner, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      partner_(std::move(partner)),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent), partner_(std::move(partner)) {
     setObjectName(names::kChannelSettings);
     const QString label = OrderChannel::label(partner_);
     settings::SettingsPage *page = settings::installPage(this, label);

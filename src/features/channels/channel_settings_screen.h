@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -18,16 +20,15 @@ namespace features::channels {
 
 // One partner's page: take its orders or not, how its prices treat VAT (regions with one
 // undivided tax), and its commission and charges. Switches and VAT choices are stored at once.
-class ChannelSettingsScreen : public QWidget {
+class ChannelSettingsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ChannelSettingsScreen(QString partner, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
 
     QString partner_;
-    state::ProviderWatcher *watcher_;
     settings::SettingsToggleRow *take_;
     QWidget *vatCard_ = nullptr;
     std::vector<QRadioButton *> modes_;

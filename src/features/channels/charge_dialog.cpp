@@ -5,7 +5,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chip_wrap.h"
 #include "core/widgets/chips.h"
-#include "core/widgets/overlay_host.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/text_style.h"
 #include "features/channels/channels_model.h"
 #include "features/channels/object_names.h"
@@ -103,10 +103,8 @@ void ChargeDialog::submit() {
 QCoro::Task<std::optional<ChannelCharge>> ChargeDialog::ask(QWidget *from, QString channel,
                                                             std::optional<ChannelCharge> existing,
                                                             QString currencyCode) {
-    auto *dialog = new ChargeDialog(std::move(channel), existing, std::move(currencyCode));
-    OverlayHost::of(from)->push(dialog);
-    RouteResult answer = dialog->result();
-    const QVariant value = co_await answer;
+    auto asking = answerOf(from, new ChargeDialog(std::move(channel), existing, std::move(currencyCode)));
+    const QVariant value = co_await std::move(asking);
     if (!value.isValid()) co_return std::nullopt;
     co_return ChannelCharge::decode(value.toString());
 }

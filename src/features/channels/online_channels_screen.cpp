@@ -44,9 +44,7 @@ void switchPartner(QWidget *from, state::ProviderContainer &container, const QSt
 }
 
 OnlineChannelsScreen::OnlineChannelsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::kOnlineChannels);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Channels"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));

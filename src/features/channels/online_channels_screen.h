@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QWidget>
 
 #include <map>
@@ -15,20 +17,19 @@ namespace features::channels {
 // "/settings/online-channels": the nine delivery partners, each switched on or off for the
 // cashier's channel picker with its commission shown; a row opens the partner's settings and
 // "WEEKLY SETTLEMENTS" the settlement screen. Every switch is stored at once.
-class OnlineChannelsScreen : public QWidget {
+class OnlineChannelsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit OnlineChannelsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
 
     struct Row {
         QLabel *title;
         QLabel *subtitle;
         QWidget *toggle;
     };
-    state::ProviderWatcher *watcher_;
     std::map<QString, Row> rows_;
     QLabel *footer_;
 };

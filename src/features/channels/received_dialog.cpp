@@ -5,7 +5,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/overlay_host.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/text_style.h"
 #include "features/channels/channels_model.h"
 #include "features/channels/object_names.h"
@@ -66,10 +66,8 @@ ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy, cons
 
 QCoro::Task<std::optional<ChannelSettlement>> ReceivedDialog::ask(QWidget *from, ChannelSettlement row,
                                                                   QString reconciledBy, const RegionConfig *region) {
-    auto *dialog = new ReceivedDialog(std::move(row), std::move(reconciledBy), *region);
-    OverlayHost::of(from)->push(dialog);
-    RouteResult answer = dialog->result();
-    const QVariant value = co_await answer;
+    auto asking = answerOf(from, new ReceivedDialog(std::move(row), std::move(reconciledBy), *region));
+    const QVariant value = co_await std::move(asking);
     if (!value.isValid()) co_return std::nullopt;
     co_return ChannelSettlement::fromMap(value.toMap());
 }

@@ -174,9 +174,7 @@ QWidget *settlementCard(const ChannelSettlement &row, std::function<void()> onEn
 }
 
 SettlementScreen::SettlementScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::kSettlement);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Online Settlements"));
     auto *commission = new IconButton(Icon::percent, QStringLiteral("Commission %"), [this] { showCommissionSheet(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "models/channel_charge.h"
 
 #include <QString>
@@ -24,18 +25,17 @@ namespace features::channels {
 
 // "Online Settlements": the chosen week's partner rows (gross, deductions, expected payout, what
 // arrived and the verdict), the totals, the received-amount dialog and the charges sheet.
-class SettlementScreen : public QWidget {
+class SettlementScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit SettlementScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void moveWeek(int days);
     void enterReceived(const ChannelSettlement &row);
     void showCommissionSheet();
 
-    state::ProviderWatcher *watcher_;
     QLabel *weekId_;
     QLabel *weekRange_;
     IconButton *next_;

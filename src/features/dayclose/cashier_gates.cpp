@@ -14,7 +14,7 @@
 namespace features::dayclose {
 
 CashierGates::CashierGates(QWidget *cashier, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), cashier_(cashier) {
+    : settings::WatchedWidget(container, parent), cashier_(cashier) {
     setObjectName(names::kCashierGates);
     stack_ = new QStackedLayout(this);
     stack_->addWidget(cashier_);
@@ -22,8 +22,6 @@ CashierGates::CashierGates(QWidget *cashier, state::ProviderContainer &container
     auto *centre = new QVBoxLayout(waiting_);
     centre->addWidget(new Spinner(32), 0, Qt::AlignCenter);
     stack_->addWidget(waiting_);
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 

@@ -29,7 +29,8 @@
 
 namespace features::dayclose {
 
-CounterPickGate::CounterPickGate(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+CounterPickGate::CounterPickGate(state::ProviderContainer &container, QWidget *parent)
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::kCounterPick);
     AppCard *card = gateCard(this);
     auto *column = static_cast<QVBoxLayout *>(card->layout());
@@ -52,8 +53,6 @@ CounterPickGate::CounterPickGate(state::ProviderContainer &container, QWidget *p
     continue_->setObjectName(names::kCounterPickContinue);
     column->addWidget(continue_, 0, Qt::AlignLeft);
 
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 
     // The claims are read once; picking works without them.

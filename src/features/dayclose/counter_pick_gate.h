@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/device/counter_claim.h"
+#include "features/settings/watched_widget.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,13 +21,13 @@ namespace features::dayclose {
 
 // Shown in place of the cashier screen while this device must pick its billing counter. It goes
 // when the device's counter becomes known or the pick is skipped.
-class CounterPickGate : public QWidget {
+class CounterPickGate : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit CounterPickGate(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void pick(const QString &counterId);
     void continueAsCounterOne();
     void setBusy(bool busy);
@@ -40,7 +41,6 @@ private:
     QStringList shownChips_;  // each counter's id and label
     Spinner *spinner_;
     AppButton *continue_;
-    state::ProviderWatcher *watcher_;
 };
 
 }  // namespace features::dayclose

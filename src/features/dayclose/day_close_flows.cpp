@@ -164,15 +164,9 @@ QCoro::Task<> closeShift(state::ProviderContainer *container, DayCloseUi *ui, Ca
         ui->message(done.message());
         co_return;
     }
-    ZReportInputs inputs;
-    inputs.session = closed;
-    inputs.codSales = sales.codSales;
-    inputs.creditSales = sales.creditSales;
-    inputs.aggregatorSales = sales.aggregatorSales;
-    inputs.discounts = sales.discounts;
-    inputs.billCount = sales.billCount;
-    inputs.voidCount = sales.voidCount;
-    inputs.data = computeZReportData(QStringList{session.sessionId}, purchasesNow(*container), {closed});
+    // The closed copy carries the fresh sales figures the report shows.
+    const ZReportInputs inputs = shiftReportInputs(
+        closed, computeZReportData(QStringList{session.sessionId}, purchasesNow(*container), {closed}));
     const std::shared_ptr<RestaurantSettings> settings = container->read(settingsProvider);
     sendToOwner(ui, *settings, settings->waShiftCloseReport, inputs);
     ui->openReport(inputs, true);

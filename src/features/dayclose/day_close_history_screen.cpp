@@ -9,47 +9,32 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
-#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
 #include "features/settings/region_provider.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace features::dayclose {
 
-DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *page = new HistoryPage(names::kDayCloseHistory, QStringLiteral("End-of-Day History"));
-    column->addWidget(page);
+DayCloseHistoryScreen::DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent)
+    : CloseHistoryScreen(container, names::kDayCloseHistory, QStringLiteral("End-of-Day History"), parent) {
     feed_ = std::make_unique<HistoryFeed<DayClose>>(
-        this, page, QStringLiteral("DayCloseHistory"), kNoDayClosesText,
+        this, page(), QStringLiteral("DayCloseHistory"), kNoDayClosesText,
         [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadDayCloseHistory(); },
         [](const DayClose &day) { return day.date + QLatin1Char('@') + day.closedAt.toIso8601String(); },
         [this](const DayClose &day, bool compact) { return row(day, compact); });
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
-    watcher_->rebuild();
+    watchList([this] { feed_->reload(); });
 }
 
 DayCloseHistoryScreen::~DayCloseHistoryScreen() = default;
-
-void DayCloseHistoryScreen::refresh() {
-    const auto &purchases = watcher_->watch(purchaseBillsProvider);
-    watcher_->watch(regionProvider);
-    purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
-    feed_->reload();
-}
 
 QWidget *DayCloseHistoryScreen::row(const DayClose &day, bool compact) {
     const RegionConfig &region = *watcher_->read(regionProvider);
     QLabel *title = styledLabel(dayCloseTitle(day), AppTypography::headingSmall());
     QLabel *variance = styledLabel(dayCloseVarianceText(day, region), AppTypography::bodySmall());
     paintVariance(variance, varianceTone(day.variance));
-    AppCard *card =
-        historyRow(Icon::eventNote, title, dayCloseSubtitle(day), day.totalSales, variance, false, compact);
+    AppCard *card = historyRow(Icon::eventNote, title, dayCloseSubtitle(day), day.totalSales, variance, false, compact);
     card->setOnTap([this, day] { open(day); });
     return card;
 }
@@ -60,7 +45,7 @@ void DayCloseHistoryScreen::open(const DayClose &day) {
         const std::vector<CashSession> shifts = co_await widgets::bound(this, std::move(reading));
         if (!isOnTop(this)) co_return;
         if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
-            open(this, watcher_->container(), dayReport(day, shifts, purchases_));
+            open(this, watcher_->container(), dayReport(day, shifts, purchases()));
     });
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "models/purchase_bill.h"
-
-#include <QWidget>
+#include "features/dayclose/close_history_screen.h"
 
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "models/day_close.h"
 namespace state {
@@ -20,21 +17,18 @@ template <typename Record>
 class HistoryFeed;
 
 // The past end-of-day closes; a tap opens that day's Z report.
-class DayCloseHistoryScreen : public QWidget {
+class DayCloseHistoryScreen : public CloseHistoryScreen {
     Q_OBJECT
 public:
     explicit DayCloseHistoryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~DayCloseHistoryScreen() override;
 
 private:
-    void refresh();
     void open(const DayClose &day);
 
     QWidget *row(const DayClose &day, bool compact);
 
     std::unique_ptr<HistoryFeed<DayClose>> feed_;
-    std::vector<PurchaseBill> purchases_;
-    state::ProviderWatcher *watcher_;
 };
 
 }  // namespace features::dayclose

@@ -114,34 +114,8 @@ TodaySoFar todaySoFarOf(const std::vector<CashSession> &pending, const RegionCon
     return today;
 }
 
-SalesFigures salesFiguresOf(const SessionSales &s) {
-    SalesFigures f;
-    f.cashSales = s.cashSales;
-    f.cardSales = s.cardSales;
-    f.upiSales = s.upiSales;
-    f.codSales = s.codSales;
-    f.creditSales = s.creditSales;
-    f.aggregatorSales = s.aggregatorSales;
-    f.customSales = s.customSales;
-    f.totalSales = s.totalSales();
-    f.vatCollected = s.vatCollected;
-    f.tips = s.tips;
-    f.cardTips = s.cardTips;
-    f.discounts = s.discounts;
-    f.billCount = s.billCount;
-    f.voidCount = s.voidCount;
-    return f;
-}
-
 CashSession workingCopy(const CashSession &session, double cashSales, const TillSpend &till) {
-    CashSession::Changes c;
-    c.cashSales = cashSales;
-    c.tillCreditIn = till.creditIn;
-    c.tillCreditOut = till.creditOut;
-    c.tillExpenses = till.expenses;
-    c.tillPurchases = till.purchases;
-    c.tillSpend = till.spend;
-    return session.copyWith(c);
+    return session.copyWith(tillChanges(cashSales, till));
 }
 
 FigureRows reconcileRows(const CashSession &working, double expectedCash, double count, double variance,
@@ -186,7 +160,7 @@ OpenShiftView openShiftViewOf(const OpenShiftInputs &in, const RegionConfig &reg
     v.count = v.locked ? std::optional<double>(s.countedCash) : in.typedCount;
     v.variance = v.count ? *v.count - v.expectedCash : 0;
     v.showSales = !in.blind || v.showFigures;
-    if (v.showSales) v.sales = salesRows(salesFiguresOf(in.sales), region, false);
+    if (v.showSales) v.sales = salesRows(in.sales, in.sales.totalSales(), region, false);
     v.paidIn = s.totalPaidIn();
     v.paidOut = s.totalPaidOut();
     v.drawerLocked = s.countedAt.has_value();

@@ -109,7 +109,6 @@ struct OpenShiftView {
 };
 OpenShiftView openShiftViewOf(const OpenShiftInputs &in, const RegionConfig &region);
 
-SalesFigures salesFiguresOf(const SessionSales &sales);
 // The open shift with the live cash sales and till figures.
 CashSession workingCopy(const CashSession &session, double cashSales, const TillSpend &till);
 FigureRows reconcileRows(const CashSession &working, double expectedCash, double count, double variance,

@@ -20,7 +20,7 @@ void addCustomRows(FigureRows &rows, const KeyedAmounts<double> &customSales) {
         if (amount > 0) rows.push_back(FigureRow::money(method, amount));
 }
 
-FigureRows salesRows(const SalesFigures &s, const RegionConfig &region, bool full) {
+FigureRows salesRows(const SessionSales &s, double totalSales, const RegionConfig &region, bool full) {
     FigureRows rows{FigureRow::money(QStringLiteral("Cash"), s.cashSales),
                     FigureRow::money(QStringLiteral("Card"), s.cardSales)};
     if (region.upiEnabled || s.upiSales > 0) rows.push_back(FigureRow::money(QStringLiteral("UPI"), s.upiSales));
@@ -29,7 +29,7 @@ FigureRows salesRows(const SalesFigures &s, const RegionConfig &region, bool ful
     addPartnerRows(rows, s.aggregatorSales, QStringLiteral(" (settle)"));
     addCustomRows(rows, s.customSales);
     rows.push_back(FigureRow::divider());
-    rows.push_back(FigureRow::money(QStringLiteral("Total sales"), s.totalSales, true));
+    rows.push_back(FigureRow::money(QStringLiteral("Total sales"), totalSales, true));
     rows.push_back(FigureRow::money(region.taxName + QStringLiteral(" collected"), s.vatCollected));
     if (s.tips > 0) {
         rows.push_back(FigureRow::money(QStringLiteral("Tips (not in sales)"), s.tips));

@@ -4,6 +4,7 @@
 // by their models; the widgets only draw them.
 
 #include "features/dayclose/close_history_model.h"
+#include "features/dayclose/session_figures.h"
 #include "models/keyed_amounts.h"
 
 #include <QString>
@@ -36,31 +37,14 @@ struct FigureRow {
 };
 using FigureRows = std::vector<FigureRow>;
 
-// The sales of a shift as the sales cards show them.
-struct SalesFigures {
-    double cashSales = 0;
-    double cardSales = 0;
-    double upiSales = 0;
-    double codSales = 0;
-    double creditSales = 0;
-    KeyedAmounts<double> aggregatorSales;
-    KeyedAmounts<double> customSales;
-    double totalSales = 0;
-    double vatCollected = 0;
-    double tips = 0;
-    double cardTips = 0;
-    double discounts = 0;
-    int64_t billCount = 0;
-    int64_t voidCount = 0;
-};
-
 // "Talabat (settle)" and the rest: the partners in the fixed order with an amount above 0.
 void addPartnerRows(FigureRows &rows, const KeyedAmounts<double> &aggregatorSales, const QString &suffix);
 // The custom payment methods in stored order with an amount above 0.
 void addCustomRows(FigureRows &rows, const KeyedAmounts<double> &customSales);
 
-// The sales card. `full` adds the card-tip and discount rows of a closed report.
-FigureRows salesRows(const SalesFigures &sales, const RegionConfig &region, bool full);
+// The sales card, with `totalSales` as its total. `full` adds the card-tip and discount rows of a
+// closed report.
+FigureRows salesRows(const SessionSales &sales, double totalSales, const RegionConfig &region, bool full);
 
 // "Balanced", "Over by <amount>" or "Short by <amount>" ("Over <amount>" without `by`).
 QString varianceText(double variance, const RegionConfig &region, bool by = true);

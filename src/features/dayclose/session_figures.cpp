@@ -113,6 +113,17 @@ SessionSales computeSessionSales(const QString &sessionId) {
     return s;
 }
 
+CashSession::Changes tillChanges(double cashSales, const TillSpend &till) {
+    CashSession::Changes c;
+    c.cashSales = cashSales;
+    c.tillCreditIn = till.creditIn;
+    c.tillCreditOut = till.creditOut;
+    c.tillExpenses = till.expenses;
+    c.tillPurchases = till.purchases;
+    c.tillSpend = till.spend;
+    return c;
+}
+
 TillSpend tillSpendForSession(const QString &sessionId, const std::vector<PurchaseBill> &purchases,
                               const std::vector<AccountMovement> &movements) {
     TillSpend t;

@@ -83,6 +83,8 @@ struct MoneyOut {
 SessionSales computeSessionSales(const QString &sessionId);
 TillSpend tillSpendForSession(const QString &sessionId, const std::vector<PurchaseBill> &purchases,
                               const std::vector<AccountMovement> &movements);
+// The cash sales and the money paid out of the till as a change of the session's record.
+CashSession::Changes tillChanges(double cashSales, const TillSpend &till);
 BillTally billsAfterCount(const QString &sessionId, const DateTime &countedAt);
 BillTally unassignedBillsToday(const std::optional<DateTime> &businessDayStart);
 LiveSales liveSalesForSessions(const QStringList &sessionIds);

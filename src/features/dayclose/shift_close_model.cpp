@@ -30,13 +30,7 @@ namespace {
 
 // The fields the close and the X report both take from fresh figures.
 CashSession::Changes freshChanges(const CashSession &session, const SessionSales &sales, const TillSpend &till) {
-    CashSession::Changes c;
-    c.cashSales = sales.cashSales;
-    c.tillCreditIn = till.creditIn;
-    c.tillCreditOut = till.creditOut;
-    c.tillExpenses = till.expenses;
-    c.tillPurchases = till.purchases;
-    c.tillSpend = till.spend;
+    CashSession::Changes c = tillChanges(sales.cashSales, till);
     c.cardSales = sales.cardSales;
     c.upiSales = sales.upiSales;
     c.codSales = sales.codSales;

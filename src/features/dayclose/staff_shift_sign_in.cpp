@@ -21,7 +21,7 @@
 namespace features::dayclose {
 
 StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), onChange_(std::move(onChange)) {
+    : settings::WatchedWidget(container, parent), onChange_(std::move(onChange)) {
     setObjectName(names::kSignIn);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -52,8 +52,6 @@ StaffShiftSignIn::StaffShiftSignIn(OnChange onChange, state::ProviderContainer &
     noPin_->setProperty("tone", QStringLiteral("error"));
     column->addWidget(noPin_);
 
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dayclose/shift_gate_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,14 +21,14 @@ namespace features::dayclose {
 
 // Who opens a shift: "Owner / Admin", or an active manager or cashier with their PIN. Tells its
 // owner of every change between signed in and not.
-class StaffShiftSignIn : public QWidget {
+class StaffShiftSignIn : public settings::WatchedWidget {
     Q_OBJECT
 public:
     using OnChange = std::function<void(bool signedIn, const std::optional<StaffSignIn> &staff)>;
     explicit StaffShiftSignIn(OnChange onChange, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void pickOwner();
     void pickMember(const StaffMember &member);
     void pinChanged(const QString &text);
@@ -45,7 +46,6 @@ private:
     AppTextField *pin_;
     QLabel *verifiedMark_;
     QLabel *noPin_;
-    state::ProviderWatcher *watcher_;
 };
 
 }  // namespace features::dayclose

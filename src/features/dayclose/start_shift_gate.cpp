@@ -25,7 +25,8 @@
 
 namespace features::dayclose {
 
-StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
+StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *parent)
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::kStartGate);
     const RegionConfig &region = *container.read(regionProvider);
     AppCard *card = gateCard(this);
@@ -61,8 +62,6 @@ StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *par
     start_->setFillWidth();
     column->addWidget(start_);
 
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
     using LastFloat = state::AsyncValue<std::optional<double>>;
     watcher_->listen(lastClosingFloatProvider,
                      state::Listener<LastFloat>([this](const LastFloat *, const LastFloat &value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dayclose/shift_gate_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,13 +21,13 @@ class StaffShiftSignIn;
 
 // Shown in place of the cashier screen while the counter has no open shift: who opens it, the
 // opening float and the start button. Navigates nowhere: it goes when the shift shows up.
-class StartShiftGate : public QWidget {
+class StartShiftGate : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit StartShiftGate(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void prefill(std::optional<double> lastClosingFloat);
     void start();
     void showButton();
@@ -41,7 +42,6 @@ private:
     StaffShiftSignIn *signIn_;
     AppTextField *float_;
     AppButton *start_;
-    state::ProviderWatcher *watcher_;
 };
 
 }  // namespace features::dayclose

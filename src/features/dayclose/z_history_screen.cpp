@@ -9,7 +9,6 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/close_history.h"
 #include "features/dayclose/object_names.h"
-#include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/widgets/history_feed.h"
 #include "features/dayclose/z_report_screen.h"
 #include "features/settings/region_provider.h"
@@ -20,29 +19,17 @@
 
 namespace features::dayclose {
 
-ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent) : QWidget(parent) {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *page = new HistoryPage(names::kZHistory, QStringLiteral("Z-Report History"));
-    column->addWidget(page);
+ZHistoryScreen::ZHistoryScreen(state::ProviderContainer &container, QWidget *parent)
+    : CloseHistoryScreen(container, names::kZHistory, QStringLiteral("Z-Report History"), parent) {
     feed_ = std::make_unique<HistoryFeed<CashSession>>(
-        this, page, QStringLiteral("ZHistory"), kNoClosedShiftsText,
+        this, page(), QStringLiteral("ZHistory"), kNoClosedShiftsText,
         [shifts = container.read(cashSessionServiceProvider)] { return shifts.loadZHistory(); },
         [](const CashSession &shift) { return shift.sessionId; },
         [this](const CashSession &shift, bool compact) { return row(shift, compact); });
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
-    watcher_->rebuild();
+    watchList([this] { feed_->reload(); });
 }
 
 ZHistoryScreen::~ZHistoryScreen() = default;
-
-void ZHistoryScreen::refresh() {
-    const auto &purchases = watcher_->watch(purchaseBillsProvider);
-    watcher_->watch(regionProvider);
-    purchases_ = purchases.latestOrNull() ? *purchases.latestOrNull() : std::vector<PurchaseBill>{};
-    feed_->reload();
-}
 
 QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     const RegionConfig &region = *watcher_->read(regionProvider);
@@ -68,7 +55,7 @@ QWidget *ZHistoryScreen::row(const CashSession &shift, bool compact) {
     AppCard *card = historyRow(Icon::receiptLong, title, shiftSubtitle(shift), shift.totalSales, status, true, compact);
     card->setOnTap([this, shift] {
         if (const ZReportOpener open = watcher_->read(zReportOpenerProvider))
-            open(this, watcher_->container(), shiftReport(shift, purchases_));
+            open(this, watcher_->container(), shiftReport(shift, purchases()));
     });
     return card;
 }

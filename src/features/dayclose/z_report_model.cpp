@@ -15,9 +15,10 @@ QString headerTime(const DateTime &when) {
     return ticket_dates::format(when.toLocal(), QStringLiteral("dd-MMM hh:mm AP"));
 }
 
-SalesFigures salesOf(const ZReportInputs &in) {
+// The stored shift's sales, with the partner, COD, credit and bill figures of its bills.
+SessionSales salesOf(const ZReportInputs &in) {
     const CashSession &s = in.session;
-    SalesFigures f;
+    SessionSales f;
     f.cashSales = s.cashSales;
     f.cardSales = s.cardSales;
     f.upiSales = s.upiSales;
@@ -25,7 +26,6 @@ SalesFigures salesOf(const ZReportInputs &in) {
     f.creditSales = in.creditSales;
     f.aggregatorSales = in.aggregatorSales;
     f.customSales = s.customSales;
-    f.totalSales = s.totalSales;
     f.vatCollected = s.vatCollected;
     f.tips = s.tips;
     f.cardTips = s.cardTips;
@@ -111,7 +111,7 @@ ZReportView zReportViewOf(const ZReportInputs &in, const RegionConfig &region) {
     if (!tag.isEmpty()) v.counterLine = QStringLiteral("Counter #") + tag;
     v.whenLine = s.cashierName + QStringLiteral(" · ") + headerTime(s.openedAt);
     if (s.closedAt) v.whenLine += QStringLiteral(" → ") + headerTime(*s.closedAt);
-    v.sales = salesRows(salesOf(in), region, true);
+    v.sales = salesRows(salesOf(in), in.session.totalSales, region, true);
     v.drawer = drawerRows(s, region);
     if (in.data.hasMoneyOut()) {
         v.moneyOutHeading =

@@ -50,7 +50,7 @@ QLabel *centred(const QString &text, const TextStyle &style, const QString &tone
 }  // namespace
 
 ZReportScreen::ZReportScreen(ZReportInputs inputs, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), inputs_(std::move(inputs)) {
+    : settings::WatchedWidget(container, parent), inputs_(std::move(inputs)) {
     setObjectName(names::kZReport);
     setProperty("page", true);
     auto *outer = new QVBoxLayout(this);
@@ -66,8 +66,6 @@ ZReportScreen::ZReportScreen(ZReportInputs inputs, state::ProviderContainer &con
     column_ = scroll->column();
     column_->setSpacing(-1);
     outer->addWidget(scroll, 1);
-    watcher_ = new state::ProviderWatcher(
-        this, [this] { refresh(); }, container);
     watcher_->rebuild();
 }
 

@@ -3,6 +3,7 @@
 #include "features/dayclose/close_history_model.h"
 
 #include "core/state/providers.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -19,13 +20,13 @@ namespace features::dayclose {
 
 // The report of one closed shift, or of one closed business day over its shifts: shown, printed,
 // shared as a PDF and sent to the owner. A view over its inputs; nothing here changes a record.
-class ZReportScreen : public QWidget {
+class ZReportScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ZReportScreen(ZReportInputs inputs, state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void print();
     void sharePdf();
     void sendToOwner();
@@ -35,7 +36,6 @@ private:
     QString shownCountry_;
     QVBoxLayout *column_;
     QLabel *title_;
-    state::ProviderWatcher *watcher_;
 };
 
 // How a close history opens the report of its row: this screen as a page over `from`'s; tests

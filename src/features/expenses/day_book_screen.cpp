@@ -61,9 +61,7 @@ AppCard *statCard(const QString &name, const QString &label, Icon::Name icon, co
 }  // namespace
 
 DayBookScreen::DayBookScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       netCard_(new AppCard(nullptr, 20)),
       netIcon_(Icon::label(Icon::trendingUp, AppColors::neonGreen(), 20)),
       netLabel_(styledLabel(QString(), AppTypography::label())),

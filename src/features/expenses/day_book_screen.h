@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -21,16 +23,15 @@ namespace features::expenses {
 // "Day Book": whether the shown day made money — sales less expenses less the stock used — with
 // the three figures and the day's expenses by category. Bills are not followed: the figures are
 // read again when the day, the expenses or the stock items change.
-class DayBookScreen : public QWidget {
+class DayBookScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit DayBookScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void addBreakdownRow();
 
-    state::ProviderWatcher *watcher_;
     QWidget *netCard_;
     QLabel *netIcon_;
     QLabel *netLabel_;

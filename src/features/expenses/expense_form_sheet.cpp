@@ -70,9 +70,7 @@ QCoro::Task<std::optional<QString>> askCategoryName(QWidget *from) {
 
 ExpenseFormSheet::ExpenseFormSheet(state::ProviderContainer &container, DateTime shownDay,
                                    std::optional<Expense> editing, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       editing_(std::move(editing)),
       form_(expenseFormFor(editing_, shownDay, DateTime::now())),
       amount_(new AppTextField(QString(), QStringLiteral("e.g. 500"))),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/expenses/expenses_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ namespace features::expenses {
 
 // "Add expense" / "Edit expense": amount, what for, category chips (the restaurant's own ones
 // added and removed here), how it was paid, the till flag and a note.
-class ExpenseFormSheet : public QWidget {
+class ExpenseFormSheet : public settings::WatchedWidget {
     Q_OBJECT
 public:
     ExpenseFormSheet(state::ProviderContainer &container, DateTime shownDay, std::optional<Expense> editing,
@@ -37,10 +38,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void showState();
 
-    state::ProviderWatcher *watcher_;
     std::optional<Expense> editing_;
     ExpenseFormState form_;
     AppTextField *amount_;

@@ -62,9 +62,7 @@ QPushButton *choiceRow(const QString &name, const QString &title, const QString 
 }  // namespace
 
 ExpensesScreen::ExpensesScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       total_(new PriceText(0, AppTypography::priceLarge())),
       entries_(styledLabel(QString(), AppTypography::bodySmall())),
       model_(new ExpenseListModel(this)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QWidget>
 
 class PriceText;
@@ -16,7 +18,7 @@ class ExpenseListModel;
 
 // "Expenses": the shown day's expenses with their total, the form to add or edit one, and the
 // day's or month's report as a PDF. Opening it moves the shown day back to today.
-class ExpensesScreen : public QWidget {
+class ExpensesScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ExpensesScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -30,9 +32,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     PriceText *total_;
     QLabel *entries_;
     QWidget *empty_;

@@ -49,9 +49,7 @@ QLabel *centred(const QString &text, const QString &name) {
 }  // namespace
 
 InventoryRequestsScreen::InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(names::requestsScreen);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Stock Requests"));
     IconButton *print = barIconButton(names::requestsPrint, Icon::print, QStringLiteral("Print list"));
@@ -191,16 +189,10 @@ void InventoryRequestsScreen::shareList() {
         return;
     }
     widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
-        try {
-            auto sharing = widgets::bound(
-                this, shareRequestsPdf(pendingListTitle(DateTime::now()), rows, *watcher_->read(settingsProvider)));
-            co_await sharing;
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("requests PDF failed: %1").arg(utils::errorText(e)));
-            showSnackBar(this, {QStringLiteral("Could not create PDF")});
-        }
+        auto sharing = sharePdfOn(
+            this, shareRequestsPdf(pendingListTitle(DateTime::now()), rows, *watcher_->read(settingsProvider)),
+            QStringLiteral("requests"));
+        co_await sharing;
     });
 }
 

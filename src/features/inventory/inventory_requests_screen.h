@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "features/settings/watched_widget.h"
 #include "models/inventory.h"
 
 #include <QSet>
@@ -21,7 +22,7 @@ namespace features::inventory {
 
 // "Stock Requests": the kitchen's requests, pending first; Fulfil (takes the stock out once the
 // cloud took this device's answer) and Reject; the pending list printed or shared as a PDF.
-class InventoryRequestsScreen : public QWidget {
+class InventoryRequestsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -36,10 +37,9 @@ private:
     // A request with whether its fulfilment is running.
     using ShownRequest = std::pair<InventoryRequest, bool>;
 
-    void refresh();
+    void refresh() override;
     QWidget *requestCardWidget(const InventoryRequest &request, bool running);
 
-    state::ProviderWatcher *watcher_;
     QVBoxLayout *body_;
     QWidget *spinner_;
     QWidget *inbox_;

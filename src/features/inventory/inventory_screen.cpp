@@ -105,9 +105,7 @@ std::optional<StockReport> stockReportNow(QWidget *screen, state::ProviderWatche
 }  // namespace
 
 InventoryScreen::InventoryScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       stockValue_(new QLabel),
       usedToday_(new QLabel),
       badge_(new QLabel),
@@ -368,16 +366,10 @@ void InventoryScreen::shareReport() {
         const std::optional<StockReport> report = stockReportNow(this, *watcher_);
         if (!report) co_return;
         const auto &[settings, now, rows] = *report;
-        try {
-            auto sharing = widgets::bound(
-                this, pdf::shareCategoryPdf(stockReportDateText(now), rows, settings, kStockReportTitle));
-            co_await sharing;
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("stock report PDF failed: %1").arg(utils::errorText(e)));
-            showSnackBar(this, {QStringLiteral("Could not create PDF")});
-        }
+        auto sharing =
+            sharePdfOn(this, pdf::shareCategoryPdf(stockReportDateText(now), rows, settings, kStockReportTitle),
+                       QStringLiteral("stock report"));
+        co_await sharing;
     });
 }
 

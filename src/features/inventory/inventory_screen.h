@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/inventory/inventory_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QHash>
 #include <QWidget>
@@ -24,7 +25,7 @@ namespace features::inventory {
 // "Inventory" ("/settings/inventory"): the stock value and today's usage, the category chips,
 // one tile per item (tap: history; long press: edit; − and +: the quantity sheet), the stock
 // report's print and share, and the stock requests with their pending badge.
-class InventoryScreen : public QWidget {
+class InventoryScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit InventoryScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -44,7 +45,7 @@ private:
         QLabel *icon;
         QString category;
     };
-    void refresh();
+    void refresh() override;
     void rebuildChips();
     void rebuildTiles();
     Tile makeTile(const QString &id);
@@ -53,7 +54,6 @@ private:
     void printReport();
     void shareReport();
 
-    state::ProviderWatcher *watcher_;
     InventoryView view_;
     QString chosen_ = kAllCategories;
     QStringList shownChips_;

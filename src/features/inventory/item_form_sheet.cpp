@@ -49,9 +49,7 @@ QLabel *fieldLabel(const QString &text) {
 }  // namespace
 
 ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       item_(std::move(item)),
       categoryHost_(new QWidget),
       commonLabel_(fieldLabel(QStringLiteral("Common items"))),

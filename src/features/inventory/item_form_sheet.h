@@ -2,6 +2,7 @@
 
 #include "core/widgets/keyed_rows.h"
 #include "features/inventory/item_form_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -27,7 +28,7 @@ namespace features::inventory {
 // "Add item" / "Edit item": category chips (custom ones removable by a long press, "New" adds
 // one), the category's common items, name, quantity and unit, rate and low alert, note; "Save
 // item" and, for an item, delete.
-class ItemFormSheet : public QWidget {
+class ItemFormSheet : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ItemFormSheet(std::optional<InventoryItem> item, state::ProviderContainer &container,
@@ -43,14 +44,13 @@ public:
 private:
     using ShownCategory = std::pair<QString, bool>;  // a category, with whether the owner added it
 
-    void refresh();
+    void refresh() override;
     void showCategories();
     void showCommonItems();
     Chip *categoryChip(const ShownCategory &shown);
     Chip *commonChip(const QString &name);
     void setBusy(bool busy);
 
-    state::ProviderWatcher *watcher_;
     std::optional<InventoryItem> item_;
     QString category_;
     QString unit_;

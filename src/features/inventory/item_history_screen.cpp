@@ -82,11 +82,7 @@ QWidget *movementCard(const MovementRow &row) {
 
 InventoryItemHistoryScreen::InventoryItemHistoryScreen(QString itemId, std::function<void()> edit,
                                                        state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      itemId_(std::move(itemId)),
-      edit_(std::move(edit)) {
+    : settings::WatchedWidget(container, parent), itemId_(std::move(itemId)), edit_(std::move(edit)) {
     setObjectName(names::history);
     page_ = settings::installPage(this, QStringLiteral("Item history"));
     editButton_ = barIconButton(names::historyEdit, Icon::edit, QStringLiteral("Edit item"));

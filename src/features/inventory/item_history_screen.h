@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "features/settings/watched_widget.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ namespace features::inventory {
 
 // One item's valuation and every movement of its stock, newest first; "Edit item" closes the
 // page and hands the edit back to the inventory screen. It follows the stock list.
-class InventoryItemHistoryScreen : public QWidget {
+class InventoryItemHistoryScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     InventoryItemHistoryScreen(QString itemId, std::function<void()> edit, state::ProviderContainer &container,
@@ -32,11 +33,10 @@ public:
     ~InventoryItemHistoryScreen() override;
 
 private:
-    void refresh();
+    void refresh() override;
     // A part of the page from its texts: the kind first ("figures", "caption", "movement", ...).
     QWidget *part(const QStringList &shows);
 
-    state::ProviderWatcher *watcher_;
     QString itemId_;
     std::function<void()> edit_;
     settings::SettingsPage *page_;

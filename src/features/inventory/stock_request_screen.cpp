@@ -31,10 +31,7 @@
 namespace features::inventory {
 
 StockRequestScreen::StockRequestScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      emptyState_(new QWidget) {
+    : settings::WatchedWidget(container, parent), emptyState_(new QWidget) {
     setObjectName(names::kitchenRequest);
     settings::SettingsPage *page = settings::installPage(this, QStringLiteral("Request Stock"));
     QVBoxLayout *column = page->column();

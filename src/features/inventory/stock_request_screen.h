@@ -2,6 +2,7 @@
 
 #include "core/widgets/keyed_rows.h"
 #include "features/inventory/requests_model.h"
+#include "features/settings/watched_widget.h"
 #include "models/inventory.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ namespace features::inventory {
 // The kitchen's "Request Stock": every stock item with a quantity field; "Send request (<n>)"
 // sends them all in one batch and closes once the batch is written or queued. A batch that
 // could not be sent keeps the page open with its quantities and says why.
-class StockRequestScreen : public QWidget {
+class StockRequestScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit StockRequestScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -37,10 +38,9 @@ protected:
 private:
     QWidget *itemRow(const InventoryItem &item);
     void setItemTexts(QWidget *row, const InventoryItem &item);
-    void refresh();
+    void refresh() override;
     void refreshSendButton();
 
-    state::ProviderWatcher *watcher_;
     QVBoxLayout *rows_;
     QWidget *emptyState_;
     QWidget *hint_;

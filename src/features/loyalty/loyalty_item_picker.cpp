@@ -3,7 +3,7 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/overlay_host.h"
+#include "core/widgets/dialogs.h"
 #include "core/widgets/row_check_box.h"
 #include "core/widgets/text_style.h"
 #include "features/loyalty/loyalty_settings_model.h"
@@ -102,10 +102,8 @@ QWidget *LoyaltyItemPicker::itemRow(const QString &id, const QString &name) {
 
 QCoro::Task<std::optional<QStringList>> LoyaltyItemPicker::choose(QWidget *from, Texts texts,
                                                                   std::vector<MenuItem> menu, QStringList picked) {
-    auto *dialog = new LoyaltyItemPicker(texts, std::move(menu), std::move(picked));
-    OverlayHost::of(from)->push(dialog);
-    RouteResult answer = dialog->result();
-    const QVariant value = co_await answer;
+    auto asking = answerOf(from, new LoyaltyItemPicker(texts, std::move(menu), std::move(picked)));
+    const QVariant value = co_await std::move(asking);
     if (!value.isValid()) co_return std::nullopt;
     if (value.typeId() == QMetaType::QString) co_return QStringList{value.toString()};
     co_return value.toStringList();

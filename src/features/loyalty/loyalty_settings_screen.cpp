@@ -42,20 +42,15 @@ void setTone(QLabel *label, const QString &tone) {
 }  // namespace
 
 LoyaltySettingsScreen::LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("loyaltySettings"));
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     draft_ = draftOf(*stored);
     openedBusiness_ = activeBusinessNow();
     region_ = &RegionConfig::fromCountry(stored->country);
 
-    auto *page = new settings::SettingsPage(QString(), this);
+    auto *page = settings::installPage(this, QString());
     title_ = page->titleLabel();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
     QVBoxLayout *column = page->column();
 
     intro_ = settings::helpText({});

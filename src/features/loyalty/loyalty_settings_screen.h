@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/loyalty/loyalty_settings_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -24,7 +25,7 @@ namespace features::loyalty {
 
 // "/settings/loyalty": the loyalty scheme, edited as a working copy read once and stored by
 // "loyaltySettings.save" all at once; the page closes after a save.
-class LoyaltySettingsScreen : public QWidget {
+class LoyaltySettingsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit LoyaltySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -42,12 +43,11 @@ private:
     void addPoints(QVBoxLayout *body);
     void addStamps(QVBoxLayout *body);
     void addReceiptAndCost(QVBoxLayout *body);
-    void refresh();
+    void refresh() override;
     void save();
     void pickEarn();
     void pickReward();
 
-    state::ProviderWatcher *watcher_;
     LoyaltyDraft draft_;
     std::optional<QString> openedBusiness_;
     const RegionConfig *region_ = nullptr;

@@ -54,9 +54,7 @@ QString businessNow() { return activeBusinessNow().value_or(QString()); }
 }  // namespace
 
 StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("members"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

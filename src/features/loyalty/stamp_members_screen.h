@@ -3,6 +3,7 @@
 #include "core/widgets/keyed_rows.h"
 #include "features/loyalty/loyalty_customer.h"
 #include "features/loyalty/members_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ namespace features::loyalty {
 
 // "/settings/loyalty-members": every phone with a card joined with the members' details, full
 // cards first, searched and filtered, each with a WhatsApp text of where it stands. Reads only.
-class StampMembersScreen : public QWidget {
+class StampMembersScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit StampMembersScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -37,11 +38,10 @@ private:
     // A member with the card size its count is shown against.
     using ShownMember = std::pair<Member, int64_t>;
 
-    void refresh();
+    void refresh() override;
     void showList();
     QWidget *row(const Member &member, int64_t cardSize);
 
-    state::ProviderWatcher *watcher_;
     PageBar *bar_;
     PullToRefresh *pull_;
     QWidget *body_;

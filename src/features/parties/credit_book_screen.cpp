@@ -51,9 +51,7 @@ AppCard *totalCard(Icon::Name arrow, const QString &label, const QColor &colour,
 }  // namespace
 
 CreditBookScreen::CreditBookScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : settings::WatchedWidget(container, parent),
       segments_(new SegmentedSwitch({QStringLiteral("To Receive"), QStringLiteral("To Pay")})) {
     setObjectName(names::creditBook);
     auto *outer = new QVBoxLayout(this);

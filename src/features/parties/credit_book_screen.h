@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/parties/credit_book_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class PartyListModel;
 // "Credit Book" at "/credit-book": what all parties owe the shop and what it owes them, the
 // parties of one side ("To Receive" holds the settled ones too), and "Add party". A tap on a
 // party opens its ledger.
-class CreditBookScreen : public QWidget {
+class CreditBookScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit CreditBookScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -28,9 +29,8 @@ public:
     QListView *list() const { return list_; }
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     Segment segment_ = Segment::toReceive;
     Segment listed_ = Segment::toReceive;
     QLabel *toReceive_;

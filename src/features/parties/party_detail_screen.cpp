@@ -53,10 +53,7 @@ AppButton *actionButton(const QString &name, Icon::Name arrow, const QString &la
 }  // namespace
 
 PartyDetailScreen::PartyDetailScreen(QString partyId, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      partyId_(std::move(partyId)) {
+    : settings::WatchedWidget(container, parent), partyId_(std::move(partyId)) {
     setObjectName(names::ledger);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

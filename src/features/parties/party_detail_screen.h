@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/parties/credit_book_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ class LedgerListModel;
 // One party's ledger: its balance with the WhatsApp reminder, the note, the history day by day
 // with running balances (a bill's entry opens the bill), "You Gave" and "You Got", editing and
 // deleting the party and deleting single entries with their postings.
-class PartyDetailScreen : public QWidget {
+class PartyDetailScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PartyDetailScreen(QString partyId, state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -34,11 +35,10 @@ public:
     void openBill(const QString &number);
 
 private:
-    void refresh();
+    void refresh() override;
     void deleteParty();
     void remind();
 
-    state::ProviderWatcher *watcher_;
     QString partyId_;
     std::optional<Party> party_;
     QLabel *title_;

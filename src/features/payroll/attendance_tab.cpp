@@ -58,9 +58,7 @@ IconButton *chevron(Icon::Name icon, const QString &what, const QString &name) {
 }  // namespace
 
 AttendanceTab::AttendanceTab(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 12, 0, 16);

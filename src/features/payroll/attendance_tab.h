@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "models/staff.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class StaffGate;
 // One day's marks: the date bar, "<n> / <total> present" and a card per active member with
 // "Present", "Half" and "Absent". A member without a mark shows "Absent"; nothing is stored
 // until a segment is tapped.
-class AttendanceTab : public QWidget {
+class AttendanceTab : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit AttendanceTab(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -35,13 +36,12 @@ private:
         QLabel *role;
         std::vector<QPushButton *> segments;
     };
-    void refresh();
+    void refresh() override;
     void showRows(const std::vector<StaffMember> &active);
     void step(int days);
     void pickDay();
     void mark(const QString &staffId, const QString &status);
 
-    state::ProviderWatcher *watcher_;
     StaffGate *gate_;
     IconButton *prev_;
     IconButton *next_;

@@ -56,10 +56,7 @@ QLabel *heading(const QString &text) {
 }  // namespace
 
 PayslipScreen::PayslipScreen(QString staffId, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      staffId_(std::move(staffId)) {
+    : settings::WatchedWidget(container, parent), staffId_(std::move(staffId)) {
     setObjectName(names::payslip);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

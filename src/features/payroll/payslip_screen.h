@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/payroll/payslip_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ namespace features::payroll {
 // One member's salary account: the overall position, the daily register of the chosen range
 // with its payments and totals, the pay button for what the range still owes, the payment
 // history, and the range's statement on WhatsApp. The range is shared by every payslip.
-class PayslipScreen : public QWidget {
+class PayslipScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PayslipScreen(QString staffId, state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -51,7 +52,7 @@ private:
         QLabel *detail;
         QLabel *amount;
     };
-    void refresh();
+    void refresh() override;
     void present(const Payslip &slip);
     DayRow &dayRow(std::size_t index);
     HistoryCard &historyCard(std::size_t index);
@@ -60,7 +61,6 @@ private:
     void sendStatement();
     std::optional<PayslipInput> input();
 
-    state::ProviderWatcher *watcher_;
     QString staffId_;
     std::optional<StaffMember> member_;
     double rangeBalance_ = 0;

@@ -49,9 +49,7 @@ QVBoxLayout *figure(const QString &caption, QLabel *&caption_, QLabel *&amount, 
 }  // namespace
 
 SalaryTab::SalaryTab(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     auto *scroll = new ScrollPage;
     cards_ = scroll->column();
     auto *note = new IconHeading(

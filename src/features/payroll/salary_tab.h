@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/payroll/payroll_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ class StaffGate;
 
 // A salary card per active member: earned from every mark at today's rate, paid, and what is
 // pending or paid ahead; pay, advance, edit the salary, and the payslip on a tap.
-class SalaryTab : public QWidget {
+class SalaryTab : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit SalaryTab(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -41,11 +42,10 @@ private:
         QLabel *third;
         AppButton *pay;
     };
-    void refresh();
+    void refresh() override;
     void showCards(const std::vector<StaffMember> &active);
     Card makeCard(const StaffMember &member);
 
-    state::ProviderWatcher *watcher_;
     StaffGate *gate_;
     QVBoxLayout *cards_;
     std::vector<Card> shown_;

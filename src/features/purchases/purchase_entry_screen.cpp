@@ -81,10 +81,7 @@ QHBoxLayout *totalRow(QWidget *label, QWidget *value) {
 
 PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, std::optional<PurchaseBill> existing,
                                          QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      existing_(std::move(existing)) {
+    : settings::WatchedWidget(container, parent), existing_(std::move(existing)) {
     setObjectName(names::entry);
     const auto settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
@@ -98,11 +95,8 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
         });
     }
 
-    auto *page = new settings::SettingsPage(
-        existing_ ? QStringLiteral("Edit ") + existing_->number : QStringLiteral("Purchase Entry"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    auto *page = settings::installPage(
+        this, existing_ ? QStringLiteral("Edit ") + existing_->number : QStringLiteral("Purchase Entry"));
     QVBoxLayout *column = page->column();
     column->setSpacing(12);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/purchases/purchase_entry_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -31,7 +32,7 @@ class EntryRowCard;
 // mode, the lines, the totals box, remarks and the save. A save hands the bill to the purchase
 // saver; on success the page closes and a snack bar names the bill. A save that failed after the
 // bill was stored keeps that bill: pressing save again finishes what is left of it.
-class PurchaseEntryScreen : public QWidget {
+class PurchaseEntryScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PurchaseEntryScreen(state::ProviderContainer &container,
@@ -44,7 +45,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void showForm();
     void showTotals();
     void addRowCard(const EntryRow &row);
@@ -57,7 +58,6 @@ private:
     void setPaymentType(const QString &type);
     void save();
 
-    state::ProviderWatcher *watcher_;
     std::optional<PurchaseBill> existing_;
     EntryForm form_;
     std::shared_ptr<PurchaseSaveProgress> progress_;

@@ -85,9 +85,7 @@ AppCard *billCard(const PurchaseBill &bill, QWidget *from, state::ProviderContai
 }  // namespace
 
 PurchaseListTab::PurchaseListTab(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     body_ = new QStackedLayout(this);
 
     spinner_ = new QWidget;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/purchases/purchase_list_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -23,19 +24,18 @@ namespace features::purchases {
 // The "PURCHASES" tab: search, category chips and the bill cards of the live list; a card opens
 // the bill's detail sheet. A card is made once per bill and kept while the bill stays as it was;
 // the filter only shows or hides cards.
-class PurchaseListTab : public QWidget {
+class PurchaseListTab : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PurchaseListTab(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     // `previous` is the list the cards were made for; `remakeAll` when what every card shows changed.
     void placeCards(const std::vector<PurchaseBill> &previous, bool remakeAll);
     void addCards(int generation);
     void applyFilter();
 
-    state::ProviderWatcher *watcher_;
     QStackedLayout *body_;
     QWidget *spinner_;
     QLabel *error_;

@@ -80,9 +80,7 @@ QLabel *centredText(const QString &text) {
 }  // namespace
 
 MonthlyReportTab::MonthlyReportTab(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     QVBoxLayout *column = scrollingColumn(this);
     auto *switcher = new QHBoxLayout;
     previous_ = new IconButton(Icon::chevronLeft, QStringLiteral("Previous month"));
@@ -253,9 +251,7 @@ QWidget *rateCard(const QString &name, const QString &detail, double rateAmount,
 }  // namespace
 
 SupplierDueTab::SupplierDueTab(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     list_ = std::make_unique<KeptList>(this, QStringLiteral("No supplier dues 🎉"), [](const QStringList &shows) -> QWidget * {
         if (shows.value(0) == QLatin1String("total")) return dueTotal(shows.value(1).toDouble());
         if (shows.value(0) == QLatin1String("due")) return dueCard(shows.value(1), shows.value(2), shows.value(3).toDouble());
@@ -282,9 +278,7 @@ void SupplierDueTab::refresh() {
 }
 
 ItemRatesTab::ItemRatesTab(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     list_ = std::make_unique<KeptList>(this, QStringLiteral("Rates appear after your first purchase"),
                                        [](const QStringList &shows) {
                                            return rateCard(shows.value(0), shows.value(1), shows.value(2).toDouble(),

@@ -4,6 +4,7 @@
 
 #include "core/widgets/keyed_rows.h"
 #include "features/purchases/purchase_period.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -26,16 +27,15 @@ namespace features::purchases {
 class KeptList;
 
 // One month's figures with its switcher; no month after the current one.
-class MonthlyReportTab : public QWidget {
+class MonthlyReportTab : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit MonthlyReportTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~MonthlyReportTab() override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     IconButton *previous_;
     IconButton *next_;
     QLabel *title_;
@@ -56,30 +56,28 @@ private:
 };
 
 // Who the business owes, from the credit book, live.
-class SupplierDueTab : public QWidget {
+class SupplierDueTab : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit SupplierDueTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~SupplierDueTab() override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     std::unique_ptr<KeptList> list_;
 };
 
 // The rate last paid for each stock item.
-class ItemRatesTab : public QWidget {
+class ItemRatesTab : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit ItemRatesTab(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~ItemRatesTab() override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     std::unique_ptr<KeptList> list_;
 };
 

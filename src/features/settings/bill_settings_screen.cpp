@@ -24,9 +24,7 @@
 namespace features::settings {
 
 BillSettingsScreen::BillSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : WatchedWidget(container, parent),
       prefix_(new AppTextField(QStringLiteral("Bill Prefix"), QStringLiteral("e.g. ZRB"))),
       footer_(new AppTextField(QStringLiteral("Bill Footer Message"), QStringLiteral("e.g. Thank you! Visit Again"))),
       lastBill_(styledLabel(QString(), AppTypography::billNumber())),

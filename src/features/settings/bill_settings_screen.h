@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -21,17 +22,16 @@ class SettingsSwitch;
 // "Bill Settings": the bill prefix and footer (stored by "billSettings.save"), the last bill
 // number, the Quick Bill and Fast Add switches ("billSettings.quickBill", "billSettings.fastAdd",
 // stored at once) and, by role, the billing counter card.
-class BillSettingsScreen : public QWidget {
+class BillSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit BillSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void save();
     void setSwitch(bool quickBill, bool on);
 
-    state::ProviderWatcher *watcher_;
     AppButton *save_;
     AppTextField *prefix_;
     AppTextField *footer_;

@@ -59,10 +59,7 @@ AppCard *warningBox(const QString &text, const QString &name) {
 }  // namespace
 
 BillingCountersCard::BillingCountersCard(bool owner, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      owner_(owner),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent), owner_(owner) {
     setObjectName(QStringLiteral("billingCounters"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

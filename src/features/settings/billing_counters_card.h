@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -27,7 +29,7 @@ class BillingCountersModel;
 // (this device's section only). Controls: "billingCounters.count.<0|2..9>",
 // "billingCounters.retry", "billingCounters.banner", "billingCounters.warning",
 // "billingCounters.counter.<1..9>", "billingCounters.claim.<i>".
-class BillingCountersCard : public QWidget {
+class BillingCountersCard : public WatchedWidget {
     Q_OBJECT
 public:
     BillingCountersCard(bool owner, state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -50,7 +52,7 @@ private:
         std::vector<QLabel *> claimLabels;
     };
 
-    void refresh();
+    void refresh() override;
     void buildOwnerRows(QVBoxLayout *column);
     void showBanner(int64_t count, bool busy);
     void buildDeviceSection();
@@ -58,7 +60,6 @@ private:
     void run(std::function<QCoro::Task<>()> flow);
 
     bool owner_;
-    state::ProviderWatcher *watcher_;
     std::shared_ptr<BillingCountersModel> model_;
     QLabel *help_ = nullptr;
     std::vector<Chip *> countChips_;  // owner: "Off", then 2..9

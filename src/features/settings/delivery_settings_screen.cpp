@@ -36,33 +36,26 @@ QLabel *sectionTitle(const QString &text) {
 }  // namespace
 
 DeliverySettingsScreen::DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("deliverySettings"));
-    auto *page = new SettingsPage(QStringLiteral("Delivery Settings"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    auto *page = installPage(this, QStringLiteral("Delivery Settings"));
     QVBoxLayout *column = page->column();
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
 
     column->addWidget(sectionTitle(QStringLiteral("Online ordering")));
     auto *switches = new AppCard;
     auto *switchColumn = static_cast<QVBoxLayout *>(switches->layout());
-    const auto toggle = [this, switchColumn](const QString &key, const QString &title, const QString &help) {
-        SettingsToggleRow *row = addToggleRow(switchColumn, QStringLiteral("deliverySettings.") + key, title, help);
-        connect(row, &SettingsToggleRow::switched, this, [this, key](bool on) { setSwitch(key, on); });
-        return row;
-    };
-    online_ = toggle(QStringLiteral("online"), QStringLiteral("Accept online orders"),
-                     QStringLiteral("Off = the customer order link shows \"Closed\" (overrides business hours)."));
-    otp_ = toggle(QStringLiteral("otp"), QStringLiteral("Require delivery OTP"),
-                  QStringLiteral("On = the rider verifies a 4-digit code on delivery. Off = deliver without a code."));
-    gps_ =
-        toggle(QStringLiteral("gps"), QStringLiteral("Ask for customer location (GPS)"),
-               QStringLiteral("On = the phone shares its location quietly while they they type their address, so "
-                              "the rider gets a map pin. Off = the typed address only, and the browser never asks."));
+    const ToggleRows toggles(switchColumn, QStringLiteral("deliverySettings"), this,
+                             [this](const QString &key, bool on) { setSwitch(key, on); });
+    online_ = toggles.add(QStringLiteral("online"), QStringLiteral("Accept online orders"),
+                          QStringLiteral("Off = the customer order link shows \"Closed\" (overrides business hours)."));
+    otp_ = toggles.add(
+        QStringLiteral("otp"), QStringLiteral("Require delivery OTP"),
+        QStringLiteral("On = the rider verifies a 4-digit code on delivery. Off = deliver without a code."));
+    gps_ = toggles.add(
+        QStringLiteral("gps"), QStringLiteral("Ask for customer location (GPS)"),
+        QStringLiteral("On = the phone shares its location quietly while they they type their address, so "
+                       "the rider gets a map pin. Off = the typed address only, and the browser never asks."));
     column->addWidget(switches);
 
     column->addWidget(sectionTitle(QStringLiteral("Restaurant location")));
@@ -165,8 +158,9 @@ void DeliverySettingsScreen::refresh() {
     const std::optional<QString> position = restaurantPositionText(s);
     position_->setText(position ? *position : QStringLiteral("Not set yet"));
     positionIcon_->setText(Icon::glyph(position ? Icon::place : Icon::locationOff));
-    positionIcon_->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
-                                     .arg(Icon::css(20), cssColor(position ? AppColors::neonGreen() : AppColors::textMuted())));
+    positionIcon_->setStyleSheet(
+        QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+            .arg(Icon::css(20), cssColor(position ? AppColors::neonGreen() : AppColors::textMuted())));
     position_->setFont(position ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
     locate_->setText(position ? QStringLiteral("Update location") : QStringLiteral("Detect my location"));
     warning_->setVisible(!position);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -24,13 +25,13 @@ class SettingsToggleRow;
 // the restaurant's position ("deliverySettings.position", "deliverySettings.locate"), the four
 // rates ("deliverySettings.base", ".perKm", ".freeRadius", ".flat") with their example
 // ("deliverySettings.example") and "deliverySettings.save".
-class DeliverySettingsScreen : public QWidget {
+class DeliverySettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit DeliverySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void refreshExample();
     void setSwitch(const QString &key, bool on);
     void detectLocation();
@@ -38,7 +39,6 @@ private:
     AppTextField *rateField(const QString &key, const QString &label, const QString &hint, bool currency,
                             double stored);
 
-    state::ProviderWatcher *watcher_;
     SettingsToggleRow *online_;
     SettingsToggleRow *otp_;
     SettingsToggleRow *gps_;

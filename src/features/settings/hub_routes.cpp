@@ -1,13 +1,13 @@
 #include "features/settings/hub_routes.h"
 
 #include "core/router/screen_builders.h"
+#include "features/settings/settings_routes.h"
 #include "features/settings/settings_screen.h"
 
 namespace features::settings {
 
 void registerSettingsHub() {
-    registerScreen(QStringLiteral("/settings"),
-                   [](const Location &, state::ProviderContainer &container) { return new SettingsScreen(container); });
+    registerScreen(QStringLiteral("/settings"), &pageOn<SettingsScreen>);
 }
 
 }  // namespace features::settings

@@ -72,9 +72,7 @@ QWidget *pairChoices(const QString &counter) {
 }  // namespace
 
 KotPrintersScreen::KotPrintersScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : WatchedWidget(container, parent),
       mainIcon_(styledLabel(QString(), AppTypography::label())),
       mainName_(styledLabel(QString(), AppTypography::bodySmall())),
       tiles_(new QVBoxLayout) {

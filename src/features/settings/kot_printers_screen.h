@@ -2,6 +2,7 @@
 
 #include "core/widgets/keyed_rows.h"
 #include "features/settings/counter_printers_model.h"
+#include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
@@ -19,14 +20,14 @@ namespace features::settings {
 // "Counter Printers": a printer per kitchen counter of the menu. Each tile:
 // "kotPrinters.<counter>.pair" (Pair / Re-pair) and "kotPrinters.<counter>.remove"; the pair
 // sheet's choices "kotPrinterPair.usb", ".wifi", ".main".
-class KotPrintersScreen : public QWidget {
+class KotPrintersScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit KotPrintersScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~KotPrintersScreen() override;
 
 private:
-    void refresh();
+    void refresh() override;
     QWidget *counterTile(const CounterPrinterTile &tile);
     void choosePairType(const QString &counter);
     void pairUsb(const QString &counter);
@@ -34,7 +35,6 @@ private:
     void pairMain(const QString &counter);
     void confirmRemove(const QString &counter, const QString &name);
 
-    state::ProviderWatcher *watcher_;
     QLabel *mainIcon_;
     QLabel *mainName_;
     QVBoxLayout *tiles_;

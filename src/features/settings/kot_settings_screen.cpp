@@ -43,35 +43,30 @@ void closeProgress(const QPointer<ProgressDialog> &progress) {
 }  // namespace
 
 KotSettingsScreen::KotSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("kotSettings"));
-    auto *page = new SettingsPage(QStringLiteral("Kitchen KOT"), this);
+    auto *page = installPage(this, QStringLiteral("Kitchen KOT"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("kot"), watcher_->container()));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
 
     auto *card = new AppCard;
     auto *column = static_cast<QVBoxLayout *>(card->layout());
     column->setSpacing(8);
-    const auto toggle = [this, column](const QString &key, const QString &title, const QString &help) {
-        SettingsToggleRow *row = addToggleRow(column, QStringLiteral("kotSettings.") + key, title, help);
-        connect(row, &SettingsToggleRow::switched, this, [this, key](bool on) { switchTo(key, on); });
-        return row;
-    };
-    autoPrint_ = toggle(QStringLiteral("autoPrint"), QStringLiteral("Auto-print KOT"),
-                        QStringLiteral("SHOP-WIDE. Every new order (waiter / cashier / customer) auto-prints a KOT on "
-                                       "whichever device holds the kitchen printer. Off = nothing prints by itself "
-                                       "anywhere. To stop just ONE till printing, use \"Auto-print KOT from this "
-                                       "device\" in Printer settings."));
-    splitKot_ = toggle(QStringLiteral("splitKot"), QStringLiteral("Counter-wise KOT"),
-                       QStringLiteral("Prints a separate KOT slip per counter. Set each category's counter in Menu "
-                                      "(long-press a category). Off = one combined KOT."));
-    kitchenDisplay_ = toggle(QStringLiteral("kitchenDisplay"), QStringLiteral("Kitchen Display"),
-                             QStringLiteral("Show placed orders on the kitchen screen. Off = the kitchen screen stays "
-                                            "empty (KOT printing is unaffected)."));
+    const ToggleRows toggles(column, QStringLiteral("kotSettings"), this,
+                             [this](const QString &key, bool on) { switchTo(key, on); });
+    autoPrint_ =
+        toggles.add(QStringLiteral("autoPrint"), QStringLiteral("Auto-print KOT"),
+                    QStringLiteral("SHOP-WIDE. Every new order (waiter / cashier / customer) auto-prints a KOT on "
+                                   "whichever device holds the kitchen printer. Off = nothing prints by itself "
+                                   "anywhere. To stop just ONE till printing, use \"Auto-print KOT from this "
+                                   "device\" in Printer settings."));
+    splitKot_ =
+        toggles.add(QStringLiteral("splitKot"), QStringLiteral("Counter-wise KOT"),
+                    QStringLiteral("Prints a separate KOT slip per counter. Set each category's counter in Menu "
+                                   "(long-press a category). Off = one combined KOT."));
+    kitchenDisplay_ =
+        toggles.add(QStringLiteral("kitchenDisplay"), QStringLiteral("Kitchen Display"),
+                    QStringLiteral("Show placed orders on the kitchen screen. Off = the kitchen screen stays "
+                                   "empty (KOT printing is unaffected)."));
 
     clearStale_ = new QWidget;
     auto *clearColumn = new QVBoxLayout(clearStale_);
@@ -86,10 +81,11 @@ KotSettingsScreen::KotSettingsScreen(state::ProviderContainer &container, QWidge
     clearColumn->addWidget(clearRow);
     column->addWidget(clearStale_);
 
-    parcelPreBill_ = toggle(QStringLiteral("parcelPreBill"), QStringLiteral("Pre-bill with parcel KOT"),
-                            QStringLiteral("Sending a parcel KOT also prints the customer a slip with the items, the "
-                                           "total and the Order #. Off = KOT only; the order still parks in Pending "
-                                           "and still settles by its number. The PRE-BILL button is unaffected."));
+    parcelPreBill_ =
+        toggles.add(QStringLiteral("parcelPreBill"), QStringLiteral("Pre-bill with parcel KOT"),
+                    QStringLiteral("Sending a parcel KOT also prints the customer a slip with the items, the "
+                                   "total and the Order #. Off = KOT only; the order still parks in Pending "
+                                   "and still settles by its number. The PRE-BILL button is unaffected."));
     // The counter printers' page comes with the printer settings; the row shows once it exists.
     if (hasScreen(kCounterPrintersPath)) {
         column->addWidget(dividerLine());

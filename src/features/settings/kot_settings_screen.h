@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -15,17 +17,16 @@ class SettingsToggleRow;
 // "Kitchen KOT": the four shop-wide kitchen switches ("kotSettings.autoPrint", ".splitKot",
 // ".kitchenDisplay", ".parcelPreBill"), "Clear old kitchen orders" for the owner
 // ("kotSettings.clearStale") and the way to the counter printers ("kotSettings.counterPrinters").
-class KotSettingsScreen : public QWidget {
+class KotSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit KotSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void switchTo(const QString &key, bool on);
     void clearStaleOrders();
 
-    state::ProviderWatcher *watcher_;
     SettingsToggleRow *autoPrint_;
     SettingsToggleRow *splitKot_;
     SettingsToggleRow *kitchenDisplay_;

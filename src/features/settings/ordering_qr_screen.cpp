@@ -38,16 +38,10 @@
 namespace features::settings {
 
 OrderingQrScreen::OrderingQrScreen(const OrderingQrKind &kind, state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      kind_(kind),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent), kind_(kind) {
     setObjectName(kind.key);
-    auto *page = new SettingsPage(kind.title, this);
+    auto *page = installPage(this, kind.title);
     page->addAction(new help::DemoHelpButton(QStringLiteral("parcel_qr"), watcher_->container()));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
     QVBoxLayout *column = page->column();
     const QString address = link();
     if (address.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QWidget>
 
 class AppButton;
@@ -16,14 +18,14 @@ class OrderingQrSticker;
 // "Delivery QR" and "Parcel QR": the ordering link as a sticker, the link with its copy button
 // ("<key>.link", "<key>.copy"), "<key>.print" and "<key>.save" (the sticker to the gallery). Without a restaurant only the message shows
 // ("<key>.noRestaurant").
-class OrderingQrScreen : public QWidget {
+class OrderingQrScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit OrderingQrScreen(const OrderingQrKind &kind, state::ProviderContainer &container,
                               QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void print();
     void saveToGallery();
     void share();
@@ -31,7 +33,6 @@ private:
     QString link() const;
 
     const OrderingQrKind &kind_;
-    state::ProviderWatcher *watcher_;
     OrderingQrSticker *sticker_ = nullptr;
     AppButton *print_ = nullptr;
     AppButton *save_ = nullptr;

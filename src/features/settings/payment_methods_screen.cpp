@@ -36,9 +36,7 @@ QWidget *methodRow(const QString &name, QWidget *end) {
 }  // namespace
 
 PaymentMethodsScreen::PaymentMethodsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
+    : WatchedWidget(container, parent),
       builtIn_(new QVBoxLayout),
       own_(new QVBoxLayout),
       name_(new AppTextField(QString(), QStringLiteral("e.g. Bank Transfer"))) {

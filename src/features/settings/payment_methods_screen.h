@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -18,17 +20,16 @@ namespace features::settings {
 
 // "Payment Methods": the built-in methods and the restaurant's own ones, each removable
 // ("paymentMethods.remove.<n>"), and the add row ("paymentMethods.name", "paymentMethods.add").
-class PaymentMethodsScreen : public QWidget {
+class PaymentMethodsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit PaymentMethodsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void add();
     void remove(const QString &name);
 
-    state::ProviderWatcher *watcher_;
     QVBoxLayout *builtIn_;
     QVBoxLayout *own_;
     AppTextField *name_;

@@ -25,9 +25,7 @@
 namespace features::settings {
 
 SecuritySettingsScreen::SecuritySettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("security"));
     SettingsPage *page = installPage(this, QStringLiteral("Security"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -16,18 +17,17 @@ namespace features::settings {
 
 // "Security": the void PIN ("security.setPin", "security.removePin", state "security.state")
 // and the largest discount without it ("security.maxDiscount", enabled only with a PIN).
-class SecuritySettingsScreen : public QWidget {
+class SecuritySettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit SecuritySettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void setVoidPin();
     void removeVoidPin();
     void discountEdited(const QString &text);
 
-    state::ProviderWatcher *watcher_;
     QLabel *stateLabel_;
     QLabel *title_;
     AppButton *setPin_;

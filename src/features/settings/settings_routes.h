@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/router/screen_builders.h"
+
 #include <QString>
 
 namespace features::settings {
@@ -13,6 +15,12 @@ inline const QString kPrinterPath = QStringLiteral("/settings/printer");
 inline const QString kCounterPrintersPath = QStringLiteral("/settings/counter-printers");
 // The staff list (the staff area attaches it).
 inline const QString kStaffManagementPath = QStringLiteral("/settings/staff");
+
+// The builder of a page that takes only the navigator's container.
+template <typename Page>
+QWidget *pageOn(const Location &, state::ProviderContainer &container) {
+    return new Page(container);
+}
 
 // Attaches the billing and printer pages to their routes (once, at start-up).
 void registerBillingSettingsPages();

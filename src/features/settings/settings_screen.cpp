@@ -183,10 +183,7 @@ AppTextField *field(const QString &label, const QString &hint, const QString &ob
 }  // namespace
 
 SettingsScreen::SettingsScreen(state::ProviderContainer &container, QWidget *parent, LogoPicker picker)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      picker_(picker ? std::move(picker) : LogoPicker(fileDialogPick)) {
+    : WatchedWidget(container, parent), picker_(picker ? std::move(picker) : LogoPicker(fileDialogPick)) {
     setObjectName(names::screen);
     const RestaurantSettings settings = *watcher_->read(settingsProvider);
     const RegionConfig &region = region::of(settings);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QCoroTask>
@@ -30,7 +31,7 @@ struct HubServices;
 // The settings hub behind "/settings": the restaurant's identity and receipt logo, the index of
 // every settings page, the app's information with the founder unlock, and the account with its
 // actions. The fields are read from the settings once; the record changes only on Save.
-class SettingsScreen : public QWidget {
+class SettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     // Asks for one picture file; none when nothing was picked.
@@ -46,7 +47,7 @@ public:
     bool founderUnlocked() const { return founderUnlocked_; }
 
 private:
-    void refresh();
+    void refresh() override;
     void fillEmptyFields();
     // The detail fields follow the stored record until typed in; `typed` false shows it whatever was typed.
     void followDetails(const RestaurantSettings &settings, bool typed);
@@ -62,7 +63,6 @@ private:
     // A row of a section: its page, or the store's own entry for "Buy a Printer".
     void openRow(const QString &path);
 
-    state::ProviderWatcher *watcher_;
     LogoPicker picker_;
     AppButton *save_;
     QWidget *banner_;

@@ -1,6 +1,5 @@
 #include "features/settings/tax_settings_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/region/region_config.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -9,6 +8,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/help/demo_help_button.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/settings_toast.h"
@@ -22,17 +22,12 @@
 namespace features::settings {
 
 TaxSettingsScreen::TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("taxSettings"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = RegionConfig::fromCountry(settings->country);
-    auto *page = new SettingsPage(QStringLiteral("Tax Configuration"), this);
+    auto *page = installPage(this, QStringLiteral("Tax Configuration"));
     page->addAction(new help::DemoHelpButton(QStringLiteral("settings"), watcher_->container()));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
     save_ = AppButton::primary(QStringLiteral("Save"), [this] { save(); });
     save_->setObjectName(QStringLiteral("taxSettings.save"));
     page->addAction(save_);

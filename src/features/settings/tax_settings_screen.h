@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -18,17 +19,16 @@ class SettingsToggleRow;
 
 // "Tax Configuration": the rate ("taxSettings.percent", checked on "taxSettings.save"), the
 // line under it ("taxSettings.split") and, outside India, "taxSettings.vatInclusive", stored at once.
-class TaxSettingsScreen : public QWidget {
+class TaxSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit TaxSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void save();
     void setVatInclusive(bool on);
 
-    state::ProviderWatcher *watcher_;
     AppButton *save_;
     AppTextField *percent_;
     FollowedText percentShown_;

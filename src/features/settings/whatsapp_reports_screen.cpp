@@ -33,16 +33,11 @@ const RegionConfig &regionOf(const RestaurantSettings &settings) {
 }  // namespace
 
 WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)) {
+    : WatchedWidget(container, parent) {
     setObjectName(QStringLiteral("whatsappReports"));
     const std::shared_ptr<RestaurantSettings> settings = watcher_->read(settingsProvider);
     const RegionConfig &region = regionOf(*settings);
-    auto *page = new SettingsPage(QStringLiteral("WhatsApp Reports"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    auto *page = installPage(this, QStringLiteral("WhatsApp Reports"));
     auto *holder = new QWidget;
     holder->setMaximumWidth(560);
     auto *column = new QVBoxLayout(holder);
@@ -84,21 +79,19 @@ WhatsappReportSettingsScreen::WhatsappReportSettingsScreen(state::ProviderContai
 
     auto *switches = new AppCard;
     auto *switchColumn = static_cast<QVBoxLayout *>(switches->layout());
-    const auto toggle = [this, switchColumn](const QString &key, const QString &title, const QString &help) {
-        SettingsToggleRow *row = addToggleRow(switchColumn, QStringLiteral("whatsappReports.") + key, title, help);
-        connect(row, &SettingsToggleRow::switched, this, [this, key](bool on) { setSwitch(key, on); });
-        return row;
-    };
+    const ToggleRows toggles(switchColumn, QStringLiteral("whatsappReports"), this,
+                             [this](const QString &key, bool on) { setSwitch(key, on); });
     const QString noun = (settings->country == QLatin1String("AE") ? QStringLiteral("Shift") : QStringLiteral("Day"));
-    shiftClose_ =
-        toggle(QStringLiteral("shiftClose"), QStringLiteral("Send on %1 close").arg(noun.toLower()),
-               QStringLiteral("When a till %1 closes, WhatsApp opens with its Z-report summary.").arg(noun.toLower()));
-    dayClose_ = toggle(QStringLiteral("dayClose"), QStringLiteral("Send on End of Day"),
-                       QStringLiteral("The consolidated day report, after the final close."));
-    tillAutoOpen_ = toggle(QStringLiteral("tillAutoOpen"), QStringLiteral("Also open WhatsApp on this till"),
-                           QStringLiteral("OFF = rely on the automatic message from the Zerbano number alone. On a "
-                                          "Windows till the open lands in a browser tab, so shops covered by the "
-                                          "automatic send usually turn this off."));
+    shiftClose_ = toggles.add(
+        QStringLiteral("shiftClose"), QStringLiteral("Send on %1 close").arg(noun.toLower()),
+        QStringLiteral("When a till %1 closes, WhatsApp opens with its Z-report summary.").arg(noun.toLower()));
+    dayClose_ = toggles.add(QStringLiteral("dayClose"), QStringLiteral("Send on End of Day"),
+                            QStringLiteral("The consolidated day report, after the final close."));
+    tillAutoOpen_ =
+        toggles.add(QStringLiteral("tillAutoOpen"), QStringLiteral("Also open WhatsApp on this till"),
+                    QStringLiteral("OFF = rely on the automatic message from the Zerbano number alone. On a "
+                                   "Windows till the open lands in a browser tab, so shops covered by the "
+                                   "automatic send usually turn this off."));
     column->addWidget(switches);
     column->addWidget(
         helpText(QStringLiteral("The report can also be sent by hand from any Z-report screen "

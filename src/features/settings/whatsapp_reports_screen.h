@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
@@ -17,18 +18,17 @@ class SettingsToggleRow;
 // "WhatsApp Reports": the owner's number ("whatsappReports.number", stored by
 // "whatsappReports.save", tried by "whatsappReports.test") and the three report switches
 // ("whatsappReports.shiftClose", ".dayClose", ".tillAutoOpen"), stored at once.
-class WhatsappReportSettingsScreen : public QWidget {
+class WhatsappReportSettingsScreen : public WatchedWidget {
     Q_OBJECT
 public:
     explicit WhatsappReportSettingsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     void saveNumber();
     void sendTest();
     void setSwitch(const QString &key, bool on);
 
-    state::ProviderWatcher *watcher_;
     AppTextField *number_;
     FollowedText numberShown_;
     SettingsToggleRow *shiftClose_;

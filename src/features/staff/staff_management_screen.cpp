@@ -105,15 +105,9 @@ QWidget *emptyNote() {
 }  // namespace
 
 StaffManagementScreen::StaffManagementScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      list_(new QVBoxLayout) {
+    : settings::WatchedWidget(container, parent), list_(new QVBoxLayout) {
     setObjectName(QStringLiteral("staffList"));
-    auto *page = new settings::SettingsPage(QStringLiteral("Staff Management"), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    auto *page = settings::installPage(this, QStringLiteral("Staff Management"));
     auto *add = AppButton::primary(QStringLiteral("＋  Add Staff"),
                                    [this] { StaffFormSheet::open(this, watcher_->container(), std::nullopt); });
     add->setObjectName(QStringLiteral("staffList.add"));

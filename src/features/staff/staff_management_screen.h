@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "features/settings/watched_widget.h"
 #include "models/staff.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ namespace features::staff {
 // "Staff Management": every member of the business live ("staffList.card.<id>" opens the form
 // for that member), "staffList.add" for a new one; "staffList.empty", "staffList.error" and
 // "staffList.loading" for the other states of the list.
-class StaffManagementScreen : public QWidget {
+class StaffManagementScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit StaffManagementScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -30,9 +31,8 @@ public:
 private:
     using ShownMember = std::pair<StaffMember, std::vector<Zone>>;
 
-    void refresh();
+    void refresh() override;
 
-    state::ProviderWatcher *watcher_;
     QVBoxLayout *list_;
     QWidget *loading_;
     QWidget *error_;

@@ -54,10 +54,9 @@ FounderProductsScreen::FounderProductsScreen(state::ProviderContainer &container
 FounderProductsScreen::FounderProductsScreen(std::shared_ptr<const ShopGateway> gateway,
                                              ProductForm::PickPhotos pickPhotos, state::ProviderContainer &container,
                                              QWidget *parent)
-    : QWidget(parent),
+    : settings::WatchedWidget(container, parent),
       gateway_(std::move(gateway)),
       pickPhotos_(std::move(pickPhotos)),
-      watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)),
       states_(new QStackedWidget),
       listHolder_(nullptr),
       list_(new QVBoxLayout) {

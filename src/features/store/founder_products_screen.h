@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/store/product_form.h"
 #include "features/store/shop_product.h"
 
@@ -24,7 +25,7 @@ struct ShopGateway;
 // "Printer Store (Founder)": every product of the catalogue, hidden ones too, for the maker to
 // add, edit and delete; "Orders" opens every restaurant's printer orders. The server decides
 // who is the maker: for anyone else its writes are refused.
-class FounderProductsScreen : public QWidget {
+class FounderProductsScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit FounderProductsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
@@ -39,12 +40,11 @@ public:
     QCoro::Task<> confirmDelete(ShopProduct product);
 
 private:
-    void refresh();
+    void refresh() override;
     QWidget *row(const ShopProduct &product, QWidget *parent);
 
     std::shared_ptr<const ShopGateway> gateway_;
     ProductForm::PickPhotos pickPhotos_;
-    state::ProviderWatcher *watcher_;
     QStackedWidget *states_;
     QWidget *listHolder_;
     QVBoxLayout *list_;

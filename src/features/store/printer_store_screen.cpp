@@ -114,7 +114,7 @@ void pushStorePage(const QString &address, QWidget *page) {
 }
 
 PrinterStoreScreen::PrinterStoreScreen(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), watcher_(new state::ProviderWatcher(this, [this] { refresh(); }, container)) {
+    : settings::WatchedWidget(container, parent) {
     setObjectName(QLatin1String(names::printerStore));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/settings/watched_widget.h"
 #include "features/store/shop_product.h"
 
 #include <QHash>
@@ -18,16 +19,15 @@ namespace features::store {
 
 // "Buy a Printer": the maker's printers on sale, two to a row; a card opens the product page,
 // "My Orders" the restaurant's orders. Pulling down asks the server again.
-class PrinterStoreScreen : public QWidget {
+class PrinterStoreScreen : public settings::WatchedWidget {
     Q_OBJECT
 public:
     explicit PrinterStoreScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void refresh() override;
     QWidget *card(const ShopProduct &product);
 
-    state::ProviderWatcher *watcher_;
     PullToRefresh *pull_;
     QStackedWidget *states_;
     QWidget *grid_;

@@ -13,6 +13,11 @@ inline const QString kDayCloses = QStringLiteral("restaurants/u1/day_closes/");
 
 using Till = testing_support::EngineDevice;
 
+// The cash sessions in the cloud of the device the test uses at that moment.
+inline CashSessionService cashSessions() {
+    return CashSessionService(cloud::Firestore::instance());
+}
+
 // Restaurant "u1" on an in-process engine and two tills signed in as its owner.
 class CashWorld : public testing_support::EngineWorld {
 protected:

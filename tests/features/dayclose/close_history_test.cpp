@@ -8,11 +8,6 @@ using namespace features::dayclose;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 class CloseHistoryTest : public CashWorld {
 protected:
     CashSession closedShift(const QString &id, int hoursAgo, const QString &status = "closed") {

@@ -1,4 +1,5 @@
 // The counter pick gate on two tills of one restaurant: till A holds a counter, till B picks.
+#include "cash_world.h"
 #include "core/database/database_service.h"
 #include "core/device/device_world.h"
 #include "core/state/provider_container.h"
@@ -21,13 +22,9 @@
 #include <QTimer>
 
 using namespace features::dayclose;
+using cash_testing::cashSessions;
 
 namespace {
-
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
 
 class CounterPickTest : public DeviceWorld, protected testing_support::ScreenHarness {
 protected:

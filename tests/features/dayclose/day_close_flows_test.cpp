@@ -14,11 +14,6 @@ using namespace features::dayclose;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 // The screen as the flows see it: answers given in order, everything shown recorded.
 class RecordingUi : public QObject, public DayCloseUi {
 public:

@@ -243,9 +243,8 @@ TEST(OpenShift, ClosingFloatCapLine) {
 }
 
 TEST(SalesRows, RegionAndPartnerRules) {
-    SalesFigures s;
+    SessionSales s;
     s.cashSales = 100;
-    s.totalSales = 100;
     s.aggregatorSales = {{"talabat", 0}, {"swiggy", 50}, {"eateasy", 20}};
     s.customSales = {{"Voucher", 0}, {"Sodexo", 15}};
     s.tips = 5;
@@ -253,13 +252,13 @@ TEST(SalesRows, RegionAndPartnerRules) {
     s.discounts = 3;
     s.billCount = 4;
     s.voidCount = 1;
-    EXPECT_EQ(labels(salesRows(s, uae, false)),
+    EXPECT_EQ(labels(salesRows(s, 100, uae, false)),
               (QStringList{"Cash", "Card", "EatEasy (settle)", "Sodexo", "--", "Total sales", "VAT collected",
                            "Tips (not in sales)", "Bills / Voids"}));
-    EXPECT_EQ(labels(salesRows(s, india, true)),
+    EXPECT_EQ(labels(salesRows(s, 100, india, true)),
               (QStringList{"Cash", "Card", "UPI", "EatEasy (settle)", "Sodexo", "--", "Total sales", "GST collected",
                            "Tips (not in sales)", "  of which card tips", "Discounts", "Bills / Voids"}));
-    EXPECT_EQ(rowNamed(salesRows(s, uae, false), "Bills / Voids")->text, "4 / 1");
+    EXPECT_EQ(rowNamed(salesRows(s, 100, uae, false), "Bills / Voids")->text, "4 / 1");
 }
 
 }  // namespace

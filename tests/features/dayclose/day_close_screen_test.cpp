@@ -35,11 +35,6 @@ using namespace features::dayclose;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 class ScreenTest : public DayCloseWorld {
 protected:
     ~ScreenTest() override {

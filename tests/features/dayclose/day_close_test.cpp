@@ -4,11 +4,6 @@ using namespace cash_testing;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 class DayCloseTest : public CashWorld {
 protected:
     // A shift opened `hoursAgo` and closed, as the cash screen leaves it.

@@ -38,11 +38,6 @@ using namespace features::dayclose;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 using Current = state::AsyncValue<std::optional<CashSession>>;
 
 class GateScreensTest : public CashWorld, protected testing_support::ScreenHarness {

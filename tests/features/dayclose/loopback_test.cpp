@@ -6,11 +6,6 @@ using namespace cash_testing;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 QCoro::Task<bool> succeeded(QCoro::Task<utils::Result<>> task) {
     const utils::Result<> result = co_await std::move(task);
     co_return bool(result);

@@ -17,11 +17,6 @@ using features::waiter::waiterOrderServiceProvider;
 
 namespace {
 
-// The cash sessions in the cloud of the device the test uses at that moment.
-features::dayclose::CashSessionService cashSessions() {
-    return features::dayclose::CashSessionService(cloud::Firestore::instance());
-}
-
 class ProvidersTest : public CashWorld {
 protected:
     ProvidersTest() { FirebaseService::setStore(&gateway); }

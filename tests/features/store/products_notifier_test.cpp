@@ -9,24 +9,9 @@
 
 using namespace features::store;
 using testing_support::runTask;
+using testing_support::Gate;
 
 namespace {
-
-// Holds the server's answer back until released (copies of the awaiter share one state).
-struct Gate {
-    struct State {
-        bool open = false;
-        std::coroutine_handle<> waiting;
-    };
-    std::shared_ptr<State> state = std::make_shared<State>();
-    bool await_ready() const noexcept { return state->open; }
-    void await_suspend(std::coroutine_handle<> h) const { state->waiting = h; }
-    void await_resume() const noexcept {}
-    void release() const {
-        state->open = true;
-        if (auto h = std::exchange(state->waiting, {})) h.resume();
-    }
-};
 
 struct FakeCatalogue {
     QString cache;
@@ -38,7 +23,7 @@ struct FakeCatalogue {
 
     CatalogueSource source() {
         return {[this]() -> QCoro::Task<ShopProducts> {
-                    co_await gate;
+                    co_await gate.wait();
                     if (fetchThrows) throw std::runtime_error("offline");
                     co_return ShopProducts(answer);
                 },

@@ -24,24 +24,9 @@
 using namespace features::store;
 namespace names = features::store::names;
 using testing_support::ScreenHarness;
+using testing_support::Gate;
 
 namespace {
-
-// Holds an answer back until released.
-struct Gate {
-    struct State {
-        bool open = false;
-        std::coroutine_handle<> waiting;
-    };
-    std::shared_ptr<State> state = std::make_shared<State>();
-    bool await_ready() const noexcept { return state->open; }
-    void await_suspend(std::coroutine_handle<> h) const { state->waiting = h; }
-    void await_resume() const noexcept {}
-    void release() const {
-        state->open = true;
-        if (auto h = std::exchange(state->waiting, {})) h.resume();
-    }
-};
 
 struct OrderRequest {
     QString address, name, phone, productId;
@@ -68,7 +53,7 @@ protected:
             {productsProvider.overrideWith([this](state::Ref &) {
                  return std::make_unique<ProductsNotifier>(CatalogueSource{
                      [this]() -> QCoro::Task<ShopProducts> {
-                         if (!serverAnswers_) co_await catalogueGate_;
+                         if (!serverAnswers_) co_await catalogueGate_.wait();
                          co_return ShopProducts(products_);
                      },
                      []() -> QCoro::Task<QString> { co_return QString(); },
@@ -91,7 +76,7 @@ protected:
         g->createOrder = [this](QString address, QString name, QString phone, QString productId,
                                 qint64 qty) -> QCoro::Task<std::optional<QVariantMap>> {
             requests_.push_back({address, name, phone, productId, qty});
-            if (holdOrder_) co_await orderGate_;
+            if (holdOrder_) co_await orderGate_.wait();
             if (orderThrows_) throw std::runtime_error("offline");
             co_return answer_;
         };

@@ -2,10 +2,14 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/result.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/widget_task.h"
 #include "features/inventory/inventory_constants.h"
+#include "features/inventory/inventory_log.h"
 
 #include <QLabel>
 
@@ -47,6 +51,18 @@ InputFilter *quantityFilter(QWidget *parent) {
 
 QColor useColour() {
     return AppColors::orange();
+}
+
+QCoro::Task<> sharePdfOn(QWidget *screen, QCoro::Task<> sharing, QString what) {
+    try {
+        auto bound = widgets::bound(screen, std::move(sharing));
+        co_await bound;
+    } catch (const widgets::WidgetGone &) {
+        throw;
+    } catch (const std::exception &e) {
+        inventoryLog(what + QStringLiteral(" PDF failed: ") + utils::errorText(e));
+        showSnackBar(screen, {QStringLiteral("Could not create PDF")});
+    }
 }
 
 }  // namespace features::inventory

@@ -1,12 +1,13 @@
 #pragma once
 
 // Small pieces the stock screens share: the bar's icon buttons, the category square, the
-// sheets' handle and titles, and the digits-and-point filter of quantity fields.
+// sheets' handle and titles, the digits-and-point filter of quantity fields and the PDF share.
 
 #include "core/theme/icon.h"
 #include "core/widgets/money_input_formatter.h"
 
 #include <QColor>
+#include <QCoroTask>
 #include <QString>
 
 class IconButton;
@@ -27,5 +28,8 @@ QLabel *sheetTitle(const QString &text, const QColor &colour);
 InputFilter *quantityFilter(QWidget *parent);
 // The orange of stock used.
 QColor useColour();
+// Awaits `sharing` while `screen` is open; a PDF that could not be made is logged as
+// "<what> PDF failed: <cause>" and the screen says "Could not create PDF".
+QCoro::Task<> sharePdfOn(QWidget *screen, QCoro::Task<> sharing, QString what);
 
 }  // namespace features::inventory

@@ -157,10 +157,7 @@ AppCard *titledCard(const QString &title, const QString &help) {
 }  // namespace
 
 PrinterSection::PrinterSection(state::ProviderContainer &container, QWidget *parent)
-    : QWidget(parent),
-      watcher_(new state::ProviderWatcher(
-          this, [this] { refresh(); }, container)),
-      column_(new QVBoxLayout(this)) {
+    : WatchedWidget(container, parent), column_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("printerSection"));
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(12);

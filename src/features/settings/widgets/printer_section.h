@@ -2,6 +2,7 @@
 
 #include "core/utils/result.h"
 #include "core/widgets/keyed_rows.h"
+#include "features/settings/watched_widget.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -31,14 +32,14 @@ namespace features::settings {
 // "printer.testBeep", "printer.autoKot", "printer.kotDevice.use", "printer.kotDevice.clear",
 // "printer.action.<scan|testPrint|disconnect|wifi|classic|findChannel>", "printer.device.<n>"
 // (a scanned printer), "printer.error".
-class PrinterSection : public QWidget {
+class PrinterSection : public WatchedWidget {
     Q_OBJECT
 public:
     explicit PrinterSection(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~PrinterSection() override;
 
 private:
-    void refresh();
+    void refresh() override;
     // A part of the column from its texts, the kind first; the parts and their makers.
     QWidget *part(const QStringList &shows);
     QWidget *usbCard(const QString &selected);
@@ -56,7 +57,6 @@ private:
     void connectScanned(std::shared_ptr<LePrinterDevice> device);
     void store(QCoro::Task<utils::Result<>> task);
 
-    state::ProviderWatcher *watcher_;
     QVBoxLayout *column_;
     std::unique_ptr<widgets::KeyedRows<QString, QStringList>> parts_;
     const PrinterState *state_ = nullptr;  // while the parts are made

@@ -16,7 +16,8 @@ namespace {
 constexpr int kIconSide = 24;
 
 QString iconSheet(const QColor &colour) {
-    return QStringLiteral("QLabel { %1 color: %2; background: transparent; }").arg(Icon::css(kIconSide), cssColor(colour));
+    return QStringLiteral("QLabel { %1 color: %2; background: transparent; }")
+        .arg(Icon::css(kIconSide), cssColor(colour));
 }
 }  // namespace
 
@@ -68,6 +69,17 @@ SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const 
     row->toggle()->setObjectName(name + QStringLiteral(".switch"));
     if (!column->isEmpty()) column->addWidget(dividerLine());
     column->addWidget(row);
+    return row;
+}
+
+ToggleRows::ToggleRows(QVBoxLayout *column, QString screen, QObject *context,
+                       std::function<void(const QString &key, bool on)> switched)
+    : column_(column), screen_(std::move(screen)), context_(context), switched_(std::move(switched)) {}
+
+SettingsToggleRow *ToggleRows::add(const QString &key, const QString &title, const QString &help) const {
+    SettingsToggleRow *row = addToggleRow(column_, screen_ + QLatin1Char('.') + key, title, help);
+    QObject::connect(row, &SettingsToggleRow::switched, context_,
+                     [switched = switched_, key](bool on) { switched(key, on); });
     return row;
 }
 

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QVBoxLayout;
 
@@ -39,6 +41,21 @@ private:
 // Adds a toggle row named `name` (its switch "<name>.switch") to a card's column, after a divider
 // when the column holds rows already.
 SettingsToggleRow *addToggleRow(QVBoxLayout *column, const QString &name, const QString &title, const QString &help);
+
+// The toggle rows of one card, each named "<screen>.<key>"; turning any of them hands its key
+// and the new state to `switched`, for as long as `context` lives.
+class ToggleRows {
+public:
+    ToggleRows(QVBoxLayout *column, QString screen, QObject *context,
+               std::function<void(const QString &key, bool on)> switched);
+    SettingsToggleRow *add(const QString &key, const QString &title, const QString &help) const;
+
+private:
+    QVBoxLayout *column_;
+    QString screen_;
+    QObject *context_;
+    std::function<void(const QString &, bool)> switched_;
+};
 
 // A tappable row that leads somewhere: an icon, the title and a chevron, a help text under it.
 class SettingsNavRow : public QPushButton {
