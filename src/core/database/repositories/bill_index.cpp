@@ -219,6 +219,12 @@ struct NextTurn {
 
 }  // namespace
 
+// A preparation goes on while its box is open, unchanged and still without an index: a question
+// in between builds the index itself, and the bills are not read a second time for nothing.
+bool BillIndex::stillToBuild(const box::TypedBox<Bill> *box, uint64_t revision) {
+    return box && box->revision() == revision && !isReadyFor(*box);
+}
+
 const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     std::shared_ptr<BillIndex> &index = current();
     if (index && index->box_ == &box && index->revision_ == box.revision()) return *index;
@@ -254,7 +260,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         if (!from) break;
         co_await NextTurn{};
         box = bills();
-        if (!box || box->revision() != revision) co_return;
+        if (!stillToBuild(box, revision)) co_return;
     }
     struct Built {
         std::shared_ptr<BillIndex> index;
@@ -287,7 +293,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         // read on the UI thread a slice per turn (each slice decoded on every core and let go),
         // and the index is built from what they hold off it, then written whole.
         box = bills();
-        if (!box || box->revision() != revision) co_return;
+        if (!stillToBuild(box, revision)) co_return;
         BoxState rebuilt = BoxState::namesOf(*box);
         std::vector<IndexedBill> held;
         held.reserve(std::size_t(box->count()));
@@ -302,7 +308,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
             if (!from) break;
             co_await NextTurn{};
             box = bills();
-            if (!box || box->revision() != revision) co_return;
+            if (!stillToBuild(box, revision)) co_return;
         }
         auto building = QtConcurrent::run(
             [state = std::move(rebuilt), held = std::move(held), series, filed]() mutable {
@@ -317,7 +323,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
     }
     box = bills();
     // A box changed, closed or indexed meanwhile keeps what it has; its first question builds the rest.
-    if (!built.index || !box || box->revision() != revision || isReadyFor(*box)) co_return;
+    if (!built.index || !stillToBuild(box, revision)) co_return;
     current().reset();
     install(built.index, *box, revision);
     if (!built.wholeFile.isEmpty()) {

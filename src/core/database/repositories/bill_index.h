@@ -169,6 +169,7 @@ private:
 
     BillIndex() = default;
     static void install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision);
+    static bool stillToBuild(const box::TypedBox<Bill> *box, uint64_t revision);
     bool readFile(BoxState &state, bool &extended);
     void rebuild(BoxState &state, const box::TypedBox<Bill> &box);
     BillPtr billOf(const Entry &entry) const;
