@@ -1,6 +1,8 @@
 #include "core/database/repositories/bill_index.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
 #include <QStringView>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <optional>
 
 namespace {
 
@@ -217,6 +220,27 @@ struct NextTurn {
     void await_resume() const noexcept {}
 };
 
+// The end of the latest preparation under way; none before the first.
+std::optional<QFuture<void>> &latestPreparation() {
+    static std::optional<QFuture<void>> preparation;
+    return preparation;
+}
+
+// Marks a preparation under way for as long as it lives (its coroutine's frame).
+class PreparationUnderWay {
+public:
+    PreparationUnderWay() {
+        promise_.start();
+        latestPreparation() = promise_.future();
+    }
+    ~PreparationUnderWay() { promise_.finish(); }
+    PreparationUnderWay(const PreparationUnderWay &) = delete;
+    PreparationUnderWay &operator=(const PreparationUnderWay &) = delete;
+
+private:
+    QPromise<void> promise_;
+};
+
 }  // namespace
 
 // A preparation goes on while its box is open, unchanged and still without an index: a question
@@ -244,6 +268,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
                                  std::size_t billsPerTurn) {
     box::TypedBox<Bill> *box = bills();
     if (!box || isReadyFor(*box)) co_return;
+    const PreparationUnderWay underWay;
     const uint64_t revision = box->revision();
     // The keys are taken on the UI thread a slice per turn, never all in one.
     BoxState state = BoxState::namesOf(*box);
@@ -328,6 +353,14 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
     install(built.index, *box, revision);
     if (!built.wholeFile.isEmpty()) {
         built.index->writer_->replace([bytes = std::move(built.wholeFile)] { return bytes; });
+    }
+}
+
+QCoro::Task<> BillIndex::afterPreparation() {
+    // A preparation that starts while an earlier one ends is waited for too.
+    for (std::optional<QFuture<void>> end = latestPreparation(); end && !end->isFinished(); end = latestPreparation()) {
+        QFuture<void> waited = *end;
+        co_await waited;
     }
 }
 

@@ -57,6 +57,9 @@ public:
                                  std::size_t billsPerTurn = kBillsPerTurn);
     // Whether `box` has its index: a question answers at once.
     static bool isReadyFor(const box::TypedBox<Bill> &box);
+    // Completes once no preparation is under way (at once when none is), so that a background
+    // pass at the start asks after it instead of building the index on the UI thread itself.
+    static QCoro::Task<> afterPreparation();
 
     BillIndex(const BillIndex &) = delete;
     BillIndex &operator=(const BillIndex &) = delete;

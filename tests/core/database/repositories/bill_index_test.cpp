@@ -590,6 +590,34 @@ TEST_F(BillIndexTest, AQuestionDuringAPreparationEndsThePreparation) {
     }
 }
 
+// A background pass of the start waits for the preparation under way and then finds the index
+// in place, instead of building it on the UI thread; without a preparation it goes on at once.
+TEST_F(BillIndexTest, APassAfterThePreparationFindsTheIndexInPlace) {
+    BillRepository repo;
+    for (int i = 0; i < 30; ++i) runTask(repo.save(randomBill(QStringLiteral("w%1").arg(i, 2, 10, QChar('0')))));
+    BillIndex::of(box()).waitForFile();
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    BillIndex::close();
+    DatabaseService::shutdown();
+    ASSERT_TRUE(QFile::remove(indexPath));
+    reopenStore();
+    QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, 1);
+    bool readyWhenAsked = false;
+    QCoro::Task<> pass = [](bool &ready) -> QCoro::Task<> {
+        auto after = BillRepository::afterIndexPreparation();
+        co_await after;
+        ready = BillIndex::isReadyFor(DatabaseService::billsBox());
+    }(readyWhenAsked);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pass.isReady());
+    runTask(std::move(preparing));
+    runTask(std::move(pass));
+    EXPECT_TRUE(readyWhenAsked);
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    EXPECT_TRUE(BillRepository::afterIndexPreparation().isReady());
+    expectLookUpsAgreeWithAWalk(repo, 0);
+}
+
 // ---- a till killed while it writes ---------------------------------------------------------------
 
 constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
