@@ -3,23 +3,22 @@
 #include "app/box_cut_notice.h"
 #include "app/cloud/default_cloud.h"
 #include "app/root_view.h"
+#include "app/start_warm_up.h"
 #include "app/startup.h"
 #include "app/till_start.h"
 #include "app/wiring/app_wiring.h"
 #include "app/wiring/provider_overrides.h"
 #include "app/zerbano_application.h"
 
-#include "core/billing/bill_number_allocator.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/settings_repository.h"
 #include "core/logfile/windows_log.h"
 #include "core/router/app_form.h"
 #include "core/theme/app_theme.h"
 #include "core/state/provider_container.h"
+#include "core/utils/async.h"
 #include "core/utils/log.h"
 #include "core/utils/result.h"
-#include "features/bank/bank_providers.h"
-#include "features/expenses/day_book_model.h"
 #include "platform/file_exists_cache.h"
 #include "platform/voice_recorder.h"
 
@@ -85,10 +84,7 @@ int main(int argc, char *argv[]) {
                 root->window().show();
                 app_wiring::connectShareSheet(root->window());
                 // Read while the cashier looks at the first screen, not when the first bill is made.
-                QTimer::singleShot(0, &root->window(), [] { BillNumberAllocator::prewarm(); });
-                // The back office's indexes over a year of records, each in a turn of its own.
-                QTimer::singleShot(0, &root->window(), [] { features::expenses::prewarmDayBook(); });
-                QTimer::singleShot(0, &root->window(), [] { features::bank::prewarmBalances(); });
+                async::fireAndForget(warmUpAfterFirstScreen(), QStringLiteral("Startup"));
                 showBoxCutNotice(&root->window(), DatabaseService::store().cutBoxes());
                 keepScreenshots(root->window());
             },

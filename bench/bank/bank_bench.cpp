@@ -123,7 +123,7 @@ void BM_AccountBalancesProvider(benchmark::State &state) {
     // What the application does once its first screen shows (once per process).
     QElapsedTimer prewarm;
     prewarm.start();
-    prewarmBalances();
+    testing_support::runTask(prewarmBalances());
     state.counters["prewarm_ms"] = double(prewarm.nsecsElapsed()) / 1e6;
     container.read(features::dashboard::dashboardDataProvider);  // the dashboard on screen holds them
     bench::Laps laps(state);

@@ -9,6 +9,7 @@
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
+#include "core/utils/async.h"
 #include "support/test_device.h"
 #include "features/cashier/billing/flows/counter_printer.h"
 #include "features/cashier/billing/flows/finalise_flow.h"
@@ -79,7 +80,7 @@ struct Till {
         cloud::Firestore::setInstance(cloud::Firestore::connect(link));
         FirebaseService::setStore(&gateway);
         container.read(features::dayclose::currentCashSessionProvider);
-        BillNumberAllocator::prewarm();  // as the till does once its first screen shows
+        async::fireAndForget(BillNumberAllocator::prewarm(), QStringLiteral("bench"));  // as the till does once its first screen shows
         live = container.listen(
             features::waiter::activeOrdersStreamProvider,
             state::Listener<state::AsyncValue<std::vector<WaiterOrder>>>([](const auto *, const auto &) {}));

@@ -93,13 +93,9 @@ void logNoWarmStart() {
     logLine(QStringLiteral("[BillNumber] no warm start: %1").arg(describeError(std::current_exception())));
 }
 
-box::TypedBox<Bill> *openBillsBox() {
-    try {
-        return &DatabaseService::billsBox();
-    } catch (const std::exception &) {
-        return nullptr;  // closed
-    }
-}
+// A write that lands while the index is prepared drops that build; it is prepared again, a few
+// times at most, before the numbers are read.
+constexpr int kPrepareAttempts = 3;
 
 // The bill index is built off the UI thread when its file allows, this device's series with it.
 QCoro::Task<> prewarmSeries() {
@@ -113,7 +109,11 @@ QCoro::Task<> prewarmSeries() {
     }
     QStringList series;  // no braced list: GCC 12 cannot keep one in a coroutine frame
     series << prefix;
-    co_await BillIndex::prepare(openBillsBox, std::move(series));
+    for (int attempt = 0; attempt < kPrepareAttempts; ++attempt) {
+        co_await BillIndex::prepare(DatabaseService::openBillsBox, series);
+        const box::TypedBox<Bill> *bills = DatabaseService::openBillsBox();
+        if (!bills || BillIndex::isReadyFor(*bills)) break;
+    }
     try {
         highestStoredNumber(prefix);
     } catch (const std::exception &) {
@@ -182,8 +182,8 @@ QCoro::Task<MintedBillNumber> BillNumberAllocator::getNextBillNumber() {
     }
 }
 
-void BillNumberAllocator::prewarm() {
-    async::fireAndForget(prewarmSeries(), QStringLiteral("BillNumber"));
+QCoro::Task<> BillNumberAllocator::prewarm() {
+    return prewarmSeries();
 }
 
 void BillNumberAllocator::invalidateIssuedFloor() {

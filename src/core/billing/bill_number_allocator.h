@@ -31,9 +31,9 @@ public:
     static void invalidateIssuedFloor();
     // Builds the bill index (off the UI thread when its file allows) and reads the highest stored
     // number of this device's series (the till calls it once its first screen shows), so the first
-    // bill after a start does not wait while a year of stored bills is read. Returns at once; does
-    // nothing while the bills box is closed.
-    static void prewarm();
+    // bill after a start does not wait while a year of stored bills is read. Completes once both
+    // are in place; does nothing while the bills box is closed.
+    static QCoro::Task<> prewarm();
 
     // Forgets the cache and the restore-wait note (tests that switch between devices).
     static void resetForTests();

@@ -147,6 +147,13 @@ box::TypedBox<MenuItem> &DatabaseService::menuItemsBox() {
 box::TypedBox<Bill> &DatabaseService::billsBox() {
     return restaurantBox(state().bills, "bills");
 }
+box::TypedBox<Bill> *DatabaseService::openBillsBox() {
+    try {
+        return &billsBox();
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
 box::TypedBox<RestaurantSettings> &DatabaseService::settingsBox() {
     return restaurantBox(state().settings, "settings");
 }

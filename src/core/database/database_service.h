@@ -34,6 +34,9 @@ public:
     static box::TypedBox<Category> &categoriesBox();
     static box::TypedBox<MenuItem> &menuItemsBox();
     static box::TypedBox<Bill> &billsBox();
+    // The bills box, or none while the store is closed: for work of the start that goes on over
+    // several turns and may outlive the store.
+    static box::TypedBox<Bill> *openBillsBox();
     static box::TypedBox<RestaurantSettings> &settingsBox();
     static box::TypedBox<Expense> &expensesBox();
     static box::TypedBox<Party> &partiesBox();

@@ -2,7 +2,6 @@
 
 #include "core/database/database_service.h"
 #include "core/utils/clock.h"
-#include "core/utils/log.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/dashboard/dashboard_providers.h"
 #include "features/expenses/expenses_providers.h"
@@ -33,13 +32,9 @@ const state::Provider<AccountBalances> accountBalancesProvider("accountBalances"
     return balancesOfAccounts(claims, bills, expenses, postings, purchases, transfers);
 });
 
-void prewarmBalances() {
-    try {
-        BillLedger::of(DatabaseService::billsBox());
-    } catch (const std::exception &e) {
-        // A closed store: the first balances pack the bills themselves.
-        logLine(QStringLiteral("[Bank] balances not prewarmed: %1").arg(QString::fromUtf8(e.what())));
-    }
+QCoro::Task<> prewarmBalances() {
+    // A closed store: the first balances pack the bills themselves.
+    return BillLedger::prepare(DatabaseService::openBillsBox);
 }
 
 const state::Provider<std::vector<FundTransfer>> todaysTransfersProvider("todaysTransfers", [](state::Ref &ref) {

@@ -27,8 +27,8 @@ inline const auto shiftMirrorProvider = state::Provider<ShiftMirror>(
 extern const state::Provider<AccountBalances> accountBalancesProvider;
 
 // Packs the stored bills' figures the balances read, so the first look at Payments & Bank does not
-// wait for a year of bills; run once the first screen shows.
-void prewarmBalances();
+// wait for a year of bills; run once the first screen shows. A slice of bills per turn.
+QCoro::Task<> prewarmBalances();
 
 // Transfers at or after local midnight of today, newest first; a tick at the next midnight
 // drops yesterday's.

@@ -1,21 +1,57 @@
 #include "features/bank/bill_ledger.h"
 
+#include "core/utils/next_turn.h"
+
 #include <algorithm>
 
 namespace features::bank {
 
+std::shared_ptr<BillLedger> &BillLedger::current() {
+    static std::shared_ptr<BillLedger> ledger;
+    return ledger;
+}
+
+bool BillLedger::isReadyFor(const box::TypedBox<Bill> &box) {
+    const std::shared_ptr<BillLedger> &ledger = current();
+    return ledger && ledger->box_ == &box && ledger->revision_ == box.revision();
+}
+
+void BillLedger::install(std::shared_ptr<BillLedger> ledger, box::TypedBox<Bill> &box, uint64_t revision) {
+    ledger->box_ = &box;
+    ledger->revision_ = revision;
+    box::followChanges(box, std::weak_ptr<BillLedger>(ledger));
+    current() = std::move(ledger);
+}
+
 const BillLedger &BillLedger::of(box::TypedBox<Bill> &box) {
-    static std::shared_ptr<BillLedger> current;
-    if (current && current->box_ == &box && current->revision_ == box.revision()) return *current;
+    if (isReadyFor(box)) return *current();
     std::shared_ptr<BillLedger> fresh(new BillLedger());
-    fresh->box_ = &box;
     fresh->keys_ = box.keys();
     fresh->rows_.reserve(fresh->keys_.size());
     box.forEachValue([&](const std::shared_ptr<Bill> &bill) { fresh->rows_.push_back(fresh->rowOf(*bill)); });
-    fresh->revision_ = box.revision();
-    box::followChanges(box, std::weak_ptr<BillLedger>(fresh));
-    current = std::move(fresh);
-    return *current;
+    install(std::move(fresh), box, box.revision());
+    return *current();
+}
+
+QCoro::Task<> BillLedger::prepare(std::function<box::TypedBox<Bill> *()> bills, std::size_t billsPerTurn) {
+    box::TypedBox<Bill> *box = bills();
+    if (!box || isReadyFor(*box)) co_return;
+    const uint64_t revision = box->revision();
+    std::shared_ptr<BillLedger> fresh(new BillLedger());
+    fresh->keys_.reserve(std::size_t(box->count()));
+    fresh->rows_.reserve(std::size_t(box->count()));
+    std::optional<box::Key> from;
+    for (;;) {
+        from = box->peekEachFrom(from, billsPerTurn, [&](const box::Key &key, const std::shared_ptr<Bill> &bill) {
+            fresh->keys_.push_back(key);
+            fresh->rows_.push_back(fresh->rowOf(*bill));
+        });
+        if (!from) break;
+        co_await async::nextTurn();
+        box = bills();
+        if (!box || box->revision() != revision || isReadyFor(*box)) co_return;
+    }
+    install(std::move(fresh), *box, revision);
 }
 
 BillLedger BillLedger::fromBills(const std::vector<std::shared_ptr<Bill>> &bills) {

@@ -81,6 +81,10 @@ void billsChanged(state::ProviderContainer &container) {
 
 QCoro::Task<> voidCancelledOrderBills(state::ProviderContainer &container, std::vector<WaiterOrder> cancelled) {
     state::ProviderContainer *c = &container;
+    if (cancelled.empty()) co_return;
+    // The first snapshot comes while the start prepares the bill index.
+    auto indexed = BillRepository::afterIndexPreparation();
+    co_await indexed;
     if (!roleShowsBills(c->read(deskSessionProvider))) co_return;
     const BillRepository bills;
     bool found = false;
@@ -103,6 +107,9 @@ QCoro::Task<> voidCancelledOrderBills(state::ProviderContainer &container, std::
 QCoro::Task<> billCustomerDeliveries(state::ProviderContainer &container, std::vector<WaiterOrder> orders,
                                      std::shared_ptr<CustomerBillMemory> memory) {
     state::ProviderContainer *c = &container;
+    // The first pass comes while the start prepares the bill index.
+    auto indexed = BillRepository::afterIndexPreparation();
+    co_await indexed;
     const std::optional<AuthSession> session = c->read(deskSessionProvider);
     if (!roleShowsBills(session)) co_return;
     const std::shared_ptr<RestaurantSettings> settings = SettingsRepository().getSettings();

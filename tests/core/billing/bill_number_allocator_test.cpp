@@ -295,7 +295,7 @@ namespace {
 TEST_F(AllocatorTest, PrewarmReadsAheadWithoutChangingTheNumbers) {
     EXPECT_EQ(next(), "ZRBW0001");
     BillNumberAllocator::invalidateIssuedFloor();
-    BillNumberAllocator::prewarm();
+    runTask(BillNumberAllocator::prewarm());
     EXPECT_EQ(next(), "ZRBW0002");
     EXPECT_EQ(settings()->lastBillNumberWin, 2);
 }

@@ -62,4 +62,56 @@ TEST(BillLedgerTest, FollowsEveryChangeOfTheBoxInItsOrder) {
     }
 }
 
+// At a start the ledger is packed a slice of bills per turn: whole when the box holds still; a
+// write between two slices drops it, and so does a question that packed the ledger first.
+TEST(BillLedgerTest, APreparedLedgerIsPackedASlicePerTurn) {
+    MoneyAccount drawer;
+    drawer.id = "drawer";
+    drawer.methods = {"Cash"};
+    drawer.openingAt = DateTime::local(2026, 3, 10, 9);
+    const std::vector<MoneyAccount> claims = resolveMethodClaims({drawer});
+    const auto balances = [&](const BillLedger &ledger) { return balancesOfAccounts(claims, ledger, {}, {}, {}, {}); };
+    const auto expected = [&] { return balancesOfAccounts(claims, DatabaseService::billsBox().values(), {}, {}, {}, {}); };
+    const auto put = [](const std::shared_ptr<Bill> &b) { testing_support::runTask(DatabaseService::billsBox().put(b->id, b)); };
+    const QStringList methods{"Cash", "Card", "Split", "UPI"};
+    // Each case on boxes of its own, which no ledger names yet.
+    const auto fill = [&] {
+        for (int i = 0; i < 9; ++i) put(bill(QStringLiteral("p%1").arg(i), methods[i % 4], 10.5 * i, i));
+    };
+
+    for (const std::size_t perTurn : {std::size_t(1), std::size_t(4), std::size_t(9), std::size_t(20)}) {
+        SCOPED_TRACE(perTurn);
+        testing_support::LocalBoxes boxes;
+        fill();
+        auto &box = DatabaseService::billsBox();
+        ASSERT_FALSE(BillLedger::isReadyFor(box));
+        testing_support::runTask(BillLedger::prepare(DatabaseService::openBillsBox, perTurn));
+        ASSERT_TRUE(BillLedger::isReadyFor(box));
+        EXPECT_EQ(BillLedger::of(box).rows().size(), std::size_t(box.count()));
+        EXPECT_EQ(balances(BillLedger::of(box)), expected());
+        put(bill("p3", "Cash", 44));  // and it follows the box from there
+        EXPECT_TRUE(BillLedger::isReadyFor(box));
+        EXPECT_EQ(balances(BillLedger::of(box)), expected());
+    }
+    {
+        testing_support::LocalBoxes boxes;
+        fill();
+        QCoro::Task<> preparing = BillLedger::prepare(DatabaseService::openBillsBox, 1);
+        put(bill("p5", "Cash", 71));  // between two slices
+        testing_support::runTask(std::move(preparing));
+        EXPECT_FALSE(BillLedger::isReadyFor(DatabaseService::billsBox()));
+        EXPECT_EQ(balances(BillLedger::of(DatabaseService::billsBox())), expected());
+    }
+    {
+        testing_support::LocalBoxes boxes;
+        fill();
+        QCoro::Task<> preparing = BillLedger::prepare(DatabaseService::openBillsBox, 1);
+        const BillLedger *asked = &BillLedger::of(DatabaseService::billsBox());
+        testing_support::runTask(std::move(preparing));
+        EXPECT_EQ(&BillLedger::of(DatabaseService::billsBox()), asked);
+        EXPECT_EQ(balances(*asked), expected());
+    }
+    testing_support::runTask(BillLedger::prepare([]() -> box::TypedBox<Bill> * { return nullptr; }));  // closed
+}
+
 }  // namespace

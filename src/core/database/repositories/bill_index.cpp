@@ -1,6 +1,8 @@
 #include "core/database/repositories/bill_index.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
 #include <QStringView>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <optional>
 
 namespace {
 
@@ -217,7 +220,34 @@ struct NextTurn {
     void await_resume() const noexcept {}
 };
 
+// The end of the latest preparation under way; none before the first.
+std::optional<QFuture<void>> &latestPreparation() {
+    static std::optional<QFuture<void>> preparation;
+    return preparation;
+}
+
+// Marks a preparation under way for as long as it lives (its coroutine's frame).
+class PreparationUnderWay {
+public:
+    PreparationUnderWay() {
+        promise_.start();
+        latestPreparation() = promise_.future();
+    }
+    ~PreparationUnderWay() { promise_.finish(); }
+    PreparationUnderWay(const PreparationUnderWay &) = delete;
+    PreparationUnderWay &operator=(const PreparationUnderWay &) = delete;
+
+private:
+    QPromise<void> promise_;
+};
+
 }  // namespace
+
+// A preparation goes on while its box is open, unchanged and still without an index: a question
+// in between builds the index itself, and the bills are not read a second time for nothing.
+bool BillIndex::stillToBuild(const box::TypedBox<Bill> *box, uint64_t revision) {
+    return box && box->revision() == revision && !isReadyFor(*box);
+}
 
 const BillIndex &BillIndex::of(box::TypedBox<Bill> &box) {
     std::shared_ptr<BillIndex> &index = current();
@@ -238,6 +268,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
                                  std::size_t billsPerTurn) {
     box::TypedBox<Bill> *box = bills();
     if (!box || isReadyFor(*box)) co_return;
+    const PreparationUnderWay underWay;
     const uint64_t revision = box->revision();
     // The keys are taken on the UI thread a slice per turn, never all in one.
     BoxState state = BoxState::namesOf(*box);
@@ -254,7 +285,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         if (!from) break;
         co_await NextTurn{};
         box = bills();
-        if (!box || box->revision() != revision) co_return;
+        if (!stillToBuild(box, revision)) co_return;
     }
     struct Built {
         std::shared_ptr<BillIndex> index;
@@ -287,7 +318,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
         // read on the UI thread a slice per turn (each slice decoded on every core and let go),
         // and the index is built from what they hold off it, then written whole.
         box = bills();
-        if (!box || box->revision() != revision) co_return;
+        if (!stillToBuild(box, revision)) co_return;
         BoxState rebuilt = BoxState::namesOf(*box);
         std::vector<IndexedBill> held;
         held.reserve(std::size_t(box->count()));
@@ -302,7 +333,7 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
             if (!from) break;
             co_await NextTurn{};
             box = bills();
-            if (!box || box->revision() != revision) co_return;
+            if (!stillToBuild(box, revision)) co_return;
         }
         auto building = QtConcurrent::run(
             [state = std::move(rebuilt), held = std::move(held), series, filed]() mutable {
@@ -317,11 +348,19 @@ QCoro::Task<> BillIndex::prepare(std::function<box::TypedBox<Bill> *()> bills, Q
     }
     box = bills();
     // A box changed, closed or indexed meanwhile keeps what it has; its first question builds the rest.
-    if (!built.index || !box || box->revision() != revision || isReadyFor(*box)) co_return;
+    if (!built.index || !stillToBuild(box, revision)) co_return;
     current().reset();
     install(built.index, *box, revision);
     if (!built.wholeFile.isEmpty()) {
         built.index->writer_->replace([bytes = std::move(built.wholeFile)] { return bytes; });
+    }
+}
+
+QCoro::Task<> BillIndex::afterPreparation() {
+    // A preparation that starts while an earlier one ends is waited for too.
+    for (std::optional<QFuture<void>> end = latestPreparation(); end && !end->isFinished(); end = latestPreparation()) {
+        QFuture<void> waited = *end;
+        co_await waited;
     }
 }
 

@@ -57,6 +57,9 @@ public:
                                  std::size_t billsPerTurn = kBillsPerTurn);
     // Whether `box` has its index: a question answers at once.
     static bool isReadyFor(const box::TypedBox<Bill> &box);
+    // Completes once no preparation is under way (at once when none is), so that a background
+    // pass at the start asks after it instead of building the index on the UI thread itself.
+    static QCoro::Task<> afterPreparation();
 
     BillIndex(const BillIndex &) = delete;
     BillIndex &operator=(const BillIndex &) = delete;
@@ -169,6 +172,7 @@ private:
 
     BillIndex() = default;
     static void install(const std::shared_ptr<BillIndex> &index, box::TypedBox<Bill> &box, uint64_t revision);
+    static bool stillToBuild(const box::TypedBox<Bill> *box, uint64_t revision);
     bool readFile(BoxState &state, bool &extended);
     void rebuild(BoxState &state, const box::TypedBox<Bill> &box);
     BillPtr billOf(const Entry &entry) const;

@@ -153,6 +153,10 @@ QCoro::Task<> BillRepository::voidBill(QString id, QString cancelledBy, QString 
     }
 }
 
+QCoro::Task<> BillRepository::afterIndexPreparation() {
+    return BillIndex::afterPreparation();
+}
+
 QCoro::Task<> BillRepository::clearAll() const {
     DatabaseService::forgetIssuedNumbers();
     auto cleared = billsBox().clear();

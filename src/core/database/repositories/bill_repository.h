@@ -55,6 +55,11 @@ public:
 
     virtual ~BillRepository() = default;
 
+    // Completes once the start's preparation of the bill index is through (at once when none is
+    // under way): a background pass of the start waits for it before its first question, so the
+    // index is not built a second time on the UI thread.
+    static QCoro::Task<> afterIndexPreparation();
+
     // ---- writing ---------------------------------------------------------------------------
     // Puts the bill under its id; completes when stored. No cloud push: the caller pushes.
     QCoro::Task<> save(BillPtr bill) const;

@@ -559,6 +559,65 @@ TEST_F(BillIndexTest, APreparationTakesTheBillsASlicePerTurn) {
     }
 }
 
+// A question while a preparation runs builds the index itself (a start's first screens may ask
+// before the preparation is through): the preparation then stops at its next turn instead of
+// reading every bill again for an index it would throw away, and the question's index stays.
+TEST_F(BillIndexTest, AQuestionDuringAPreparationEndsThePreparation) {
+    BillRepository repo;
+    for (int i = 0; i < 60; ++i) runTask(repo.save(randomBill(QStringLiteral("q%1").arg(i, 2, 10, QChar('0')))));
+    BillIndex::of(box()).waitForFile();
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    for (const bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile ? "with its file" : "without its file");
+        BillIndex::close();
+        DatabaseService::shutdown();
+        if (!withFile) ASSERT_TRUE(QFile::remove(indexPath));
+        reopenStore();
+        QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, 1);
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+        ASSERT_FALSE(preparing.isReady());
+        const BillIndex *asked = &BillIndex::of(box());
+        int turns = 0;
+        while (!preparing.isReady() && turns < 200) {
+            QCoreApplication::processEvents();
+            ++turns;
+        }
+        EXPECT_LE(turns, 3);
+        ASSERT_TRUE(BillIndex::isReadyFor(box()));
+        EXPECT_EQ(&BillIndex::of(box()), asked);
+        expectLookUpsAgreeWithAWalk(repo, withFile ? 1 : 2);
+        BillIndex::of(box()).waitForFile();
+    }
+}
+
+// A background pass of the start waits for the preparation under way and then finds the index
+// in place, instead of building it on the UI thread; without a preparation it goes on at once.
+TEST_F(BillIndexTest, APassAfterThePreparationFindsTheIndexInPlace) {
+    BillRepository repo;
+    for (int i = 0; i < 30; ++i) runTask(repo.save(randomBill(QStringLiteral("w%1").arg(i, 2, 10, QChar('0')))));
+    BillIndex::of(box()).waitForFile();
+    const QString indexPath = bill_index_file::pathFor(box().file().boxPath());
+    BillIndex::close();
+    DatabaseService::shutdown();
+    ASSERT_TRUE(QFile::remove(indexPath));
+    reopenStore();
+    QCoro::Task<> preparing = BillIndex::prepare(openBills, {}, 1);
+    bool readyWhenAsked = false;
+    QCoro::Task<> pass = [](bool &ready) -> QCoro::Task<> {
+        auto after = BillRepository::afterIndexPreparation();
+        co_await after;
+        ready = BillIndex::isReadyFor(DatabaseService::billsBox());
+    }(readyWhenAsked);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pass.isReady());
+    runTask(std::move(preparing));
+    runTask(std::move(pass));
+    EXPECT_TRUE(readyWhenAsked);
+    EXPECT_EQ(BillIndex::of(box()).source(), BillIndex::Source::bills);
+    EXPECT_TRUE(BillRepository::afterIndexPreparation().isReady());
+    expectLookUpsAgreeWithAWalk(repo, 0);
+}
+
 // ---- a till killed while it writes ---------------------------------------------------------------
 
 constexpr const char *kChildFolder = "BILL_INDEX_CHILD_FOLDER";
