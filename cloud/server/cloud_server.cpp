@@ -182,9 +182,13 @@ void CloudServer::endHelloWait(const QString &address) {
 }
 
 void CloudServer::handOver(QPointer<QTcpSocket> socket, const QString &address, IoThreads::Loop &loop) {
-    if (!socket || !accepting_) {
+    // A connection that never became a session gives its places back.
+    const auto giveBack = [this, address, &loop] {
         --loop.connections;
         endHelloWait(address);
+    };
+    if (!socket || !accepting_) {
+        giveBack();
         if (socket) {
             socket->abort();
             socket->deleteLater();
@@ -193,10 +197,9 @@ void CloudServer::handOver(QPointer<QTcpSocket> socket, const QString &address, 
     }
     socket->setParent(nullptr);
     socket->moveToThread(&loop.thread);
-    loop.relay->toLoop([this, socket = socket.data(), address, &loop] {
+    loop.relay->toLoop([this, socket = socket.data(), address, &loop, giveBack] {
         if (!accepting_) {
-            --loop.connections;
-            endHelloWait(address);
+            giveBack();
             delete socket;
             return;
         }
