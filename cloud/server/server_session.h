@@ -39,8 +39,6 @@ public:
     ~ServerSession() override;
 
     const Caller &caller() const { return caller_; }
-    bool welcomed() const { return welcomed_; }
-    const QString &peerAddress() const { return address_; }
     // The answer (encoded by commitAnswer()) of a commit this session sent; its later messages,
     // held meanwhile, go on.
     void committed(const QByteArray &answer);
