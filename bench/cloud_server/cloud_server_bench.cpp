@@ -165,6 +165,8 @@ int serve(const ServeOptions &options) {
     if (options.plantBills) plantMonthOfBills(*engine, "restaurants/ra");
     server::ServerOptions serverOptions;
     serverOptions.port = quint16(options.port);
+    // The server's own choice from its CPUs unless ZERBANO_BENCH_IO_THREADS names a count.
+    serverOptions.ioThreads = qEnvironmentVariableIntValue("ZERBANO_BENCH_IO_THREADS");
     if (options.fieldsPerSecond > 0) {
         serverOptions.writeFieldsPerSecond = options.fieldsPerSecond;
         serverOptions.writeFieldsBurst = std::max(serverOptions.writeFieldsBurst, options.fieldsPerSecond);

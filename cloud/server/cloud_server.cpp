@@ -55,16 +55,6 @@ CloudServer::~CloudServer() {
     relay_->end();
 }
 
-void LoopRelay::toLoop(std::function<void()> work) {
-    QMutexLocker lock(&mutex_);
-    if (loop_) QMetaObject::invokeMethod(loop_, std::move(work), Qt::QueuedConnection);
-}
-
-void LoopRelay::end() {
-    QMutexLocker lock(&mutex_);
-    loop_ = nullptr;
-}
-
 void CloudServer::post(const Caller &caller, std::function<void()> job) {
     workers_->post(budgetHolder(caller), std::move(job));
 }
@@ -97,6 +87,10 @@ void CloudServer::start() {
     if (listener->listen(options_.address, options_.port)) {
         port_ = listener->serverPort();
         listener_ = listener;
+        if (!io_) {
+            io_ = std::make_unique<IoThreads>(options_.ioThreads);
+            sessions_.resize(size_t(io_->count()));
+        }
         accepting_ = true;
     } else {
         delete listener;
@@ -122,9 +116,12 @@ void CloudServer::stop() {
     for (auto &c : committers_)
         if (c.joinable()) c.join();
     fanOut_->stop();  // after the lanes: nothing tells a listener any more
-    const auto sessions = sessions_;
-    sessions_.clear();
-    for (ServerSession *s : sessions) delete s;
+    // Each loop ends its own sessions, and then its thread.
+    if (io_)
+        io_->stop([this](IoThreads::Loop &loop) {
+            const auto sessions = std::exchange(sessions_[size_t(loop.index)], {});
+            for (ServerSession *s : sessions) delete s;
+        });
     responders_.clear();
     if (listener_) listener_->close();
 }
@@ -144,32 +141,73 @@ void CloudServer::acceptDevice(QTcpSocket *socket, qint64 headBytes) {
         socket->disconnectFromHost();
         return;
     }
-    auto frames = std::make_unique<FrameSocket>(socket);
-    // Connections that never say hello cost nothing to open: only so many may wait at once.
-    // Counted per network (/24, /64) like the sign-in limits, and the last quarter of the slots
-    // kept for networks with only a few connections waiting: one network's many silent
-    // connections never shut out a restaurant's device.
-    const QString network = auth::addressBlock(address);
-    int waiting = 0, waitingHere = 0;
-    for (const ServerSession *s : sessions_) {
-        if (s->welcomed()) continue;
-        ++waiting;
-        if (auth::addressBlock(s->peerAddress()) == network) ++waitingHere;
-    }
-    const bool busyNetwork = waitingHere >= kFewWaiting;
-    const int cap = busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
-    if (waiting >= cap || waitingHere >= options_.maxAwaitingHelloPerAddress) {
+    if (!beginHelloWait(address)) {
         logLine(QStringLiteral("[cloud-server] connection from %1 closed: too many connections waiting for their hello")
                     .arg(address));
-        FrameSocket *closing = frames.release();
+        auto *closing = new FrameSocket(socket);
         closing->setParent(this);
         closing->setHandlers({.closed = [closing] { closing->deleteLater(); }});
         closing->close(FrameSocket::kPolicyViolated, QStringLiteral("too many connections"));
         return;
     }
-    auto *session =
-        new ServerSession(*this, std::move(frames), nextConnection_++, [this](ServerSession *s) { forget(s); });
-    sessions_.insert(session);
+    // Moved once the socket's own signal that brought the upgrade is over.
+    IoThreads::Loop &loop = io_->take();
+    QMetaObject::invokeMethod(
+        this, [this, socket = QPointer<QTcpSocket>(socket), address, &loop] { handOver(socket, address, loop); },
+        Qt::QueuedConnection);
+}
+
+bool CloudServer::beginHelloWait(const QString &address) {
+    // Connections that never say hello cost nothing to open: only so many may wait at once.
+    // Counted per network (/24, /64) like the sign-in limits, and the last quarter of the slots
+    // kept for networks with only a few connections waiting: one network's many silent
+    // connections never shut out a restaurant's device.
+    const QString network = auth::addressBlock(address);
+    QMutexLocker lock(&helloWaitsMutex_);
+    const int waitingHere = awaitingHelloIn_.value(network);
+    const bool busyNetwork = waitingHere >= kFewWaiting;
+    const int cap = busyNetwork ? options_.maxAwaitingHello - options_.maxAwaitingHello / 4 : options_.maxAwaitingHello;
+    if (awaitingHello_ >= cap || waitingHere >= options_.maxAwaitingHelloPerAddress) return false;
+    ++awaitingHello_;
+    ++awaitingHelloIn_[network];
+    return true;
+}
+
+void CloudServer::endHelloWait(const QString &address) {
+    const QString network = auth::addressBlock(address);
+    QMutexLocker lock(&helloWaitsMutex_);
+    --awaitingHello_;
+    auto it = awaitingHelloIn_.find(network);
+    if (it != awaitingHelloIn_.end() && --*it <= 0) awaitingHelloIn_.erase(it);
+}
+
+void CloudServer::handOver(QPointer<QTcpSocket> socket, const QString &address, IoThreads::Loop &loop) {
+    // A connection that never became a session gives its places back.
+    const auto giveBack = [this, address, &loop] {
+        --loop.connections;
+        endHelloWait(address);
+    };
+    if (!socket || !accepting_) {
+        giveBack();
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+        return;
+    }
+    socket->setParent(nullptr);
+    socket->moveToThread(&loop.thread);
+    loop.relay->toLoop([this, socket = socket.data(), address, &loop, giveBack] {
+        if (!accepting_) {
+            giveBack();
+            delete socket;
+            return;
+        }
+        auto frames = std::make_unique<FrameSocket>(socket);
+        auto *session = new ServerSession(*this, std::move(frames), nextConnection_++, address, loop.relay,
+                                          [this, &loop](ServerSession *s) { forget(loop, s); });
+        sessions_[size_t(loop.index)].insert(session);
+    });
 }
 
 namespace {
@@ -309,24 +347,23 @@ CloudServer::ChangeBody CloudServer::changeBody(const TargetChange &change) {
 }
 
 bool CloudServer::notePending(qint64 delta, qint64 sessionPending) {
-    pendingBytes_ += delta;
-    if (pendingBytes_ <= options_.maxTotalPendingBytes) return true;
-    const qint64 share = options_.maxTotalPendingBytes / qint64(std::max<std::size_t>(1, sessions_.size()));
+    const qint64 total = pendingBytes_ += delta;
+    if (total <= options_.maxTotalPendingBytes) return true;
+    const qint64 share = options_.maxTotalPendingBytes / qint64(std::max<std::size_t>(1, connectionCount()));
     return sessionPending <= share;
 }
 
-void CloudServer::forget(ServerSession *session) {
-    if (sessions_.erase(session)) session->deleteLater();  // it may be inside its own call stack
+void CloudServer::forget(IoThreads::Loop &loop, ServerSession *session) {
+    if (!sessions_[size_t(loop.index)].erase(session)) return;
+    --loop.connections;
+    session->deleteLater();  // it may be inside its own call stack
 }
 
-void CloudServer::submitCommit(QPointer<ServerSession> session, qint64 id, engine::Engine::CommitCall call,
-                               qint64 charged) {
+void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged) {
     QString holder = budgetHolder(call.caller);
     if (std::optional<Error> refusal = admission_.admit(holder)) {
         writeBudget_.charge(holder, -charged);  // not done: its retry pays
-        toLoop([session, bytes = ServerSession::commitAnswer(id, *refusal)] {
-            if (session) session->committed(bytes);
-        });
+        session.post([bytes = ServerSession::commitAnswer(id, *refusal)](ServerSession &s) { s.committed(bytes); });
         return;
     }
     {
@@ -427,10 +464,8 @@ std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &q
         // The answer goes to the loop as bytes. A light one is encoded here at once; a heavy one
         // (the documents it stored, whole) on its restaurant's worker, off the commit lane, where
         // its cost is counted too.
-        auto answer = [this, session = q.session, id = q.id](const std::variant<CommitResult, Error> &outcome) {
-            toLoop([session, bytes = ServerSession::commitAnswer(id, outcome)] {
-                if (session) session->committed(bytes);
-            });
+        auto answer = [session = q.session, id = q.id](const std::variant<CommitResult, Error> &outcome) {
+            session.post([bytes = ServerSession::commitAnswer(id, outcome)](ServerSession &s) { s.committed(bytes); });
         };
         if (light) {
             answers.push_back(CommitAnswer{q.session, ServerSession::commitAnswer(q.id, outcomes[i])});

@@ -4,6 +4,8 @@
 #include "cloud/functions/web.h"
 #include "cloud/server/commit_admission.h"
 #include "cloud/server/fan_out.h"
+#include "cloud/server/io_threads.h"
+#include "cloud/server/loop_relay.h"
 #include "cloud/server/tenant_queues.h"
 #include "cloud/server/token_verifier.h"
 #include "cloud/server/write_budget.h"
@@ -18,6 +20,7 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -84,25 +87,20 @@ struct ServerOptions {
     qint64 messageItemsBurst = 4'000'000;
     // Threads that decode, check, store and encode the restaurants' requests (0: one per core).
     int workerThreads = 0;
+    // Threads that own the devices' connections, each with its own event loop
+    // (0: IoThreads::defaultCount(), from the CPUs this process may use).
+    int ioThreads = 0;
     // Commits that may wait to be stored, of one restaurant and of all (see CommitAdmission);
     // past them a write is refused at once with this retry hint.
     CommitAdmission::Bounds waitingCommits;
 };
 
-// Hands work to the event loop from any thread while the server lives; after that, drops it.
-class LoopRelay {
-public:
-    explicit LoopRelay(QObject *loop) : loop_(loop) {}
-    void toLoop(std::function<void()> work);
-    void end();
-
-private:
-    QMutex mutex_;
-    QObject *loop_;
-};
-
 // The engine served over WebSocket (TLS when configured) on one port, which also carries
 // the HTTP routes that other services plug in (function endpoints, file downloads).
+//
+// Connections are accepted, TLS-handshaken and served HTTP on the server's own event loop; a
+// device's connection is handed, once its upgrade is answered, to one of the I/O threads
+// (IoThreads), where its session lives from then on.
 class CloudServer final : public QObject {
 public:
     CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr<const TokenVerifier> verifier,
@@ -126,25 +124,25 @@ public:
     const TokenVerifier &tokenVerifier() const { return *verifier_; }
     engine::Engine &engine() { return *engine_; }
     const ServerOptions &options() const { return options_; }
-    std::size_t connectionCount() const { return sessions_.size(); }
+    // Devices' connections, from any thread.
+    std::size_t connectionCount() const { return io_ ? std::size_t(io_->connections()) : 0; }
+    // The I/O threads the connections are spread over (after start).
+    int ioThreadCount() const { return io_ ? io_->count() : 0; }
 
     // Runs `job` on a worker, after the jobs posted before for the caller's restaurant: one
     // restaurant's requests keep their order, different restaurants' run side by side.
     void post(const Caller &caller, std::function<void()> job);
     // Encodes the listeners' changes and hands them to their sessions.
     FanOut &fanOut() { return *fanOut_; }
-    // Runs `work` on the event loop (where the sockets are), from any thread.
-    void toLoop(std::function<void()> work) { relay_->toLoop(std::move(work)); }
-    const std::shared_ptr<LoopRelay> &relay() const { return relay_; }
     // From a worker: the commit joins the next group, which the storage makes durable in one
     // step while the commits that come meanwhile gather for the group after it; the session
-    // hears of its own on the event loop. A restaurant's commits go in the order sent, one group
+    // hears of its own on its loop. A restaurant's commits go in the order sent, one group
     // at a time; on a storage that stages commits other restaurants' groups go meanwhile, and a
     // restaurant whose commits are heavy has groups of its own. `call` is Engine::prepare()'s,
     // `charged` what chargeWrites() took for it.
     // Past the bounds on waiting commits it is refused at once instead (unavailable with a retry
     // hint), and what it was charged is given back.
-    void submitCommit(QPointer<ServerSession> session, qint64 id, engine::Engine::CommitCall call, qint64 charged);
+    void submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged);
     // Commits refused so far because too many waited.
     qint64 commitsShed() const { return admission_.refused(); }
     // Commits taken and not answered yet.
@@ -158,9 +156,11 @@ public:
     };
     ChangeBody changeBody(const TargetChange &change);
 
-    // What the session's device has not read yet changed by `delta` bytes (on the event loop); false when the
+    // What the session's device has not read yet changed by `delta` bytes (on its loop); false when the
     // session should be cut off for holding more than its share of the server's limit.
     bool notePending(qint64 delta, qint64 sessionPending);
+    // A connection that was waiting for its hello no longer is (welcomed or ended), from its loop.
+    void endHelloWait(const QString &address);
     // Charges the commit to its caller's restaurant; fails with unavailable (which devices retry
     // later) when the restaurant has used up its write budget for now. Returns what it took.
     qint64 chargeWrites(const Caller &caller, const CommitRequest &request);
@@ -191,7 +191,7 @@ private:
     };
 
     struct QueuedCommit {
-        QPointer<ServerSession> session;
+        SessionRef session;
         qint64 id = 0;
         engine::Engine::CommitCall call;
         QString holder;      // whose budget it is charged to: its restaurant
@@ -200,7 +200,11 @@ private:
 
     // A connection whose first head (`headBytes` long, unread) asks for a WebSocket: answered, and a device's session.
     void acceptDevice(QTcpSocket *socket, qint64 headBytes);
-    void forget(ServerSession *session);
+    // Whether one more connection from `address` may wait for its hello; counts it when it may.
+    bool beginHelloWait(const QString &address);
+    // Moves an answered upgrade's socket to `loop`, where its session is made.
+    void handOver(QPointer<QTcpSocket> socket, const QString &address, IoThreads::Loop &loop);
+    void forget(IoThreads::Loop &loop, ServerSession *session);
     // What a committing thread does until the server stops.
     void commitLoop();
     // The next group to commit, its restaurants marked as committing (empty: none may go now).
@@ -219,10 +223,15 @@ private:
     std::shared_ptr<const TokenVerifier> verifier_;
     ServerOptions options_;
     quint16 port_ = 0;
-    bool accepting_ = false;  // started and not stopped: upgrades become devices' connections
-    quint64 nextConnection_ = 1;
+    std::atomic<bool> accepting_ = false;  // started and not stopped: upgrades become devices' connections
+    std::atomic<quint64> nextConnection_ = 1;
     std::vector<Route> routes_;
-    std::set<ServerSession *> sessions_;
+    // Each I/O thread's sessions, touched only on that thread.
+    std::vector<std::set<ServerSession *>> sessions_;
+    // Connections waiting for their hello, in all and by network.
+    QMutex helloWaitsMutex_;
+    int awaitingHello_ = 0;
+    QHash<QString, int> awaitingHelloIn_;
     std::mutex commitMutex_;
     std::condition_variable commitsWaiting_;
     std::deque<QueuedCommit> queuedCommits_;
@@ -231,7 +240,7 @@ private:
     bool stopping_ = false;
     std::vector<std::thread> committers_;
     CommitAdmission admission_;
-    qint64 pendingBytes_ = 0;
+    std::atomic<qint64> pendingBytes_ = 0;
     WriteBudget writeBudget_;
     WriteBudget readBudget_;
     WriteBudget messageBudget_;
@@ -247,7 +256,9 @@ private:
     // connections, which may end meanwhile.
     std::map<quint64, QPointer<HttpConnection>> responders_;
     quint64 nextResponder_ = 1;
+    // The server's own loop, where HTTP requests are answered.
     std::shared_ptr<LoopRelay> relay_;
+    std::unique_ptr<IoThreads> io_;
     std::unique_ptr<TenantQueues> workers_;
     std::unique_ptr<FanOut> fanOut_;
 };

@@ -48,7 +48,7 @@ FanOut::~FanOut() {
     stop();
 }
 
-std::shared_ptr<ChangeOutbox> FanOut::outbox(QPointer<ServerSession> session, Caller caller) {
+std::shared_ptr<ChangeOutbox> FanOut::outbox(SessionRef session, Caller caller) {
     return std::shared_ptr<ChangeOutbox>(new ChangeOutbox(door_, std::move(session), std::move(caller)));
 }
 
@@ -64,15 +64,15 @@ void FanOut::answer(std::vector<CommitAnswer> answers) {
     // Nothing told before them is still here: they go at once.
     std::vector<Delivery> now;
     for (auto &a : answers) now.emplace_back(std::move(a));
-    deliver(server_, std::move(now));
+    deliver(std::move(now));
 }
 
-void FanOut::tellNow(QPointer<ServerSession> session, ToldChange told) {
+void FanOut::tellNow(SessionRef session, ToldChange told) {
     std::vector<ToldChange> one;
     one.push_back(std::move(told));
     std::vector<Delivery> now;
     now.emplace_back(Batch{std::move(session), encodeAll(server_, std::move(one))});
-    deliver(server_, std::move(now));
+    deliver(std::move(now));
 }
 
 void FanOut::stop() {
@@ -132,7 +132,7 @@ void FanOut::run() {
             server_.post(outbox->caller_, [server, outbox, told = std::move(told)]() mutable {
                 std::vector<Delivery> wide;
                 wide.emplace_back(Batch{outbox->session_, encodeAll(*server, std::move(told))});
-                deliver(*server, std::move(wide));
+                deliver(std::move(wide));
                 {
                     std::lock_guard back(outbox->mutex_);
                     if (outbox->told_.empty()) {
@@ -144,7 +144,7 @@ void FanOut::run() {
                 outbox->enqueue();
             });
         }
-        if (!deliveries.empty()) deliver(server_, std::move(deliveries));
+        if (!deliveries.empty()) deliver(std::move(deliveries));
         hold.lock();
         inRound_ = false;
     }
@@ -170,17 +170,30 @@ std::vector<HeardChange> FanOut::encodeAll(CloudServer &server, std::vector<Told
     return heard;
 }
 
-void FanOut::deliver(CloudServer &server, std::vector<Delivery> deliveries) {
-    auto all = std::make_shared<std::vector<Delivery>>(std::move(deliveries));
-    server.toLoop([all] {
-        for (const Delivery &d : *all) {
-            if (const auto *batch = std::get_if<Batch>(&d)) {
-                if (batch->session) batch->session->heard(batch->heard);
-            } else if (const auto &a = std::get<CommitAnswer>(d); a.session) {
-                a.session->committed(a.bytes);
+void FanOut::deliver(std::vector<Delivery> deliveries) {
+    // Split by loop, each loop's share in the order given: a session's changes and answers all
+    // go to its one loop, so their order holds.
+    std::vector<std::pair<LoopRelay *, std::vector<Delivery>>> byLoop;
+    for (Delivery &d : deliveries) {
+        const SessionRef &to = std::visit([](const auto &one) -> const SessionRef & { return one.session; }, d);
+        if (!to.loop) continue;
+        auto share = std::find_if(byLoop.begin(), byLoop.end(), [&](const auto &s) { return s.first == to.loop.get(); });
+        if (share == byLoop.end()) share = byLoop.insert(byLoop.end(), {to.loop.get(), {}});
+        share->second.push_back(std::move(d));
+    }
+    for (auto &[loop, share] : byLoop) {
+        auto all = std::make_shared<std::vector<Delivery>>(std::move(share));
+        // The loop is held by the session refs inside.
+        loop->toLoop([all] {
+            for (const Delivery &d : *all) {
+                if (const auto *batch = std::get_if<Batch>(&d)) {
+                    if (batch->session.session) batch->session.session->heard(batch->heard);
+                } else if (const auto &a = std::get<CommitAnswer>(d); a.session.session) {
+                    a.session.session->committed(a.bytes);
+                }
             }
-        }
-    });
+        });
+    }
 }
 
 }  // namespace cloud::server

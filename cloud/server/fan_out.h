@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cloud/model/protocol.h"
+#include "cloud/server/loop_relay.h"
 
 #include <QByteArray>
-#include <QPointer>
 
 #include <condition_variable>
 #include <deque>
@@ -37,7 +37,7 @@ struct HeardChange {
 
 // A commit's answer as sent to its session.
 struct CommitAnswer {
-    QPointer<ServerSession> session;
+    SessionRef session;
     QByteArray bytes;
 };
 
@@ -60,12 +60,12 @@ private:
         Queued,  // in the fan-out's queue
         Away,    // a wide batch of it is encoded on its restaurant's worker: what comes waits for it
     };
-    ChangeOutbox(std::shared_ptr<Door> door, QPointer<ServerSession> session, Caller caller)
+    ChangeOutbox(std::shared_ptr<Door> door, SessionRef session, Caller caller)
         : door_(std::move(door)), session_(std::move(session)), caller_(std::move(caller)) {}
     void enqueue();
 
     const std::shared_ptr<Door> door_;
-    const QPointer<ServerSession> session_;
+    const SessionRef session_;
     const Caller caller_;  // whose restaurant's worker encodes its wide changes
     std::mutex mutex_;
     std::vector<ToldChange> told_;
@@ -73,8 +73,8 @@ private:
 };
 
 // Encodes what the engine told the connections' listens, on a thread of its own: a change body
-// once for all who hear it (CloudServer::changeBody), and all that is ready handed to the event
-// loop in one go, so a commit told to many connections wakes the loop once. Commit answers pass
+// once for all who hear it (CloudServer::changeBody), and all that is ready handed to each I/O
+// loop in one go, so a commit told to many connections wakes each loop once. Commit answers pass
 // through it too, after the changes told before them: a device is answered once the changes of
 // its commit are on their way to the other devices. A batch with a wide change is encoded on its
 // restaurant's worker instead, so a wide document delays only its own restaurant's changes (and
@@ -87,20 +87,20 @@ public:
     FanOut &operator=(const FanOut &) = delete;
 
     // A connection's outbox, for its session's listens.
-    std::shared_ptr<ChangeOutbox> outbox(QPointer<ServerSession> session, Caller caller);
-    // From a commit lane, after the commits are told: their answers, handed to the loop after
+    std::shared_ptr<ChangeOutbox> outbox(SessionRef session, Caller caller);
+    // From a commit lane, after the commits are told: their answers, handed to their loops after
     // the changes told before.
     void answer(std::vector<CommitAnswer> answers);
-    // Encodes a change here and hands it to the loop at once: a listen's answer, on the worker
-    // that read it, goes out before that worker's next answers to the connection.
-    void tellNow(QPointer<ServerSession> session, ToldChange told);
+    // Encodes a change here and hands it to the session's loop at once: a listen's answer, on the
+    // worker that read it, goes out before that worker's next answers to the connection.
+    void tellNow(SessionRef session, ToldChange told);
     // Drops what waits and ends the thread; what is told after it is dropped.
     void stop();
 
 private:
     friend class ChangeOutbox;
     struct Batch {
-        QPointer<ServerSession> session;
+        SessionRef session;
         std::vector<HeardChange> heard;
     };
     using Delivery = std::variant<Batch, CommitAnswer>;
@@ -109,8 +109,8 @@ private:
     void queue(Ready ready);
     void run();
     static std::vector<HeardChange> encodeAll(CloudServer &server, std::vector<ToldChange> told);
-    // One hand-over to the event loop, in order.
-    static void deliver(CloudServer &server, std::vector<Delivery> deliveries);
+    // One hand-over to each loop of what is for its sessions, in order.
+    static void deliver(std::vector<Delivery> deliveries);
 
     CloudServer &server_;
     std::shared_ptr<ChangeOutbox::Door> door_;

@@ -86,6 +86,9 @@ QByteArray closePayload(quint16 code, const QString &reason) {
 FrameSocket::FrameSocket(QTcpSocket *socket) : socket_(socket) {
     socket_->setParent(this);
     socket_->setReadBufferSize(kSocketReadBuffer);
+    // An answer or change is one small frame: held back behind one the device has not yet
+    // acknowledged, it would wait for the device's delayed acknowledgement (40 ms and more).
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     closeTimer_ = new QTimer(this);
     closeTimer_->setSingleShot(true);
     connect(closeTimer_, &QTimer::timeout, this, [this] { abort(); });

@@ -48,9 +48,14 @@ Error malformed(const QString &what) {
 }  // namespace
 
 ServerSession::ServerSession(CloudServer &server, std::unique_ptr<FrameSocket> socket, quint64 number,
+                             QString address, std::shared_ptr<LoopRelay> loop,
                              std::function<void(ServerSession *)> onClosed)
-    : server_(server), socket_(std::move(socket)), number_(number), onClosed_(std::move(onClosed)) {
-    address_ = socket_->peerAddress();
+    : server_(server),
+      loop_(std::move(loop)),
+      socket_(std::move(socket)),
+      number_(number),
+      address_(std::move(address)),
+      onClosed_(std::move(onClosed)) {
     peer_ = QStringLiteral("%1:%2").arg(address_).arg(socket_->peerPort());
     // Oversized messages are answered by the worker's count; far bigger ones are cut off at their
     // header. Until its hello, only a hello's worth is even received.
@@ -64,15 +69,14 @@ ServerSession::ServerSession(CloudServer &server, std::unique_ptr<FrameSocket> s
     handlers.drained = [this] { countPending(); };
     handlers.closed = [this] { closed(); };
     socket_->setHandlers(std::move(handlers));
-    QPointer<ServerSession> self(this);
-    helloTimer_ = Clock::instance().schedule(server_.options().helloTimeoutMs, [self]() {
-        if (!self) return;
-        self->helloTimer_ = 0;
-        if (!self->welcomed_) self->refuse(Error(ErrorCode::DeadlineExceeded, QStringLiteral("no hello in time")));
+    helloTimer_ = after(server_.options().helloTimeoutMs, [](ServerSession &s) {
+        s.helloTimer_ = 0;
+        if (!s.welcomed_) s.refuse(Error(ErrorCode::DeadlineExceeded, QStringLiteral("no hello in time")));
     });
 }
 
 ServerSession::~ServerSession() {
+    endHelloWait();
     server_.notePending(-std::exchange(pending_, 0), 0);
     if (helloTimer_) Clock::instance().cancel(helloTimer_);
     if (standingTimer_) Clock::instance().cancel(standingTimer_);
@@ -81,8 +85,17 @@ ServerSession::~ServerSession() {
     socket_->setHandlers({});
 }
 
+uint64_t ServerSession::after(int64_t ms, std::function<void(ServerSession &)> fn) {
+    return Clock::instance().schedule(ms, [self = ref(), fn = std::move(fn)] { self.post(fn); });
+}
+
+void ServerSession::endHelloWait() {
+    if (std::exchange(awaitingHello_, false)) server_.endHelloWait(address_);
+}
+
 void ServerSession::closed() {
     logServer(QStringLiteral("connection %1 from %2 closed (%3)").arg(number_).arg(peer_, describe(caller_)));
+    endHelloWait();
     countPending();
     endListens();
     if (auto done = std::exchange(onClosed_, {})) done(this);
@@ -214,7 +227,7 @@ void ServerSession::greet(const QByteArray &bytes) {
 }
 
 void ServerSession::submit(const QByteArray &bytes) {
-    Job job{this,
+    Job job{ref(),
             &server_,
             caller_,
             bytes,
@@ -246,12 +259,8 @@ void ServerSession::submit(const QByteArray &bytes) {
 
 void ServerSession::work(const Job &job) {
     CloudServer &server = *job.server;
-    const QPointer<ServerSession> self = job.session;
-    const auto back = [&server, self](std::function<void(ServerSession &)> fn) {
-        server.toLoop([self, fn = std::move(fn)] {
-            if (self) fn(*self);
-        });
-    };
+    const SessionRef &self = job.session;
+    const auto back = [&self](std::function<void(ServerSession &)> fn) { self.post(std::move(fn)); };
     bool release = job.barrier;
     const qint64 size = job.bytes.size();
     const auto end = qScopeGuard([&] { back([size, release](ServerSession &s) { s.finished(size, release); }); });
@@ -363,16 +372,15 @@ void ServerSession::work(const Job &job) {
 
 void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarget &target) {
     CloudServer &server = *job.server;
-    const QPointer<ServerSession> self = job.session;
+    const SessionRef &self = job.session;
     const quint64 serial = job.serial;
     if (server.readInDebt(job.caller)) {
         // A listen reads its target at once: over the read budget it waits for the budget.
-        server.toLoop([self, listenId, serial, target] {
-            if (!self) return;
-            auto it = self->listens_.find(listenId);
-            if (it == self->listens_.end() || it->second.serial != serial) return;
-            self->waitingListens_.push_back({listenId, serial, target});
-            self->scheduleDeferred();
+        self.post([listenId, serial, target](ServerSession &s) {
+            auto it = s.listens_.find(listenId);
+            if (it == s.listens_.end() || it->second.serial != serial) return;
+            s.waitingListens_.push_back({listenId, serial, target});
+            s.scheduleDeferred();
         });
         return;
     }
@@ -399,17 +407,15 @@ void ServerSession::workListen(const Job &job, qint64 listenId, const ListenTarg
                 at->chargeRead(caller, 0, paid);
                 at->fanOut().tellNow(self, ToldChange{listenId, serial, c, paid, false});
             });
-        server.toLoop([at, self, listenId, serial, engineId, caller = job.caller] {
-            if (self) {
-                self->listened(listenId, serial, engineId);
+        self.loop->toLoop([at, session = self.session, listenId, serial, engineId, caller = job.caller] {
+            if (session) {
+                session->listened(listenId, serial, engineId);
                 return;
             }
             at->post(caller, [at, engineId] { at->engine().unlisten(engineId); });
         });
     } catch (const Error &e) {
-        server.toLoop([self, listenId, serial, e] {
-            if (self) self->listenFailed(listenId, serial, e);
-        });
+        self.post([listenId, serial, e](ServerSession &s) { s.listenFailed(listenId, serial, e); });
     }
 }
 
@@ -433,6 +439,7 @@ void ServerSession::hello(const wire::Message &m) {
     caller_.privileged = false;  // no token makes a device the server itself
     holder_ = CloudServer::budgetHolder(caller_);
     welcomed_ = true;
+    endHelloWait();
     socket_->setMaxMessageBytes(server_.options().maxMessageBytes * 2);
     logServer(QStringLiteral("connection %1 from %2 (%3)").arg(number_).arg(peer_, describe(caller_)));
     send({wire::kind::welcome, m.id, QCborMap{{QStringLiteral("version"), wire::kProtocolVersion}}});
@@ -444,29 +451,25 @@ void ServerSession::checkStanding() {
     // removed or deactivated, the connection ends, and what it asks again is refused.
     const int every = server_.options().staffStandingCheckMs;
     if (every <= 0 || standingTimer_) return;
-    QPointer<ServerSession> self(this);
-    standingTimer_ = Clock::instance().schedule(every, [self]() {
-        if (!self) return;
-        self->standingTimer_ = 0;
-        const QVariantMap claims = self->caller_.claims;
+    standingTimer_ = after(every, [](ServerSession &s) {
+        s.standingTimer_ = 0;
+        const QVariantMap claims = s.caller_.claims;
         const QString restaurant = claims.value(QStringLiteral("restaurantUid")).toString();
-        if (restaurant.isEmpty() || restaurant == self->caller_.uid) {
-            self->checkStanding();
+        if (restaurant.isEmpty() || restaurant == s.caller_.uid) {
+            s.checkStanding();
             return;
         }
         // The entry is read on the restaurant's worker; the answer comes back here.
-        CloudServer *server = &self->server_;
-        server->post(self->caller_, [server, self, claims] {
+        CloudServer *server = &s.server_;
+        server->post(s.caller_, [server, self = s.ref(), claims] {
             const bool stands = server->engine().withStorage(
                 [&](const engine::Storage &storage) { return engine::StaffStanding(storage).stands(claims); });
-            server->toLoop([self, claims, stands] {
-                if (!self) return;
-                if (!stands && self->caller_.claims == claims) {
-                    self->refuse(
-                        Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended")));
+            self.post([claims, stands](ServerSession &s) {
+                if (!stands && s.caller_.claims == claims) {
+                    s.refuse(Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended")));
                     return;
                 }
-                self->checkStanding();
+                s.checkStanding();
             });
         });
     });
@@ -576,44 +579,39 @@ void ServerSession::deliver(const HeardChange &heard) {
 }
 
 const std::shared_ptr<ChangeOutbox> &ServerSession::outbox() {
-    if (!outbox_) outbox_ = server_.fanOut().outbox(this, caller_);
+    if (!outbox_) outbox_ = server_.fanOut().outbox(ref(), caller_);
     return outbox_;
 }
 
 void ServerSession::scheduleDeferred() {
     if (deferredTimer_) return;
-    QPointer<ServerSession> self(this);
-    deferredTimer_ = Clock::instance().schedule(kDeferredRetryMs, [self]() {
-        if (!self) return;
-        self->deferredTimer_ = 0;
+    deferredTimer_ = after(kDeferredRetryMs, [](ServerSession &s) {
+        s.deferredTimer_ = 0;
         // Each gathered change is encoded on the worker; the listen's next waits until it is sent.
-        for (auto it = self->deferred_.begin();
-             it != self->deferred_.end() && !self->server_.readInDebt(self->caller_);) {
+        for (auto it = s.deferred_.begin(); it != s.deferred_.end() && !s.server_.readInDebt(s.caller_);) {
             const qint64 listenId = it->first;
-            if (self->flushing_.contains(listenId)) {
+            if (s.flushing_.contains(listenId)) {
                 ++it;
                 continue;
             }
-            const auto listening = self->listens_.find(listenId);
+            const auto listening = s.listens_.find(listenId);
             const TargetChange change = std::move(it->second);
-            it = self->deferred_.erase(it);
-            if (listening == self->listens_.end()) continue;
-            self->flushing_.insert(listenId);
-            self->outbox()->tell(ToldChange{listenId, listening->second.serial, change, 0, true});
+            it = s.deferred_.erase(it);
+            if (listening == s.listens_.end()) continue;
+            s.flushing_.insert(listenId);
+            s.outbox()->tell(ToldChange{listenId, listening->second.serial, change, 0, true});
         }
         // A few waiting listens a turn: each reads its target on the worker.
         for (int served = 0;
-             served < kListensPerTurn && !self->waitingListens_.empty() && !self->server_.readInDebt(self->caller_);
-             ++served) {
-            const WaitingListen next = std::move(self->waitingListens_.front());
-            self->waitingListens_.pop_front();
-            Job job{self, &self->server_, self->caller_, {}, wire::kind::listen, next.serial, false,
-                    {},   self->outbox()};
-            self->server_.post(self->caller_, [job, next] { workListen(job, next.listenId, next.target); });
+             served < kListensPerTurn && !s.waitingListens_.empty() && !s.server_.readInDebt(s.caller_); ++served) {
+            const WaitingListen next = std::move(s.waitingListens_.front());
+            s.waitingListens_.pop_front();
+            Job job{s.ref(), &s.server_, s.caller_, {}, wire::kind::listen, next.serial, false, {}, s.outbox()};
+            s.server_.post(s.caller_, [job, next] { workListen(job, next.listenId, next.target); });
         }
-        bool waiting = !self->waitingListens_.empty();
-        for (const auto &[listenId, change] : self->deferred_) waiting = waiting || !self->flushing_.contains(listenId);
-        if (waiting) self->scheduleDeferred();
+        bool waiting = !s.waitingListens_.empty();
+        for (const auto &[listenId, change] : s.deferred_) waiting = waiting || !s.flushing_.contains(listenId);
+        if (waiting) s.scheduleDeferred();
     });
 }
 
@@ -630,9 +628,8 @@ void ServerSession::unlisten(qint64 listenId) {
     server_.post(caller_, [server, engineId] { server->engine().unlisten(engineId); });
 }
 
-QCoro::Task<void> ServerSession::runFunction(CloudServer *server, QPointer<ServerSession> self, qint64 id,
-                                             Caller caller, QString name, QVariant data) {
-    const std::shared_ptr<LoopRelay> relay = server->relay();
+QCoro::Task<void> ServerSession::runFunction(CloudServer *server, SessionRef self, qint64 id, Caller caller,
+                                             QString name, QVariant data) {
     QByteArray answer;
     try {
         auto run = server->engine().callFunction(caller, name, data);
@@ -645,9 +642,7 @@ QCoro::Task<void> ServerSession::runFunction(CloudServer *server, QPointer<Serve
         answer = wire::encode({wire::kind::fail, id,
                                wire::encodeError(Error(ErrorCode::Internal, QStringLiteral("the function failed")))});
     }
-    relay->toLoop([self, answer] {
-        if (self) self->sendBytes(answer);
-    });
+    self.post([answer](ServerSession &s) { s.sendBytes(answer); });
 }
 
 }  // namespace cloud::server

@@ -2,6 +2,7 @@
 
 #include "cloud/engine/engine.h"
 #include "cloud/server/fan_out.h"
+#include "cloud/server/loop_relay.h"
 #include "cloud/wire/wire_protocol.h"
 
 #include <QObject>
@@ -25,19 +26,19 @@ class FrameSocket;
 // and listeners whose changes are pushed as they happen. Malformed or oversized messages
 // are answered with an error; nothing a device sends can throw out of here.
 //
-// The session lives on the event loop and only moves bytes there: after the hello, each message
-// is counted, decoded, checked and answered on its restaurant's worker (CloudServer::post),
-// which hands the answer back. A commit or a token change is answered before the messages that
-// follow it are taken up.
+// The session lives on the I/O loop that owns its socket and only moves bytes there: after the
+// hello, each message is counted, decoded, checked and answered on its restaurant's worker
+// (CloudServer::post), which hands the answer back to that loop. A commit or a token change is
+// answered before the messages that follow it are taken up.
 class ServerSession final : public QObject {
 public:
-    ServerSession(CloudServer &server, std::unique_ptr<FrameSocket> socket, quint64 number,
-                  std::function<void(ServerSession *)> onClosed);
+    // Made on the thread of `loop`, which owns the socket; `address` is the device's as it was
+    // accepted (the socket forgets its peer once the device has gone).
+    ServerSession(CloudServer &server, std::unique_ptr<FrameSocket> socket, quint64 number, QString address,
+                  std::shared_ptr<LoopRelay> loop, std::function<void(ServerSession *)> onClosed);
     ~ServerSession() override;
 
     const Caller &caller() const { return caller_; }
-    bool welcomed() const { return welcomed_; }
-    const QString &peerAddress() const { return address_; }
     // The answer (encoded by commitAnswer()) of a commit this session sent; its later messages,
     // held meanwhile, go on.
     void committed(const QByteArray &answer);
@@ -49,7 +50,7 @@ public:
 private:
     // What a worker needs of the session to answer one message.
     struct Job {
-        QPointer<ServerSession> session;
+        SessionRef session;
         CloudServer *server = nullptr;
         Caller caller;
         QByteArray bytes;
@@ -93,10 +94,18 @@ private:
     // Takes the unsent bytes (queued, and in the socket) into the server's count; false when over the limits.
     bool countPending();
     // Runs a function on the worker (and where its waits resume); its answer goes to the loop.
-    static QCoro::Task<void> runFunction(CloudServer *server, QPointer<ServerSession> self, qint64 id, Caller caller,
+    static QCoro::Task<void> runFunction(CloudServer *server, SessionRef self, qint64 id, Caller caller,
                                          QString name, QVariant data);
+    // How other threads reach this session.
+    SessionRef ref() { return SessionRef{this, loop_}; }
+    // Runs `fn` after `ms` on this session's loop, while the session lives (the clock's callbacks
+    // may come on another thread).
+    uint64_t after(int64_t ms, std::function<void(ServerSession &)> fn);
+    // A connection waiting for its hello counts against the server's bound until it is welcomed or ends.
+    void endHelloWait();
 
     CloudServer &server_;
+    std::shared_ptr<LoopRelay> loop_;
     std::unique_ptr<FrameSocket> socket_;
     quint64 number_;
     QString peer_;
@@ -105,6 +114,7 @@ private:
     bool cutOff_ = false;
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
+    bool awaitingHello_ = true;
     Caller caller_;
     QString holder_;  // whose budgets it spends: CloudServer::budgetHolder(caller_)
     // The device's listen id -> its listener: while `engineId` is 0 the worker is still opening it;

@@ -49,6 +49,9 @@ const Option kOptions[] = {
     {"ordering-host", "ZERBANO_CLOUD_ORDERING_HOST", "HOST",
      "host of the restaurant's customer ordering site, which every printed table, parcel, delivery and loyalty "
      "link points at (default: the devices' built-in one); devices take it at sign-in"},
+    {"io-threads", "ZERBANO_CLOUD_IO_THREADS", "N",
+     "threads that read and write the devices' connections, each with its own share of them, 1 to 64 "
+     "(default: half the CPUs this process may run on)"},
 };
 
 [[noreturn]] void bad(const QString &what) {
@@ -188,6 +191,13 @@ ServerSettings parseServerSettings(const QStringList &args, const QProcessEnviro
         s.trustedProxies.append(subnet);
     }
     s.orderingHost = valueOf(args, env, kOptions[8], &given).trimmed();
+    const QString ioThreads = valueOf(args, env, kOptions[9], &given);
+    if (given) {
+        bool ok = false;
+        s.ioThreads = ioThreads.toInt(&ok);
+        if (!ok || s.ioThreads < 1 || s.ioThreads > 64)
+            bad(QStringLiteral("--io-threads wants a number from 1 to 64, not \"%1\"").arg(ioThreads));
+    }
     // A host name with an optional port: printed links are "https://<host>/o/...".
     static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*(:[0-9]{1,5})?$"));
     if (!s.orderingHost.isEmpty() && !hostName.match(s.orderingHost).hasMatch())

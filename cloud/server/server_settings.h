@@ -33,6 +33,8 @@ struct ServerSettings {
     qint64 maxUnsentBytes = 8 * 1024 * 1024;
     // Balancers whose connections begin with a PROXY header naming the device (none by default).
     QList<QPair<QHostAddress, int>> trustedProxies;
+    // Threads that own the devices' connections (0: half the CPUs the process may use).
+    int ioThreads = 0;
     // The customer ordering site the devices' printed links point at ("order.example.com"); empty:
     // the devices' built-in one. Published to every device in "app_config/ordering".
     QString orderingHost;

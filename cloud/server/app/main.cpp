@@ -75,6 +75,7 @@ int main(int argc, char **argv) {
         options.tls = server::loadTls(settings);
         options.maxPendingBytes = settings.maxUnsentBytes;
         options.trustedProxies = settings.trustedProxies;
+        options.ioThreads = settings.ioThreads;
         server::CloudServer server(engine, nullptr, options);
         server::ServiceContext services{server, *engine, settings, server::loadSigningSecret(settings, env)};
         server::registerServices(services);

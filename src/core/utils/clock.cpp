@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -19,9 +20,12 @@ Clock &Clock::instance() {
 void Clock::setInstance(Clock *clock) { g_override = clock; }
 
 struct SystemClock::Timers {
+    std::mutex mutex;  // timers are set from every thread with an event loop
     TimerId next = 1;
     std::unordered_map<TimerId, QTimer *> live;
 };
+
+SystemClock::SystemClock() : timers_(std::make_shared<Timers>()) {}
 
 int64_t SystemClock::nowMicros() const {
     timespec ts{};
@@ -39,40 +43,53 @@ int64_t SystemClock::elapsedMs() const {
 }
 
 Clock::TimerId SystemClock::schedule(int64_t delayMs, std::function<void()> fn) {
-    if (!timers_) timers_ = std::make_shared<Timers>();
-    const TimerId id = timers_->next++;
     auto *timer = new QTimer();
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     std::weak_ptr<Timers> weak = timers_;
+    TimerId id = 0;
+    {
+        std::lock_guard hold(timers_->mutex);
+        id = timers_->next++;
+        timers_->live.emplace(id, timer);
+    }
     QObject::connect(timer, &QTimer::timeout, timer, [weak, id, timer, fn = std::move(fn)]() {
-        if (auto t = weak.lock()) t->live.erase(id);
+        if (auto t = weak.lock()) {
+            std::lock_guard hold(t->mutex);
+            t->live.erase(id);
+        }
         timer->deleteLater();
         fn();
     });
-    timers_->live.emplace(id, timer);
     timer->start(static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(delayMs, INT32_MAX))));
     return id;
 }
 
 void SystemClock::cancel(TimerId id) {
-    if (!timers_) return;
-    auto it = timers_->live.find(id);
-    if (it == timers_->live.end()) return;
-    it->second->stop();
-    it->second->deleteLater();
-    timers_->live.erase(it);
+    QTimer *timer = nullptr;
+    {
+        std::lock_guard hold(timers_->mutex);
+        auto it = timers_->live.find(id);
+        if (it == timers_->live.end()) return;
+        timer = it->second;
+        timers_->live.erase(it);
+    }
+    // A timer is cancelled on the thread that set it.
+    timer->stop();
+    timer->deleteLater();
 }
 
 ManualClock::ManualClock(int64_t startMicros) : nowMicros_(startMicros) {}
 
 Clock::TimerId ManualClock::schedule(int64_t delayMs, std::function<void()> fn) {
+    std::lock_guard hold(mutex_);
     const TimerId id = nextId_++;
     timers_.emplace(std::make_pair(nowMicros_ + std::max<int64_t>(0, delayMs) * 1000, id), std::move(fn));
     return id;
 }
 
 void ManualClock::cancel(TimerId id) {
+    std::lock_guard hold(mutex_);
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
         if (it->first.second == id) {
             timers_.erase(it);
@@ -83,14 +100,24 @@ void ManualClock::cancel(TimerId id) {
 
 void ManualClock::advance(int64_t ms) {
     const int64_t target = nowMicros_ + ms * 1000;
-    while (!timers_.empty() && timers_.begin()->first.first <= target) {
-        auto it = timers_.begin();
-        nowMicros_ = std::max(nowMicros_, it->first.first);
-        auto fn = std::move(it->second);
-        timers_.erase(it);
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard hold(mutex_);
+            if (timers_.empty() || timers_.begin()->first.first > target) break;
+            auto it = timers_.begin();
+            nowMicros_ = std::max(nowMicros_.load(), it->first.first);
+            fn = std::move(it->second);
+            timers_.erase(it);
+        }
         fn();
     }
     nowMicros_ = target;
+}
+
+std::size_t ManualClock::pendingTimers() const {
+    std::lock_guard hold(mutex_);
+    return timers_.size();
 }
 
 ScopedManualClock::ScopedManualClock(int64_t startMicros) : clock_(startMicros) { Clock::setInstance(&clock_); }

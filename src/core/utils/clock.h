@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 
 // The one source of time and of delayed callbacks, so tests can move time
 // (time-outs, retries, heartbeats) without sleeping.
@@ -25,9 +27,11 @@ public:
     static void setInstance(Clock *clock);
 };
 
-// Real time on the Qt event loop.
+// Real time on the Qt event loop; timers may be set from any thread with an event loop, each
+// runs on the thread that set it (and is cancelled there).
 class SystemClock final : public Clock {
 public:
+    SystemClock();
     int64_t nowMicros() const override;
     int64_t elapsedMs() const override;
     TimerId schedule(int64_t delayMs, std::function<void()> fn) override;
@@ -38,7 +42,8 @@ private:
     std::shared_ptr<Timers> timers_;
 };
 
-// Time that only moves when told to; due callbacks run in time order inside advance().
+// Time that only moves when told to; due callbacks run in time order inside advance(), on the
+// thread that advances it (timers may be set from any thread).
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(int64_t startMicros = 1'700'000'000'000'000);
@@ -51,10 +56,11 @@ public:
     // Moves time forward by `ms`, running every callback that falls due on the way
     // (callbacks scheduled by callbacks run too when they fall inside the step).
     void advance(int64_t ms);
-    std::size_t pendingTimers() const { return timers_.size(); }
+    std::size_t pendingTimers() const;
 
 private:
-    int64_t nowMicros_;
+    std::atomic<int64_t> nowMicros_;
+    mutable std::mutex mutex_;
     TimerId nextId_ = 1;
     // (due micros, id) -> callback; the id keeps equal due times in scheduling order.
     std::map<std::pair<int64_t, TimerId>, std::function<void()>> timers_;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,15 +27,18 @@
 
 namespace server_testing {
 
-// Tokens the tests hand out: each names the caller it was issued for.
+// Tokens the tests hand out: each names the caller it was issued for. Issued on the test's thread
+// while the server's I/O threads verify others.
 class TestTokens final : public cloud::server::TokenVerifier {
 public:
     QString issue(const QString &uid, const QVariantMap &claims = {}) {
+        QMutexLocker hold(&mutex_);
         const QString token = QStringLiteral("token-%1-%2").arg(uid).arg(next_++);
         callers_.insert(token, cloud::Caller{uid, claims, false});
         return token;
     }
     cloud::Caller verify(const QString &token) const override {
+        QMutexLocker hold(&mutex_);
         auto it = callers_.constFind(token);
         if (it == callers_.constEnd())
             throw cloud::Error(cloud::ErrorCode::Unauthenticated, QStringLiteral("unknown token"));
@@ -42,6 +46,7 @@ public:
     }
 
 private:
+    mutable QMutex mutex_;
     QHash<QString, cloud::Caller> callers_;
     int next_ = 1;
 };

@@ -446,7 +446,8 @@ TEST(ServerLimits, ARestaurantOverItsBudgetsCostsACountAndItsListenersWait) {
         writer.socket().sendBinaryMessage(flood);
         writer.request({wire::kind::get, 0, QCborValue("restaurants/ra/customers/c1")});
     }
-    EXPECT_TRUE(closed);
+    // The refusal comes first; the connection ends right behind it.
+    EXPECT_TRUE(waitUntil([&] { return closed; }));
     RawLink other(url, world.tokens->issue("w1", {{"restaurantUid", "r1"}, {"role", "cashier"}}));
     EXPECT_EQ(other.welcome().kind, wire::kind::welcome) << "another restaurant is served on";
 }

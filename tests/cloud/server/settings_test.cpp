@@ -50,6 +50,9 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
     env.insert("ZERBANO_CLOUD_ORDERING_HOST", "order.env.test");
     EXPECT_EQ(parse({}, env).orderingHost, "order.env.test");
     EXPECT_EQ(parse({"--ordering-host", " order.spice-route.test:8443 "}, env).orderingHost, "order.spice-route.test:8443");
+    // The I/O threads: chosen from the CPUs unless given.
+    EXPECT_EQ(parse({}).ioThreads, 0);
+    EXPECT_EQ(parse({"--io-threads", "6"}).ioThreads, 6);
 
     const std::vector<std::pair<QStringList, QString>> refused = {
         {{"--listen", "localhost"}, "--listen"},
@@ -64,6 +67,8 @@ TEST(ServerSettings, OptionsWinOverTheEnvironmentAndBadOnesAreRefused) {
         {{"--trusted-proxy", "10.0.0.0/40"}, "--trusted-proxy"},
         {{"--ordering-host", "https://order.example.test/"}, "--ordering-host"},
         {{"--ordering-host", "order example"}, "--ordering-host"},
+        {{"--io-threads", "0"}, "--io-threads"},
+        {{"--io-threads", "many"}, "--io-threads"},
     };
     for (const auto &[args, words] : refused) {
         try {
