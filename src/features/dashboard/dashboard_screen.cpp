@@ -225,7 +225,7 @@ QWidget *DashboardScreen::salesFigures(QWidget *bodyWidget) {
     orders_->setObjectName(names::orders);
     discounts_ = styledLabel(QString(), AppTypography::bodyMedium(), salesCard);
     discounts_->setObjectName(names::discounts);
-    discounts_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::warning())));
+    setTextColour(discounts_, AppColors::warning());
     counts->addWidget(orders_, 1);
     counts->addWidget(discounts_);
     sales->addLayout(counts);

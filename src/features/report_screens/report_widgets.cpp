@@ -74,7 +74,7 @@ QLabel *inReportStyle(QLabel *label, const TextStyle &style, const QColor &color
     font.setPixelSize(int(style.pixelSize + 0.5));
     font.setWeight(QFont::Weight(style.weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+    setTextColour(label, color);
     return label;
 }
 

@@ -312,6 +312,11 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     inner->setProperty("page", true);
+    // Placed before it is filled: each widget then takes on the screen's style once, not again
+    // with every parent the page is moved into.
+    page.scroll->setWidget(inner);
+    stack_->addWidget(page.scroll);
+    pull_->watch(page.scroll);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(10);
@@ -335,9 +340,6 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.body->setSpacing(10);
     column->addLayout(page.body);
     column->addStretch(1);
-    page.scroll->setWidget(inner);
-    stack_->addWidget(page.scroll);
-    pull_->watch(page.scroll);
     return pages_.emplace(key, page).first->second;
 }
 
