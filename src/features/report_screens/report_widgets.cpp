@@ -8,6 +8,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/polished_style_sheet.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/report_screens/reports_screen_model.h"
@@ -38,7 +39,7 @@ QColor alpha(QColor color, double a) {
 QFrame *roundedBox(const QColor &border, const QString &objectName) {
     auto *box = new QFrame;
     box->setObjectName(objectName);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+    setStyleSheetWhenPolished(box, QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
                            .arg(objectName, cssColor(AppColors::surface()), cssColor(border)));
     return box;
 }

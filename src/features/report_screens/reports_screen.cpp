@@ -109,7 +109,9 @@ void ReportsScreen::build() {
     bar->addWidget(pdf);
     column->addLayout(bar);
 
-    periods_ = new ChipRow;
+    // Made in place: a chip row polishes its chips as they come, and moving them into the
+    // screen afterwards would polish them all again.
+    periods_ = new ChipRow(this);
     periods_->setFixedHeight(44);
     periods_->setContentsMargins(12, 0, 12, 0);
     for (ReportPeriod period : allPeriods()) {
@@ -126,7 +128,7 @@ void ReportsScreen::build() {
     periodRow->addWidget(periods_);
     column->addLayout(periodRow);
 
-    column->addWidget(new ShiftBar(container_));
+    column->addWidget(new ShiftBar(container_, this));
 
     navChips_ = new ChipRow;
     navChips_->setObjectName(names::kChips);
