@@ -48,8 +48,7 @@ QWidget *businessDayCard(const features::reports::BusinessDaySales &sales) {
         tint.setAlphaF(0.15);
         QLabel *badge = reportLabel(text.badge, AppTypography::label(), tone);
         badge->setObjectName(names::kBusinessDayBadge);
-        badge->setStyleSheet(badge->styleSheet() +
-                             QStringLiteral(" background: %1; border-radius: 8px; padding: 2px 8px;").arg(cssColor(tint)));
+        setStyleSheetWhenPolished(badge, QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;").arg(cssColor(tint)));
         top->addWidget(badge);
     }
     column->addLayout(top);

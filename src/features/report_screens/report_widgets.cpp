@@ -46,15 +46,15 @@ QFrame *roundedBox(const QColor &border, const QString &objectName) {
 
 QWidget *chip(const QString &text, const TextStyle &style, const QColor &color) {
     QLabel *label = reportLabel(text, style, color);
-    label->setStyleSheet(label->styleSheet() + QStringLiteral(" background: %1; border-radius: 6px; padding: 1px 6px;")
-                                                   .arg(cssColor(AppColors::surfaceLight())));
+    setStyleSheetWhenPolished(
+        label, QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;").arg(cssColor(AppColors::surfaceLight())));
     return label;
 }
 
 QWidget *dot(const QColor &color, int size) {
     auto *d = new QLabel;
     d->setFixedSize(size, size);
-    d->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(cssColor(color)).arg(size / 2));
+    setStyleSheetWhenPolished(d, QStringLiteral("background: %1; border-radius: %2px;").arg(cssColor(color)).arg(size / 2));
     return d;
 }
 
@@ -349,8 +349,8 @@ QWidget *topItemTile(int rank, const features::reports::ItemSales &item) {
     QLabel *badge = reportLabel(QStringLiteral("#") + QString::number(rank), sized(AppTypography::label(), 11, 900), color);
     badge->setFixedSize(30, 30);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border: 1px solid %2; border-radius: 15px;")
-                                                   .arg(cssColor(alpha(color, 0.15)), cssColor(alpha(color, 0.5))));
+    setStyleSheetWhenPolished(badge, QStringLiteral("background: %1; border: 1px solid %2; border-radius: 15px;")
+                                         .arg(cssColor(alpha(color, 0.15)), cssColor(alpha(color, 0.5))));
     line->addWidget(badge);
     line->addWidget(dot(item.isVeg ? AppColors::vegShare() : AppColors::nonVegShare(), 8));
     QLabel *name = reportLabel(item.name, sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 600),
@@ -403,8 +403,8 @@ QWidget *stockTile(const features::reports::StockRow &row) {
     line->addLayout(sold);
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("stockStatus"));
-    box->setStyleSheet(QStringLiteral("QFrame#stockStatus { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(cssColor(alpha(status.color, 0.12)), cssColor(alpha(status.color, 0.4))));
+    setStyleSheetWhenPolished(box, QStringLiteral("QFrame#stockStatus { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                       .arg(cssColor(alpha(status.color, 0.12)), cssColor(alpha(status.color, 0.4))));
     auto *left = new QVBoxLayout(box);
     left->setContentsMargins(8, 4, 8, 4);
     left->addWidget(reportLabel(QString::number(row.stock), sized(AppTypography::priceSmall(), AppTypography::priceSmall().pixelSize, 900),
