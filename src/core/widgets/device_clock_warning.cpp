@@ -15,9 +15,6 @@ DeviceClockWarning::DeviceClockWarning(QWidget *parent) : QWidget(parent) {
 
     row_ = new QFrame(this);
     row_->setObjectName(QStringLiteral("deviceClockWarning"));
-    row_->setStyleSheet(QStringLiteral("QFrame#deviceClockWarning { background: %1; border: 1px solid %2;"
-                                       " border-radius: 8px; }")
-                            .arg(cssColor(tinted(AppColors::error(), 0x1A)), cssColor(tinted(AppColors::error(), 0x55))));
     auto *line = new QHBoxLayout(row_);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(8);
@@ -27,8 +24,6 @@ DeviceClockWarning::DeviceClockWarning(QWidget *parent) : QWidget(parent) {
     text_->setObjectName(QStringLiteral("deviceClockWarningText"));
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;")
-                             .arg(cssColor(AppColors::error())));
     line->addWidget(text_, 1);
 
     outer->addWidget(row_);
@@ -38,7 +33,17 @@ DeviceClockWarning::DeviceClockWarning(QWidget *parent) : QWidget(parent) {
 void DeviceClockWarning::refresh() {
     const QString warning = region::current().deviceClockWarningText();
     text_->setText(warning);
-    row_->setVisible(!warning.isEmpty());
+    // Mostly there is nothing to warn of: the look is given when the warning first shows.
+    if (!warning.isEmpty() && row_->styleSheet().isEmpty()) {
+        row_->setStyleSheet(QStringLiteral("QFrame#deviceClockWarning { background: %1; border: 1px solid %2;"
+                                           " border-radius: 8px; }")
+                                .arg(cssColor(tinted(AppColors::error(), 0x1A)), cssColor(tinted(AppColors::error(), 0x55))));
+        text_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;")
+                                 .arg(cssColor(AppColors::error())));
+    }
+    // A row never hidden shows with its parent; showing it here would lay it out before it has
+    // its place.
+    if (row_->isHidden() != warning.isEmpty()) row_->setVisible(!warning.isEmpty());
     if (warning.isEmpty()) {
         setFixedSize(0, 0);
     } else {

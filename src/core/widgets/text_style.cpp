@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QFontMetrics>
+#include <QEvent>
+#include <QPalette>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -26,6 +28,55 @@ QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString 
     label->setWordWrap(true);
     if (!tone.isEmpty()) label->setProperty("tone", tone);
     return label;
+}
+
+namespace {
+
+constexpr QPalette::ColorRole kOwnTextRole = QPalette::BrightText;
+constexpr const char *kOwnTextColour = "ownTextColour";
+
+// Keeps a label's own text colour in its palette: a polish sets the label's foreground role to
+// the colour of the rules it matches.
+class OwnTextColour : public QObject {
+public:
+    OwnTextColour(QLabel *label, const QColor &colour) : QObject(label), colour_(colour) {
+        setObjectName(QLatin1String(kOwnTextColour));
+        label->setForegroundRole(kOwnTextRole);
+        restore(label);
+        label->installEventFilter(this);
+    }
+
+    void setColour(QLabel *label, const QColor &colour) {
+        colour_ = colour;
+        restore(label);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::PaletteChange) restore(static_cast<QLabel *>(watched));
+        return false;
+    }
+
+private:
+    void restore(QLabel *label) const {
+        const QPalette now = label->palette();
+        if (now.color(QPalette::Active, kOwnTextRole) == colour_ && now.color(QPalette::Inactive, kOwnTextRole) == colour_ &&
+            now.color(QPalette::Disabled, kOwnTextRole) == colour_)
+            return;
+        QPalette palette = now;
+        palette.setColor(kOwnTextRole, colour_);
+        label->setPalette(palette);
+    }
+
+    QColor colour_;
+};
+
+}  // namespace
+
+void setTextColour(QLabel *label, const QColor &colour) {
+    if (auto *own = label->findChild<QObject *>(QLatin1String(kOwnTextColour), Qt::FindDirectChildrenOnly))
+        static_cast<OwnTextColour *>(own)->setColour(label, colour);
+    else
+        new OwnTextColour(label, colour);
 }
 
 void repolish(QWidget *widget) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -15,6 +16,12 @@ void applyTextStyle(QLabel *label, const TextStyle &style);
 QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr);
 // A styled label that wraps onto lines, in a tone of the theme ("secondary", "muted", ...) when given.
 QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone = {});
+// Draws the label's plain text in `colour`, as a style sheet of its own saying "color" would,
+// without one: a widget's own style sheet makes its look be worked out anew for it alone and
+// again each time it moves into another parent, which costs a screen of such labels most of its
+// building time. The theme's rules colour the label's window text and its foreground role, so
+// the colour is kept in a role they leave alone and put back when a polish resets it.
+void setTextColour(QLabel *label, const QColor &colour);
 // Applies the style sheet again after a property it selects on changed; a widget not yet
 // polished gets its look when first shown anyway, so nothing is done for it.
 void repolish(QWidget *widget);

@@ -225,7 +225,7 @@ QWidget *DashboardScreen::salesFigures(QWidget *bodyWidget) {
     orders_->setObjectName(names::orders);
     discounts_ = styledLabel(QString(), AppTypography::bodyMedium(), salesCard);
     discounts_->setObjectName(names::discounts);
-    discounts_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::warning())));
+    setTextColour(discounts_, AppColors::warning());
     counts->addWidget(orders_, 1);
     counts->addWidget(discounts_);
     sales->addLayout(counts);
@@ -481,7 +481,22 @@ void DashboardScreen::refreshVoided(const Bills &voided) {
     voidedCount_->setText(QString::number(voided.size()));
     std::vector<std::pair<QString, VoidedLine>> lines;
     for (size_t i = 0; i < voided.size(); ++i) lines.push_back({voided[i]->id, {*voided[i], i > 0}});
-    voidedKept_->sync(lines);
+    if (isVisible()) {
+        pendingVoided_.reset();
+        voidedKept_->sync(lines);
+        return;
+    }
+    // The voided lines come last on the page, below the day's figures and bills: a screen not
+    // shown yet draws them on the turn after its first frame.
+    const bool queued = pendingVoided_.has_value();
+    pendingVoided_ = std::move(lines);
+    if (queued) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!pendingVoided_) return;
+        const auto lines = std::move(*pendingVoided_);
+        pendingVoided_.reset();
+        voidedKept_->sync(lines);
+    });
 }
 
 void DashboardScreen::openRowAction(int action, const Bill &copy) {

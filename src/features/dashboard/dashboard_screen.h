@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,8 @@ private:
     QVBoxLayout *voidedRows_ = nullptr;
     int listedBills_ = 0;
     std::unique_ptr<widgets::KeyedRows<QString, VoidedLine>> voidedKept_;
+    // The voided lines waiting for the turn after the first frame.
+    std::optional<std::vector<std::pair<QString, VoidedLine>>> pendingVoided_;
     DashboardData shownFigures_;
     std::shared_ptr<RestaurantSettings> shownSettings_;
     bool figuresShown_ = false;

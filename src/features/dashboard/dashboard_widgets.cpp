@@ -85,7 +85,7 @@ QColor tileColour(TileIcon icon) {
 
 QLabel *coloured(const QString &text, const TextStyle &style, const QColor &colour, QWidget *parent) {
     QLabel *label = styledLabel(text, style, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
+    setTextColour(label, colour);
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_card.h"
+#include "core/widgets/polished_style_sheet.h"
 #include "core/widgets/price_text.h"
 #include "features/report_screens/object_names.h"
 #include "features/report_screens/report_widgets.h"
@@ -19,7 +20,7 @@ namespace {
 QWidget *amountChip(const QString &label, double amount) {
     auto *chip = new QFrame;
     chip->setObjectName(QStringLiteral("bdChip"));
-    chip->setStyleSheet(QStringLiteral("QFrame#bdChip { background: %1; border-radius: 10px; }")
+    setStyleSheetWhenPolished(chip, QStringLiteral("QFrame#bdChip { background: %1; border-radius: 10px; }")
                             .arg(cssColor(AppColors::surfaceLight())));
     auto *column = new QVBoxLayout(chip);
     column->setContentsMargins(10, 6, 10, 6);
@@ -47,8 +48,7 @@ QWidget *businessDayCard(const features::reports::BusinessDaySales &sales) {
         tint.setAlphaF(0.15);
         QLabel *badge = reportLabel(text.badge, AppTypography::label(), tone);
         badge->setObjectName(names::kBusinessDayBadge);
-        badge->setStyleSheet(badge->styleSheet() +
-                             QStringLiteral(" background: %1; border-radius: 8px; padding: 2px 8px;").arg(cssColor(tint)));
+        setStyleSheetWhenPolished(badge, QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;").arg(cssColor(tint)));
         top->addWidget(badge);
     }
     column->addLayout(top);

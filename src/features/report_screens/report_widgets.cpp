@@ -8,6 +8,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/polished_style_sheet.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/report_screens/reports_screen_model.h"
@@ -38,22 +39,22 @@ QColor alpha(QColor color, double a) {
 QFrame *roundedBox(const QColor &border, const QString &objectName) {
     auto *box = new QFrame;
     box->setObjectName(objectName);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+    setStyleSheetWhenPolished(box, QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
                            .arg(objectName, cssColor(AppColors::surface()), cssColor(border)));
     return box;
 }
 
 QWidget *chip(const QString &text, const TextStyle &style, const QColor &color) {
     QLabel *label = reportLabel(text, style, color);
-    label->setStyleSheet(label->styleSheet() + QStringLiteral(" background: %1; border-radius: 6px; padding: 1px 6px;")
-                                                   .arg(cssColor(AppColors::surfaceLight())));
+    setStyleSheetWhenPolished(
+        label, QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;").arg(cssColor(AppColors::surfaceLight())));
     return label;
 }
 
 QWidget *dot(const QColor &color, int size) {
     auto *d = new QLabel;
     d->setFixedSize(size, size);
-    d->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(cssColor(color)).arg(size / 2));
+    setStyleSheetWhenPolished(d, QStringLiteral("background: %1; border-radius: %2px;").arg(cssColor(color)).arg(size / 2));
     return d;
 }
 
@@ -74,7 +75,7 @@ QLabel *inReportStyle(QLabel *label, const TextStyle &style, const QColor &color
     font.setPixelSize(int(style.pixelSize + 0.5));
     font.setWeight(QFont::Weight(style.weight));
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+    setTextColour(label, color);
     return label;
 }
 
@@ -348,8 +349,8 @@ QWidget *topItemTile(int rank, const features::reports::ItemSales &item) {
     QLabel *badge = reportLabel(QStringLiteral("#") + QString::number(rank), sized(AppTypography::label(), 11, 900), color);
     badge->setFixedSize(30, 30);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(badge->styleSheet() + QStringLiteral(" background: %1; border: 1px solid %2; border-radius: 15px;")
-                                                   .arg(cssColor(alpha(color, 0.15)), cssColor(alpha(color, 0.5))));
+    setStyleSheetWhenPolished(badge, QStringLiteral("background: %1; border: 1px solid %2; border-radius: 15px;")
+                                         .arg(cssColor(alpha(color, 0.15)), cssColor(alpha(color, 0.5))));
     line->addWidget(badge);
     line->addWidget(dot(item.isVeg ? AppColors::vegShare() : AppColors::nonVegShare(), 8));
     QLabel *name = reportLabel(item.name, sized(AppTypography::bodyMedium(), AppTypography::bodyMedium().pixelSize, 600),
@@ -402,8 +403,8 @@ QWidget *stockTile(const features::reports::StockRow &row) {
     line->addLayout(sold);
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("stockStatus"));
-    box->setStyleSheet(QStringLiteral("QFrame#stockStatus { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(cssColor(alpha(status.color, 0.12)), cssColor(alpha(status.color, 0.4))));
+    setStyleSheetWhenPolished(box, QStringLiteral("QFrame#stockStatus { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                       .arg(cssColor(alpha(status.color, 0.12)), cssColor(alpha(status.color, 0.4))));
     auto *left = new QVBoxLayout(box);
     left->setContentsMargins(8, 4, 8, 4);
     left->addWidget(reportLabel(QString::number(row.stock), sized(AppTypography::priceSmall(), AppTypography::priceSmall().pixelSize, 900),

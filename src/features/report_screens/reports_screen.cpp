@@ -109,7 +109,9 @@ void ReportsScreen::build() {
     bar->addWidget(pdf);
     column->addLayout(bar);
 
-    periods_ = new ChipRow;
+    // Made in place: a chip row polishes its chips as they come, and moving them into the
+    // screen afterwards would polish them all again.
+    periods_ = new ChipRow(this);
     periods_->setFixedHeight(44);
     periods_->setContentsMargins(12, 0, 12, 0);
     for (ReportPeriod period : allPeriods()) {
@@ -126,7 +128,7 @@ void ReportsScreen::build() {
     periodRow->addWidget(periods_);
     column->addLayout(periodRow);
 
-    column->addWidget(new ShiftBar(container_));
+    column->addWidget(new ShiftBar(container_, this));
 
     navChips_ = new ChipRow;
     navChips_->setObjectName(names::kChips);
@@ -312,6 +314,11 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     inner->setProperty("page", true);
+    // Placed before it is filled: each widget then takes on the screen's style once, not again
+    // with every parent the page is moved into.
+    page.scroll->setWidget(inner);
+    stack_->addWidget(page.scroll);
+    pull_->watch(page.scroll);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(10);
@@ -335,9 +342,6 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.body->setSpacing(10);
     column->addLayout(page.body);
     column->addStretch(1);
-    page.scroll->setWidget(inner);
-    stack_->addWidget(page.scroll);
-    pull_->watch(page.scroll);
     return pages_.emplace(key, page).first->second;
 }
 
