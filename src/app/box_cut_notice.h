@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/database/box/box_file.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QString>
 
 #include <vector>
-
-class QWidget;
 
 // The start-up warning when the settings or the bills box was cut back to its last whole frame
 // at open: which box, how much was lost and where the file as it was is kept. Empty when

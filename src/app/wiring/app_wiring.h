@@ -3,8 +3,7 @@
 // Connects the services that meet at start-up, so each stays free of the others.
 
 #include "app/wiring/provider_overrides.h"
-
-class QWidget;
+#include "core/widgets/widgets_fwd.h"
 
 namespace app_wiring {
 

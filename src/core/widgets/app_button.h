@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPushButton>
 
 #include <functional>
 #include <optional>
-
-class Spinner;
 
 // The application's button: filled in the accent colour (or another), or outlined. While
 // loading it shows only a spinner and takes no presses at all. A press gives a light haptic

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
 class QValidator;
 
 // A labelled text field: the label above, the field (filled, rounded, accent border on focus)

@@ -3,9 +3,9 @@
 // Names typed the way a phone keyboard set to capitalise words types them, also on a desktop
 // keyboard: "ravi kumar" becomes "Ravi Kumar" as it is typed.
 
-#include <QString>
+#include "core/widgets/widgets_fwd.h"
 
-class QLineEdit;
+#include <QString>
 
 // Each letter that starts a word (the first, or one after a blank) in capitals; the rest as typed.
 QString capitalisedWords(const QString &text);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QStringList>
 #include <QWidget>
-
-class Chip;
-class QButtonGroup;
 
 namespace widgets {
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 
 #include <optional>
-
-class QButtonGroup;
-class QHBoxLayout;
 
 // A selectable chip: a label and, optionally, a count ("Starters  12"). A label broken onto
 // lines ("DELIVERY\nBOY") has each line centred, the lines and the icon centred as one block.

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QDate>
 
 #include <optional>
-
-class AppButton;
-class QCalendarWidget;
-class QLabel;
 
 // A calendar for fingers: English names, weeks from Monday, days 44 px high, and the week
 // narrowed to the width it is given (a phone's dialog) rather than cut.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class QFrame;
-class QLabel;
+#include <QWidget>
 
 // A red warning row shown when this device's offset from UTC is not the shop's (+05:30 in
 // India, +04:00 in the UAE); nothing at all, of no size, otherwise. It keeps no state: each

@@ -2,14 +2,12 @@
 
 #include "core/theme/icon.h"
 #include "core/widgets/modal_route.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QVariant>
 
 #include <optional>
-
-class QLabel;
-class QVBoxLayout;
 
 // A dialog centred over the window: the surface (corners of 20), a title, the content and a
 // row of actions at its end.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/region/figure_bounds.h"
+#include "core/widgets/widgets_fwd.h"
 
-class AppTextField;
 class RegionConfig;
 
 namespace widgets {

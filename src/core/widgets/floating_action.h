@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "core/widgets/widgets_fwd.h"
 
-class QWidget;
+#include <QObject>
 
 // Keeps `button` floating over the bottom-right corner of `host` (16 from its edges), above the
 // host's other children, as the host resizes.

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QObject>
 #include <QPointF>
 
 #include <functional>
-
-class QWidget;
 
 // The tap wrapper of cards, chips, tiles, rows and icon buttons: taps, a long press and
 // horizontal drags on any widget. The hand cursor shows when a tap or long press is handled

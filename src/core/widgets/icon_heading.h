@@ -4,11 +4,11 @@
 // wrapping beside it: the headings, notes and locked lines that once led with an emoji.
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QWidget>
 
-class QLabel;
 struct TextStyle;
 
 class IconHeading : public QWidget {

@@ -1,7 +1,6 @@
 #pragma once
 
-class QLayout;
-class QWidget;
+#include "core/widgets/widgets_fwd.h"
 
 // Empties `layout` for a rebuild: its widgets, also those of nested rows and columns, are
 // hidden at once and deleted later; a nested layout's own widgets would otherwise linger over

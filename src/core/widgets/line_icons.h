@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QColor>
 #include <QIcon>
 
@@ -10,9 +12,6 @@ enum class LineIcon {
 };
 
 QIcon lineIcon(LineIcon kind, const QColor &colour, int size);
-
-class QLabel;
-class QWidget;
 
 // A dialog's heading: the icon (24) and the title beside it, the title label named `objectName`.
 QWidget *iconTitle(LineIcon kind, const QColor &colour, const QString &title, const QString &objectName);

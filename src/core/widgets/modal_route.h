@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/widgets/route.h"
-
-class QFrame;
+#include "core/widgets/widgets_fwd.h"
 
 // A route drawn over the whole window: a dimming scrim and a surface holding the content.
 // A dismissible one closes, without an answer, on a click on the scrim or on Escape.

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class AppButton;
-class QHBoxLayout;
-class QLabel;
+#include <QWidget>
 
 // The bar at the top of a page pushed over another: a back arrow that closes the page, the
 // title (cut to fit, it never widens the page) and actions at the right, with the divider

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <vector>
-
-class QLineEdit;
 
 // A PIN or code typed into a row of boxes, one digit (0-9) each. A digit moves on to the next
 // box; Backspace in an empty box empties the one before and goes back to it; a paste fills the

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 class QString;
-class QWidget;
 
 // Gives `widget` its own style sheet when it is first polished, or at once when it already is.
 // A sheet of its own set while the widget is still being put together makes its look and its

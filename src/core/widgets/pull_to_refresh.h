@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
-
-class QAbstractScrollArea;
-class Spinner;
 
 // A column that can be pulled down to refresh: a drag downwards (mouse or touch) or an upward
 // turn of the wheel while a watched scrolling area stands at its top runs the refresh; a

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <vector>
-
-class QWidget;
 
 // One timer for every pulsing control on screen: a control that pulses joins, reads the wave
 // while it paints and is repainted on each tick (only its own area); nothing ticks while

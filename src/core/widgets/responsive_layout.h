@@ -1,6 +1,6 @@
 #pragma once
 
-class QWidget;
+#include "core/widgets/widgets_fwd.h"
 
 // Wide layouts from 768 logical pixels on (a width of exactly 768 is a tablet).
 struct ResponsiveLayout {

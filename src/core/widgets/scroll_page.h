@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QMargins>
 #include <QScrollArea>
-
-class QVBoxLayout;
 
 // How wide a page's content stands on a desktop: one centred column at most kColumn wide; a page
 // of tables that need the room may take kWide. On a phone the column is the screen's width.

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QFrame>
 #include <QStringList>
-
-class QButtonGroup;
-class QPushButton;
 
 // Two or more exclusive choices side by side ("Dine in | Takeaway | Delivery").
 class SegmentedSwitch : public QFrame {

@@ -2,15 +2,12 @@
 
 #include "core/utils/clock.h"
 #include "core/widgets/snack_bar_message.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QFrame>
 #include <QPointer>
 
 #include <deque>
-
-class IconButton;
-class QLabel;
-class QPushButton;
 
 // The floating bar itself ("snackBar", its text "snackBar.text", its action "snackBar.action",
 // the close mark of a message shown until dismissed "snackBar.close").

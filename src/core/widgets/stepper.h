@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QFrame>
 
 #include <algorithm>
-
-class QLabel;
-class QPushButton;
 
 // A bounded whole-number stepper: minus, the value, plus. A button is disabled at its bound.
 class Stepper : public QFrame {

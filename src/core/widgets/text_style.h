@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
-class QFrame;
-class QLabel;
-class QWidget;
 struct TextStyle;
 
 // A label in a style of the type scale (through the style sheet's "textStyle" property; the

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 #include <QWidget>
-
-class QLabel;
 
 // The on-screen UPI payment code: the title "SCAN & PAY  ₹<whole amount>", the QR code of the
 // payment link (error correction L) in a white rounded box, and the caption naming the apps.

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/assistant/ai_chat_model.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::assistant {
 

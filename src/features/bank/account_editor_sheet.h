@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/money_account.h"
 
 #include <QCoroTask>
@@ -7,10 +8,6 @@
 
 #include <optional>
 
-class AppButton;
-class AppTextField;
-class ChipRow;
-class QLabel;
 namespace state {
 class ProviderContainer;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "models/money_account.h"
 
@@ -8,14 +10,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class PriceText;
-class QVBoxLayout;
-class QWidget;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::bank {
 

@@ -1,21 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/bank/fund_transfers.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class AppButton;
-class AppTextField;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::bank {
 

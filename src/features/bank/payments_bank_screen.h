@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "models/money_account.h"
 
@@ -11,14 +13,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-class QLabel;
-class QVBoxLayout;
-class FlowLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::bank {
 

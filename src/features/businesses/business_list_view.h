@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/businesses/business_list_model.h"
 
 #include "core/state/async_value.h"
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <vector>
-
-class QVBoxLayout;
 
 namespace features::businesses {
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-class AppTextField;
 
 namespace features::businesses {
 

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/businesses/business_list_view.h"
 #include "features/settings/watched_widget.h"
 
 #include <QCoroTask>
 #include <QWidget>
-
-class QPushButton;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::businesses {
 

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/businesses/business_list_view.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 class Navigator;
-class PullToRefresh;
-class QVBoxLayout;
-class QLabel;
 
 namespace state {
 class ProviderWatcher;

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
-class AppButton;
-class AppTextField;
 class Navigator;
-class QLabel;
-class QStackedWidget;
 
 namespace state {
 class ProviderWatcher;

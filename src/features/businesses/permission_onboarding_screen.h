@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
-class AppButton;
-class QPushButton;
 class Navigator;
 
 namespace state {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/businesses/setup_checklist_model.h"
 #include "features/settings/watched_widget.h"
 
@@ -9,12 +11,6 @@
 #include <vector>
 
 class Navigator;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::businesses {
 

@@ -2,18 +2,14 @@
 
 // The switch to another business as the switcher sheet and My Restaurants run it.
 
+#include "core/state/state_fwd.h"
 #include "core/utils/result.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
-
-namespace state {
-class ProviderContainer;
-}  // namespace state
 
 namespace features::businesses {
 

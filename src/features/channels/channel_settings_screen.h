@@ -1,20 +1,16 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <vector>
 
-class QLabel;
-class QRadioButton;
 namespace features::settings {
 class SettingsToggleRow;
 }
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::channels {
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/channel_charge.h"
 
 #include <QCoroTask>
 
 #include <optional>
 
-class AppTextField;
-class QLabel;
 namespace widgets {
 class ChipWrap;
 }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <map>
-
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::channels {
 

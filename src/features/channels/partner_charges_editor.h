@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/channel_charge.h"
 
 #include <QStringList>
@@ -8,10 +9,6 @@
 #include <functional>
 #include <vector>
 
-class AppButton;
-class AppTextField;
-class QLabel;
-class QVBoxLayout;
 class SettingsNotifier;
 namespace widgets {
 class ChipWrap;

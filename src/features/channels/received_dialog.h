@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/channel_charge.h"
 
-class AppTextField;
-class QPlainTextEdit;
 class RegionConfig;
 
 namespace features::channels {

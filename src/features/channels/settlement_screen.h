@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "models/channel_charge.h"
 
@@ -10,16 +12,7 @@
 #include <utility>
 #include <vector>
 
-class AppButton;
-class AppTextField;
-class IconButton;
-class QLabel;
-class QVBoxLayout;
 class RegionConfig;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::channels {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/customers/customer_report_model.h"
 
 #include <QWidget>
@@ -8,12 +9,6 @@
 #include <memory>
 #include <vector>
 
-class AppTextField;
-class ChipRow;
-class IconButton;
-class PullToRefresh;
-class QLabel;
-class QVBoxLayout;
 class RegionConfig;
 
 namespace state {

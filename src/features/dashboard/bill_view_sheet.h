@@ -1,17 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 
 #include <QCoroTask>
 #include <QWidget>
-
-class AppButton;
-class Spinner;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dashboard {
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 
 #include <QCoroTask>
-
-class QWidget;
 
 namespace state {
 class ProviderContainer;

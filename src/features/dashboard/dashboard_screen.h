@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dashboard/dashboard_figures.h"
 
 #include <QWidget>
@@ -10,22 +12,7 @@
 #include <utility>
 #include <vector>
 
-class AppButton;
-class PullToRefresh;
-class QBoxLayout;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-class PriceText;
 struct RestaurantSettings;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dashboard {
 

@@ -6,14 +6,13 @@
 
 #include "core/state/providers.h"
 #include "core/utils/result.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/cash_session_providers.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 namespace features::dashboard {
 

@@ -2,11 +2,10 @@
 
 // The dashboard's small views, each built from the values handed to it.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/dashboard/dashboard_model.h"
 
 #include <functional>
-
-class QWidget;
 
 namespace features::dashboard {
 

@@ -2,10 +2,9 @@
 
 #include "core/utils/date_time.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <optional>
-
-class QCalendarWidget;
 
 namespace features::dashboard {
 

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
-
-class AppButton;
-class AppTextField;
 
 namespace state {
 class ProviderContainer;

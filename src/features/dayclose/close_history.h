@@ -3,6 +3,7 @@
 // The Z report a tap on a row of the close histories opens; the histories themselves are read
 // by CashSessionService (every read failure gives an empty list, logged).
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/close_history_model.h"
 #include "models/purchase_bill.h"
 
@@ -11,8 +12,6 @@
 
 #include <functional>
 #include <vector>
-
-class QWidget;
 
 namespace features::dayclose {
 

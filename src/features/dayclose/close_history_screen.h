@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "models/purchase_bill.h"
 
@@ -8,11 +9,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

@@ -1,21 +1,14 @@
 #pragma once
 
 #include "core/device/counter_claim.h"
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <vector>
-
-class AppButton;
-class FlowLayout;
-class QLabel;
-class Spinner;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

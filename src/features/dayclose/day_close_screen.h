@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/day_close_flows.h"
 #include "features/dayclose/day_close_model.h"
 #include "features/dayclose/shift_gate_model.h"
-#include "core/widgets/keyed_rows.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -13,16 +15,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class AppButton;
-class AppTextField;
-class PriceText;
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

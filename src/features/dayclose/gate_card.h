@@ -1,7 +1,6 @@
 #pragma once
 
-class AppCard;
-class QWidget;
+#include "core/widgets/widgets_fwd.h"
 
 namespace features::dayclose {
 

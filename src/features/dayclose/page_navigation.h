@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 class QString;
-class QWidget;
 
 namespace features::dayclose {
 

@@ -7,6 +7,7 @@
 //   if (!dayclose::requireOpenShift(container, this)) return;   // the message is shown
 
 #include "core/state/providers.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/shift_gate_model.h"
 
 #include <QCoroTask>
@@ -14,8 +15,6 @@
 
 #include <cstdint>
 #include <optional>
-
-class QWidget;
 
 namespace features::dayclose {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/shift_gate_model.h"
 #include "features/settings/watched_widget.h"
 
@@ -8,14 +10,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class AppTextField;
-class FlowLayout;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/shift_gate_model.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <optional>
-
-class AppButton;
-class AppTextField;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

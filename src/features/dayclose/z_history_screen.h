@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "features/dayclose/close_history_screen.h"
 
 #include <memory>
 #include <utility>
 
 #include "models/cash_session.h"
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

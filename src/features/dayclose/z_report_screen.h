@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/close_history_model.h"
 
 #include "core/state/providers.h"
@@ -8,13 +10,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::dayclose {
 

@@ -5,22 +5,14 @@
 // ticket prints here under this device's claim) or REJECT (with a reason the customer sees).
 // It closes itself when the order leaves the waiting list elsewhere while it is idle.
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <optional>
-
-class AppButton;
-class AppTextField;
-class Chip;
-class QLabel;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::delivery {
 

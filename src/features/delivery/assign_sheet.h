@@ -4,7 +4,9 @@
 // ("We deliver it ourselves"), or back to the pool. Pickups and partner orders only get a
 // snack bar. The actions close the sheet first; their answer shows on the screen below.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
@@ -12,13 +14,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::delivery {
 

@@ -5,7 +5,9 @@
 // verify, and each handler's detail) and "All orders" (five filters and a search). Every order
 // shows as an order row; rows are kept per order and updated in place.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/orders_sheet_model.h"
 
@@ -15,21 +17,6 @@
 
 #include <memory>
 #include <optional>
-
-class AppButton;
-class ChipRow;
-class QPushButton;
-class QLabel;
-class QLineEdit;
-class QStackedWidget;
-class QHBoxLayout;
-class QVBoxLayout;
-class SegmentedSwitch;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::delivery {
 

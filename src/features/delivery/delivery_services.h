@@ -7,6 +7,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/result.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter/order/waiter_order_service.h"
 #include "models/auth_session.h"
 #include "models/bill.h"
@@ -19,8 +20,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-
-class QWidget;
 
 namespace features::delivery {
 

@@ -3,6 +3,7 @@
 // "Collect payment" for a pickup or an own delivery at the counter: Cash, Card, UPI where the
 // region has it, Split (a cash part, the card takes the rest) or Credit (needs a phone).
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/delivery/pickup_settle.h"
 #include "models/waiter_order.h"
 
@@ -10,10 +11,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class AppButton;
-class QLabel;
-class QLineEdit;
 
 namespace features::delivery {
 

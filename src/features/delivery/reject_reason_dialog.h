@@ -4,14 +4,12 @@
 // when the order is kept or the dialog closed.
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
-
-class AppButton;
-class QLineEdit;
 
 namespace features::delivery {
 

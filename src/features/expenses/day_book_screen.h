@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QString>
@@ -8,15 +10,6 @@
 #include <optional>
 
 #include <vector>
-
-class PriceText;
-class QLabel;
-class QProgressBar;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::expenses {
 

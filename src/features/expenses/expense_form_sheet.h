@@ -1,22 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/expenses/expenses_model.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <optional>
-
-class AppButton;
-class AppTextField;
-class FlowLayout;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::expenses {
 

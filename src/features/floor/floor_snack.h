@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/utils/result.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 
 #include <cstdint>
 
 class QString;
-class QWidget;
 
 namespace features::floor {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/staff.h"
 
 #include <QWidget>
@@ -9,16 +11,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class AppButton;
-class ChipRow;
-class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::floor {
 

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/staff.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <vector>
-
-class AppButton;
-class AppTextField;
-class ChipRow;
 
 namespace state {
 class ProviderContainer;

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/staff.h"
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-class AppButton;
-class AppTextField;
-class QLabel;
-class SegmentedSwitch;
 
 namespace state {
 class ProviderContainer;

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/state/state_fwd.h"
 
 #include <QCoroTask>
 #include <QToolButton>
 
 #include <functional>
-
-namespace state {
-class ProviderWatcher;
-class ProviderContainer;
-}  // namespace state
 
 namespace features::help {
 

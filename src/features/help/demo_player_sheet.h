@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
-class QStackedWidget;
 namespace platform {
 class VideoPlayer;
 }

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 #include <map>
 #include <optional>
-
-class QLabel;
-class QToolButton;
-class Spinner;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::help {
 

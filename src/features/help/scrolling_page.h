@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/widgets/widgets_fwd.h"
 
-class QVBoxLayout;
-class QWidget;
+#include <QString>
 
 namespace features::help {
 

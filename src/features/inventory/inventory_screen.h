@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/inventory/inventory_model.h"
 #include "features/settings/watched_widget.h"
 
@@ -7,18 +9,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class AppButton;
-class AppCard;
-class ChipRow;
-class Pill;
-class QLabel;
-class QToolButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::inventory {
 

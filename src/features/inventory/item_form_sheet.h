@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/inventory/item_form_model.h"
 #include "features/settings/watched_widget.h"
 
@@ -11,17 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class AppButton;
-class AppTextField;
-class Chip;
-class FlowLayout;
-class QComboBox;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::inventory {
 

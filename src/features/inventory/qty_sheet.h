@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/inventory/qty_sheet_model.h"
 
 #include "core/widgets/keyed_rows.h"
@@ -7,14 +9,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class AppButton;
-class AppTextField;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::inventory {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/inventory/requests_model.h"
 #include "features/settings/watched_widget.h"
 #include "models/inventory.h"
@@ -9,15 +11,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class AppButton;
-class AppCard;
-class QLineEdit;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::inventory {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 
 #include <cstdint>
-
-class QWidget;
 
 namespace features::kitchen {
 

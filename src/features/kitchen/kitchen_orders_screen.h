@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/kitchen/kitchen_board.h"
 
 #include <QHash>
@@ -7,17 +9,6 @@
 #include <QWidget>
 
 #include <cstdint>
-
-class QBoxLayout;
-class QLabel;
-class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::kitchen {
 

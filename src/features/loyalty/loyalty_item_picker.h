@@ -2,6 +2,7 @@
 
 #include "core/widgets/dialogs.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/menu.h"
 
 #include <QCoroTask>
@@ -11,9 +12,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class QLabel;
-class QVBoxLayout;
 
 namespace features::loyalty {
 

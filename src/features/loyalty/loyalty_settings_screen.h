@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/loyalty/loyalty_settings_model.h"
 #include "features/settings/watched_widget.h"
 
@@ -10,13 +12,6 @@
 
 #include <optional>
 
-class AppButton;
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 namespace features::settings {
 class SettingsToggleRow;
 }

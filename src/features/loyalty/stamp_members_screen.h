@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/loyalty/loyalty_customer.h"
 #include "features/loyalty/members_model.h"
 #include "features/settings/watched_widget.h"
@@ -12,16 +14,7 @@
 #include <utility>
 #include <vector>
 
-class AppTextField;
-class ChipRow;
 class PageBar;
-class PullToRefresh;
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::loyalty {
 

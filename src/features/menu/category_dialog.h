@@ -1,17 +1,12 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/menu/category_dialog_model.h"
 #include "features/menu/menu_notifiers.h"
 
 #include <functional>
 #include <optional>
-
-class AppTextField;
-class FlowLayout;
-class QGridLayout;
-class QLabel;
-class QPushButton;
 
 namespace state {
 class ProviderContainer;

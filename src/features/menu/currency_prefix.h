@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/widgets/widgets_fwd.h"
 
-class QLineEdit;
+#include <QString>
 
 namespace features::menu {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "features/menu/item_form_state.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
+#include "features/menu/item_form_state.h"
 #include "features/menu/menu_notifiers.h"
 
 #include <QHash>
@@ -14,14 +15,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class AppButton;
-class AppTextField;
-class Chip;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QVBoxLayout;
 
 namespace state {
 class ProviderContainer;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QCoroTask>
 #include <QString>
-
-class QWidget;
 
 namespace features::menu {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/menu/menu_notifiers.h"
 
@@ -9,15 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-class AppButton;
-class AppTextField;
-class ChipRow;
-class PullToRefresh;
-class QLabel;
-class QListView;
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace state {
 class ProviderContainer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/menu/item_form_state.h"
 
 #include <QCoroTask>
@@ -8,8 +9,6 @@
 #include <memory>
 
 class RegionConfig;
-
-class QVBoxLayout;
 
 namespace features::menu {
 

@@ -1,7 +1,6 @@
 #pragma once
 
-class QVBoxLayout;
-class QWidget;
+#include "core/widgets/widgets_fwd.h"
 
 namespace features::menu {
 

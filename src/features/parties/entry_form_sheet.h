@@ -1,21 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/parties/entry_form_model.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <vector>
-
-class AppButton;
-class AppTextField;
-class QComboBox;
-class QLabel;
-class QPushButton;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::parties {
 

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/parties/credit_book_model.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
-
-class AppButton;
-class AppCard;
-class IconButton;
-class QLabel;
-class QListView;
-class QStackedWidget;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::parties {
 

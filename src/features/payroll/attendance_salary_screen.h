@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class QStackedWidget;
-class SegmentedSwitch;
+#include <QWidget>
 
 namespace state {
 class ProviderContainer;

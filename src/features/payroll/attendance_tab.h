@@ -1,20 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "models/staff.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class IconButton;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::payroll {
 

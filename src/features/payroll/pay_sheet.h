@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/payroll/pay_flow.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class AppButton;
-class AppTextField;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::payroll {
 

@@ -1,22 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/payroll/payslip_model.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class AppButton;
-class ChipRow;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::payroll {
 

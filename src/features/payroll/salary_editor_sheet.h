@@ -1,16 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/staff.h"
 
 #include <QWidget>
-
-class AppButton;
-class AppTextField;
-class QPushButton;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::payroll {
 

@@ -1,18 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_entry_model.h"
 
 #include <QWidget>
 
-class AppCard;
-class AppTextField;
-class Chip;
-class IconButton;
-class PriceText;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QPushButton;
 class RegionConfig;
 
 namespace features::purchases {

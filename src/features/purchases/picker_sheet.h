@@ -1,15 +1,13 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
-
-class AppTextField;
-class QLabel;
-class QVBoxLayout;
 
 namespace features::purchases {
 

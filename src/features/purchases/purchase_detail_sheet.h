@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_list_model.h"
 
 #include <QWidget>
 
-class QBoxLayout;
 namespace state {
 class ProviderContainer;
 }

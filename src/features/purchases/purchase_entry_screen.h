@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_entry_model.h"
 #include "features/settings/watched_widget.h"
 
@@ -9,20 +11,7 @@
 #include <optional>
 #include <vector>
 
-class AppButton;
-class AppTextField;
-class PriceText;
-class QBoxLayout;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QVBoxLayout;
 class RowCheckBox;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::purchases {
 

@@ -1,23 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_list_model.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class AppCard;
-class AppTextField;
-class ChipRow;
-class QLabel;
-class QPushButton;
-class QStackedLayout;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::purchases {
 

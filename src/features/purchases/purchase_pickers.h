@@ -4,6 +4,7 @@
 // dialog, and the new-category dialog. Each works on a snapshot taken when it opens.
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_rates.h"
 #include "models/inventory.h"
 #include "models/party.h"
@@ -15,7 +16,6 @@
 #include <variant>
 #include <vector>
 
-class AppTextField;
 class RegionConfig;
 
 namespace features::purchases {

@@ -2,25 +2,15 @@
 
 // The three read-only tabs of the purchases screen: "MONTHLY", "SUPPLIER DUE" and "ITEM RATES".
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_period.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class AppButton;
-class PriceText;
-class QLabel;
-class IconButton;
-class QPushButton;
-class QStackedLayout;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::purchases {
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QPointF>
 #include <QWidget>
 
 #include <optional>
-
-class AppButton;
-class QStackedWidget;
-class QTabBar;
 
 namespace state {
 class ProviderContainer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 
 #include <QWidget>
@@ -8,9 +9,6 @@
 #include <memory>
 #include <vector>
 
-class QListView;
-class QPushButton;
-class QLabel;
 class RegionConfig;
 
 namespace features::report_screens {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/business_day.h"
-
-class QWidget;
 
 namespace features::report_screens {
 

@@ -2,12 +2,12 @@
 
 // The "CREDIT BOOK" card of the reports and the rows of its document.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/credit_book_report.h"
 
 #include <QList>
 #include <QPair>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

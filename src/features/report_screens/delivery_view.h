@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/sales_report_inputs.h"
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

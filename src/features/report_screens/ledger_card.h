@@ -3,12 +3,10 @@
 // The titled cards of the purchases and credit-book sections and the rows they share: a label
 // with its amount, a small caption, and a tinted chip ("CASH", "CREDIT", "GAVE", "GOT").
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QColor>
 #include <QString>
-
-class QLabel;
-class QVBoxLayout;
-class QWidget;
 
 namespace features::report_screens {
 

@@ -3,6 +3,7 @@
 // The "Online Partners" section: every partner's sales and what it keeps, and on a tap one
 // partner's full report; back (the arrow, Esc or the system back key) returns to the overview.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/channel_report.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

@@ -1,21 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/order_edit_log.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class ChipRow;
-class QLabel;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::report_screens {
 

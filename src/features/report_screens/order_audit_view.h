@@ -4,6 +4,7 @@
 // section.
 
 #include "core/state/async_value.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/order_edit_log.h"
 
 #include <QHash>
@@ -11,10 +12,7 @@
 
 #include <vector>
 
-class AppCard;
 class BillRepository;
-class QLabel;
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

@@ -3,6 +3,7 @@
 // The "PURCHASES" card of the reports and the rows of its document.
 
 #include "core/state/async_value.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/purchase_report.h"
 
 #include <QList>
@@ -10,7 +11,6 @@
 
 #include <memory>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

@@ -3,8 +3,9 @@
 // The whole sales report as a CSV file or a PDF, from the report providers read once at the
 // tap, handed to the share sheet; and the custom range picker of the period bar.
 
-#include "features/reports/report_period.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/report_screens/sales_report_pdf.h"
+#include "features/reports/report_period.h"
 #include "features/reports/sales_report_inputs.h"
 
 #include <QCoroTask>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
 class RegionConfig;
 
 namespace state {

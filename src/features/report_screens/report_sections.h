@@ -2,6 +2,7 @@
 
 // The content of the report sections that read only the screen's shared figures.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/counter_report.h"
 #include "features/reports/report_data.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

@@ -3,14 +3,12 @@
 // The read-only views of the report sections: titles, metric and order-type cards, the bar
 // charts, breakdown cards, item, station and stock tiles and the billing-counter section.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/report_screens/report_cards_model.h"
 
 #include <QColor>
 #include <QWidget>
 
-class QHBoxLayout;
-class QLabel;
-class QVBoxLayout;
 class RegionConfig;
 struct TextStyle;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/report_screens/report_sections.h"
 #include "features/report_screens/section_documents.h"
 
@@ -12,19 +14,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-class QBoxLayout;
-class QLabel;
-class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
-class ChipRow;
-class PullToRefresh;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::report_screens {
 

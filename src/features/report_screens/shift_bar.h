@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/report_period.h"
 
 #include <QString>
@@ -8,14 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-class QHBoxLayout;
-class QLabel;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::report_screens {
 

@@ -3,12 +3,12 @@
 // The profit and loss statement, the sales by category and the six months' comparison.
 
 #include "core/state/async_value.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/category_pnl.h"
 #include "features/reports/vat_report.h"
 
 #include <vector>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

@@ -2,11 +2,11 @@
 
 // The "Cancelled / Void" and "Staff Sales" sections, and the line texts they share with tests.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/reports/void_staff_report.h"
 
 #include <QString>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::report_screens {

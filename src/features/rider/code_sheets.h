@@ -4,6 +4,7 @@
 // ready order with the PIN printed on its kitchen ticket) and the customer's delivery code at the
 // door (an override after a warning). The server judges both; the rider's phone never holds them.
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
@@ -12,10 +13,7 @@
 #include <functional>
 #include <optional>
 
-class AppButton;
 class PinBoxes;
-class QLabel;
-class QLineEdit;
 
 namespace state {
 class ProviderContainer;

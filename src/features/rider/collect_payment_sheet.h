@@ -2,15 +2,13 @@
 
 // "Collect payment" at the door: Cash, Card, or Split (a cash part, the card takes the rest).
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/delivery/pickup_settle.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <optional>
-
-class QLabel;
-class QLineEdit;
 
 namespace features::rider {
 

@@ -5,22 +5,15 @@
 // and every 15 seconds writes the device's position into the rider's orders out for delivery.
 // Without a signed-in rider it moves to "/login".
 
+#include "core/state/state_fwd.h"
 #include "core/utils/clock.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QToolButton;
-class QStackedWidget;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::rider {
 

@@ -6,6 +6,8 @@
 // customer's code, collects the payment and marks the order delivered. An order cancelled while
 // the screen is open shows "Order cancelled" instead of the swipe.
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/rider/rider_lists.h"
 #include "models/waiter_order.h"
 
@@ -14,14 +16,6 @@
 #include <QWidget>
 
 #include <vector>
-
-class QLabel;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::delivery {
 class IconLine;

@@ -7,12 +7,11 @@
 
 #include "core/utils/clock.h"
 #include "core/widgets/modal_route.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
-
-class QLabel;
 
 namespace features::rider {
 

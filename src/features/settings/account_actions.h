@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <memory>
-
-class QWidget;
 
 namespace features::settings {
 

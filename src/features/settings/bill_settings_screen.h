@@ -1,18 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
 #include <QWidget>
-
-class AppButton;
-class AppTextField;
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QCoroTask>
@@ -8,17 +10,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class AppButton;
-class AppCard;
-class Chip;
-class FlowLayout;
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

@@ -1,20 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/business_hours_model.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class AppButton;
-class QAbstractButton;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

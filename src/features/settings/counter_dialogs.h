@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/billing_counter_texts.h"
 
 #include <QCoroTask>
-
-class QWidget;
 
 namespace features::settings {
 

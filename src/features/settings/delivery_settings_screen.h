@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
@@ -8,14 +10,7 @@
 #include <utility>
 #include <vector>
 
-class AppButton;
-class AppTextField;
 struct RestaurantSettings;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

@@ -3,6 +3,7 @@
 #include "core/firebase/cloud_client_provider.h"
 #include "core/state/providers.h"
 #include "core/utils/result.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -11,8 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace features::settings {
 

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/counter_printers_model.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

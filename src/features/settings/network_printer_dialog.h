@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 
 #include <functional>
-
-class AppButton;
-class AppTextField;
 
 namespace features::settings {
 

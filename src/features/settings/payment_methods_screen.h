@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QStringList>
@@ -7,14 +9,6 @@
 
 #include <optional>
 #include <utility>
-
-class AppCard;
-class AppTextField;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

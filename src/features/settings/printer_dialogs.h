@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 
-class AppButton;
-class QVBoxLayout;
 namespace state {
 class ProviderContainer;
 }

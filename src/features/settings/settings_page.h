@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class QHBoxLayout;
-class QLabel;
-class QVBoxLayout;
+#include <QWidget>
 
 namespace features::settings {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/settings/widgets/followed_text.h"
 
@@ -13,16 +15,7 @@
 #include <utility>
 #include <vector>
 
-class AppButton;
-class AppTextField;
 struct RestaurantSettings;
-class QLabel;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

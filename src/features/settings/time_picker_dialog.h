@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QTime>
 
 #include <optional>
-
-class QTimeEdit;
 
 namespace features::settings {
 

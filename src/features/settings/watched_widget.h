@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/state/state_fwd.h"
 
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
+#include <QWidget>
 
 namespace features::settings {
 

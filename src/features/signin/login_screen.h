@@ -1,20 +1,15 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/auth/tablet_sign_in_model.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class AppButton;
 class Navigator;
 class PinBoxes;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class QVBoxLayout;
 class QVariantAnimation;
-class SegmentedSwitch;
 struct RegionConfig;
 
 namespace state {

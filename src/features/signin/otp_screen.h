@@ -1,17 +1,13 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 #include <optional>
 
-class AppButton;
-class AppTextField;
 class Navigator;
 class PinBoxes;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-class Spinner;
 
 namespace state {
 class ProviderWatcher;

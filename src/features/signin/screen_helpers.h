@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 
 class Navigator;
-class QBoxLayout;
-class QVBoxLayout;
-class QWidget;
 
 namespace features::signin {
 

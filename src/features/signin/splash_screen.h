@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 class Navigator;
 class QVariantAnimation;
-class Spinner;
 
 namespace features::signin {
 

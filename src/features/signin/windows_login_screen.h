@@ -1,14 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/auth/desktop_sign_in.h"
 
 #include <QWidget>
 
-class AppButton;
-class AppTextField;
 class Navigator;
-class QLabel;
-class SegmentedSwitch;
 
 namespace features::signin {
 

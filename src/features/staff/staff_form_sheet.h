@@ -1,22 +1,14 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/staff/staff_form_model.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class AppButton;
-class AppTextField;
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QVBoxLayout;
 class RegionConfig;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::staff {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "models/staff.h"
 
@@ -9,13 +11,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::staff {
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/store/shop_product.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class AppButton;
-class QLabel;
-class QPlainTextEdit;
 namespace state {
 class ProviderContainer;
 }

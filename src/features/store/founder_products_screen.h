@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/store/product_form.h"
 #include "features/store/shop_product.h"
@@ -11,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QStackedWidget;
-class QVBoxLayout;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;

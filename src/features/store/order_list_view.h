@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include "features/store/shop_product.h"
 
@@ -9,9 +10,6 @@
 
 #include <functional>
 #include <memory>
-
-class QStackedWidget;
-class QVBoxLayout;
 
 namespace features::store {
 

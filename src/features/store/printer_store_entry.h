@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 
-class QWidget;
 namespace state {
 class ProviderContainer;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/store/shop_product.h"
 
@@ -7,9 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class PullToRefresh;
-class QGridLayout;
-class QStackedWidget;
 namespace state {
 class ProviderContainer;
 class ProviderWatcher;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/store/shop_product.h"
 
 #include <QWidget>
 
-class QStackedWidget;
-class QHBoxLayout;
 namespace state {
 class ProviderContainer;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/store/product_form_model.h"
 
 #include <QCoroTask>
@@ -8,11 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class AppButton;
-class AppTextField;
-class FlowLayout;
-class QPlainTextEdit;
 
 namespace features::settings {
 class SettingsSwitch;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class QLabel;
+#include <QWidget>
 
 namespace features::store {
 

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QColor>
 #include <QString>
-
-class QFrame;
-class QPlainTextEdit;
-class QWidget;
 
 namespace features::store {
 

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/void_confirm/void_confirm_model.h"
 #include "features/void_confirm/void_pin_check.h"
 
 #include "core/widgets/dialogs.h"
 
 #include <functional>
-
-class AppButton;
-class AppTextField;
-class QButtonGroup;
-class QLabel;
 
 namespace state {
 class ProviderContainer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
 
@@ -7,9 +8,7 @@
 
 #include <optional>
 
-class AppTextField;
 class RegionConfig;
-class QLabel;
 
 namespace state {
 class ProviderContainer;

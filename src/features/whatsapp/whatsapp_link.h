@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QCoroTask>
 #include <QString>
 
-class QWidget;
 class RegionConfig;
 
 namespace features::whatsapp {

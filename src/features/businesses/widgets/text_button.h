@@ -1,12 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QPushButton;
-class QWidget;
 
 namespace features::businesses {
 

@@ -7,6 +7,7 @@
 // drawn. An entry that nobody filled hides its control: there is never a dead tap.
 
 #include "core/state/providers.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <utility>
 
-class QWidget;
 struct Bill;
 
 namespace features::cashier {

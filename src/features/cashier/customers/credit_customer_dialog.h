@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/customers/customer_details_dialog.h"
 #include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
 
 #include <optional>
-
-class QFrame;
-class QLabel;
 
 namespace features::cashier {
 

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/customers/customer_dialog_model.h"
 
 #include <QString>
 
 #include <functional>
-
-class AppButton;
-class AppTextField;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

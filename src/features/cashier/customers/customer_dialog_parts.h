@@ -3,16 +3,11 @@
 // The pieces the delivery and credit customer dialogs share.
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QString>
 
 #include <functional>
-
-class AppButton;
-class AppTextField;
-class QHBoxLayout;
-class QLabel;
-class QWidget;
 
 namespace features::cashier {
 

@@ -3,6 +3,7 @@
 // The customer dialogs as the counter screen's pieces use them: opened with the cart's current
 // customer, a confirmed answer stored in the side state.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class QWidget;
 namespace state {
 class ProviderContainer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/saved_customer.h"
 
 #include <QCoroTask>
@@ -10,11 +11,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class AppTextField;
-class QLabel;
-class QVBoxLayout;
-class Spinner;
 
 namespace features::cashier {
 

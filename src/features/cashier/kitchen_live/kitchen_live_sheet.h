@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
 #include <QCoroTask>
@@ -9,17 +11,6 @@
 
 #include <optional>
 
-class AppTextField;
-class ChipRow;
-class QLabel;
-class QPushButton;
-class QHBoxLayout;
-class QStackedWidget;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 namespace features::kitchen {
 class KitchenColumn;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/billing/edit_order_model.h"
 
 #include <QCoroTask>
@@ -11,19 +13,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-class AppButton;
-class AppTextField;
-class ChipRow;
-class PriceText;
-class QBoxLayout;
-class QLabel;
-class QVBoxLayout;
-class FlowLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 // Small pieces the kitchen live sheet and the edit order sheet share.
 
-class QLabel;
 class QString;
 struct TextStyle;
 

@@ -5,11 +5,10 @@
 // panel/object_names.h.
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/billing/flows/flow_messenger.h"
 
 #include <QCoroTask>
-
-class QWidget;
 
 namespace features::cashier {
 

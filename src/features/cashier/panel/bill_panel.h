@@ -5,23 +5,14 @@
 // providers on each redraw (BillPanelModel); every change goes through the cart's notifier. A
 // redraw keeps the rows and controls whose content did not change.
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/panel/bill_panel_model.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class AppButton;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

@@ -4,6 +4,7 @@
 
 #include "core/security/void_pin.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/panel/discount_sheet_model.h"
 
 #include <QCoroTask>
@@ -11,11 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-class AppButton;
-class AppTextField;
-class QLabel;
-class QPushButton;
 
 namespace state {
 class ProviderContainer;

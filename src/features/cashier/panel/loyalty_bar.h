@@ -5,6 +5,7 @@
 
 #include "core/widgets/dialogs.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/loyalty/loyalty_cards.h"
 
 #include <QFrame>
@@ -12,10 +13,6 @@
 #include <memory>
 #include <optional>
 
-class AppTextField;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 struct RestaurantSettings;
 
 namespace state {

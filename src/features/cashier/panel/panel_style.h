@@ -5,15 +5,12 @@
 
 #include "core/theme/icon.h"
 #include "core/widgets/snack_bar_message.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QString>
 
 #include <cstdint>
-
-class QLabel;
-class QPushButton;
-class QWidget;
 
 namespace features::cashier::panel_style {
 

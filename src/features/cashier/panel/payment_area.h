@@ -4,6 +4,7 @@
 // the credit customer bar, the split, card scheme, cash and tip inputs, the loyalty bar and the
 // company buyer bar. It shows what the panel hands it and forwards taps to the cart.
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_side_state.h"
 #include "features/loyalty/loyalty_cards.h"
 
@@ -14,11 +15,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class QBoxLayout;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 namespace state {
 class ProviderContainer;

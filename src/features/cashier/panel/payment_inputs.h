@@ -4,12 +4,10 @@
 // the tip, and the cash calculator. Each lives while the panel shows it; the panel hands it the
 // TOTAL and the cart on every redraw.
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QFrame>
 
-class AppTextField;
-class QCheckBox;
-class QLabel;
-class QPushButton;
 class RegionConfig;
 
 namespace state {

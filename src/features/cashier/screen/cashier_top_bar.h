@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/screen/top_bar_model.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class FlowLayout;
-class QHBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "models/menu.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <vector>
-
-class QListWidget;
 
 namespace features::cashier {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/screen/dial_pad_entry.h"
 
 #include <QCoroTask>
@@ -9,9 +10,6 @@
 
 #include <cstdint>
 #include <optional>
-
-class AppButton;
-class QLabel;
 
 namespace features::cashier {
 

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QStackedLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 namespace features::menu {
 class CardPhotoCache;
 }

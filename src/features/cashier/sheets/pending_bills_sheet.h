@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/utils/date_time.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "models/bill.h"
 
@@ -13,14 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QLabel;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

@@ -1,18 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 
 #include <QWidget>
-
-class AppButton;
-class AppTextField;
-class ChipRow;
-class QLabel;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/current_order.h"
 
 #include <QWidget>
@@ -7,11 +8,6 @@
 #include <memory>
 #include <vector>
 
-class AppButton;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
-class SegmentedSwitch;
 class Stepper;
 
 namespace state {

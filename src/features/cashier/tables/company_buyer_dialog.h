@@ -4,14 +4,12 @@
 // an optional address. It stores nothing; SAVE closes it with the three texts trimmed.
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_side_state.h"
 
 #include <QCoroTask>
 
 #include <optional>
-
-class AppButton;
-class AppTextField;
 
 namespace state {
 class ProviderContainer;

@@ -4,13 +4,11 @@
 // the cart once when it opens and changes it only on SAVE or Remove.
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QStringList>
 
 #include <optional>
-
-class AppTextField;
-class Chip;
 
 namespace state {
 class ProviderContainer;

@@ -4,7 +4,9 @@
 // no data, shows the list it was opened with. A tap loads the order into the cart for payment,
 // or releases an order a bill already paid to the kitchen.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QString>
@@ -13,14 +15,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-class QLabel;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::cashier {
 

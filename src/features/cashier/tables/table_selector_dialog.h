@@ -5,17 +5,13 @@
 // "manage": true}. The list of tables is the one it was opened with; the occupancy follows the
 // parked carts and the kitchen orders while it is open.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "models/staff.h"
 
 #include <QHash>
 
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter {
 class FloorTile;

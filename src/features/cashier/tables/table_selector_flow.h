@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 // The Dining flow of the counter: the table selector, then the seat ring, then the cart on the
 // chosen seat; a long press on an occupied table or seat opens its manage sheet and the move or
 // merge picked there.
-
-class QWidget;
 
 namespace state {
 class ProviderContainer;

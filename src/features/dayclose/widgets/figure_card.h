@@ -1,11 +1,7 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/dayclose/figure_rows.h"
-
-class AppCard;
-class QLabel;
-class QVBoxLayout;
-class QWidget;
 
 namespace features::dayclose {
 

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QSet>
 #include <QString>
 #include <QWidget>
-
-class AppCard;
-class QVBoxLayout;
-class QLabel;
-class Spinner;
 
 namespace features::dayclose {
 

@@ -4,11 +4,11 @@
 // address, a phone or a time. The icon and its colour can change with the text.
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QWidget>
 
-class QLabel;
 struct TextStyle;
 
 namespace features::delivery {

@@ -4,10 +4,10 @@
 // phone), in the list's order left to right and then down. A card placed again keeps its place
 // in the widget tree, so a focused one keeps its focus.
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QList>
 #include <QWidget>
-
-class QGridLayout;
 
 namespace features::delivery {
 

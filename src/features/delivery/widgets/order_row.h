@@ -3,21 +3,12 @@
 // One delivery or pickup order as a card in the delivery orders sheet: everything about it at a
 // glance and every action the counter takes on it. Built once; setOrder() updates it in place.
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/delivery/order_row_model.h"
 #include "models/waiter_order.h"
 
 #include <QFrame>
-
-class AppButton;
-class Pill;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::delivery {
 

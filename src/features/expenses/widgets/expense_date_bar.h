@@ -1,13 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/app_card.h"
-
-class IconButton;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
+#include "core/widgets/widgets_fwd.h"
 
 namespace features::expenses {
 

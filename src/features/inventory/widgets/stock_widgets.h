@@ -5,14 +5,11 @@
 
 #include "core/theme/icon.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QCoroTask>
 #include <QString>
-
-class IconButton;
-class QLabel;
-class QWidget;
 
 namespace features::inventory {
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/icon.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/kitchen/kitchen_board.h"
 
 #include <QFrame>
@@ -9,9 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 namespace state {
 class ProviderContainer;
 }

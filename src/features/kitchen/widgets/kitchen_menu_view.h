@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/menu.h"
 
 #include <QWidget>
@@ -9,14 +11,7 @@
 #include <optional>
 #include <tuple>
 
-class QLabel;
-class QLineEdit;
-class QVBoxLayout;
 class DialogRoute;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::kitchen {
 

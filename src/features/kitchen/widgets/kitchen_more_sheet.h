@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class BottomSheet;
-class QWidget;
 
 namespace features::kitchen {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QFrame>
@@ -12,14 +14,6 @@
 #include <utility>
 #include <vector>
 
-class QLabel;
-class Spinner;
-class QToolButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 namespace features::waiter {
 class WaiterOrderService;
 }

@@ -1,21 +1,14 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 class BottomSheet;
-class Spinner;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::kitchen {
 

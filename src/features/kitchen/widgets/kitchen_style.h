@@ -5,6 +5,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,9 +16,6 @@
 #include <functional>
 
 class BottomSheet;
-class QLabel;
-class QFrame;
-class QToolButton;
 struct SheetOptions;
 
 namespace features::kitchen {

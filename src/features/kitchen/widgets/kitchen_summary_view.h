@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/kitchen/summary_model.h"
 #include "models/waiter_order.h"
 
@@ -8,9 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-class QBoxLayout;
-class QLabel;
 
 namespace features::kitchen {
 

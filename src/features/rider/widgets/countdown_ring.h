@@ -3,9 +3,9 @@
 // The alert's countdown: a faint full circle with an accent arc for the share of time left,
 // from the top clockwise, and a child label for the seconds in its centre.
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class QLabel;
+#include <QWidget>
 
 namespace features::rider {
 

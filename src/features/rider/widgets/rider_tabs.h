@@ -4,6 +4,8 @@
 // for a rider), Earnings (today's figures and deliveries) and Profile (lifetime figures, log
 // out). Each watches the rider's lists and redraws in place.
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/restaurant_settings.h"
 #include "models/waiter_order.h"
 
@@ -15,15 +17,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-
-class QAbstractButton;
-class QLabel;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::rider {
 

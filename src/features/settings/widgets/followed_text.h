@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/widgets/widgets_fwd.h"
 
-class AppTextField;
+#include <QString>
 
 namespace features::settings {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QFrame>
+#include "core/widgets/widgets_fwd.h"
 
-class QLabel;
+#include <QFrame>
 
 namespace features::settings {
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/utils/result.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QCoroTask>
@@ -13,15 +15,8 @@
 #include <utility>
 #include <vector>
 
-class Chip;
 class LePrinterDevice;
-class QAbstractButton;
 struct PrinterState;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::settings {
 

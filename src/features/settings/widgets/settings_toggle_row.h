@@ -1,14 +1,12 @@
 #pragma once
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QPushButton>
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QVBoxLayout;
 
 namespace features::settings {
 

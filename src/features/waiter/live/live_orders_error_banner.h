@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QFrame>
+#include "core/state/state_fwd.h"
 
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
+#include <QFrame>
 
 namespace features::waiter {
 

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-class Chip;
-class QLabel;
-class QPlainTextEdit;
 
 namespace features::waiter {
 

@@ -3,7 +3,9 @@
 // The sheets that point at a table, then at a seat of it: the common step of every move and
 // merge. They follow the live floor while open, answer the choice and change nothing.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter/tables/floor_tile.h"
 #include "features/waiter/tables/pick_sheets_model.h"
 
@@ -16,15 +18,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class AppButton;
-class FlowLayout;
-class QVBoxLayout;
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QFrame>
@@ -9,14 +11,7 @@
 #include <tuple>
 #include <vector>
 
-class QGridLayout;
-class QLabel;
-class QVBoxLayout;
 class RegionConfig;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

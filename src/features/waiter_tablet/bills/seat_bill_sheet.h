@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
@@ -8,8 +9,6 @@
 #include <optional>
 #include <vector>
 
-class AppButton;
-class QLabel;
 class RegionConfig;
 namespace state {
 class ProviderContainer;

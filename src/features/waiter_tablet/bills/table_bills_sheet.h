@@ -1,20 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QHash>
 
 #include <optional>
-
-class AppButton;
-class ChipRow;
-class QBoxLayout;
-class QLabel;
-class QStackedWidget;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/utils/date_time.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter_tablet/taking/seat_history_model.h"
 #include "models/waiter_order.h"
 
@@ -13,15 +15,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class AppButton;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 
-class ChipRow;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
+#include <QWidget>
 
 namespace features::waiter_tablet {
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 
 #include <optional>
-
-class QLineEdit;
 
 namespace features::waiter_tablet {
 

@@ -1,21 +1,14 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-class AppButton;
-class QGridLayout;
-class QLabel;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

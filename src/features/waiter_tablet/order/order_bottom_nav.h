@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/widgets_fwd.h"
 
-class QLabel;
-class QPushButton;
+#include <QWidget>
 
 namespace features::waiter_tablet {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter_tablet/taking/order_details_model.h"
 
 #include "core/widgets/keyed_rows.h"
@@ -11,14 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class AppButton;
-class QGridLayout;
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

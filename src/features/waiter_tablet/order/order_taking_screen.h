@@ -1,18 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 #include <cstdint>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

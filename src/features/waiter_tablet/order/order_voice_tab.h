@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 namespace state {
 class ProviderContainer;
 }

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter_tablet/widgets/shell_tab.h"
 
 #include <QHash>
 #include <QWidget>
-
-class ChipRow;
-class QFrame;
-class QGridLayout;
-class QLineEdit;
-class QScrollArea;
-class QStackedWidget;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter_tablet/shell/orders_model.h"
 #include "features/waiter_tablet/widgets/shell_tab.h"
 
@@ -13,19 +15,6 @@
 #include <optional>
 #include <tuple>
 #include <utility>
-
-class AppButton;
-class ChipRow;
-class QGridLayout;
-class QLabel;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

@@ -1,22 +1,14 @@
 #pragma once
 
 #include "core/printer/printer_state.h"
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QStringList>
 
 #include <memory>
-
-class AppButton;
-class QLabel;
-class QScrollArea;
-class QVBoxLayout;
-class QWidget;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
+#include "core/widgets/widgets_fwd.h"
 #include "models/staff.h"
 
 #include <QDialog>
@@ -11,15 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class QLabel;
-class QScrollArea;
-class QPushButton;
-class QStackedLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

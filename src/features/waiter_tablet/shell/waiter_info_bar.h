@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QFrame>
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 
-class QLabel;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
+#include <QFrame>
 
 namespace features::waiter_tablet {
 

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 #include <functional>
-
-class QToolButton;
-class QStackedWidget;
-class QVBoxLayout;
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}  // namespace state
 
 namespace features::waiter_tablet {
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
+
 #include <QWidget>
 
 class QEvent;
 class QResizeEvent;
-class QScrollArea;
 
 namespace features::waiter_tablet {
 

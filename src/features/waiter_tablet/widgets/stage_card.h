@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/widgets/widgets_fwd.h"
 #include "features/waiter_tablet/taking/kitchen_stage.h"
 
 #include <QFrame>
 
 #include <array>
-
-class QLabel;
 
 namespace features::waiter_tablet {
 

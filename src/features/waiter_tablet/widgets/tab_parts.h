@@ -4,6 +4,7 @@
 // behind them, the card grid and the empty state.
 
 #include "core/theme/icon.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QColor>
 #include <QString>
@@ -11,14 +12,7 @@
 
 #include <functional>
 
-class AppButton;
-class ChipRow;
-class QBoxLayout;
-class QGridLayout;
-class QLabel;
 class QObject;
-class QScrollArea;
-class QWidget;
 struct TextStyle;
 
 namespace features::waiter_tablet {

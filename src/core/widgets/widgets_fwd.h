@@ -1,0 +1,43 @@
+#pragma once
+
+// The widget classes headers name only by pointer or reference: Qt's and this app's own.
+class QAbstractButton;
+class QAbstractScrollArea;
+class QBoxLayout;
+class QButtonGroup;
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QStackedLayout;
+class QStackedWidget;
+class QTabBar;
+class QTimeEdit;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+class AppButton;
+class AppCard;
+class AppTextField;
+class Chip;
+class ChipRow;
+class FlowLayout;
+class IconButton;
+class Pill;
+class PriceText;
+class PullToRefresh;
+class SegmentedSwitch;
+class Spinner;
