@@ -106,6 +106,17 @@ DayTotals DayTotals::of(const std::vector<std::shared_ptr<Bill>> &bills, const s
     return t;
 }
 
+DayTotals DayTotals::salesOf(const std::vector<std::shared_ptr<Bill>> &bills) {
+    DayTotals t;
+    for (std::size_t i = 0; i < bills.size(); ++i) {
+        if (i + 8 < bills.size()) prefetch(bills[i + 8].get());
+        ++t.bills_;
+        addBill(t.sales_, *bills[i]);
+        t.payments_.add(*bills[i]);
+    }
+    return t;
+}
+
 void DayTotals::addVoided(const Bill &bill) {
     ++voided_;
     counter_takings::addVoided(counters_, bill, counterPrefix_);

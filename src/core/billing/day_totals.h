@@ -64,6 +64,9 @@ public:
     // apart under `counterPrefix`, the restaurant's bill prefix.
     static DayTotals of(const std::vector<std::shared_ptr<Bill>> &bills, const std::vector<std::shared_ptr<Bill>> &voided,
                         const QString &counterPrefix);
+    // Only the order types' sales and the payments of `bills` (a day's headline figures), the
+    // other totals left empty: the same figures as `of`, without walking the bills' lines.
+    static DayTotals salesOf(const std::vector<std::shared_ptr<Bill>> &bills);
     void add(const Bill &bill);
     // The same, with the calendar of the bills' hours at hand (bills come day by day).
     void add(const Bill &bill, bill_stats::TimeTally &hours);

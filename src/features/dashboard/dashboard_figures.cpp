@@ -85,7 +85,7 @@ void addLists(DashboardData &d, const Bills &live, const Bills &voided, bool bus
 
 DashboardData computeDashboardData(const Bills &live, const Bills &voided, bool businessDay) {
     DashboardData d;
-    addFigures(d, DayTotals::of(live));
+    addFigures(d, DayTotals::salesOf(live));
     d.billCount = int64_t(live.size());
     addLists(d, live, voided, businessDay);
     return d;
