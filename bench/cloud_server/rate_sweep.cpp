@@ -394,7 +394,7 @@ void BM_RateSweep(benchmark::State &state) {
 }
 
 void sweepArguments(benchmark::internal::Benchmark *b) {
-    for (int rate : {200, 500, 1000, 2000, 4000, 8000})
+    for (int rate : {200, 500, 1000, 2000, 4000, 7000, 8000})
         for (int devices : {200, 2000}) {
             b->Args({0, devices, 1, rate});
             b->Args({1, devices, 1, rate});
