@@ -42,7 +42,9 @@ namespace {
 
 constexpr int kDevicesPerRestaurant = 10;
 constexpr int kSweepMs = 5000;   // the devices write at the rate for this long
-constexpr int kDrainMs = 90000;  // and then have this long to send what their queues hold
+// and then have this long to send what their queues hold: a device sends one write at a time, so
+// 200 devices with 35,000 writes queued at half a second a write need about two minutes
+constexpr int kDrainMs = 300000;
 
 // What a device's commits came to: the round trip of each attempt the server took, and how many
 // it refused for now.
