@@ -1,8 +1,8 @@
 #include "cloud/server/io_threads.h"
 
-#include <algorithm>
+#include "core/utils/usable_cores.h"
 
-#include <sched.h>
+#include <algorithm>
 
 namespace cloud::server {
 
@@ -12,15 +12,8 @@ constexpr int kMostThreads = 64;
 
 }  // namespace
 
-int IoThreads::usableCpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1, QThread::idealThreadCount());
-}
-
 int IoThreads::defaultCount() {
-    return std::max(1, usableCpus() / 2);
+    return std::max(1, int(utils::usableCores()) / 2);
 }
 
 IoThreads::IoThreads(int count) {
@@ -59,7 +52,8 @@ void IoThreads::stop(const std::function<void(Loop &)> &last) {
     if (std::exchange(stopped_, true)) return;
     for (const auto &l : loops_) {
         Loop *loop = l.get();
-        QMetaObject::invokeMethod(loop->context, [&last, loop] { last(*loop); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            loop->context, [&last, loop] { last(*loop); }, Qt::BlockingQueuedConnection);
         loop->relay->end();
         // Deleted as the thread ends, with whatever was still queued to it.
         loop->context->deleteLater();

@@ -33,8 +33,6 @@ public:
     // Half the CPUs this process may run on (its affinity, not the machine's), at least one: the
     // other half runs the workers, the commit lanes and the fan-out.
     static int defaultCount();
-    // The CPUs this process may run on.
-    static int usableCpus();
 
     int count() const { return int(loops_.size()); }
     Loop &loop(int index) { return *loops_[size_t(index)]; }

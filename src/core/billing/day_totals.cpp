@@ -110,9 +110,7 @@ DayTotals DayTotals::salesOf(const std::vector<std::shared_ptr<Bill>> &bills) {
     DayTotals t;
     for (std::size_t i = 0; i < bills.size(); ++i) {
         if (i + 8 < bills.size()) prefetch(bills[i + 8].get());
-        ++t.bills_;
-        addBill(t.sales_, *bills[i]);
-        t.payments_.add(*bills[i]);
+        t.addBillSales(*bills[i]);
     }
     return t;
 }
@@ -128,10 +126,14 @@ void DayTotals::add(const Bill &bill) {
     add(bill, hours);
 }
 
-void DayTotals::add(const Bill &bill, bill_stats::TimeTally &hours) {
+void DayTotals::addBillSales(const Bill &bill) {
     ++bills_;
     addBill(sales_, bill);
     payments_.add(bill);
+}
+
+void DayTotals::add(const Bill &bill, bill_stats::TimeTally &hours) {
+    addBillSales(bill);
     const int hour = hours.hourOf(bill.dateTime);
     hourly_[std::size_t(hour)] += bill.total;
     ++hourlyCounts_[std::size_t(hour)];

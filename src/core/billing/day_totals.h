@@ -102,6 +102,8 @@ public:
     int64_t voidedBills() const { return voided_; }
 
 private:
+    // The bill count, the order types' sales and the payments: what salesOf keeps of a bill.
+    void addBillSales(const Bill &bill);
     friend struct DayTotalsCodec;  // keeps a day's totals in the day totals' file
     void addLine(const BillItem &line, bool sold);
     void addCard(const Bill &bill);

@@ -2,8 +2,7 @@
 
 #include "core/database/box/box_store.h"
 #include "core/utils/log.h"
-
-#include <sched.h>
+#include "core/utils/usable_cores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,22 +15,11 @@ bool compactionDue(int deadEntries, int liveEntries) {
     return liveEntries == 0 || double(deadEntries) / double(liveEntries) > 0.15;
 }
 
-std::size_t usableCores() {
-    // A process pinned to a few CPUs (taskset, a container's cpuset) must not start a thread
-    // for every CPU of the machine: they would only queue behind each other.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return std::size_t(n);
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 void forEachRangeInParallel(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work,
                             std::size_t perRange) {
     // Below `perRange` items a thread costs more than it saves.
-    const std::size_t threads = std::clamp<std::size_t>(count / std::max<std::size_t>(perRange, 1), 1, usableCores());
+    const std::size_t threads =
+        std::clamp<std::size_t>(count / std::max<std::size_t>(perRange, 1), 1, utils::usableCores());
     auto run = [&](std::size_t part) { work(part * count / threads, (part + 1) * count / threads); };
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);

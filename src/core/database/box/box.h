@@ -22,9 +22,6 @@ class BoxStore;
 // The compaction rule: more than 60 dead frames, and more than 15% of the live entries.
 bool compactionDue(int deadEntries, int liveEntries);
 
-// The CPUs this process may run on (its affinity mask), at least 1.
-std::size_t usableCores();
-
 // Runs `work(begin, end)` over consecutive ranges that together cover 0 to `count`, one range
 // per usable core when each has at least `perRange` items; returns when all are done. `work`
 // must not throw.

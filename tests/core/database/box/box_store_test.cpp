@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/usable_cores.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -493,12 +494,12 @@ TEST(BoxDecodeThreads, FollowTheCpusTheProcessMayUse) {
     CPU_ZERO(&one);
     CPU_SET(first, &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const std::size_t pinned = box::usableCores();
+    const std::size_t pinned = utils::usableCores();
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     box::forEachRangeInParallel(100'000, [&](std::size_t begin, std::size_t end) { ranges.emplace_back(begin, end); });
     ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
     EXPECT_EQ(pinned, 1u);
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_EQ(ranges[0], std::make_pair(std::size_t(0), std::size_t(100'000)));
-    EXPECT_EQ(box::usableCores(), std::size_t(CPU_COUNT(&before)));
+    EXPECT_EQ(utils::usableCores(), std::size_t(CPU_COUNT(&before)));
 }
