@@ -777,11 +777,19 @@ void Engine::runInTurn(const QString &owner, std::function<void()> work) const {
         toEventLoop(std::move(work));
 }
 
+bool Engine::allowsStaff(const Caller &caller) const {
+    if (!standing_) return true;
+    return standing_->allows(caller, [this](const std::function<void()> &read) {
+        std::lock_guard hold(mutex_);
+        read();
+    });
+}
+
 QCoro::Task<QVariant> Engine::callFunction(const Caller &caller, const QString &name, const QVariant &data) {
     auto it = functions_.constFind(name);
     if (it == functions_.constEnd()) throw Error(ErrorCode::NotFound, QStringLiteral("no function \"%1\"").arg(name));
     const CloudFunction fn = *it;
-    if (standing_ && !standing_->allows(caller))
+    if (!allowsStaff(caller))
         throw Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended"));
     auto answer = fn(caller, data);
     co_return co_await answer;

@@ -80,7 +80,9 @@ public:
     void setReadView(ReadView view) { view_ = std::move(view); }
     // Whose staff entry must still stand for a staff token to call a function (none: anyone's).
     void setStaffStanding(std::shared_ptr<StaffStanding> standing) { standing_ = std::move(standing); }
-    const std::shared_ptr<StaffStanding> &staffStanding() const { return standing_; }
+    // Whether the caller's staff entry stands (see setStaffStanding), for a function or a file
+    // operation outside the engine's calls: a read it needs takes its turn with the engine.
+    bool allowsStaff(const Caller &caller) const;
     void registerFunction(const QString &name, CloudFunction fn) { functions_.insert(name, std::move(fn)); }
     // Told of every commit made through this engine (not those of other engines on a shared
     // storage), with the documents it changed; runs inside commit(), so it must not commit.

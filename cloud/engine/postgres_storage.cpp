@@ -295,6 +295,11 @@ PostgresStorage::Link &PostgresStorage::link() const {
     return *main_;
 }
 
+std::unique_lock<std::recursive_mutex> PostgresStorage::holdMain() const {
+    if (myStage()) return {};
+    return std::unique_lock(mainMutex_);
+}
+
 void PostgresStorage::openLink(Link &l) const {
     const auto now = std::chrono::steady_clock::now();
     if (now < l.retryAt) throw unreachable();
@@ -401,7 +406,10 @@ void PostgresStorage::scheduleWatch() {
         }
         inTurn([this] {
             try {
-                main_->suspect = true;
+                {
+                    const auto held = holdMain();
+                    main_->suspect = true;
+                }
                 catchUp();
             } catch (const std::exception &e) {
                 logLine(QStringLiteral("[cloud] reading the commits of other servers failed: %1")
@@ -413,6 +421,7 @@ void PostgresStorage::scheduleWatch() {
 }
 
 void PostgresStorage::run(const QString &sql) const {
+    const auto held = holdMain();
     QSqlQuery q(link().db);
     if (!q.exec(sql)) fail(QStringLiteral("set-up"), q.lastError());
 }
@@ -483,6 +492,7 @@ void PostgresStorage::know(const QString &root, qint64 version, Timestamp time) 
 std::optional<RemoteDocument> PostgresStorage::get(const QString &path) const {
     if (Stage *s = myStage())
         if (const auto held = s->documents.find(path); held != s->documents.end()) return held->second;
+    const auto held = holdMain();
     return SqlStorage::get(path);
 }
 
@@ -490,10 +500,12 @@ std::optional<qint64> PostgresStorage::versionOf(const QString &path) const {
     if (Stage *s = myStage())
         if (const auto held = s->documents.find(path); held != s->documents.end())
             return held->second ? std::optional<qint64>(held->second->version) : std::nullopt;
+    const auto held = holdMain();
     return SqlStorage::versionOf(path);
 }
 
 void PostgresStorage::scan(const ScanRequest &request, const ScanVisitor &visit) const {
+    const auto held = holdMain();
     reconnectIfLost();
     // In pages that grow: the server sends a whole result before the first row is read, so one
     // statement would ship a collection whole to a reader that wants its newest row.
@@ -853,6 +865,7 @@ void PostgresStorage::dropStage() {
 std::optional<AppliedBatch> PostgresStorage::lastBatch(const QString &clientId) const {
     if (Stage *s = myStage())
         if (const auto held = s->batches.find(clientId); held != s->batches.end()) return held->second;
+    const auto held = holdMain();
     try {
         return SqlStorage::lastBatch(clientId);
     } catch (const Error &) {
@@ -896,6 +909,7 @@ void PostgresStorage::onNotification(const QString &payload) {
 }
 
 void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
+    std::unique_lock held = holdMain();
     reconnectIfLost();
     QStringList seenRoots;
     std::vector<qint64> seen;
@@ -980,6 +994,7 @@ void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
         reported_[root] = std::max(reported_.value(root, floor_), v);
         know(root, v, Timestamp{});
     }
+    if (held.owns_lock()) held.unlock();  // what the engine does with them reads through main_ again
     if (changes.empty() || !foreignCommits_) return;
     foreignCommits_(changes);
 }

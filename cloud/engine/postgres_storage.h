@@ -97,6 +97,8 @@ private:
     Stage *myStage() const;
     // The connection the calling thread reads through: its stage's, or the storage's own.
     Link &link() const;
+    // main_ for the calling thread, while the lock returned lives (nothing to hold in a stage).
+    std::unique_lock<std::recursive_mutex> holdMain() const;
     // Opens the connection (again); fails with unavailable and a retry hint while the database
     // cannot be reached.
     void openLink(Link &l) const;
@@ -130,6 +132,9 @@ private:
     QString channel_;
     QString origin_;              // this storage's mark on the commits it logs
     std::unique_ptr<Link> main_;  // reads outside stages, and what the engine does held
+    // Held while main_ is used: a reader outside the engine's turn may come from any thread.
+    // Never held across a call out of the storage (the engine told of other servers' commits).
+    mutable std::recursive_mutex mainMutex_;
     QSqlDatabase &db_;
     QSqlDatabase listenDb_;  // only waits for notifications, so none stays unread in the client library
     std::unique_ptr<QObject> notifications_;

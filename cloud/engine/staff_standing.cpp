@@ -49,18 +49,26 @@ bool StaffStanding::stands(const QVariantMap &claims) const {
     return !(active.typeId() == QMetaType::Bool && !active.toBool());
 }
 
-bool StaffStanding::allows(const Caller &caller) {
+bool StaffStanding::allows(const Caller &caller, const ReadTurn &turn) {
     if (caller.privileged || caller.uid.isEmpty()) return true;
     const QString path = staffEntryPath(caller.claims);
     if (path.isEmpty()) return true;
     // The restaurant's own owner is never staff of it.
     if (text(caller.claims, "restaurantUid") == caller.uid) return true;
     const qint64 now = nowMs_();
+    {
+        QMutexLocker lock(&mutex_);
+        auto it = seen_.constFind(path);
+        if (it != seen_.constEnd() && now - it->atMs >= 0 && now - it->atMs < kRecheckMs) return it->stands;
+    }
+    // Read without the lock: a thread inside the engine may be waiting for it meanwhile.
+    bool standsNow = false;
+    if (turn)
+        turn([&] { standsNow = stands(caller.claims); });
+    else
+        standsNow = stands(caller.claims);
     QMutexLocker lock(&mutex_);
-    auto it = seen_.constFind(path);
-    if (it != seen_.constEnd() && now - it->atMs >= 0 && now - it->atMs < kRecheckMs) return it->stands;
     if (seen_.size() > 50'000) seen_.clear();
-    const bool standsNow = stands(caller.claims);
     seen_.insert(path, {standsNow, now});
     return standsNow;
 }

@@ -20,11 +20,16 @@ public:
 
     explicit StaffStanding(const Storage &storage, std::function<qint64()> nowMs = {});
 
-    // The caller as its staff entry stands now.
+    // How a read of the store is run among its other users: `read` in the engine's turn for a
+    // caller outside the engine's calls (none: at once, for an access rule inside them).
+    using ReadTurn = std::function<void(const std::function<void()> &read)>;
+
+    // The caller as its staff entry stands now (inside the engine's calls: an access rule).
     Caller effective(const Caller &caller);
     // Whether a staff token's entry stands now (true for a caller that names no staff entry):
-    // what a server function or a file operation asks before it serves a staff member.
-    bool allows(const Caller &caller);
+    // what a server function or a file operation asks before it serves a staff member, outside
+    // the engine's calls through Engine::allowsStaff(), which gives the read its turn.
+    bool allows(const Caller &caller, const ReadTurn &turn = {});
     // Whether the entry the claims name exists and is active, read afresh.
     bool stands(const QVariantMap &claims) const;
 

@@ -155,7 +155,7 @@ Caller CloudServices::callerOf(const web::Request &request) const {
     Caller caller = auth_.tokens().verifyIdToken(token);
     // A staff token outlives its entry by up to an hour: once the entry is removed or
     // deactivated, files and endpoints refuse it as the documents do.
-    if (const auto &standing = engine_.staffStanding(); standing && !standing->allows(caller))
+    if (!engine_.allowsStaff(caller))
         throw Error(ErrorCode::PermissionDenied, QStringLiteral("this staff member's access has ended"));
     return caller;
 }

@@ -2,8 +2,12 @@
 #include "server_fixture.h"
 
 #include "cloud/auth/rate_limiter.h"
+#include "cloud/engine/query_runner.h"
 #include "cloud/value/path.h"
 #include "cloud/value/value.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace cloud;
 using namespace cloud_testing;
@@ -176,6 +180,61 @@ TEST(PostgresServers, PagedScansAnswerAsOneStatementWould) {
         EXPECT_FALSE(want.isEmpty()) << "case " << i;
         EXPECT_EQ(paths(pg, cases[i]), want) << "case " << i;
     }
+}
+
+// Readers of the store outside the engine's turn (on whatever thread serves them) share its
+// connection with the engine's own readers and commits: each read gets its own answer.
+TEST(PostgresServers, ReadsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::Engine pg(std::make_unique<engine::PostgresStorage>(schema.address()));
+    constexpr int kBills = 40;
+    std::vector<Write> writes;
+    for (int i = 0; i < kBills; ++i) writes.push_back(set(QStringLiteral("restaurants/r1/bills/b%1").arg(i), {{"n", i}}));
+    pg.commit(kServer, {writes, {}, 0});
+    QuerySpec bills;
+    bills.parentPath = "restaurants/r1";
+    bills.collectionId = "bills";
+    std::atomic<int> wrong = 0;
+    std::atomic<bool> writing = true;
+    const auto check = [&](const std::optional<RemoteDocument> &d, int i) {
+        if (!d || d->data.value("n").toInt() != i) ++wrong;
+    };
+    using Reader = std::function<void(int round)>;
+    const std::vector<Reader> readers = {
+        [&](int r) { check(pg.storage().get(QStringLiteral("restaurants/r1/bills/b%1").arg(r % kBills)), r % kBills); },
+        [&](int r) {
+            const auto v = pg.storage().versionOf(QStringLiteral("restaurants/r1/bills/b%1").arg(r % kBills));
+            if (!v || *v < 1) ++wrong;
+        },
+        [&](int) {
+            if (engine::runQuery(pg.storage(), bills).size() != size_t(kBills)) ++wrong;
+        },
+        [&](int r) {
+            check(pg.getDocument(kServer, QStringLiteral("restaurants/r1/bills/b%1").arg(r % kBills)), r % kBills);
+        },
+        [&](int) {
+            if (pg.runQuery(kServer, bills).documents.size() != size_t(kBills)) ++wrong;
+        },
+    };
+    std::vector<std::thread> threads;
+    for (const Reader &read : readers)
+        threads.emplace_back([&, read] {
+            for (int r = 0; r < 150; ++r) {
+                try {
+                    read(r);
+                } catch (const std::exception &) {
+                    ++wrong;
+                }
+            }
+        });
+    std::thread writer([&] {
+        for (int i = 0; writing; ++i) pg.commit(kServer, {{set("restaurants/r2/bills/x", {{"n", i}})}, {}, 0});
+    });
+    for (auto &t : threads) t.join();
+    writing = false;
+    writer.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
