@@ -46,10 +46,25 @@ QByteArray nextLine(QProcess &process, QByteArray &pending, int ms) {
     return line;
 }
 
+namespace {
+QString coresOf(Role role) {
+    return qEnvironmentVariable(role == Role::Server ? "ZERBANO_BENCH_SERVER_CPUS" : "ZERBANO_BENCH_DEVICE_CPUS");
+}
+}  // namespace
+
+int coresFor(Role role) {
+    int count = 0;
+    for (const QString &part : coresOf(role).split(',', Qt::SkipEmptyParts)) {
+        const QStringList range = part.split('-');
+        const int first = range.value(0).toInt();
+        count += range.size() == 2 ? std::max(0, range.value(1).toInt() - first + 1) : 1;
+    }
+    return count;
+}
+
 void startChild(QProcess &child, const QStringList &args, Role role) {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // its log beside the figures
-    const QString cpus =
-        qEnvironmentVariable(role == Role::Server ? "ZERBANO_BENCH_SERVER_CPUS" : "ZERBANO_BENCH_DEVICE_CPUS");
+    const QString cpus = coresOf(role);
     if (cpus.isEmpty()) {
         child.start(QCoreApplication::applicationFilePath(), args);
         return;

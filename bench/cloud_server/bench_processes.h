@@ -34,6 +34,8 @@ QByteArray nextLine(QProcess &process, QByteArray &pending, int ms);
 enum class Role { Server, Devices };
 // Starts this program with `args` as a child on the cores given for `role`.
 void startChild(QProcess &child, const QStringList &args, Role role);
+// How many cores the children of `role` are given (0: not set).
+int coresFor(Role role);
 // The port the i-th server is told to take (0: any).
 int serverPort(int i);
 

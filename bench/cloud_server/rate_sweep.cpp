@@ -5,8 +5,10 @@
 // which the devices' queues honour), the fan-out p50/p99 (a bill's commit time on the server to
 // each device that hears it), and, once the rate has fallen and the queues drained, whether every
 // device's bills all landed, none lost and none twice; beside them the fsync floor measured in the
-// same run (a synced write in the store's folder for SQLite, a one-row commit for PostgreSQL) and
-// the machine's load average.
+// same run (a synced write in the store's folder for SQLite, a one-row commit for PostgreSQL), how
+// long the devices' own event loops stalled (a host runs a hundred devices or more on one thread:
+// what it spends on their listeners delays their writes and what they hear, and counts in both
+// figures above) and the machine's load average.
 #include "bench/cloud_server/rate_sweep.h"
 
 #include "bench/cloud_server/bench_processes.h"
@@ -137,7 +139,8 @@ QCoro::Task<void> checkRestaurant(std::shared_ptr<NetworkTransport> link, QStrin
 
 // --sweep-devices <ports> <first restaurant> <restaurants> <writes a second, this host's share>:
 // says "ready" once its devices follow their restaurants' bills; "go" on its input runs the
-// sweep and answers "result <accepted> <refused> <fan-out> <written> <lost> <twice> <drained>".
+// sweep and answers "result <accepted> <refused> <fan-out> <written> <lost> <twice> <drained>
+// <stalls>", the last the gaps between the turns of its 2 ms ticker while it wrote.
 int sweepDevices(const QStringList &args) {
     std::vector<int> ports;
     for (const QString &p : args.value(0).split(',')) ports.push_back(p.toInt());
@@ -145,7 +148,7 @@ int sweepDevices(const QStringList &args) {
     const int restaurants = args.value(2).toInt();
     const double perSecond = args.value(3).toDouble();
     WriteStats stats;
-    Histogram fanOut;
+    Histogram fanOut, stalls;
     std::vector<std::unique_ptr<SweepDevice>> devices;
     for (int r = first; r < first + restaurants; ++r)
         for (int d = 0; d < kDevicesPerRestaurant; ++d) {
@@ -188,9 +191,13 @@ int sweepDevices(const QStringList &args) {
         QElapsedTimer clock;
         clock.start();
         qint64 issued = 0;
+        qint64 lastTickNs = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 nowNs = clock.nsecsElapsed();
+            if (lastTickNs > 0) stalls.add(double(nowNs - lastTickNs) / 1e6);
+            lastTickNs = nowNs;
             const qint64 due = qint64(perSecond * double(std::min<qint64>(clock.elapsed(), kSweepMs)) / 1000.0);
             for (; issued < due; ++issued) {
                 SweepDevice &d = *devices[size_t(issued % qint64(devices.size()))];
@@ -227,10 +234,10 @@ int sweepDevices(const QStringList &args) {
             async::fireAndForget(checkRestaurant(devices[at]->link, devices[at]->root, written, &landing, &open), "bench");
         }
         waitUntil([&] { return open == 0; }, 60000);
-        std::printf("result %s %lld %s %lld %lld %lld %d\n", stats.accepted.encode().constData(),
+        std::printf("result %s %lld %s %lld %lld %lld %d %s\n", stats.accepted.encode().constData(),
                     static_cast<long long>(stats.refused), fanOut.encode().constData(),
                     static_cast<long long>(landing.written), static_cast<long long>(landing.lost),
-                    static_cast<long long>(landing.twice), drained ? 1 : 0);
+                    static_cast<long long>(landing.twice), drained ? 1 : 0, stalls.encode().constData());
         std::fflush(stdout);
     };
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -319,7 +326,7 @@ void BM_RateSweep(benchmark::State &state) {
                      store.path(),
                      "--fields-per-second",
                      "100000000"};
-    Histogram accepted, fanOut;
+    Histogram accepted, fanOut, stalls;
     qint64 refused = 0, written = 0, lost = 0, twice = 0;
     bool drained = true;
     double floorMs = 0;
@@ -337,7 +344,8 @@ void BM_RateSweep(benchmark::State &state) {
         }
         floorMs = fsyncFloorMs(postgres, schema, store.path());
         const int restaurants = devices / kDevicesPerRestaurant;
-        const int hostCount = std::min(restaurants, devices >= 2000 ? 8 : 4);
+        // At least a host a core: a host that runs short of its core stalls all its devices.
+        const int hostCount = std::min(restaurants, std::max(devices >= 2000 ? 8 : 4, coresFor(Role::Devices)));
         std::vector<std::unique_ptr<QProcess>> hosts;
         for (int h = 0, from = 0; h < hostCount; ++h) {
             const int count = restaurants / hostCount + (h < restaurants % hostCount ? 1 : 0);
@@ -357,7 +365,7 @@ void BM_RateSweep(benchmark::State &state) {
         for (auto &h : hosts) h->write("go\n");
         for (size_t h = 0; h < hosts.size(); ++h) {
             const QList<QByteArray> f = nextLine(*hosts[h], pending[h], kSweepMs + kDrainMs + 90000).split(' ');
-            if (f.size() < 8 || f[0] != "result") {
+            if (f.size() < 9 || f[0] != "result") {
                 drained = false;
                 lost = -1;
                 continue;
@@ -369,6 +377,7 @@ void BM_RateSweep(benchmark::State &state) {
             lost += f[5].toLongLong();
             twice += f[6].toLongLong();
             drained = drained && f[7] == "1";
+            stalls.add(Histogram::decode(f[8]));
         }
         for (auto &h : hosts) h->closeWriteChannel();
         for (auto &h : hosts)
@@ -392,6 +401,7 @@ void BM_RateSweep(benchmark::State &state) {
     state.counters["twice"] = double(twice);
     state.counters["drained"] = drained ? 1 : 0;
     state.counters["fsync_floor_ms"] = floorMs;
+    state.counters["device_stall_p99_ms"] = stalls.percentile(0.99);
     state.counters["load_1m"] = load.empty() ? 0 : load[0];
 }
 

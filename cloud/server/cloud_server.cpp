@@ -369,7 +369,8 @@ void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::Co
     {
         std::lock_guard hold(commitMutex_);
         if (stopping_) return;
-        queuedCommits_.push_back(QueuedCommit{std::move(session), id, std::move(call), std::move(holder), charged});
+        queuedCommits_.push_back(QueuedCommit{std::move(session), id, std::move(call), std::move(holder), charged,
+                                             CommitAdmission::Clock::now()});
     }
     commitsWaiting_.notify_one();
 }
@@ -377,12 +378,18 @@ void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::Co
 void CloudServer::commitLoop() {
     std::unique_lock hold(commitMutex_);
     while (!stopping_) {
-        std::vector<QueuedCommit> group = takeGroup();
-        if (group.empty()) {
+        std::vector<QueuedCommit> overdue;
+        std::vector<QueuedCommit> group = takeGroup(overdue);
+        if (group.empty() && overdue.empty()) {
             commitsWaiting_.wait(hold);
             continue;
         }
         hold.unlock();
+        shed(std::move(overdue));
+        if (group.empty()) {
+            hold.lock();
+            continue;
+        }
         const std::set<QString> heavy = commitTogether(group);
         // A heavy commit's request and what was prepared of it are freed on its restaurant's
         // worker: freeing 20,000 fields holds the lane as long as building them.
@@ -403,12 +410,30 @@ void CloudServer::commitLoop() {
     }
 }
 
-std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup() {
+void CloudServer::shed(std::vector<QueuedCommit> overdue) {
+    for (auto &q : overdue) {
+        writeBudget_.charge(q.holder, -q.charged);  // not done: its retry pays
+        admission_.gaveUp(q.holder);
+        q.session.post([bytes = ServerSession::commitAnswer(q.id, admission_.refusal())](ServerSession &s) {
+            s.committed(bytes);
+        });
+        if (q.charged > kHeavyCommit)
+            workers_->post(q.holder, [gone = std::make_shared<engine::Engine::CommitCall>(std::move(q.call))] {});
+    }
+}
+
+std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup(std::vector<QueuedCommit> &overdue) {
+    const auto now = CommitAdmission::Clock::now();
     std::vector<QueuedCommit> group;
     std::set<QString> taking;
     std::set<QString> passed;  // restaurants with a commit left waiting: their later ones wait too
     bool alone = false;        // the group is one heavy writer's
     for (auto it = queuedCommits_.begin(); it != queuedCommits_.end();) {
+        if (admission_.overdue(it->admitted, now)) {
+            overdue.push_back(std::move(*it));
+            it = queuedCommits_.erase(it);
+            continue;
+        }
         const QString &who = it->holder;
         bool take = false;
         if (!passed.contains(who) && !committingFor_.contains(who)) {

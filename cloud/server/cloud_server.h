@@ -196,6 +196,7 @@ private:
         engine::Engine::CommitCall call;
         QString holder;      // whose budget it is charged to: its restaurant
         qint64 charged = 0;  // what was taken of the budget before it was done
+        CommitAdmission::Clock::time_point admitted;
     };
 
     // A connection whose first head (`headBytes` long, unread) asks for a WebSocket: answered, and a device's session.
@@ -207,8 +208,11 @@ private:
     void forget(IoThreads::Loop &loop, ServerSession *session);
     // What a committing thread does until the server stops.
     void commitLoop();
-    // The next group to commit, its restaurants marked as committing (empty: none may go now).
-    std::vector<QueuedCommit> takeGroup();
+    // The next group to commit, its restaurants marked as committing (empty: none may go now);
+    // the commits that waited too long are taken out into `overdue`.
+    std::vector<QueuedCommit> takeGroup(std::vector<QueuedCommit> &overdue);
+    // Answers commits that waited too long as refused for now; the devices send them again.
+    void shed(std::vector<QueuedCommit> overdue);
     // Commits the group and answers its sessions; returns the restaurants whose commits were heavy.
     std::set<QString> commitTogether(const std::vector<QueuedCommit> &queued);
     // Whose worker serves an HTTP request: the restaurant of its bearer token, else its network.

@@ -19,23 +19,41 @@ std::optional<Error> CommitAdmission::admit(const QString &holder) {
     if (mine >= bounds_.perRestaurant || waiting_ >= boundInAll()) {
         if (mine == 0) waitingFor_.remove(holder);
         ++refused_;
-        return Error(ErrorCode::Unavailable,
-                     QStringLiteral("the server has more writes waiting than it can take now; the write is sent "
-                                    "again shortly"),
-                     bounds_.retryAfterMs);
+        return refusal();
     }
     ++mine;
     ++waiting_;
     return std::nullopt;
 }
 
-void CommitAdmission::answered(const QString &holder) {
-    std::lock_guard hold(mutex_);
+Error CommitAdmission::refusal() const {
+    return Error(ErrorCode::Unavailable,
+                 QStringLiteral("the server has more writes waiting than it can take now; the write is sent "
+                                "again shortly"),
+                 bounds_.retryAfterMs);
+}
+
+bool CommitAdmission::overdue(Clock::time_point admitted, Clock::time_point now) const {
+    return now - admitted > std::chrono::milliseconds(bounds_.mostWaitMs);
+}
+
+void CommitAdmission::release(const QString &holder) {
     const auto it = waitingFor_.find(holder);
     if (it != waitingFor_.end() && --*it <= 0) waitingFor_.erase(it);
     waiting_ = std::max(0, waiting_ - 1);
+}
+
+void CommitAdmission::gaveUp(const QString &holder) {
+    std::lock_guard hold(mutex_);
+    release(holder);
+    ++refused_;
+}
+
+void CommitAdmission::answered(const QString &holder) {
+    std::lock_guard hold(mutex_);
+    release(holder);
     ++answeredInWindow_;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     const auto elapsed = now - windowStart_;
     if (elapsed < kWindow) return;
     const double rate = answeredInWindow_ / std::chrono::duration<double>(elapsed).count();

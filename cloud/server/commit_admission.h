@@ -15,7 +15,9 @@ namespace cloud::server {
 // own, and all together. A commit past either bound is refused at once as unavailable with a
 // retry hint, and the device's queue sends it again: a queue that grows without end only makes
 // every commit in it wait longer. The bound in all follows how fast the lanes answer: what they
-// answer in `targetWaitMs`, between `least` and `most`. Safe from any thread.
+// answer in `targetWaitMs`, between `least` and `most`. That bound is an estimate; a commit that
+// has still waited `mostWaitMs` when a lane reaches it is refused then, so no accepted commit
+// waits much past it whatever the lanes did meanwhile. Safe from any thread.
 class CommitAdmission {
 public:
     struct Bounds {
@@ -23,14 +25,23 @@ public:
         int least = 16;
         int most = 4096;
         int targetWaitMs = 50;
+        int mostWaitMs = 100;
         int retryAfterMs = 250;  // the hint a refusal carries
     };
+    using Clock = std::chrono::steady_clock;
     explicit CommitAdmission(Bounds bounds) : bounds_(bounds) {}
 
     // Takes a place for one commit of `holder` (its restaurant); the refusal when none is free.
     std::optional<Error> admit(const QString &holder);
     // A commit of `holder` was answered: its place is free.
     void answered(const QString &holder);
+    // Whether a commit admitted at `admitted` has waited too long to be stored now.
+    bool overdue(Clock::time_point admitted, Clock::time_point now) const;
+    // A commit of `holder` that waited too long was refused: its place is free, and it counts as
+    // shed, not as an answer of the lanes.
+    void gaveUp(const QString &holder);
+    // The answer of a commit refused for now.
+    Error refusal() const;
     // Commits refused so far.
     qint64 refused() const;
     // Commits holding a place now.
@@ -38,6 +49,7 @@ public:
 
 private:
     int boundInAll() const;  // held
+    void release(const QString &holder);  // held
 
     const Bounds bounds_;
     mutable std::mutex mutex_;
@@ -45,7 +57,7 @@ private:
     int waiting_ = 0;
     qint64 refused_ = 0;
     // Commits answered a second, measured over short windows and smoothed.
-    std::chrono::steady_clock::time_point windowStart_ = std::chrono::steady_clock::now();
+    Clock::time_point windowStart_ = Clock::now();
     int answeredInWindow_ = 0;
     double perSecond_ = 0;
 };

@@ -50,9 +50,10 @@ class Overload : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         if (GetParam() == Backend::Postgres) REQUIRE_POSTGRES();
+    }
+    void start(server::CommitAdmission::Bounds bounds) {
         server::ServerOptions options;
-        // Two commits of one restaurant, three of all together.
-        options.waitingCommits = {.perRestaurant = 2, .least = 3, .most = 3, .targetWaitMs = 50, .retryAfterMs = 100};
+        options.waitingCommits = bounds;
         world = std::make_unique<ServerWorld>(GetParam(), nullptr, options);
     }
     NetDevice device(const QString &uid, const QString &restaurant) {
@@ -62,6 +63,8 @@ protected:
 };
 
 TEST_P(Overload, WritesPastTheBoundAreRefusedWithAHintAndLandOnceRetried) {
+    // Two commits of one restaurant, three of all together; none waits too long to be stored.
+    start({.perRestaurant = 2, .least = 3, .most = 3, .targetWaitMs = 50, .mostWaitMs = 600'000, .retryAfterMs = 100});
     NetDevice a = device("a", "r1"), b = device("b", "r1"), c = device("c", "r1");
     NetDevice d = device("d", "r2"), e = device("e", "r2");
     const auto bill = [](NetDevice &dev, const QString &restaurant, const QString &id) {
@@ -103,6 +106,44 @@ TEST_P(Overload, WritesPastTheBoundAreRefusedWithAHintAndLandOnceRetried) {
     EXPECT_EQ(world->stored("restaurants/r1/counters/bills")->value("n").toLongLong(), 3) << "each write once";
     EXPECT_EQ(world->stored("restaurants/r2/counters/bills")->value("n").toLongLong(), 2);
     EXPECT_FALSE(world->stored("restaurants/r9/bills/raw")) << "a refused write is not stored";
+    EXPECT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 0; })) << "every place given back";
+}
+
+TEST_P(Overload, AWriteThatWaitedTooLongIsRefusedWhenItsTurnComesAndLandsOnceRetried) {
+    start({.perRestaurant = 8, .least = 8, .most = 8, .targetWaitMs = 50, .mostWaitMs = 200, .retryAfterMs = 100});
+    NetDevice a = device("a", "r1"), b = device("b", "r1"), c = device("c", "r1");
+    const auto counted = [](NetDevice &dev, const QString &id) {
+        auto batch = dev.db.batch();
+        batch.set(dev.db.doc("restaurants/r1/bills/" + id), {{"total", 10.0}});
+        batch.set(dev.db.doc("restaurants/r1/counters/bills"), {{"n", FieldValue::increment(1)}}, SetOptions::merge());
+        return batch.commit();
+    };
+    const CommitRequest raw{{Write{Write::Kind::Set, "restaurants/r1/bills/raw", {{"total", 1.0}}, false, {}}}, {}, 0};
+    QCoro::Task<void> first = counted(a, "A1");
+    QCoro::Task<void> queued;
+    QCoro::Task<std::optional<Error>> late;
+    {
+        HeldEngine held(*world->engine);
+        // A1 is on a lane, held; the restaurant's next commits wait behind it, admitted.
+        ASSERT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 1; }));
+        queued = counted(b, "B1");
+        late = commitError(c.link, raw);
+        ASSERT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 3; }));
+        waitUntil([] { return false; }, 400);
+        EXPECT_EQ(world->server->commitsShed(), 0) << "a waiting commit is only judged when its turn comes";
+    }
+    const std::optional<Error> refused = await(std::move(late));
+    ASSERT_TRUE(refused.has_value()) << "stored after waiting past the bound";
+    EXPECT_EQ(refused->code(), ErrorCode::Unavailable);
+    EXPECT_EQ(refused->retryAfterMs(), 100);
+    await(std::move(first));
+    await(std::move(queued));
+    EXPECT_GE(world->server->commitsShed(), 2) << "B1's first attempt was refused too";
+    EXPECT_EQ(b.db.unsentWriteCount(), 0);
+    EXPECT_TRUE(world->stored("restaurants/r1/bills/A1")) << "the held commit is stored: it was on its lane in time";
+    EXPECT_TRUE(world->stored("restaurants/r1/bills/B1")) << "the device's queue sent it again";
+    EXPECT_FALSE(world->stored("restaurants/r1/bills/raw"));
+    EXPECT_EQ(world->stored("restaurants/r1/counters/bills")->value("n").toLongLong(), 2) << "each write once";
     EXPECT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 0; })) << "every place given back";
 }
 
