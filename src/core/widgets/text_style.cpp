@@ -1,6 +1,7 @@
 #include "core/widgets/text_style.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/wrapping_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -24,8 +25,9 @@ QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent
 }
 
 QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone) {
-    QLabel *label = styledLabel(text, style);
-    label->setWordWrap(true);
+    auto *label = new WrappingLabel;
+    applyTextStyle(label, style);
+    label->setText(text);
     if (!tone.isEmpty()) label->setProperty("tone", tone);
     return label;
 }
