@@ -1,6 +1,7 @@
 #include "core/widgets/text_style.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/measured_label.h"
 #include "core/widgets/wrapping_label.h"
 
 #include <QFrame>
@@ -18,7 +19,7 @@ void applyTextStyle(QLabel *label, const TextStyle &style) {
 }
 
 QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent) {
-    auto *label = new QLabel(parent);
+    auto *label = new MeasuredLabel(QString(), parent);
     applyTextStyle(label, style);
     label->setText(text);
     return label;

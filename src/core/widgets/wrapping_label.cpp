@@ -9,8 +9,7 @@ constexpr size_t kKeptHeights = 8;
 
 }  // namespace
 
-WrappingLabel::WrappingLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
-    setTextFormat(Qt::PlainText);
+WrappingLabel::WrappingLabel(const QString &text, QWidget *parent) : MeasuredLabel(text, parent) {
     setWordWrap(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLabel>
+#include "core/widgets/measured_label.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 // label its height for a width many times over while a screen is first laid out, and QLabel
 // lays the whole text out again for each; this one keeps the heights already worked out for the
 // text, font and margins it has.
-class WrappingLabel : public QLabel {
+class WrappingLabel : public MeasuredLabel {
     Q_OBJECT
 public:
     explicit WrappingLabel(const QString &text = {}, QWidget *parent = nullptr);

@@ -8,6 +8,7 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/measured_label.h"
 #include "core/widgets/polished_style_sheet.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
@@ -83,7 +84,7 @@ QLabel *inReportStyle(QLabel *label, const TextStyle &style, const QColor &color
 }  // namespace
 
 QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
-    return inReportStyle(new QLabel(text, parent), style, color);
+    return inReportStyle(new MeasuredLabel(text, parent), style, color);
 }
 
 QLabel *wrappedReportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
