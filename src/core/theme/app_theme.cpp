@@ -93,8 +93,8 @@ QFrame#sheetHandle { background: %4; border-radius: 2px; min-height: 4px; max-he
 SnackBar { background: %13; border-radius: 12px; border: 1px solid %4; }
 SnackBar[tone="warning"] { background: %17; border: 1px solid %8; }
 SnackBar[tone="error"] { background: %18; border: 1px solid %7; }
-SnackBar QLabel { color: %3; }
-SnackBar QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; min-height: 32px; }
+SnackBar > QLabel { color: %3; }
+SnackBar > QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; min-height: 32px; }
 
 QWidget[navigation="rail"], QWidget[navigation="bar"] { background: %2; }
 
@@ -107,13 +107,13 @@ Pill[tone="error"] { background: %20; color: %7; }
 Pill[tone="muted"] { background: %13; color: %5; }
 
 SegmentedSwitch { background: %13; border: 1px solid %4; border-radius: 12px; }
-SegmentedSwitch QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; min-height: 28px; %10 }
-SegmentedSwitch QPushButton:checked { background: %9; color: %15; }
+SegmentedSwitch > QPushButton { background: transparent; border: none; border-radius: 10px; color: %5; padding: 8px 2px; min-height: 28px; %10 }
+SegmentedSwitch > QPushButton:checked { background: %9; color: %15; }
 
 Stepper { background: %13; border: 1px solid %4; border-radius: 12px; }
-Stepper QPushButton { background: transparent; border: none; color: %9; min-width: 44px; min-height: 44px; font-size: 20px; font-weight: 700; }
-Stepper QPushButton:disabled { color: %6; }
-Stepper QLabel { %14 }
+Stepper > QPushButton { background: transparent; border: none; color: %9; min-width: 44px; min-height: 44px; font-size: 20px; font-weight: 700; }
+Stepper > QPushButton:disabled { color: %6; }
+Stepper > QLabel { %14 }
 
 PinBoxes QLineEdit { padding: 0px; font-size: 22px; font-weight: 700; qproperty-alignment: AlignCenter; }
 

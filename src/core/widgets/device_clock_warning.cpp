@@ -3,6 +3,7 @@
 #include "core/region/current/current_region.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/icon.h"
+#include "core/widgets/wrapping_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,10 +21,8 @@ DeviceClockWarning::DeviceClockWarning(QWidget *parent) : QWidget(parent) {
     line->setSpacing(8);
     line->addWidget(Icon::label(Icon::schedule, AppColors::error(), 16, row_), 0, Qt::AlignTop);
 
-    text_ = new QLabel(row_);
+    text_ = new WrappingLabel(QString(), row_);
     text_->setObjectName(QStringLiteral("deviceClockWarningText"));
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
     line->addWidget(text_, 1);
 
     outer->addWidget(row_);

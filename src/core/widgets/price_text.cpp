@@ -3,7 +3,8 @@
 #include "core/region/current/current_region.h"
 #include "core/widgets/text_style.h"
 
-PriceText::PriceText(double amount, const TextStyle &style, QWidget *parent) : QLabel(parent), amount_(amount) {
+PriceText::PriceText(double amount, const TextStyle &style, QWidget *parent)
+    : MeasuredLabel(QString(), parent), amount_(amount) {
     applyTextStyle(this, style);
     setText(format(amount));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "core/widgets/measured_label.h"
 
 struct TextStyle;
 
 // An amount as the current region's money text ("₹1,23,457" or "AED 1,234.50").
-class PriceText : public QLabel {
+class PriceText : public MeasuredLabel {
     Q_OBJECT
 public:
     PriceText(double amount, const TextStyle &style, QWidget *parent = nullptr);

@@ -1,6 +1,8 @@
 #include "core/widgets/text_style.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/measured_label.h"
+#include "core/widgets/wrapping_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,15 +19,16 @@ void applyTextStyle(QLabel *label, const TextStyle &style) {
 }
 
 QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent) {
-    auto *label = new QLabel(parent);
+    auto *label = new MeasuredLabel(QString(), parent);
     applyTextStyle(label, style);
     label->setText(text);
     return label;
 }
 
 QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone) {
-    QLabel *label = styledLabel(text, style);
-    label->setWordWrap(true);
+    auto *label = new WrappingLabel;
+    applyTextStyle(label, style);
+    label->setText(text);
     if (!tone.isEmpty()) label->setProperty("tone", tone);
     return label;
 }

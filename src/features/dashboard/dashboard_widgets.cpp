@@ -7,6 +7,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/wrapping_label.h"
 #include "features/dashboard/dashboard_colors.h"
 #include "features/dashboard/object_names.h"
 
@@ -86,6 +87,12 @@ QColor tileColour(TileIcon icon) {
 QLabel *coloured(const QString &text, const TextStyle &style, const QColor &colour, QWidget *parent) {
     QLabel *label = styledLabel(text, style, parent);
     setTextColour(label, colour);
+    return label;
+}
+
+QLabel *inStyle(QLabel *label, const QString &text, const TextStyle &style) {
+    applyTextStyle(label, style);
+    label->setText(text);
     return label;
 }
 
@@ -175,10 +182,9 @@ QWidget *quickActionTile(const QuickTile &tile, std::function<void()> onTap, QWi
     icon->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; background: %3; border-radius: 10px; }")
                             .arg(Icon::css(24), cssColor(colour), colors::tint(colour, 36)));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *label = styledLabel(tile.label, AppTypography::bodySmall(), frame);
-    label->setAlignment(Qt::AlignCenter);
     // A long name ("Removed & Cancelled") takes a second line in a narrow tile.
-    label->setWordWrap(true);
+    QLabel *label = inStyle(new WrappingLabel(QString(), frame), tile.label, AppTypography::bodySmall());
+    label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(label);
@@ -202,8 +208,8 @@ QWidget *voidedBillRow(const Bill &bill, QWidget *parent) {
     left->addLayout(top);
     const QString reason = voidedLineOf(bill);
     if (!reason.isEmpty()) {
-        QLabel *why = mutedLabel(reason, row);
-        why->setWordWrap(true);
+        QLabel *why = inStyle(new WrappingLabel(QString(), row), reason, AppTypography::bodySmall());
+        why->setProperty("tone", QStringLiteral("muted"));
         why->setMaximumHeight(why->fontMetrics().lineSpacing() * 2 + 2);
         left->addWidget(why);
     }

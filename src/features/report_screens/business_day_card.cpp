@@ -66,10 +66,9 @@ QWidget *businessDayCard(const features::reports::BusinessDaySales &sales) {
     chips->addWidget(amountChip(QStringLiteral("Card"), sales.card), 1);
     if (text.showOther) chips->addWidget(amountChip(QStringLiteral("Other"), sales.other), 1);
     column->addLayout(chips);
-    QLabel *note = reportLabel(QStringLiteral("The figures below are CALENDAR periods — that is the basis a tax return is "
+    QLabel *note = wrappedReportLabel(QStringLiteral("The figures below are CALENDAR periods — that is the basis a tax return is "
                                               "filed on, and they are unchanged."),
                                AppTypography::bodySmall(), AppColors::textMuted());
-    note->setWordWrap(true);
     column->addWidget(note);
     return card;
 }

@@ -80,15 +80,13 @@ QWidget *creditBookReportView(const rp::ReportCreditBook &r, bool shiftScoped, c
         entryRows(column, r.notFromDrawer, region);
         column->addWidget(mutedLine(QStringLiteral("Not counted in the money totals above.")));
     }
-    QLabel *legend = reportLabel(QStringLiteral("GAVE = paid/given to the party · GOT = received from the party · "
+    QLabel *legend = wrappedReportLabel(QStringLiteral("GAVE = paid/given to the party · GOT = received from the party · "
                                                 "\"credit/goods\" rows moved no money (pay-later bill or credit purchase)."),
                                  AppTypography::bodySmall(), AppColors::textMuted());
-    legend->setWordWrap(true);
     column->addWidget(legend);
     if (shiftScoped) {
-        QLabel *shift = reportLabel(QStringLiteral("Shift totals count only cash through this till drawer — matches the Z-report."),
+        QLabel *shift = wrappedReportLabel(QStringLiteral("Shift totals count only cash through this till drawer — matches the Z-report."),
                                     AppTypography::bodySmall(), AppColors::textMuted());
-        shift->setWordWrap(true);
         column->addWidget(shift);
     }
     return card;

@@ -63,8 +63,7 @@ QWidget *overview(const std::vector<rp::ChannelReportRow> &rows, const RegionCon
         top->addWidget(reportLabel(region.money(row.sales), AppTypography::priceSmall(), AppColors::textPrimary()));
         top->addWidget(Icon::label(Icon::chevronRight, AppColors::textMuted(), 20));
         inner->addLayout(top);
-        QLabel *line = reportLabel(partnerOverviewLine(row, region), AppTypography::bodySmall(), AppColors::textSecondary());
-        line->setWordWrap(true);
+        QLabel *line = wrappedReportLabel(partnerOverviewLine(row, region), AppTypography::bodySmall(), AppColors::textSecondary());
         inner->addWidget(line);
         const QString channel = row.channel;
         card->setOnTap([onSelect, channel] { onSelect(channel); });
@@ -127,20 +126,18 @@ QWidget *detail(const rp::ChannelReportRow &row, const RegionConfig &region,
     amountRow(k, QStringLiteral("Net payout (estimate)"), region.money(row.netPayout()), true);
     c->addWidget(keeps);
 
-    QLabel *note = reportLabel(
+    QLabel *note = wrappedReportLabel(
         QStringLiteral("An estimate over this date range, counted by BILL DATE. Settings → Online Channels → Weekly "
                        "Settlements reconciles the actual weekly payout. A shift's Z-report covers the SHIFT, so a "
                        "late-night order can sit on the next day here."),
         AppTypography::bodySmall(), AppColors::textMuted());
-    note->setWordWrap(true);
     c->addWidget(note);
 
     if (row.cancelledCount > 0) {
         auto *card = new AppCard;
         auto *line = cardRow(card);
         line->addWidget(Icon::label(Icon::cancel, AppColors::error(), 20));
-        QLabel *text = reportLabel(partnerCancelledNote(row, region), AppTypography::bodyMedium(), AppColors::textPrimary());
-        text->setWordWrap(true);
+        QLabel *text = wrappedReportLabel(partnerCancelledNote(row, region), AppTypography::bodyMedium(), AppColors::textPrimary());
         line->addWidget(text, 1);
         c->addWidget(card);
     }

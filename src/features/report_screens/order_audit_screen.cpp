@@ -61,9 +61,8 @@ QWidget *message(Icon::Name icon, const QString &title, const QString &body, std
     heading->setAlignment(Qt::AlignCenter);
     heading->setObjectName(QStringLiteral("orderAudit.message.title"));
     column->addWidget(heading);
-    QLabel *text = reportLabel(body, AppTypography::bodySmall(), AppColors::textSecondary());
+    QLabel *text = wrappedReportLabel(body, AppTypography::bodySmall(), AppColors::textSecondary());
     text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
     column->addWidget(text);
     column->addStretch(1);
     return box;

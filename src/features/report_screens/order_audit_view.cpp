@@ -31,17 +31,14 @@ QWidget *orderAuditRow(const features::cashier::OrderEdit &edit, const QString &
                              QStringLiteral(" background: %1; border-radius: 6px; padding: 1px 6px;").arg(cssColor(tint)));
         line->addWidget(badge, 0, Qt::AlignTop);
     }
-    QLabel *what = reportLabel(texts.text, AppTypography::bodyMedium(), AppColors::textPrimary());
-    what->setWordWrap(true);
+    QLabel *what = wrappedReportLabel(texts.text, AppTypography::bodyMedium(), AppColors::textPrimary());
     line->addWidget(what, 1, Qt::AlignTop);
     line->addWidget(reportLabel(region.money(texts.amount), AppTypography::bodyMedium(), AppColors::textPrimary()), 0,
                     Qt::AlignTop);
     column->addLayout(line);
-    QLabel *detail = reportLabel(texts.detail, sized(AppTypography::bodySmall(), 10.5), AppColors::textSecondary());
-    detail->setWordWrap(true);
+    QLabel *detail = wrappedReportLabel(texts.detail, sized(AppTypography::bodySmall(), 10.5), AppColors::textSecondary());
     column->addWidget(detail);
-    QLabel *reason = reportLabel(texts.reason, sized(AppTypography::bodySmall(), 11), AppColors::warning());
-    reason->setWordWrap(true);
+    QLabel *reason = wrappedReportLabel(texts.reason, sized(AppTypography::bodySmall(), 11), AppColors::warning());
     column->addWidget(reason);
     return card;
 }
@@ -53,9 +50,8 @@ QWidget *auditSectionBlock(const state::AsyncValue<std::vector<features::cashier
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (edits.hasError()) {
-        QLabel *error = reportLabel(QStringLiteral("Could not load the audit: ") + edits.errorText(),
+        QLabel *error = wrappedReportLabel(QStringLiteral("Could not load the audit: ") + edits.errorText(),
                                     AppTypography::bodySmall(), AppColors::error());
-        error->setWordWrap(true);
         error->setObjectName(names::kAuditMessage);
         column->addWidget(error);
         return block;

@@ -8,9 +8,11 @@
 #include "core/theme/icon.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/measured_label.h"
 #include "core/widgets/polished_style_sheet.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/wrapping_label.h"
 #include "features/report_screens/reports_screen_model.h"
 
 #include <QFrame>
@@ -82,7 +84,11 @@ QLabel *inReportStyle(QLabel *label, const TextStyle &style, const QColor &color
 }  // namespace
 
 QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
-    return inReportStyle(new QLabel(text, parent), style, color);
+    return inReportStyle(new MeasuredLabel(text, parent), style, color);
+}
+
+QLabel *wrappedReportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent) {
+    return inReportStyle(new WrappingLabel(text, parent), style, color);
 }
 
 QLabel *elidedReportLabel(const QString &text, const TextStyle &style, const QColor &color) {
@@ -173,18 +179,15 @@ QWidget *emptyStateCard(const QString &text, const QString &note) {
     title->setObjectName(QStringLiteral("report.empty"));
     column->addWidget(title);
     if (!note.isEmpty()) {
-        QLabel *small = reportLabel(note, AppTypography::bodySmall(), AppColors::textMuted());
+        QLabel *small = wrappedReportLabel(note, AppTypography::bodySmall(), AppColors::textMuted());
         small->setAlignment(Qt::AlignCenter);
-        small->setWordWrap(true);
         column->addWidget(small);
     }
     return card;
 }
 
 QWidget *mutedLine(const QString &text) {
-    QLabel *line = reportLabel(text, AppTypography::bodySmall(), AppColors::textSecondary());
-    line->setWordWrap(true);
-    return line;
+    return wrappedReportLabel(text, AppTypography::bodySmall(), AppColors::textSecondary());
 }
 
 QWidget *pairRow(QWidget *left, QWidget *right) {
@@ -450,19 +453,16 @@ QWidget *billingCounterSection(const features::reports::BillingCounterReport &re
         rows->addLayout(line);
         rows->addWidget(new FillBar(rowTexts.fill, AppColors::neonGreen(), 5));
         rows->addWidget(reportLabel(rowTexts.summary, sized(AppTypography::bodySmall(), 11), AppColors::textSecondary()));
-        QLabel *payments = reportLabel(rowTexts.payments, sized(AppTypography::bodySmall(), 10.5), AppColors::textMuted());
-        payments->setWordWrap(true);
+        QLabel *payments = wrappedReportLabel(rowTexts.payments, sized(AppTypography::bodySmall(), 10.5), AppColors::textMuted());
         rows->addWidget(payments);
         if (!rowTexts.exceptions.isEmpty()) {
-            QLabel *exceptions = reportLabel(rowTexts.exceptions, sized(AppTypography::bodySmall(), 10.5), AppColors::warning());
-            exceptions->setWordWrap(true);
+            QLabel *exceptions = wrappedReportLabel(rowTexts.exceptions, sized(AppTypography::bodySmall(), 10.5), AppColors::warning());
             rows->addWidget(exceptions);
         }
         column->addWidget(card);
     }
     if (!texts.footnote.isEmpty()) {
-        QLabel *note = reportLabel(texts.footnote, sized(AppTypography::bodySmall(), 10.5), AppColors::textMuted());
-        note->setWordWrap(true);
+        QLabel *note = wrappedReportLabel(texts.footnote, sized(AppTypography::bodySmall(), 10.5), AppColors::textMuted());
         note->setObjectName(QStringLiteral("reports.billingCounterFootnote"));
         column->addWidget(note);
     }

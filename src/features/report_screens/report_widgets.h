@@ -16,6 +16,8 @@ namespace features::report_screens {
 
 // A label in `style` coloured `color`, plain text.
 QLabel *reportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent = nullptr);
+// The same wrapping onto lines.
+QLabel *wrappedReportLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent = nullptr);
 // The same on one line cut with an ellipsis, the whole text in its tooltip.
 QLabel *elidedReportLabel(const QString &text, const TextStyle &style, const QColor &color);
 // `style` at another size and, when given, weight.

@@ -325,9 +325,9 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     column->addWidget(new DeviceClockWarning);
     column->addWidget(new features::local_data::BillFreshnessLine(container_));
     auto *header = new QHBoxLayout;
-    page.title = styledLabel(QString(), AppTypography::headingMedium());
+    // A long section name on a phone takes a second line.
+    page.title = wrappedLabel(QString(), AppTypography::headingMedium());
     page.title->setObjectName(names::kSectionTitle);
-    page.title->setWordWrap(true);  // a long section name on a phone takes a second line
     header->addWidget(page.title, 1);
     auto *print = new IconButton(Icon::print, QStringLiteral("Print report"), [this] { printSection(); });
     print->setObjectName(names::kPrint);

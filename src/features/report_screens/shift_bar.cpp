@@ -66,9 +66,8 @@ ShiftBar::ShiftBar(state::ProviderContainer &container, QWidget *parent) : QWidg
         return button;
     });
     column->addWidget(scroll);
-    notice_ = reportLabel(QString(), AppTypography::bodySmall(), AppColors::textSecondary());
+    notice_ = wrappedReportLabel(QString(), AppTypography::bodySmall(), AppColors::textSecondary());
     notice_->setObjectName(names::kScopeNotice);
-    notice_->setWordWrap(true);
     column->addWidget(notice_);
     watcher_ = new state::ProviderWatcher(this, [this] { refresh(); }, container);
     watcher_->rebuild();

@@ -106,15 +106,13 @@ QWidget *vatSummaryView(const state::AsyncValue<rp::VatReportData> &vat, const R
     line->addWidget(net);
     column->addLayout(line);
     if (v.inputIncomplete) {
-        QLabel *warning = reportLabel(QStringLiteral("Input ") + tax + QStringLiteral(" could not be loaded — net is incomplete"),
+        QLabel *warning = wrappedReportLabel(QStringLiteral("Input ") + tax + QStringLiteral(" could not be loaded — net is incomplete"),
                                       AppTypography::bodySmall(), AppColors::error());
         warning->setObjectName(QStringLiteral("reports.vat.incomplete"));
-        warning->setWordWrap(true);
         column->addWidget(warning);
     }
-    QLabel *note = reportLabel(QStringLiteral("Output from billed sales · input from recorded purchases. Use for the filing period totals."),
+    QLabel *note = wrappedReportLabel(QStringLiteral("Output from billed sales · input from recorded purchases. Use for the filing period totals."),
                                AppTypography::bodySmall(), AppColors::textMuted());
-    note->setWordWrap(true);
     column->addWidget(note);
     return card;
 }

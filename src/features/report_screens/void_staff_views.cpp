@@ -41,8 +41,7 @@ QWidget *billEntry(const Bill &bill, bool late, const RegionConfig &region) {
     line->addWidget(number, 1);
     line->addWidget(reportLabel(region.money(bill.total), bold, late ? kAmber : kRed));
     column->addLayout(line);
-    QLabel *detail = reportLabel(voidedBillLine(bill, late), AppTypography::bodySmall(), AppColors::textSecondary());
-    detail->setWordWrap(true);
+    QLabel *detail = wrappedReportLabel(voidedBillLine(bill, late), AppTypography::bodySmall(), AppColors::textSecondary());
     column->addWidget(detail);
     return entry;
 }
@@ -53,9 +52,8 @@ QWidget *groupCard(const std::vector<Row> &rows, QString Row::*key, const rp::Vo
     QVBoxLayout *column = cardColumn(card);
     for (const Row &row : rows) {
         auto *line = new QHBoxLayout;
-        QLabel *label = reportLabel(row.*key + QStringLiteral("  (") + QString::number(row.count) + QLatin1Char(')'),
+        QLabel *label = wrappedReportLabel(row.*key + QStringLiteral("  (") + QString::number(row.count) + QLatin1Char(')'),
                                     AppTypography::bodyMedium(), AppColors::textPrimary());
-        label->setWordWrap(true);
         line->addWidget(label, 1);
         line->addWidget(reportLabel(region.money(row.amount), AppTypography::bodyMedium(), AppColors::textPrimary()));
         column->addLayout(line);
@@ -127,8 +125,7 @@ QWidget *voidReportSection(const rp::VoidReportData &d, const RegionConfig &regi
                        QStringLiteral(" — NOT in the Cancelled bills / Value below, which cover what was RUNG in this "
                                       "period. They ARE counted in Why and Who.");
         if (d.lateHiddenCount() >= 1) note += QStringLiteral(" Showing the %1 most recent.").arg(d.shownLateBills.size());
-        QLabel *noteLabel = reportLabel(note, AppTypography::bodySmall(), AppColors::textSecondary());
-        noteLabel->setWordWrap(true);
+        QLabel *noteLabel = wrappedReportLabel(note, AppTypography::bodySmall(), AppColors::textSecondary());
         rows->addWidget(noteLabel);
         for (const auto &bill : d.shownLateBills) rows->addWidget(billEntry(*bill, true, region));
         column->addWidget(card);
@@ -154,11 +151,10 @@ QWidget *voidReportSection(const rp::VoidReportData &d, const RegionConfig &regi
     QVBoxLayout *rows = cardColumn(card);
     for (const auto &bill : d.shownBills) rows->addWidget(billEntry(*bill, false, region));
     if (d.hiddenCount() > 0) {
-        QLabel *more = reportLabel(countOf(d.hiddenCount(), QStringLiteral("older cancelled bill")) +
+        QLabel *more = wrappedReportLabel(countOf(d.hiddenCount(), QStringLiteral("older cancelled bill")) +
                                        QStringLiteral(" not listed — the totals above still include them. Narrow the "
                                                       "dates to see them."),
                                    AppTypography::bodySmall(), AppColors::textMuted());
-        more->setWordWrap(true);
         rows->addWidget(more);
     }
     column->addWidget(card);
@@ -188,8 +184,7 @@ QWidget *staffSalesSection(const rp::CashierReportData &report, const RegionConf
         rows->addLayout(line);
         rows->addWidget(new FillBar(t.fill, AppColors::neonGreen(), 5));
         rows->addWidget(reportLabel(t.summary, sized(AppTypography::bodySmall(), 11), AppColors::textSecondary()));
-        QLabel *payments = reportLabel(t.payments, sized(AppTypography::bodySmall(), 10.5), AppColors::textMuted());
-        payments->setWordWrap(true);
+        QLabel *payments = wrappedReportLabel(t.payments, sized(AppTypography::bodySmall(), 10.5), AppColors::textMuted());
         rows->addWidget(payments);
         if (!t.exceptions.isEmpty())
             rows->addWidget(reportLabel(t.exceptions, sized(AppTypography::bodySmall(), 10.5), kAmber));

@@ -36,4 +36,16 @@ TEST(Icon, APixmapDrawsTheGlyphInItsColourAndALabelKeepsItsSize) {
     EXPECT_EQ(label->text(), Icon::glyph(Icon::settings));
 }
 
+// An icon is drawn once for its glyph, colour and size; another of any of them is drawn afresh.
+TEST(Icon, AnIconIsKeptForItsGlyphColourAndSize) {
+    const auto normal = [](const QIcon &icon, int side) { return icon.pixmap(side).toImage(); };
+    const QIcon first = Icon::icon(Icon::add, AppColors::error(), 24);
+    EXPECT_EQ(Icon::icon(Icon::add, AppColors::error(), 24).cacheKey(), first.cacheKey());
+    EXPECT_NE(normal(Icon::icon(Icon::remove, AppColors::error(), 24), 24), normal(first, 24));
+    EXPECT_NE(normal(Icon::icon(Icon::add, AppColors::textPrimary(), 24), 24), normal(first, 24));
+    EXPECT_EQ(Icon::icon(Icon::add, AppColors::error(), 18).pixmap(18).size(), QSize(18, 18));
+    // The disabled look stays muted.
+    EXPECT_EQ(QColor(first.pixmap(24, QIcon::Disabled).toImage().pixel(12, 12)).rgb(), AppColors::textMuted().rgb());
+}
+
 }  // namespace

@@ -1,0 +1,58 @@
+#include "core/widgets/wrapping_label.h"
+
+#include <QFont>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLong = QStringLiteral("This device's clock is set to +00:00, but the shop keeps +05:30. Bills would carry the wrong time.");
+
+// The height a plain word-wrapped QLabel of the same text, font and margins gives.
+int qlabelHeight(const WrappingLabel &like, int width) {
+    QLabel label(like.text());
+    label.setTextFormat(Qt::PlainText);
+    label.setWordWrap(like.wordWrap());
+    label.setFont(like.font());
+    label.setContentsMargins(like.contentsMargins());
+    label.setMargin(like.margin());
+    label.setIndent(like.indent());
+    return label.heightForWidth(width);
+}
+
+TEST(WrappingLabel, GivesAQLabelsHeightForEveryWidthAskedAgainOrNot) {
+    WrappingLabel label(kLong);
+    // More widths than it keeps, some asked again after others pushed them out.
+    for (const int width : {60, 120, 300, 120, 900, 61, 62, 63, 64, 65, 66, 60, 2000, 0, 120})
+        EXPECT_EQ(label.heightForWidth(width), qlabelHeight(label, width)) << width;
+    EXPECT_GT(label.heightForWidth(60), label.heightForWidth(900));
+}
+
+TEST(WrappingLabel, WorksTheHeightOutAfreshWhenWhatItDependsOnChanges) {
+    struct Case {
+        const char *what;
+        std::function<void(WrappingLabel &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"text", [](WrappingLabel &l) { l.setText(kLong + QStringLiteral(" ") + kLong); }},
+        {"font", [](WrappingLabel &l) {
+             QFont f = l.font();
+             f.setPixelSize(30);
+             l.setFont(f);
+         }},
+        {"contents margins", [](WrappingLabel &l) { l.setContentsMargins(40, 12, 40, 12); }},
+        {"margin", [](WrappingLabel &l) { l.setMargin(20); }},
+        {"indent", [](WrappingLabel &l) { l.setIndent(50); }},
+        {"word wrap off", [](WrappingLabel &l) { l.setWordWrap(false); }},
+    };
+    for (const Case &c : cases) {
+        WrappingLabel label(kLong);
+        const int before = label.heightForWidth(200);
+        c.change(label);
+        EXPECT_EQ(label.heightForWidth(200), qlabelHeight(label, 200)) << c.what;
+        EXPECT_NE(label.heightForWidth(200), before) << c.what;
+    }
+}
+
+}  // namespace
