@@ -1,6 +1,5 @@
 #include "features/settings/bill_settings_screen.h"
 
-#include "features/help/demo_help_button.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -9,6 +8,7 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
+#include "features/help/demo_help_button.h"
 #include "features/settings/bill_settings_model.h"
 #include "features/settings/billing_counters_card.h"
 #include "features/settings/counter_services.h"
@@ -126,7 +126,8 @@ void BillSettingsScreen::save() {
 void BillSettingsScreen::setSwitch(bool quickBill, bool on) {
     widgets::start(this, QStringLiteral("Settings"), [this, quickBill, on]() -> QCoro::Task<> {
         auto &notifier = watcher_->notifier(settingsProvider);
-        auto storing = quickBill ? notifier.setQuickBill(on) : notifier.setFastAddCashier(on);
+        auto storing =
+            notifier.setSwitch(quickBill ? &RestaurantSettings::quickBill : &RestaurantSettings::fastAddCashier, on);
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         const QString name = quickBill ? QStringLiteral("Quick Bill") : QStringLiteral("Fast Add");
         showToast(this,
