@@ -231,14 +231,8 @@ state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions
             return col->where(kOpenedAt, cloud::Op::GreaterOrEqual, stamp(windowStart(DateTime::now())));
         },
         [](const waiter::LiveResult &r) {
-            std::vector<CashSession> list;
-            for (const auto &doc : r.snapshot.docs()) {
-                try {
-                    list.push_back(CashSession::fromMap(doc.data()));
-                } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), utils::errorText(e)));
-                }
-            }
+            std::vector<CashSession> list =
+                readableRecords<CashSession>(r.snapshot.docs(), QStringLiteral("[CashSession] skip %1: %2"));
             std::stable_sort(list.begin(), list.end(),
                              [](const CashSession &a, const CashSession &b) { return a.openedAt.isAfter(b.openedAt); });
             return list;
@@ -254,14 +248,8 @@ state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses()
             return col->where(kDate, cloud::Op::GreaterOrEqual, consolidationKey(DateTime::now()));
         },
         [](const waiter::LiveResult &r) {
-            std::vector<DayClose> list;
-            for (const auto &doc : r.snapshot.docs()) {
-                try {
-                    list.push_back(DayClose::fromMap(doc.data()));
-                } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip dayclose %1: %2").arg(doc.id(), utils::errorText(e)));
-                }
-            }
+            std::vector<DayClose> list =
+                readableRecords<DayClose>(r.snapshot.docs(), QStringLiteral("[CashSession] skip dayclose %1: %2"));
             std::stable_sort(list.begin(), list.end(),
                              [](const DayClose &a, const DayClose &b) { return a.closedAt.isAfter(b.closedAt); });
             return list;
