@@ -1,5 +1,6 @@
 #include "features/settings/bill_settings_screen.h"
 
+#include "features/help/demo_help_button.h"
 #include "core/router/route_session.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_typography.h"
@@ -8,7 +9,6 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
-#include "features/help/demo_help_button.h"
 #include "features/settings/bill_settings_model.h"
 #include "features/settings/billing_counters_card.h"
 #include "features/settings/counter_services.h"

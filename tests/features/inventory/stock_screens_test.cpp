@@ -8,10 +8,10 @@
 #include "features/inventory/qty_sheet.h"
 #include "features/inventory/stock_request_screen.h"
 
-#include "core/printer/printer_providers.h"
-#include "core/printer/printer_service_notifier.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
+#include "core/printer/printer_providers.h"
+#include "core/printer/printer_service_notifier.h"
 #include "platform/share_sheet.h"
 #include "support/loopback_printer.h"
 #include "support/pdf_reader.h"
@@ -67,15 +67,15 @@ protected:
     void begin(InventoryRequests requests = {}, std::vector<state::Override> more = {}) {
         more.push_back(inventoryRequestsProvider.overrideWith(
             [requests](state::Ref &) { return state::Stream<InventoryRequests>::value(requests); }));
-        more.push_back(inventoryCloudProvider.overrideWithValue(
-            InventoryCloud{[this](std::vector<InventoryRequest> sent) -> QCoro::Task<RequestsSent> {
-                               submitted = sent;
-                               co_return sendAnswer;
-                           },
-                           [this](QString id, QString status) -> QCoro::Task<RequestClaim> {
-                               answered.push_back(id + QLatin1Char('=') + status);
-                               co_return claimAnswer;
-                           }}));
+        more.push_back(inventoryCloudProvider.overrideWithValue(InventoryCloud{
+            [this](std::vector<InventoryRequest> sent) -> QCoro::Task<RequestsSent> {
+                submitted = sent;
+                co_return sendAnswer;
+            },
+            [this](QString id, QString status) -> QCoro::Task<RequestClaim> {
+                answered.push_back(id + QLatin1Char('=') + status);
+                co_return claimAnswer;
+            }}));
         start(RestaurantSettings{.restaurantName = "Spice"}, std::move(more));
     }
     void type(const QString &fieldName, const QString &text) {
@@ -206,8 +206,9 @@ TEST_F(StockScreens, ItemFormChipsStayWhileTheSettingsChangeAroundThem) {
     EXPECT_EQ(find<AppTextField>("itemForm.name")->text(), QStringLiteral("Paneer"));
     // "New" still closes the row.
     QList<QPushButton *> chips = find<QWidget>("itemForm.categories")->findChildren<QPushButton *>();
-    std::sort(chips.begin(), chips.end(),
-              [](QPushButton *a, QPushButton *b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+    std::sort(chips.begin(), chips.end(), [](QPushButton *a, QPushButton *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
     ASSERT_FALSE(chips.isEmpty());
     EXPECT_EQ(chips.back()->objectName(), QStringLiteral("itemForm.newCategory"));
 }
