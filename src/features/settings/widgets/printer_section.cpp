@@ -411,14 +411,10 @@ QWidget *PrinterSection::devicesCard(const PrinterState &state) {
 
 void PrinterSection::chooseSystemPrinter() {
     widgets::start(this, QStringLiteral("Printer"), [this]() -> QCoro::Task<> {
-        auto listing = watcher_->notifier(printerServiceProvider).listUsbPrinters();
-        const QStringList names = co_await widgets::bound(this, std::move(listing));
-        if (names.isEmpty()) {
-            showSnack(this, QStringLiteral("No printers found. Install your printer in Windows first (Settings → "
-                                           "Bluetooth & devices → Printers)."));
-            co_return;
-        }
-        auto picking = PrinterListDialog::pick(this, QStringLiteral("Choose printer"), names);
+        auto picking = PrinterListDialog::pickInstalled(
+            this, watcher_->notifier(printerServiceProvider), QStringLiteral("Choose printer"),
+            QStringLiteral("No printers found. Install your printer in Windows first (Settings → Bluetooth & devices "
+                           "→ Printers)."));
         const std::optional<QString> name = co_await widgets::bound(this, std::move(picking));
         if (!name) co_return;
         auto connecting = watcher_->notifier(printerServiceProvider).connectUsbPrinter(*name);
