@@ -154,22 +154,8 @@ QCoro::Task<utils::Result<>> AuthNotifier::login(QString name, QString phone) {
     session.loginTime = DateTime::now();
     session.activeBusinessId = business;
     session.country = country;
-    publish(session);
-
-    using namespace session_box;
-    std::vector<session_box::Step> steps{{kPhone, phone},
-                                         {kName, name},
-                                         {kUid, uid},
-                                         {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
-                                         {kRole, QStringLiteral("admin")},
-                                         {kAllowedScreens, std::nullopt},
-                                         {kCountry, country},
-                                         {kStaffId, std::nullopt},
-                                         {kActiveBusinessId, business}};
-    auto storing = store(std::move(steps));
-    co_await storing;
-    auto seeding = services_.device->seedCountry(country);
-    co_await seeding;
+    auto starting = startSession(session);
+    co_await starting;
 
     if (auto cloud = services_.documents) {
         async::fireAndForget(cloud->mergeDocument(QStringLiteral("users/%1").arg(uid),
@@ -186,6 +172,14 @@ QCoro::Task<utils::Result<>> AuthNotifier::login(QString name, QString phone) {
                              QStringLiteral("Auth"));
     }
     co_return utils::Result<>();
+}
+
+QCoro::Task<void> AuthNotifier::startSession(AuthSession session) {
+    publish(session);
+    auto storing = store(session_box::stepsOf(session));
+    co_await storing;
+    auto seeding = services_.device->seedCountry(session.country);
+    co_await seeding;
 }
 
 QCoro::Task<QString> AuthNotifier::resolveBusinessOnLogin(QString uid) {
@@ -228,23 +222,8 @@ QCoro::Task<void> AuthNotifier::loginAsStaff(std::optional<QStringList> allowedS
     const QString business = businessId.trimmed();
     const QString country = loginCountry_();
     AuthSession session{phone, name, restaurantUid, DateTime::now(), role, staffId, business, country, allowedScreens};
-    publish(session);
-
-    using namespace session_box;
-    std::vector<session_box::Step> steps{
-        {kPhone, phone},
-        {kName, name},
-        {kUid, restaurantUid},
-        {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
-        {kRole, role},
-        {kStaffId, staffId},
-        {kCountry, country},
-        {kActiveBusinessId, business},
-        {kAllowedScreens, allowedScreens ? std::optional<box::Value>(*allowedScreens) : std::nullopt}};
-    auto storing = store(std::move(steps));
-    co_await storing;
-    auto seeding = services_.device->seedCountry(country);
-    co_await seeding;
+    auto starting = startSession(std::move(session));
+    co_await starting;
 }
 
 QCoro::Task<void> AuthNotifier::loginAsWindowsAdmin(QString businessId, QString country, QString name, QString uid) {
@@ -257,22 +236,8 @@ QCoro::Task<void> AuthNotifier::loginAsWindowsAdmin(QString businessId, QString 
     session.loginTime = DateTime::now();
     session.activeBusinessId = business;
     session.country = chosen;
-    publish(session);
-
-    using namespace session_box;
-    std::vector<session_box::Step> steps{{kPhone, QString()},
-                                         {kName, name},
-                                         {kUid, uid},
-                                         {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
-                                         {kRole, QStringLiteral("admin")},
-                                         {kAllowedScreens, std::nullopt},
-                                         {kStaffId, std::nullopt},
-                                         {kCountry, chosen},
-                                         {kActiveBusinessId, business}};
-    auto storing = store(std::move(steps));
-    co_await storing;
-    auto seeding = services_.device->seedCountry(chosen);
-    co_await seeding;
+    auto starting = startSession(std::move(session));
+    co_await starting;
 }
 
 QCoro::Task<void> AuthNotifier::setActiveBusiness(QString businessId) {

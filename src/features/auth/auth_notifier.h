@@ -83,6 +83,8 @@ private:
     static QCoro::Task<void> clearStale(SessionServices services);
     // Writes the steps to the session box; a failure stops them and is logged.
     QCoro::Task<void> store(std::vector<std::pair<const char *, std::optional<box::Value>>> steps);
+    // Publishes the signed-in session, stores it whole and seeds the settings' country from it.
+    QCoro::Task<void> startSession(AuthSession session);
     QCoro::Task<QString> resolveBusinessOnLogin(QString uid);
     QCoro::Task<QString> lastBusinessOf(QString uid);
     // The owner's business of this device in the cloud; not awaited by the switch.

@@ -115,4 +115,19 @@ QCoro::Task<void> write(box::UntypedBox &box, std::vector<Step> steps) {
     }
 }
 
+std::vector<Step> stepsOf(const AuthSession &session) {
+    const auto optional = [](const auto &value) {
+        return value ? std::optional<box::Value>(*value) : std::optional<box::Value>();
+    };
+    return {{kPhone, session.phone},
+            {kName, session.name},
+            {kUid, session.uid},
+            {kLoginTime, session.loginTime.millisecondsSinceEpoch()},
+            {kRole, session.role},
+            {kStaffId, optional(session.staffId)},
+            {kCountry, session.country},
+            {kActiveBusinessId, session.activeBusinessId},
+            {kAllowedScreens, optional(session.allowedScreens)}};
+}
+
 }  // namespace session_box

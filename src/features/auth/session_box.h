@@ -32,6 +32,9 @@ std::optional<AuthSession> read(const box::UntypedBox &box);
 // One step of a session write: a value to put, or none to delete the key.
 using Step = std::pair<const char *, std::optional<box::Value>>;
 
+// The steps that store `session` whole; a missing staff id or screen list deletes its key.
+std::vector<Step> stepsOf(const AuthSession &session);
+
 // The steps in order; the first failure stops the rest and is logged, never thrown.
 QCoro::Task<void> write(box::UntypedBox &box, std::vector<Step> steps);
 

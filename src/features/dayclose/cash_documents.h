@@ -4,6 +4,8 @@
 // locks in the device's cloud, and the read of the open shifts.
 
 #include "cloud/client/firestore.h"
+#include "core/utils/log.h"
+#include "core/utils/result.h"
 #include "models/cash_session.h"
 
 #include <QCoroTask>
@@ -34,6 +36,21 @@ private:
 
     cloud::Firestore db_;
 };
+
+// The records of the documents, in their order; one that does not read is logged with `skipped`
+// ("… %1: %2", the document's id and the error) and left out.
+template <typename Record, typename Docs>
+std::vector<Record> readableRecords(const Docs &docs, const QString &skipped) {
+    std::vector<Record> records;
+    for (const auto &doc : docs) {
+        try {
+            records.push_back(Record::fromMap(doc.data()));
+        } catch (...) {
+            logLine(skipped.arg(doc.id(), utils::currentCause()));
+        }
+    }
+    return records;
+}
 
 // The open shifts (at most `limit`); a document that cannot be read stands as a placeholder
 // open shift of counter 1. A failed query throws.

@@ -2,6 +2,7 @@
 
 #include "core/utils/log.h"
 #include "core/utils/result.h"
+#include "features/dayclose/cash_documents.h"
 #include "features/dayclose/cash_session_service.h"
 #include "features/dayclose/session_figures.h"
 
@@ -22,6 +23,27 @@ QString errorOf(std::exception_ptr error) {
     }
 }
 
+// The newest records of `col` by `orderField`, each read from its map; one that does not read
+// is skipped, a failed query reads as none. `tag` names them in the log.
+template <typename Record>
+QCoro::Task<std::vector<Record>> newestRecords(cloud::CollectionReference col, QString orderField, QString tag) {
+    std::vector<Record> records;
+    std::exception_ptr failure;
+    try {
+        auto query = col.orderBy(orderField, cloud::Desc).limit(kHistoryLimit).get();
+        const cloud::QuerySnapshot snap = co_await query;
+        records =
+            detail::readableRecords<Record>(snap.docs(), QLatin1Char('[') + tag + QStringLiteral("] %1 skipped: %2"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logLine(QStringLiteral("[%1] load failed: %2").arg(tag, errorOf(failure)));
+        co_return {};
+    }
+    co_return records;
+}
+
 QCoro::Task<std::optional<CashSession>> readShift(cloud::DocumentReference ref) {
     try {
         auto reading = ref.get();
@@ -37,53 +59,18 @@ QCoro::Task<std::optional<CashSession>> readShift(cloud::DocumentReference ref) 
 
 QCoro::Task<std::vector<DayClose>> CashSessionService::loadDayCloseHistory() const {
     const auto col = docs_.dayCloses();
-    std::vector<DayClose> days;
-    if (!col) co_return days;
-    std::exception_ptr failure;
-    try {
-        auto query = col->orderBy(QStringLiteral("date"), cloud::Desc).limit(kHistoryLimit).get();
-        const cloud::QuerySnapshot snap = co_await query;
-        for (const auto &doc : snap.docs()) {
-            try {
-                days.push_back(DayClose::fromMap(doc.data()));
-            } catch (...) {
-                logLine(QStringLiteral("[DayCloseHistory] %1 skipped: %2").arg(doc.id(), utils::currentCause()));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        logLine(QStringLiteral("[DayCloseHistory] load failed: %1").arg(errorOf(failure)));
-        co_return {};
-    }
+    if (!col) co_return {};
+    auto loading = newestRecords<DayClose>(*col, QStringLiteral("date"), QStringLiteral("DayCloseHistory"));
+    std::vector<DayClose> days = co_await loading;
     sortDayCloses(days);
     co_return days;
 }
 
 QCoro::Task<std::vector<CashSession>> CashSessionService::loadZHistory() const {
     const auto col = docs_.sessions();
-    std::vector<CashSession> sessions;
-    if (!col) co_return sessions;
-    std::exception_ptr failure;
-    try {
-        auto query = col->orderBy(QStringLiteral("openedAt"), cloud::Desc).limit(kHistoryLimit).get();
-        const cloud::QuerySnapshot snap = co_await query;
-        for (const auto &doc : snap.docs()) {
-            try {
-                sessions.push_back(CashSession::fromMap(doc.data()));
-            } catch (...) {
-                logLine(QStringLiteral("[ZHistory] %1 skipped: %2").arg(doc.id(), utils::currentCause()));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        logLine(QStringLiteral("[ZHistory] load failed: %1").arg(errorOf(failure)));
-        co_return {};
-    }
-    co_return closedShifts(std::move(sessions));
+    if (!col) co_return {};
+    auto loading = newestRecords<CashSession>(*col, QStringLiteral("openedAt"), QStringLiteral("ZHistory"));
+    co_return closedShifts(co_await loading);
 }
 
 QCoro::Task<std::vector<CashSession>> CashSessionService::loadShifts(QStringList sessionIds) const {

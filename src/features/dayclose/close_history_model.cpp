@@ -97,12 +97,6 @@ ZReportInputs dayReportInputs(const DayClose &day, const std::vector<CashSession
     const DayClose filled = day.withTillFrom(shifts);
     ZReportInputs in;
     in.session = filled.toSyntheticSession();
-    in.codSales = filled.codSales;
-    in.creditSales = filled.creditSales;
-    in.aggregatorSales = filled.aggregatorSales;
-    in.discounts = filled.discounts;
-    in.billCount = filled.billCount;
-    in.voidCount = filled.voidCount;
     in.isDayReport = true;
     in.shiftCount = filled.shiftCount;
     in.data = std::move(data);
@@ -112,12 +106,6 @@ ZReportInputs dayReportInputs(const DayClose &day, const std::vector<CashSession
 ZReportInputs shiftReportInputs(const CashSession &session, ZReportData data) {
     ZReportInputs in;
     in.session = session;
-    in.codSales = session.codSales;
-    in.creditSales = session.creditSales;
-    in.aggregatorSales = session.aggregatorSales;
-    in.discounts = session.discounts;
-    in.billCount = session.billCount;
-    in.voidCount = session.voidCount;
     in.data = std::move(data);
     return in;
 }

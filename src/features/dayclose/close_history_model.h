@@ -46,14 +46,9 @@ inline const QString kNoClosedShiftsText =
 
 // ---- what a tap hands to the Z report screen --------------------------------------------------
 
+// The shift (or the whole day as one shift) carries every sales figure the report shows.
 struct ZReportInputs {
     CashSession session;
-    double codSales = 0;
-    double creditSales = 0;
-    KeyedAmounts<double> aggregatorSales;
-    double discounts = 0;
-    int64_t billCount = 0;
-    int64_t voidCount = 0;
     bool isDayReport = false;
     int64_t shiftCount = 0;
     ZReportData data;

@@ -17,10 +17,10 @@
 #include "features/dayclose/purchase_bills_provider.h"
 #include "features/dayclose/shift_close_model.h"
 #include "features/dayclose/unbilled_orders_model.h"
+#include "features/dayclose/z_report_model.h"
 #include "features/settings/settings_notifier.h"
 #include "features/waiter/live/live_order_providers.h"
 #include "features/whatsapp/whatsapp_phone.h"
-#include "features/whatsapp/whatsapp_texts.h"
 
 #include <QPointer>
 
@@ -52,10 +52,7 @@ void sendToOwner(DayCloseUi *ui, const RestaurantSettings &settings, bool wanted
     if (!wanted || !settings.waTillAutoOpen) return;
     if (whatsapp::normalizeWhatsAppPhone(settings.ownerWhatsapp, RegionConfig::fromCountry(settings.country)).isEmpty())
         return;
-    whatsapp::ZReportExtras extras{in.voidCount, in.codSales, in.creditSales, in.discounts};
-    ui->openWhatsApp(settings.ownerWhatsapp,
-                     whatsapp::buildZReportText(in.aggregatorSales, in.billCount, in.data, in.session, settings, extras,
-                                                in.isDayReport, int(in.shiftCount)));
+    ui->openWhatsApp(settings.ownerWhatsapp, zReportText(in, settings));
 }
 
 // Clears a locked count after a recount was chosen; the shift stays open.

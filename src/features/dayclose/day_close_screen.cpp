@@ -51,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace features::dayclose {
 
@@ -64,6 +65,12 @@ template <typename T>
 std::vector<T> listOf(const state::AsyncValue<std::vector<T>> &value) {
     const std::vector<T> *list = value.latestOrNull();
     return list ? *list : std::vector<T>{};
+}
+
+// Runs `changed` on every change of `provider`, whatever its value.
+template <typename V>
+void onChange(state::ProviderWatcher &watcher, const state::ProviderOf<V> &provider, std::function<void()> changed) {
+    watcher.listen(provider, state::Listener<V>([changed = std::move(changed)](const V *, const V &) { changed(); }));
 }
 
 AppTextField *amountField(const QString &label, const QString &name) {
@@ -144,30 +151,20 @@ DayCloseScreen::DayCloseScreen(state::ProviderContainer &container, QWidget *par
     watcher_->listen(currentCashSessionProvider, state::Listener<Current>([this](const Current *, const Current &next) {
                          if (const auto *session = next.valueOrNull()) syncLockedCount(*session);
                      }));
-    watcher_->listen(billsChangeProvider, state::Listener<int64_t>([this](const int64_t *, const int64_t &) {
-                         clearCaches();
-                         scheduleRebuild();
-                     }));
+    onChange(*watcher_, billsChangeProvider, [this] {
+        clearCaches();
+        scheduleRebuild();
+    });
     const auto moneyOutChanged = [this] {
         cachedTill_.reset();
         scheduleRebuild();
     };
-    watcher_->listen(
-        expensesChangeProvider,
-        state::Listener<int64_t>([moneyOutChanged](const int64_t *, const int64_t &) { moneyOutChanged(); }));
-    using Purchases = state::AsyncValue<std::vector<PurchaseBill>>;
-    watcher_->listen(
-        accounts::purchasesForBalanceProvider,
-        state::Listener<Purchases>([moneyOutChanged](const Purchases *, const Purchases &) { moneyOutChanged(); }));
+    onChange(*watcher_, expensesChangeProvider, moneyOutChanged);
+    onChange(*watcher_, accounts::purchasesForBalanceProvider, moneyOutChanged);
     // The reports this screen makes count the purchases of the shift: their live list is kept
     // here, so a report made just after the till starts does not find it still loading.
-    watcher_->listen(
-        purchaseBillsProvider,
-        state::Listener<Purchases>([moneyOutChanged](const Purchases *, const Purchases &) { moneyOutChanged(); }));
-    using Movements = state::AsyncValue<std::vector<AccountMovement>>;
-    watcher_->listen(
-        accounts::accountMovementsProvider,
-        state::Listener<Movements>([moneyOutChanged](const Movements *, const Movements &) { moneyOutChanged(); }));
+    onChange(*watcher_, purchaseBillsProvider, moneyOutChanged);
+    onChange(*watcher_, accounts::accountMovementsProvider, moneyOutChanged);
     watcher_->rebuild();
 }
 
@@ -849,8 +846,8 @@ QWidget *DayCloseScreen::reconcileCard() {
 QWidget *DayCloseScreen::closingCard() {
     auto *closing = new AppCard;
     QVBoxLayout *cc = columnOf(closing);
-    cc->addWidget(wrappedLabel(QStringLiteral("Cash left in the drawer for the next shift."), AppTypography::bodyMedium(),
-                          QStringLiteral("secondary")));
+    cc->addWidget(wrappedLabel(QStringLiteral("Cash left in the drawer for the next shift."),
+                               AppTypography::bodyMedium(), QStringLiteral("secondary")));
     cc->addWidget(closingFloat_);
     auto *bank = new QHBoxLayout;
     bank->addWidget(styledLabel(QStringLiteral("Cash to bank"), AppTypography::label()), 1);

@@ -3,6 +3,7 @@
 #include "core/billing/series_labels.h"
 #include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
+#include "features/dayclose/shift_close_model.h"
 
 #include <QDate>
 
@@ -96,11 +97,7 @@ QString closedSeatsNoteText(int64_t count) {
 }
 
 QString noShiftBillsText(const BillTally &unassigned, const RegionConfig &region) {
-    return QStringLiteral(
-               "%1 bill(s) worth %2 were rung with no open shift — they are in no shift report. Check "
-               "Recent Bills before closing.")
-        .arg(unassigned.count)
-        .arg(region.money(unassigned.amount));
+    return noShiftSentence(unassigned, region) + QStringLiteral(" Check Recent Bills before closing.");
 }
 
 int daysSinceFirst(const std::vector<CashSession> &pending, const DateTime &now) {

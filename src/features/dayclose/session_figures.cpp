@@ -167,8 +167,10 @@ BillTally unassignedBillsToday(const std::optional<DateTime> &businessDayStart) 
         businessDayStart && businessDayStart->isBefore(now) ? *businessDayStart : now.startOfDay().addSeconds(-1);
     BillTally tally;
     // The bills after the start, in the box's key order as every other figure here.
-    BillRepository::Bills bills = BillRepository().getBetween(start, DateTime::fromMicrosecondsSinceEpoch(INT64_MAX / 2));
-    std::sort(bills.begin(), bills.end(), [](const auto &a, const auto &b) { return box::Key(a->id) < box::Key(b->id); });
+    BillRepository::Bills bills =
+        BillRepository().getBetween(start, DateTime::fromMicrosecondsSinceEpoch(INT64_MAX / 2));
+    std::sort(bills.begin(), bills.end(),
+              [](const auto &a, const auto &b) { return box::Key(a->id) < box::Key(b->id); });
     for (const auto &stored : bills) {
         const Bill &bill = *stored;
         if (bill.sessionId && !bill.sessionId->isEmpty()) continue;
@@ -190,9 +192,9 @@ LiveSales liveSalesForSessions(const QStringList &sessionIds) {
     return live;
 }
 
-MoneyOut moneyOut(const std::optional<DateTime> &from, const std::optional<DateTime> &to,
-                  const std::vector<PurchaseBill> &purchases) {
-    MoneyOut out;
+ZReportData moneyOut(const std::optional<DateTime> &from, const std::optional<DateTime> &to,
+                     const std::vector<PurchaseBill> &purchases) {
+    ZReportData out;
     if (!from || !to || !to->isAfter(*from)) return out;
     auto inPeriod = [&](const DateTime &t) { return !t.isBefore(*from) && t.isBefore(*to); };
     for (const auto &expense : DatabaseService::expensesBox().values()) {
@@ -219,7 +221,18 @@ MoneyOut moneyOut(const std::optional<DateTime> &from, const std::optional<DateT
 ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<PurchaseBill> &purchases,
                                const std::vector<CashSession> &sessions, std::optional<DateTime> from,
                                std::optional<DateTime> to) {
-    ZReportData z;
+    std::vector<CashSession> ordered = sessions;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CashSession &a, const CashSession &b) { return a.openedAt.isBefore(b.openedAt); });
+    const DateTime now = DateTime::now();
+    if (!from && !ordered.empty()) from = ordered.front().openedAt;
+    if (!to && !ordered.empty()) {
+        for (const auto &s : ordered) {
+            const DateTime end = s.closedAt.value_or(now);
+            if (!to || end.isAfter(*to)) to = end;
+        }
+    }
+    ZReportData z = moneyOut(from, to, purchases);
     QSet<QString> ids;
     for (const QString &id : sessionIds)
         if (!id.isEmpty()) ids.insert(id);
@@ -296,33 +309,11 @@ ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<
         if (z.topItems.size() > 5) z.topItems.resize(5);
     }
 
-    std::vector<CashSession> ordered = sessions;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const CashSession &a, const CashSession &b) { return a.openedAt.isBefore(b.openedAt); });
     for (const auto &s : ordered) {
         const QString counter = s.effectiveCounterId();
         z.shiftRows.push_back({s.shiftNumber, s.cashierName, s.openedAt, s.closedAt, s.totalSales, s.variance,
                                s.cashSales, s.tillSpend, counter == QLatin1String("1") ? QString() : counter});
     }
-
-    const DateTime now = DateTime::now();
-    if (!from && !ordered.empty()) from = ordered.front().openedAt;
-    if (!to && !ordered.empty()) {
-        for (const auto &s : ordered) {
-            const DateTime end = s.closedAt.value_or(now);
-            if (!to || end.isAfter(*to)) to = end;
-        }
-    }
-    const MoneyOut out = moneyOut(from, to, purchases);
-    z.expenseCount = out.expenseCount;
-    z.expenseTotal = out.expenseTotal;
-    z.expenseCash = out.expenseCash;
-    z.expenseByCategory = out.expenseByCategory;
-    z.purchaseCount = out.purchaseCount;
-    z.purchaseTotal = out.purchaseTotal;
-    z.purchaseCash = out.purchaseCash;
-    z.purchaseCredit = out.purchaseCredit;
-    z.purchaseInputVat = out.purchaseInputVat;
     return z;
 }
 

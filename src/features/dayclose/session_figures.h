@@ -67,19 +67,6 @@ struct LiveSales {
     bool operator==(const LiveSales &) const = default;
 };
 
-struct MoneyOut {
-    KeyedAmounts<double> expenseByCategory;
-    double expenseCash = 0;
-    int64_t expenseCount = 0;
-    double expenseTotal = 0;
-    double purchaseCash = 0;
-    int64_t purchaseCount = 0;
-    double purchaseCredit = 0;
-    double purchaseInputVat = 0;
-    double purchaseTotal = 0;
-    bool operator==(const MoneyOut &) const = default;
-};
-
 SessionSales computeSessionSales(const QString &sessionId);
 TillSpend tillSpendForSession(const QString &sessionId, const std::vector<PurchaseBill> &purchases,
                               const std::vector<AccountMovement> &movements);
@@ -91,7 +78,9 @@ LiveSales liveSalesForSessions(const QStringList &sessionIds);
 ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<PurchaseBill> &purchases,
                                const std::vector<CashSession> &sessions, std::optional<DateTime> from = std::nullopt,
                                std::optional<DateTime> to = std::nullopt);
-MoneyOut moneyOut(const std::optional<DateTime> &from, const std::optional<DateTime> &to,
-                  const std::vector<PurchaseBill> &purchases);
+// The expenses and purchase bills of the period as a report's money-out figures (the report's
+// other figures left empty).
+ZReportData moneyOut(const std::optional<DateTime> &from, const std::optional<DateTime> &to,
+                     const std::vector<PurchaseBill> &purchases);
 
 }  // namespace features::dayclose

@@ -71,10 +71,14 @@ QString payLaterOpenText(int64_t count) {
         .arg(count);
 }
 
-QString unassignedNoteText(const BillTally &unassigned, const RegionConfig &region) {
-    return QStringLiteral("Note: %1 bill(s) worth %2 were rung with no open shift — they are in no shift report.")
+QString noShiftSentence(const BillTally &unassigned, const RegionConfig &region) {
+    return QStringLiteral("%1 bill(s) worth %2 were rung with no open shift — they are in no shift report.")
         .arg(unassigned.count)
         .arg(region.money(unassigned.amount));
+}
+
+QString unassignedNoteText(const BillTally &unassigned, const RegionConfig &region) {
+    return QStringLiteral("Note: ") + noShiftSentence(unassigned, region);
 }
 
 QString billsAfterCountText(const BillTally &later, const RegionConfig &region) {

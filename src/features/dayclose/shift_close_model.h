@@ -34,6 +34,8 @@ CashSession closedCopy(const CashSession &session, const CloseFigures &figures);
 CashSession xReportCopy(const CashSession &session, const SessionSales &sales, const TillSpend &till);
 
 QString payLaterOpenText(int64_t count);
+// The one sentence of bills rung with no open shift, for the close and the day close notes.
+QString noShiftSentence(const BillTally &unassigned, const RegionConfig &region);
 QString unassignedNoteText(const BillTally &unassigned, const RegionConfig &region);
 QString billsAfterCountText(const BillTally &later, const RegionConfig &region);
 QString tillChangedText(double change, const RegionConfig &region);

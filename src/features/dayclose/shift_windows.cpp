@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace features::dayclose {
 
@@ -63,6 +64,17 @@ QCoro::Task<QSet<QString>> consolidatedShiftIdsOrNone(const CashDocuments &docs)
 
 bool openedBefore(const CashSession &a, const CashSession &b) {
     return a.openedAt.isBefore(b.openedAt);
+}
+
+// A live result's readable records, latest `at` first; `skipped` logs one that does not read.
+template <typename Record>
+std::function<std::vector<Record>(const waiter::LiveResult &)> newestFirst(DateTime Record::*at, QString skipped) {
+    return [at, skipped](const waiter::LiveResult &r) {
+        std::vector<Record> list = readableRecords<Record>(r.snapshot.docs(), skipped);
+        std::stable_sort(list.begin(), list.end(),
+                         [at](const Record &a, const Record &b) { return (a.*at).isAfter(b.*at); });
+        return list;
+    };
 }
 
 }  // namespace
@@ -230,19 +242,7 @@ state::Stream<std::vector<CashSession>> CashSessionService::streamTodaysSessions
             if (!col) return std::nullopt;
             return col->where(kOpenedAt, cloud::Op::GreaterOrEqual, stamp(windowStart(DateTime::now())));
         },
-        [](const waiter::LiveResult &r) {
-            std::vector<CashSession> list;
-            for (const auto &doc : r.snapshot.docs()) {
-                try {
-                    list.push_back(CashSession::fromMap(doc.data()));
-                } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip %1: %2").arg(doc.id(), utils::errorText(e)));
-                }
-            }
-            std::stable_sort(list.begin(), list.end(),
-                             [](const CashSession &a, const CashSession &b) { return a.openedAt.isAfter(b.openedAt); });
-            return list;
-        });
+        newestFirst<CashSession>(&CashSession::openedAt, QStringLiteral("[CashSession] skip %1: %2")));
 }
 
 state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses() const {
@@ -253,19 +253,7 @@ state::Stream<std::vector<DayClose>> CashSessionService::streamTodaysDayCloses()
             if (!col) return std::nullopt;
             return col->where(kDate, cloud::Op::GreaterOrEqual, consolidationKey(DateTime::now()));
         },
-        [](const waiter::LiveResult &r) {
-            std::vector<DayClose> list;
-            for (const auto &doc : r.snapshot.docs()) {
-                try {
-                    list.push_back(DayClose::fromMap(doc.data()));
-                } catch (const std::exception &e) {
-                    logLine(QStringLiteral("[CashSession] skip dayclose %1: %2").arg(doc.id(), utils::errorText(e)));
-                }
-            }
-            std::stable_sort(list.begin(), list.end(),
-                             [](const DayClose &a, const DayClose &b) { return a.closedAt.isAfter(b.closedAt); });
-            return list;
-        });
+        newestFirst<DayClose>(&DayClose::closedAt, QStringLiteral("[CashSession] skip dayclose %1: %2")));
 }
 
 }  // namespace features::dayclose

@@ -3,6 +3,7 @@
 #include "core/billing/series_labels.h"
 #include "core/printer/ticket_dates.h"
 #include "core/region/region_config.h"
+#include "features/whatsapp/whatsapp_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +23,16 @@ SessionSales salesOf(const ZReportInputs &in) {
     f.cashSales = s.cashSales;
     f.cardSales = s.cardSales;
     f.upiSales = s.upiSales;
-    f.codSales = in.codSales;
-    f.creditSales = in.creditSales;
-    f.aggregatorSales = in.aggregatorSales;
+    f.codSales = s.codSales;
+    f.creditSales = s.creditSales;
+    f.aggregatorSales = s.aggregatorSales;
     f.customSales = s.customSales;
     f.vatCollected = s.vatCollected;
     f.tips = s.tips;
     f.cardTips = s.cardTips;
-    f.discounts = in.discounts;
-    f.billCount = in.billCount;
-    f.voidCount = in.voidCount;
+    f.discounts = s.discounts;
+    f.billCount = s.billCount;
+    f.voidCount = s.voidCount;
     return f;
 }
 
@@ -123,6 +124,13 @@ ZReportView zReportViewOf(const ZReportInputs &in, const RegionConfig &region) {
         for (const ZShiftRow &r : in.data.shiftRows) v.shifts.push_back(shiftBlockOf(r, region));
     if (!s.note.trimmed().isEmpty()) v.note = s.note;
     return v;
+}
+
+QString zReportText(const ZReportInputs &in, const RestaurantSettings &settings) {
+    const CashSession &s = in.session;
+    const whatsapp::ZReportExtras extras{s.voidCount, s.codSales, s.creditSales, s.discounts};
+    return whatsapp::buildZReportText(s.aggregatorSales, s.billCount, in.data, s, settings, extras, in.isDayReport,
+                                      int(in.shiftCount));
 }
 
 }  // namespace features::dayclose

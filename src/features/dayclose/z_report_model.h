@@ -11,6 +11,7 @@
 #include <vector>
 
 class RegionConfig;
+struct RestaurantSettings;
 
 namespace features::dayclose {
 
@@ -34,6 +35,8 @@ struct ZReportView {
 };
 
 ZReportView zReportViewOf(const ZReportInputs &in, const RegionConfig &region);
+// The report as the text sent to the owner on WhatsApp.
+QString zReportText(const ZReportInputs &in, const RestaurantSettings &settings);
 
 inline const QString kMoneyOutNote =
     QStringLiteral("Only what was marked \"paid out of the till\" is in expected cash above.");

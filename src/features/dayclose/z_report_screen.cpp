@@ -25,7 +25,6 @@
 #include "features/settings/settings_notifier.h"
 #include "features/whatsapp/whatsapp_link.h"
 #include "features/whatsapp/whatsapp_phone.h"
-#include "features/whatsapp/whatsapp_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,13 +162,13 @@ void ZReportScreen::print() {
     ZReportRequest request;
     request.session = inputs_.session;
     request.settings = *watcher_->read(settingsProvider);
-    request.partnerSettlements = inputs_.aggregatorSales;
-    request.billCount = inputs_.billCount;
+    request.partnerSettlements = inputs_.session.aggregatorSales;
+    request.billCount = inputs_.session.billCount;
     request.data = inputs_.data;
-    request.codSales = inputs_.codSales;
-    request.creditSales = inputs_.creditSales;
-    request.discounts = inputs_.discounts;
-    request.voidCount = inputs_.voidCount;
+    request.codSales = inputs_.session.codSales;
+    request.creditSales = inputs_.session.creditSales;
+    request.discounts = inputs_.session.discounts;
+    request.voidCount = inputs_.session.voidCount;
     request.isDayReport = inputs_.isDayReport;
     request.shiftCount = inputs_.shiftCount;
     auto *notifier = &watcher_->notifier(printerServiceProvider);
@@ -201,10 +200,7 @@ void ZReportScreen::sendToOwner() {
         showSnackBar(this, {.text = kOwnerNumberMissingText});
         return;
     }
-    const whatsapp::ZReportExtras extras{inputs_.voidCount, inputs_.codSales, inputs_.creditSales, inputs_.discounts};
-    const QString text =
-        whatsapp::buildZReportText(inputs_.aggregatorSales, inputs_.billCount, inputs_.data, inputs_.session, settings,
-                                   extras, inputs_.isDayReport, int(inputs_.shiftCount));
+    const QString text = zReportText(inputs_, settings);
     widgets::start(this, QStringLiteral("ZReport"),
                    [this, phone = settings.ownerWhatsapp, text, region = &region]() -> QCoro::Task<> {
                        auto opening = whatsapp::openWhatsApp(this, phone, text, region);

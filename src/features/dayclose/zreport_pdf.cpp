@@ -104,9 +104,9 @@ void indiaSales(Lines &out, const ZReportInputs &in, const RestaurantSettings &s
     out.money(QStringLiteral("Cash"), s.cashSales);
     out.money(QStringLiteral("Card"), s.cardSales);
     if (region.upiEnabled || s.upiSales > 0) out.money(QStringLiteral("UPI"), s.upiSales);
-    if (in.codSales > 0) out.money(QStringLiteral("Delivery COD"), in.codSales);
-    if (in.creditSales > 0) out.money(QStringLiteral("Credit (unpaid)"), in.creditSales);
-    partnerRows(out, in.aggregatorSales, QStringLiteral(" (settle)"));
+    if (s.codSales > 0) out.money(QStringLiteral("Delivery COD"), s.codSales);
+    if (s.creditSales > 0) out.money(QStringLiteral("Credit (unpaid)"), s.creditSales);
+    partnerRows(out, s.aggregatorSales, QStringLiteral(" (settle)"));
     customRows(out, s.customSales);
     out.money(QStringLiteral("Total Sales"), s.totalSales, true);
     out.money(QStringLiteral("GST (%1%)").arg(rateText(settings)), s.vatCollected);
@@ -114,8 +114,8 @@ void indiaSales(Lines &out, const ZReportInputs &in, const RestaurantSettings &s
         out.money(QStringLiteral("Tips (not in sales)"), s.tips);
         if (s.cardTips > 0) out.money(QStringLiteral("  of which card tips"), s.cardTips);
     }
-    if (in.discounts > 0) out.money(QStringLiteral("Discounts"), in.discounts);
-    out.row(QStringLiteral("Bills / Voids"), QStringLiteral("%1 / %2").arg(in.billCount).arg(in.voidCount));
+    if (s.discounts > 0) out.money(QStringLiteral("Discounts"), s.discounts);
+    out.row(QStringLiteral("Bills / Voids"), QStringLiteral("%1 / %2").arg(in.session.billCount).arg(in.session.voidCount));
 }
 
 void uaeSales(Lines &out, const ZReportInputs &in, const RestaurantSettings &settings, const RegionConfig &region) {
@@ -145,12 +145,12 @@ void uaeSales(Lines &out, const ZReportInputs &in, const RestaurantSettings &set
     out.money(QStringLiteral("Cash"), s.cashSales);
     out.money(QStringLiteral("Card"), s.cardSales);
     if (s.upiSales > 0) out.money(QStringLiteral("UPI"), s.upiSales);
-    if (in.codSales > 0) out.money(QStringLiteral("Delivery COD"), in.codSales);
-    if (in.creditSales > 0) out.money(QStringLiteral("Credit / City Ledger"), in.creditSales);
-    partnerRows(out, in.aggregatorSales, QStringLiteral(" Settlement"));
+    if (s.codSales > 0) out.money(QStringLiteral("Delivery COD"), s.codSales);
+    if (s.creditSales > 0) out.money(QStringLiteral("Credit / City Ledger"), s.creditSales);
+    partnerRows(out, s.aggregatorSales, QStringLiteral(" Settlement"));
     customRows(out, s.customSales);
-    const double paymentTotal = s.cashSales + s.cardSales + s.upiSales + in.codSales + in.creditSales +
-                                in.aggregatorSales.sum() + s.customSales.sum();
+    const double paymentTotal = s.cashSales + s.cardSales + s.upiSales + s.codSales + s.creditSales +
+                                s.aggregatorSales.sum() + s.customSales.sum();
     out.money(QStringLiteral("Payment Total"), paymentTotal, true);
     out.money(QStringLiteral("Variance vs Sales"), paymentTotal - s.totalSales);
 }
@@ -194,7 +194,7 @@ void uaeAudit(Lines &out, const ZReportInputs &in) {
     const QString cancelled = QStringLiteral("Cancelled Bills (%1)").arg(d.cancelledCount);
     if (d.cancelledCount > 0) out.money(cancelled, d.cancelledTotal);
     out.money(QStringLiteral("Average Bill Value"), d.averageBill);
-    const int64_t stored = in.billCount + in.voidCount;
+    const int64_t stored = in.session.billCount + in.session.voidCount;
     const int64_t now = d.invoiceCount + d.cancelledCount;
     if (stored > 0 && stored != now)
         out.row(QStringLiteral("RESTATED — bills changed since close"), QString::number(std::abs(stored - now)), true);

@@ -46,6 +46,17 @@ QLabel *centred(const QString &text, const QString &name) {
     return label;
 }
 
+// The pending requests as a shopping list; none, after saying so, when nothing is pending.
+std::optional<PurchaseRows> pendingRows(QWidget *screen, state::ProviderWatcher &watcher) {
+    const InventoryRequests *list = watcher.read(inventoryRequestsProvider).valueOrNull();
+    PurchaseRows rows = pendingPurchaseList(list ? *list : InventoryRequests());
+    if (rows.isEmpty()) {
+        showSnackBar(screen, {QStringLiteral("No pending requests")});
+        return std::nullopt;
+    }
+    return rows;
+}
+
 }  // namespace
 
 InventoryRequestsScreen::InventoryRequestsScreen(state::ProviderContainer &container, QWidget *parent)
@@ -161,17 +172,13 @@ void InventoryRequestsScreen::reject(const InventoryRequest &request) {
 }
 
 void InventoryRequestsScreen::printList() {
-    const InventoryRequests *list = watcher_->read(inventoryRequestsProvider).valueOrNull();
-    const PurchaseRows rows = pendingPurchaseList(list ? *list : InventoryRequests());
-    if (rows.isEmpty()) {
-        showSnackBar(this, {QStringLiteral("No pending requests")});
-        return;
-    }
+    const std::optional<PurchaseRows> rows = pendingRows(this, *watcher_);
+    if (!rows) return;
     if (!watcher_->read(printerServiceProvider).hasAnyPrinter()) {
         showSnackBar(this, {QStringLiteral("Printer not connected")});
         return;
     }
-    widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
+    widgets::start(this, QStringLiteral("Inventory"), [this, rows = *rows]() -> QCoro::Task<> {
         const RestaurantSettings settings = *watcher_->read(settingsProvider);
         const utils::Result<> printed =
             co_await widgets::bound(this, watcher_->notifier(printerServiceProvider).printStockRequest(rows, settings));
@@ -182,13 +189,9 @@ void InventoryRequestsScreen::printList() {
 }
 
 void InventoryRequestsScreen::shareList() {
-    const InventoryRequests *list = watcher_->read(inventoryRequestsProvider).valueOrNull();
-    const PurchaseRows rows = pendingPurchaseList(list ? *list : InventoryRequests());
-    if (rows.isEmpty()) {
-        showSnackBar(this, {QStringLiteral("No pending requests")});
-        return;
-    }
-    widgets::start(this, QStringLiteral("Inventory"), [this, rows]() -> QCoro::Task<> {
+    const std::optional<PurchaseRows> rows = pendingRows(this, *watcher_);
+    if (!rows) return;
+    widgets::start(this, QStringLiteral("Inventory"), [this, rows = *rows]() -> QCoro::Task<> {
         auto sharing = sharePdfOn(
             this, shareRequestsPdf(pendingListTitle(DateTime::now()), rows, *watcher_->read(settingsProvider)),
             QStringLiteral("requests"));

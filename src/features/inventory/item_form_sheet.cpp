@@ -275,10 +275,10 @@ void ItemFormSheet::save() {
         showSnackBar(this, {plan.refusal});
         return;
     }
-    setBusy(true);
-    widgets::start(this, QStringLiteral("Inventory"), [this, plan]() -> QCoro::Task<> {
-        auto &notifier = watcher_->notifier(inventoryItemsProvider);
-        try {
+    storeFromSheet(
+        this, [this](bool busy) { setBusy(busy); },
+        [this, plan]() -> QCoro::Task<> {
+            auto &notifier = watcher_->notifier(inventoryItemsProvider);
             if (plan.added) {
                 auto adding = widgets::bound(this, notifier.addItem(*plan.added));
                 co_await adding;
@@ -292,16 +292,8 @@ void ItemFormSheet::save() {
                 auto counting = widgets::bound(this, notifier.adjustQuantity(*plan.updated, *plan.counted));
                 co_await counting;
             }
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("item save failed: %1").arg(utils::errorText(e)));
-            setBusy(false);
-            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying.")});
-            co_return;
-        }
-        if (Route *route = Route::of(this)) route->close();
-    });
+        },
+        QStringLiteral("item save failed: %1"));
 }
 
 void ItemFormSheet::deleteItem() {

@@ -162,24 +162,14 @@ void QtySheet::save() {
         showSnackBar(this, {plan.refusal});
         return;
     }
-    setBusy(true);
-    widgets::start(this, QStringLiteral("Inventory"), [this, plan]() -> QCoro::Task<> {
-        auto &notifier = watcher_->notifier(inventoryItemsProvider);
-        try {
-            QCoro::Task<> change = mode_ == QtyMode::add ? notifier.restock(item_, *plan.quantity, plan.rate, plan.note)
-                                                         : notifier.consume(item_, *plan.quantity, plan.note);
-            auto storing = widgets::bound(this, std::move(change));
-            co_await storing;
-        } catch (const widgets::WidgetGone &) {
-            throw;
-        } catch (const std::exception &e) {
-            inventoryLog(QStringLiteral("stock change of %1 failed: %2").arg(item_.id, utils::errorText(e)));
-            setBusy(false);
-            showSnackBar(this, {QStringLiteral("Save failed — check the list before retrying.")});
-            co_return;
-        }
-        if (Route *route = Route::of(this)) route->close();
-    });
+    storeFromSheet(
+        this, [this](bool busy) { setBusy(busy); },
+        [this, plan] {
+            auto &notifier = watcher_->notifier(inventoryItemsProvider);
+            return mode_ == QtyMode::add ? notifier.restock(item_, *plan.quantity, plan.rate, plan.note)
+                                         : notifier.consume(item_, *plan.quantity, plan.note);
+        },
+        QStringLiteral("stock change of %1 failed: ").arg(item_.id) + QStringLiteral("%1"));
 }
 
 }  // namespace features::inventory

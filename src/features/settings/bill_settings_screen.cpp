@@ -126,7 +126,8 @@ void BillSettingsScreen::save() {
 void BillSettingsScreen::setSwitch(bool quickBill, bool on) {
     widgets::start(this, QStringLiteral("Settings"), [this, quickBill, on]() -> QCoro::Task<> {
         auto &notifier = watcher_->notifier(settingsProvider);
-        auto storing = quickBill ? notifier.setQuickBill(on) : notifier.setFastAddCashier(on);
+        auto storing =
+            notifier.setSwitch(quickBill ? &RestaurantSettings::quickBill : &RestaurantSettings::fastAddCashier, on);
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         const QString name = quickBill ? QStringLiteral("Quick Bill") : QStringLiteral("Fast Add");
         showToast(this,

@@ -187,9 +187,10 @@ void DeliverySettingsScreen::refreshExample() {
 void DeliverySettingsScreen::setSwitch(const QString &key, bool on) {
     widgets::start(this, QStringLiteral("Settings"), [this, key, on]() -> QCoro::Task<> {
         SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
-        auto storing = key == QLatin1String("online") ? notifier.setOnlineOrderingEnabled(on)
-                       : key == QLatin1String("otp")  ? notifier.setDeliveryOtpRequired(on)
-                                                      : notifier.setDeliveryUseGps(on);
+        auto storing = notifier.setSwitch(key == QLatin1String("online") ? &RestaurantSettings::onlineOrderingEnabled
+                                          : key == QLatin1String("otp")  ? &RestaurantSettings::deliveryOtpRequired
+                                                                         : &RestaurantSettings::deliveryUseGps,
+                                          on);
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         if (!saved) showToast(this, saved.message(), false);
     });

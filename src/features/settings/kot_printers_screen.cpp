@@ -178,14 +178,10 @@ void KotPrintersScreen::pairMain(const QString &counter) {
 
 void KotPrintersScreen::pairUsb(const QString &counter) {
     widgets::start(this, QStringLiteral("Printer"), [this, counter]() -> QCoro::Task<> {
-        auto listing = watcher_->notifier(printerServiceProvider).listUsbPrinters();
-        const QStringList names = co_await widgets::bound(this, std::move(listing));
-        if (names.isEmpty()) {
-            showSnack(this, QStringLiteral("No printers installed on this PC. Add the printer in Windows Settings "
-                                           "first, then come back."));
-            co_return;
-        }
-        auto picking = PrinterListDialog::pick(this, QStringLiteral("%1 printer").arg(counter), names);
+        auto picking = PrinterListDialog::pickInstalled(
+            this, watcher_->notifier(printerServiceProvider), QStringLiteral("%1 printer").arg(counter),
+            QStringLiteral("No printers installed on this PC. Add the printer in Windows Settings first, then come "
+                           "back."));
         const std::optional<QString> name = co_await widgets::bound(this, std::move(picking));
         if (!name) co_return;
         auto pairing = watcher_->notifier(printerServiceProvider).connectUsbKotPrinter(*name, counter);

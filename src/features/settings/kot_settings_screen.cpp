@@ -118,10 +118,13 @@ void KotSettingsScreen::refresh() {
 void KotSettingsScreen::switchTo(const QString &key, bool on) {
     widgets::start(this, QStringLiteral("Settings"), [this, key, on]() -> QCoro::Task<> {
         SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
-        auto storing = key == QLatin1String("autoPrint")        ? notifier.setAutoPrintKot(on)
-                       : key == QLatin1String("splitKot")       ? notifier.setSplitKot(on)
-                       : key == QLatin1String("kitchenDisplay") ? notifier.setKitchenDisplayEnabled(on)
-                                                                : notifier.setParcelPreBill(on);
+        auto storing =
+            key == QLatin1String("kitchenDisplay")
+                ? notifier.setKitchenDisplayEnabled(on)
+                : notifier.setSwitch(key == QLatin1String("autoPrint")  ? &RestaurantSettings::autoPrintKot
+                                     : key == QLatin1String("splitKot") ? &RestaurantSettings::splitKotByStation
+                                                                        : &RestaurantSettings::parcelPreBill,
+                                     on);
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));
         showToast(this, saved ? kotSwitchToast(key, on) : saved.message(), saved.ok());
     });

@@ -1,6 +1,9 @@
 #include "features/settings/printer_list_dialog.h"
 
+#include "core/printer/printer_service_notifier.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/widget_task.h"
+#include "features/settings/settings_toast.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -39,6 +42,18 @@ PrinterListDialog::PrinterListDialog(const QString &title, const QStringList &na
 
 QCoro::Task<std::optional<QString>> PrinterListDialog::pick(QWidget *from, QString title, QStringList names) {
     return answerAs<QString>(from, new PrinterListDialog(title, names));
+}
+
+QCoro::Task<std::optional<QString>> PrinterListDialog::pickInstalled(QWidget *from, PrinterServiceNotifier &service,
+                                                                     QString title, QString noneText) {
+    auto listing = service.listUsbPrinters();
+    const QStringList names = co_await widgets::bound(from, std::move(listing));
+    if (names.isEmpty()) {
+        showSnack(from, noneText);
+        co_return std::nullopt;
+    }
+    auto picking = pick(from, std::move(title), names);
+    co_return co_await widgets::bound(from, std::move(picking));
 }
 
 }  // namespace features::settings

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class PrinterServiceNotifier;
+
 namespace features::settings {
 
 // The printers installed on this computer, to pick one: a tap answers its name, "Cancel" or a
@@ -16,6 +18,10 @@ class PrinterListDialog : public DialogRoute {
 public:
     PrinterListDialog(const QString &title, const QStringList &names, QWidget *parent = nullptr);
     static QCoro::Task<std::optional<QString>> pick(QWidget *from, QString title, QStringList names);
+    // The installed printer picked under `title`; none when cancelled, or, after a snack saying
+    // `noneText`, when no printer is installed.
+    static QCoro::Task<std::optional<QString>> pickInstalled(QWidget *from, PrinterServiceNotifier &service,
+                                                             QString title, QString noneText);
 };
 
 }  // namespace features::settings

@@ -127,12 +127,12 @@ QCoro::Task<utils::Result<>> SettingsNotifier::setRestaurantLocation(double lat,
     return setChanges({.restaurantLat = lat, .restaurantLng = lng});
 }
 
-QCoro::Task<utils::Result<>> SettingsNotifier::setQuickBill(bool on) {
-    return setChanges({.quickBill = on});
+QCoro::Task<utils::Result<>> SettingsNotifier::setSwitch(bool RestaurantSettings::*field, bool on) {
+    RestaurantSettings next = state()->copyWith();
+    next.*field = on;
+    return assignAndSave(std::move(next));
 }
-QCoro::Task<utils::Result<>> SettingsNotifier::setFastAddCashier(bool on) {
-    return setChanges({.fastAddCashier = on});
-}
+
 QCoro::Task<utils::Result<>> SettingsNotifier::setBusinessHours(QStringList hours) {
     return setChanges({.businessHours = std::move(hours)});
 }
@@ -143,16 +143,6 @@ QCoro::Task<utils::Result<>> SettingsNotifier::setDeliveryCharges(double baseCha
                        .deliveryPerKm = notNegative(perKm),
                        .deliveryFreeRadiusKm = notNegative(freeRadiusKm),
                        .deliveryFlatCharge = notNegative(flatCharge)});
-}
-
-QCoro::Task<utils::Result<>> SettingsNotifier::setDeliveryUseGps(bool on) {
-    return setChanges({.deliveryUseGps = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setDeliveryOtpRequired(bool on) {
-    return setChanges({.deliveryOtpRequired = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setOnlineOrderingEnabled(bool on) {
-    return setChanges({.onlineOrderingEnabled = on});
 }
 
 QCoro::Task<utils::Result<>> SettingsNotifier::setMaxDiscountPercent(double percent) {
@@ -170,15 +160,6 @@ QCoro::Task<utils::Result<>> SettingsNotifier::setVoidPin(std::optional<QString>
 QCoro::Task<utils::Result<>> SettingsNotifier::setVatInclusive(bool on) {
     return setChanges({.vatInclusive = on});
 }
-QCoro::Task<utils::Result<>> SettingsNotifier::setWaTillAutoOpen(bool on) {
-    return setChanges({.waTillAutoOpen = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setWaDayCloseReport(bool on) {
-    return setChanges({.waDayCloseReport = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setWaShiftCloseReport(bool on) {
-    return setChanges({.waShiftCloseReport = on});
-}
 QCoro::Task<utils::Result<>> SettingsNotifier::setOwnerWhatsapp(QString number) {
     return setChanges({.ownerWhatsapp = number.trimmed()});
 }
@@ -188,9 +169,6 @@ QCoro::Task<utils::Result<>> SettingsNotifier::setKotPrinterDeviceId(QString dev
 QCoro::Task<utils::Result<>> SettingsNotifier::updatePaperWidth(int64_t width) {
     return setChanges({.paperWidth = width});
 }
-QCoro::Task<utils::Result<>> SettingsNotifier::setParcelPreBill(bool on) {
-    return setChanges({.parcelPreBill = on});
-}
 
 QCoro::Task<utils::Result<>> SettingsNotifier::setKitchenDisplayEnabled(bool on) {
     RestaurantSettings next = state()->copyWith({.kitchenDisplayEnabled = on});
@@ -198,21 +176,6 @@ QCoro::Task<utils::Result<>> SettingsNotifier::setKitchenDisplayEnabled(bool on)
     return assignAndSave(std::move(next));
 }
 
-QCoro::Task<utils::Result<>> SettingsNotifier::setSplitKot(bool on) {
-    return setChanges({.splitKotByStation = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setAutoPrintKot(bool on) {
-    return setChanges({.autoPrintKot = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setKotAutoPrintHere(bool on) {
-    return setChanges({.kotAutoPrintHere = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setKotBeep(bool on) {
-    return setChanges({.kotBeep = on});
-}
-QCoro::Task<utils::Result<>> SettingsNotifier::setCompatPrintMode(bool on) {
-    return setChanges({.compatPrintMode = on});
-}
 QCoro::Task<utils::Result<>> SettingsNotifier::setEnabledChannels(QStringList channels) {
     return setChanges({.enabledChannels = std::move(channels)});
 }

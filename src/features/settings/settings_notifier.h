@@ -65,35 +65,23 @@ public:
     // None or an empty text removes the logo.
     QCoro::Task<utils::Result<>> setLogoUrl(std::optional<QString> url);
     QCoro::Task<utils::Result<>> setRestaurantLocation(double lat, double lng);
-    QCoro::Task<utils::Result<>> setQuickBill(bool on);
-    QCoro::Task<utils::Result<>> setFastAddCashier(bool on);
+    // One of the record's plain on/off switches (quickBill, kotBeep, waDayCloseReport, …).
+    QCoro::Task<utils::Result<>> setSwitch(bool RestaurantSettings::*field, bool on);
     QCoro::Task<utils::Result<>> setBusinessHours(QStringList hours);
     // Negative values become 0.
     QCoro::Task<utils::Result<>> setDeliveryCharges(double baseCharge, double flatCharge, double freeRadiusKm,
                                                     double perKm);
-    QCoro::Task<utils::Result<>> setDeliveryUseGps(bool on);
-    QCoro::Task<utils::Result<>> setDeliveryOtpRequired(bool on);
-    QCoro::Task<utils::Result<>> setOnlineOrderingEnabled(bool on);
     // Clamped to 0..100.
     QCoro::Task<utils::Result<>> setMaxDiscountPercent(double percent);
     // A blank or missing PIN removes the void PIN.
     QCoro::Task<utils::Result<>> setVoidPin(std::optional<QString> pin);
     QCoro::Task<utils::Result<>> setVatInclusive(bool on);
-    QCoro::Task<utils::Result<>> setWaTillAutoOpen(bool on);
-    QCoro::Task<utils::Result<>> setWaDayCloseReport(bool on);
-    QCoro::Task<utils::Result<>> setWaShiftCloseReport(bool on);
     QCoro::Task<utils::Result<>> setOwnerWhatsapp(QString number);
     // "" means any device.
     QCoro::Task<utils::Result<>> setKotPrinterDeviceId(QString deviceId);
     QCoro::Task<utils::Result<>> updatePaperWidth(int64_t width);
-    QCoro::Task<utils::Result<>> setParcelPreBill(bool on);
     // Stamps the switch-on time; switching off clears it.
     QCoro::Task<utils::Result<>> setKitchenDisplayEnabled(bool on);
-    QCoro::Task<utils::Result<>> setSplitKot(bool on);
-    QCoro::Task<utils::Result<>> setAutoPrintKot(bool on);
-    QCoro::Task<utils::Result<>> setKotAutoPrintHere(bool on);
-    QCoro::Task<utils::Result<>> setKotBeep(bool on);
-    QCoro::Task<utils::Result<>> setCompatPrintMode(bool on);
     QCoro::Task<utils::Result<>> setEnabledChannels(QStringList channels);
     // A rate of 0 or below removes the channel's entry.
     QCoro::Task<utils::Result<>> setChannelCommission(QString channel, double rate);

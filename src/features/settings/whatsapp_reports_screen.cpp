@@ -147,9 +147,10 @@ void WhatsappReportSettingsScreen::setSwitch(const QString &key, bool on) {
     // A refused store is not reported on this page; the notifier logs it.
     widgets::start(this, QStringLiteral("Settings"), [this, key, on]() -> QCoro::Task<> {
         SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
-        auto storing = key == QLatin1String("shiftClose") ? notifier.setWaShiftCloseReport(on)
-                       : key == QLatin1String("dayClose") ? notifier.setWaDayCloseReport(on)
-                                                          : notifier.setWaTillAutoOpen(on);
+        auto storing = notifier.setSwitch(key == QLatin1String("shiftClose") ? &RestaurantSettings::waShiftCloseReport
+                                          : key == QLatin1String("dayClose") ? &RestaurantSettings::waDayCloseReport
+                                                                             : &RestaurantSettings::waTillAutoOpen,
+                                          on);
         (void)co_await widgets::bound(this, std::move(storing));  // the notifier logs a failure
     });
 }

@@ -17,6 +17,7 @@
 #include "features/auth/auth_providers.h"
 #include "features/auth/route_session_overrides.h"
 #include "support/local_boxes.h"
+#include "support/signed_in_gateway.h"
 #include "support/test_device.h"
 
 #include <QTemporaryDir>
@@ -75,10 +76,7 @@ protected:
     void becomeThisDevice(Device &d) {
         FirebaseService::resetForTests();
         auto auth = d.auth;
-        gateway = std::make_unique<firebase::ClientCloudStore>(d.db, [auth]() -> std::optional<QString> {
-            if (const auto user = auth->currentUser()) return user->uid;
-            return std::nullopt;
-        });
+        gateway = testing_support::signedInGateway(d.db, auth);
         FirebaseService::setStore(gateway.get());
         cloud::Firestore::setInstance(d.db);
         firebase::connectCloudServices(d.functions, d.auth, nullptr);

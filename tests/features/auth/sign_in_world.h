@@ -2,6 +2,7 @@
 
 #include "cloud/auth/device_fixture.h"
 #include "support/local_boxes.h"
+#include "support/signed_in_gateway.h"
 #include "support/test_device.h"
 
 #include "core/firebase/client_cloud_store.h"
@@ -19,10 +20,7 @@ protected:
     SignInWorld() : tablet(device(QStringLiteral("tablet"))) {
         FirebaseService::resetForTests();
         auto auth = tablet.auth;
-        gateway = std::make_unique<firebase::ClientCloudStore>(tablet.db, [auth]() -> std::optional<QString> {
-            if (const auto user = auth->currentUser()) return user->uid;
-            return std::nullopt;
-        });
+        gateway = testing_support::signedInGateway(tablet.db, auth);
         FirebaseService::setStore(gateway.get());
     }
     ~SignInWorld() override {

@@ -2,20 +2,14 @@
 #include "features/bank/fund_transfer_model.h"
 #include "features/bank/payments_bank_model.h"
 
+#include "tests/features/accounts/account_records.h"
+
 #include <gtest/gtest.h>
 
 using namespace features::bank;
+using account_testing::account;
 
 namespace {
-
-MoneyAccount account(const QString &id, QStringList methods, bool active = true) {
-    MoneyAccount a;
-    a.id = id;
-    a.name = id;
-    a.methods = std::move(methods);
-    a.isActive = active;
-    return a;
-}
 
 TEST(PaymentsBankModelTest, MethodsByRegionWithTheRestaurantsOwn) {
     const QStringList custom = {"Cash", "Cheque", "UPI", "Bank Transfer"};

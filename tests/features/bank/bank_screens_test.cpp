@@ -10,14 +10,13 @@
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/route.h"
-#include "core/widgets/snack_bar.h"
 #include "features/accounts/accounts_repository.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
+#include "support/screen_harness.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +26,17 @@ using namespace features::bank;
 
 namespace {
 
-class BankScreensTest : public testing_support::EngineWorld {
+class BankScreensTest : public testing_support::EngineWorld, public testing_support::ScreenHarness {
 protected:
-    BankScreensTest() : EngineWorld(DateTime::local(2026, 3, 10, 12).microsecondsSinceEpoch()) {
+    BankScreensTest()
+        : EngineWorld(DateTime::local(2026, 3, 10, 12).microsecondsSinceEpoch()), ScreenHarness(QSize(1366, 768)) {
         till = device();
         use(till);
         FirebaseService::setStore(&gateway);
     }
     ~BankScreensTest() override {
-        OverlayHost::of(window.get());
-        window.reset();
+        if (window_) OverlayHost::of(window_.get());
+        closeWindow();
         settle();
         FirebaseService::setStore(nullptr);
     }
@@ -58,30 +58,12 @@ protected:
         return MoneyAccount::fromMap(*stored(QStringLiteral("restaurants/u1/money_accounts/") + id));
     }
 
-    template <typename W>
-    W *show(W *screen) {
-        window.reset(screen);
-        screen->resize(1366, 768);
-        screen->show();
-        settle();
-        return screen;
-    }
-    template <typename T = QWidget>
-    T *find(const QString &name) {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (T *found = top->findChild<T *>(name)) return found;
-        return nullptr;
-    }
-    QString snack() {
-        SnackBarHost *host = SnackBarHost::of(window.get());
-        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
-    }
+    using EngineWorld::settle;
 
     firebase::ClientCloudStore gateway;
     testing_support::LocalBoxes boxes;
     testing_support::EngineDevice till;
     state::ProviderContainer container;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(BankScreensTest, PaymentsAndBankPointsAMethodInOneWriteAndRemovesByDeactivating) {
@@ -123,7 +105,7 @@ TEST_F(BankScreensTest, PaymentsAndBankPointsAMethodInOneWriteAndRemovesByDeacti
     settle();
     EXPECT_FALSE(storedAccount("bank").isActive);
     EXPECT_EQ(storedAccount("bank").methods, QStringList{"Card"}) << "its methods stay stored";
-    EXPECT_EQ(snack(), QStringLiteral("bank removed"));
+    EXPECT_EQ(snackText(), QStringLiteral("bank removed"));
     EXPECT_FALSE(find(names::accountTile("bank")));
 }
 
@@ -168,11 +150,11 @@ TEST_F(BankScreensTest, ATransferIntoTheDrawerReachesTheOpenShift) {
     ASSERT_EQ(shiftNow.paidIn.size(), 1u) << "one confirmation, one movement";
     EXPECT_EQ(shiftNow.paidIn[0].reason, QStringLiteral("Transfer in - ATM Withdrawal - bank"));
     EXPECT_EQ(shiftNow.expectedCashNow(0, 0), expectedBefore + 2000) << "the shift's expected cash moves by it";
-    EXPECT_EQ(snack(), QStringLiteral("Transfer recorded"));
+    EXPECT_EQ(snackText(), QStringLiteral("Transfer recorded"));
     EXPECT_FALSE(screen->sheet()) << "the sheet closed";
     EXPECT_TRUE(find(names::transferTile(0)));
     EXPECT_TRUE(find<QLabel>(names::fundTransferTotal)->text().contains("2,000"));
-    window.reset();  // before the container it watches
+    closeWindow();  // before the container it watches
 }
 
 TEST_F(BankScreensTest, WithOneAccountTheButtonOnlyExplains) {
@@ -182,7 +164,7 @@ TEST_F(BankScreensTest, WithOneAccountTheButtonOnlyExplains) {
     screen->openSheet();
     settle();
     EXPECT_FALSE(screen->sheet());
-    EXPECT_EQ(snack(), QStringLiteral("Add two accounts in Payments & Bank first"));
+    EXPECT_EQ(snackText(), QStringLiteral("Add two accounts in Payments & Bank first"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "support/router_window.h"
+#include "support/signed_in_gateway.h"
 
 #include "core/database/database_service.h"
 #include "core/firebase/services/client_services.h"
@@ -51,10 +52,7 @@ protected:
         router.reset();
         container.reset();
         auto auth = d.auth;
-        gateway = std::make_unique<firebase::ClientCloudStore>(d.db, [auth]() -> std::optional<QString> {
-            if (const auto user = auth->currentUser()) return user->uid;
-            return std::nullopt;
-        });
+        gateway = testing_support::signedInGateway(d.db, auth);
         FirebaseService::setStore(gateway.get());
         cloud::Firestore::setInstance(d.db);
         firebase::connectCloudServices(d.functions, d.auth, d.files);

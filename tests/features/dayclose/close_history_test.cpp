@@ -82,8 +82,8 @@ TEST_F(CloseHistoryTest, ADaysShiftsAreReadTogetherAndTheMissingOnesLeftOut) {
     const ZReportInputs in = dayReport(d, shifts, {});
     EXPECT_TRUE(in.isDayReport);
     EXPECT_EQ(in.shiftCount, 2);
-    EXPECT_EQ(in.billCount, 7);
-    EXPECT_EQ(in.codSales, 12);
+    EXPECT_EQ(in.session.billCount, 7);
+    EXPECT_EQ(in.session.codSales, 12);
     EXPECT_EQ(in.session.sessionId, "day-2026-03-14");
     EXPECT_EQ(in.session.tillExpenses, 40);
 }

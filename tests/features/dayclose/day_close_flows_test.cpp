@@ -96,7 +96,7 @@ TEST_F(FlowsTest, TheShiftCloseGuardsInTheirOrder) {
     ASSERT_EQ(ui.reports.size(), 1u);
     EXPECT_TRUE(ui.reports[0].second) << "the Z report takes the screen's place";
     EXPECT_EQ(ui.reports[0].first.session.sessionId, "s1");
-    EXPECT_EQ(ui.reports[0].first.billCount, 1);
+    EXPECT_EQ(ui.reports[0].first.session.billCount, 1);
     EXPECT_FALSE(ui.reports[0].first.isDayReport);
     EXPECT_TRUE(ui.chats.isEmpty()) << "the settings ask for no WhatsApp";
 

@@ -236,7 +236,7 @@ TEST_F(ScreenTest, TheZReportPrintsWithTheDrawerPulseFirstAndSharesItsPdf) {
     ZReportInputs in;
     in.session = closing(shift("s9"));
     in.session.countedCash = 1500;
-    in.billCount = 3;
+    in.session.billCount = 3;
     present(new ZReportScreen(in, *container));
 
     for (const QString &name :

@@ -168,13 +168,13 @@ TEST_F(FiguresTest, MoneyOutOfThePeriodAndTheTillSpend) {
     credit.paymentType = " Credit ";
     credit.grandTotal = 300;
     credit.vatTotal = 15;
-    const MoneyOut out = moneyOut(from, to, {credit});
+    const ZReportData out = moneyOut(from, to, {credit});
     EXPECT_EQ(out.expenseCount, 1) << "at `from` inside, at `to` outside";
     EXPECT_EQ(out.expenseCash, 40);
     EXPECT_EQ(out.purchaseCredit, 300);
     EXPECT_EQ(out.purchaseCash, 0);
     EXPECT_EQ(out.purchaseInputVat, 15);
-    EXPECT_EQ(moneyOut(to, from, {credit}), MoneyOut());
+    EXPECT_EQ(moneyOut(to, from, {credit}), ZReportData());
 
     AccountMovement in;
     in.amount = 100;

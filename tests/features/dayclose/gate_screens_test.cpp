@@ -291,8 +291,8 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_FALSE(opened[0].isDayReport);
     EXPECT_EQ(opened[0].session.sessionId, "c1");
-    EXPECT_EQ(opened[0].codSales, 30);
-    EXPECT_EQ(opened[0].billCount, 4);
+    EXPECT_EQ(opened[0].session.codSales, 30);
+    EXPECT_EQ(opened[0].session.billCount, 4);
     EXPECT_EQ(opened[0].shiftCount, 0);
 
     show(new DayCloseHistoryScreen(*container));
@@ -302,7 +302,7 @@ TEST_F(GateScreensTest, ATapHandsTheReportInputsToTheZReportScreen) {
     EXPECT_TRUE(opened[1].isDayReport);
     EXPECT_EQ(opened[1].session.sessionId, "day-2026-03-14");
     EXPECT_EQ(opened[1].shiftCount, 1);
-    EXPECT_EQ(opened[1].codSales, 30);
+    EXPECT_EQ(opened[1].session.codSales, 30);
 }
 
 // A stack whose top the test decides.

@@ -53,8 +53,8 @@ ZReportInputs shiftInputs() {
     s.countedCash = 12998;
     s.variance = -2;
     s.closingFloat = 500;
-    in.billCount = 10;
-    in.voidCount = 1;
+    in.session.billCount = 10;
+    in.session.voidCount = 1;
     in.data.invoiceCount = 12;
     in.data.cancelledCount = 1;
     in.data.cancelledTotal = 40;
@@ -157,7 +157,7 @@ TEST(ZReportPdf, FileNameKeepsOrdinaryIdsAndNeutralisesTheRest) {
 
 TEST(ZReportPdf, IndiaLayout) {
     ZReportInputs in = shiftInputs();
-    in.discounts = 25;
+    in.session.discounts = 25;
     const auto lines = zReportPdfLines(in, settingsOf("IN"));
     EXPECT_EQ(pdfLabels(lines, PdfLine::Kind::title), QStringList{"Z-REPORT / DAY CLOSE"});
     EXPECT_EQ(pdfLabels(lines, PdfLine::Kind::subtitle), QStringList{"Day 2"});

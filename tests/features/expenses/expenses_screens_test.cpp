@@ -10,16 +10,15 @@
 #include "core/firebase/client_cloud_store.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
-#include "core/widgets/snack_bar.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "platform/share_sheet.h"
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
+#include "support/screen_harness.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,15 +30,18 @@ using namespace features::expenses;
 
 namespace {
 
-class ExpenseScreensTest : public testing_support::EngineWorld {
+const QSize kScreenSize(1366, 768);
+
+class ExpenseScreensTest : public testing_support::EngineWorld, public testing_support::ScreenHarness {
 protected:
-    ExpenseScreensTest() : EngineWorld(DateTime::local(2026, 3, 10, 15, 7).microsecondsSinceEpoch()) {
+    ExpenseScreensTest()
+        : EngineWorld(DateTime::local(2026, 3, 10, 15, 7).microsecondsSinceEpoch()), ScreenHarness(kScreenSize) {
         till = device();
         use(till);
         FirebaseService::setStore(&gateway);
     }
     ~ExpenseScreensTest() override {
-        window.reset();
+        closeWindow();
         settle();
         platform::setShareSheet(nullptr);
         FirebaseService::setStore(nullptr);
@@ -66,36 +68,20 @@ protected:
         b.isCancelled = cancelled;
         run(BillRepository().save(b));
     }
-    template <typename W>
-    W *show(W *screen) {
-        window.reset(screen);
-        screen->resize(1366, 768);
-        screen->show();
-        settle();
-        return screen;
-    }
+    using EngineWorld::settle;
     // The shown one: a closed sheet stays around, hidden, until the event loop deletes it.
     template <typename T = QWidget>
     T *find(const QString &name) {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            for (T *found : top->findChildren<T *>(name))
-                if (found->isVisible()) return found;
-        return nullptr;
-    }
-    QString text(const QString &name) { return find<QLabel>(name)->text(); }
-    QString snack() {
-        SnackBarHost *host = SnackBarHost::of(window.get());
-        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
+        return shown<T>(name);
     }
 
     firebase::ClientCloudStore gateway;
     testing_support::LocalBoxes boxes;
     testing_support::EngineDevice till;
     std::unique_ptr<state::ProviderContainer> owned;  // outlives the screen over it
-    std::unique_ptr<QWidget> window;
 
     state::ProviderContainer &makeContainer(std::vector<state::Override> overrides = {}) {
-        window.reset();
+        openWindow(kScreenSize);
         owned = std::make_unique<state::ProviderContainer>(std::move(overrides));
         return *owned;
     }
@@ -121,7 +107,7 @@ TEST_F(ExpenseScreensTest, AddingATillExpenseOnToday) {
     ASSERT_TRUE(form);
     form->save();
     settle();
-    EXPECT_EQ(snack(), QStringLiteral("Enter a valid amount"));
+    EXPECT_EQ(snackText(), QStringLiteral("Enter a valid amount"));
     QTest::keyClicks(find<AppTextField>(names::formAmount)->field(), "450.5");
     form->selectCategory(QStringLiteral("Gas"));
     EXPECT_TRUE(form->findChild<QWidget *>(names::formTill)->isVisibleTo(form))
@@ -176,7 +162,7 @@ TEST_F(ExpenseScreensTest, ThisMonthsReportHoldsEveryExpenseOfTheMonth) {
     settle();
     find<QAbstractButton>(names::reportMonth)->click();
     settle();
-    EXPECT_EQ(snack(), QStringLiteral("No expenses in this period"));
+    EXPECT_EQ(snackText(), QStringLiteral("No expenses in this period"));
     EXPECT_TRUE(sheet->shared.empty());
 
     store("first-of-month", 10, DateTime::local(2026, 3, 1, 0, 0));
@@ -187,7 +173,7 @@ TEST_F(ExpenseScreensTest, ThisMonthsReportHoldsEveryExpenseOfTheMonth) {
     settle();
     find<QAbstractButton>(names::reportMonth)->click();
     settle();
-    ASSERT_EQ(sheet->shared.size(), 1u) << snack().toStdString();
+    ASSERT_EQ(sheet->shared.size(), 1u) << snackText().toStdString();
     EXPECT_TRUE(sheet->shared[0].path.endsWith("expenses_report_20260310_1507.pdf"));
     QFile file(sheet->shared[0].path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

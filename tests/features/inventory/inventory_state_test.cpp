@@ -11,8 +11,10 @@
 #include "support/engine_world.h"
 #include "support/local_boxes.h"
 #include "support/signed_in_container.h"
+#include "tests/features/inventory/stock_records.h"
 
 using namespace features::inventory;
+using namespace stock_testing;
 
 namespace {
 
@@ -31,28 +33,6 @@ protected:
         FirebaseService::setStore(nullptr);
     }
 
-    static InventoryItem stock(const QString &id, double qty, double rate) {
-        InventoryItem i;
-        i.id = id;
-        i.name = id;
-        i.category = QStringLiteral("Vegetables");
-        i.unit = QStringLiteral("kg");
-        i.quantity = qty;
-        i.costRate = rate;
-        return i;
-    }
-    static InventoryRequest request(const QString &id, const QString &itemId, double qty) {
-        InventoryRequest r;
-        r.id = id;
-        r.itemId = itemId;
-        r.itemName = itemId;
-        r.unit = QStringLiteral("kg");
-        r.qty = qty;
-        r.requestedBy = QStringLiteral("Ravi");
-        r.status = QStringLiteral("pending");
-        r.createdAt = DateTime::now();
-        return r;
-    }
     InventoryItem stored(const QString &id) { return *DatabaseService::inventoryBox().get(id, nullptr); }
     double cloudQuantity(const QString &id) { return EngineWorld::stored(kItems + id)->value("quantity").toDouble(); }
     std::vector<InventoryRepository::MovementPtr> movements(const QString &id) {

@@ -16,6 +16,7 @@
 #include "support/loopback_printer.h"
 #include "support/pdf_reader.h"
 #include "support/recording_share_sheet.h"
+#include "tests/features/inventory/stock_records.h"
 #include "tests/features/settings/page_fixture.h"
 
 #include <QApplication>
@@ -31,33 +32,9 @@
 #include <stdexcept>
 
 using namespace features::inventory;
+using namespace stock_testing;
 
 namespace {
-
-InventoryItem stock(const QString &id, double qty, double rate, double low = 0) {
-    InventoryItem i;
-    i.id = id;
-    i.name = id;
-    i.category = QStringLiteral("Vegetables");
-    i.unit = QStringLiteral("kg");
-    i.quantity = qty;
-    i.costRate = rate;
-    i.lowThreshold = low;
-    return i;
-}
-
-InventoryRequest request(const QString &id, const QString &status) {
-    InventoryRequest r;
-    r.id = id;
-    r.itemId = QStringLiteral("tomato");
-    r.itemName = QStringLiteral("tomato");
-    r.unit = QStringLiteral("kg");
-    r.qty = 2;
-    r.status = status;
-    r.requestedBy = QStringLiteral("Ravi");
-    r.createdAt = DateTime::now();
-    return r;
-}
 
 class StockScreens : public settings_test::PageFixture {
 protected:
@@ -104,7 +81,7 @@ TEST_F(StockScreens, InventoryWithoutItemsShowsTheEmptyStateAndReportsRefuse) {
 
 TEST_F(StockScreens, InventoryTilesBadgeAndStockReportShare) {
     stockUp({stock("tomato", 2.5, 40, 5), stock("onion", 10, 30)});
-    begin({request("r1", "pending"), request("r2", "pending"), request("r3", "fulfilled")});
+    begin({request("r1", "tomato", 2, "pending"), request("r2", "tomato", 2, "pending"), request("r3", "tomato", 2, "fulfilled")});
     auto sheet = std::make_shared<testing_support::RecordingShareSheet>();
     platform::setShareSheet(sheet);
     auto *screen = show(new InventoryScreen(*container_));
@@ -194,7 +171,7 @@ TEST_F(StockScreens, ItemFormChipsStayWhileTheSettingsChangeAroundThem) {
     type("itemForm.name", "Paneer");
     dairy->setFocus();
     // A setting that leaves the list alone, then a category added: the chip in hand stays as it is.
-    testing_support::runTask(notifier().setQuickBill(true));
+    testing_support::runTask(notifier().setSwitch(&RestaurantSettings::quickBill, true));
     settle();
     testing_support::runTask(notifier().addInventoryCategory(QStringLiteral("Sea Food")));
     settle();
@@ -225,7 +202,7 @@ public:
 
 TEST_F(StockScreens, AReportOrListThatCannotBeSharedSaysWhy) {
     stockUp({stock("tomato", 3, 40)});
-    begin({request("r1", "pending")});
+    begin({request("r1", "tomato", 2, "pending")});
     platform::setShareSheet(std::make_shared<RefusingShareSheet>());
     show(new InventoryScreen(*container_));
     click("inventory.share");
@@ -249,7 +226,7 @@ TEST_F(StockScreens, HistoryOfAMissingItem) {
 
 TEST_F(StockScreens, RequestsFulfilThroughTheClaimAndPrintNeedsAPrinter) {
     stockUp({stock("tomato", 3, 40)});
-    begin({request("r1", "pending"), request("r2", "rejected")});
+    begin({request("r1", "tomato", 2, "pending"), request("r2", "tomato", 2, "rejected")});
     show(new InventoryRequestsScreen(*container_));
     EXPECT_TRUE(find<QWidget>("stockRequests.card.r1.fulfil"));
     EXPECT_FALSE(find<QWidget>("stockRequests.card.r2.fulfil"));
@@ -344,7 +321,7 @@ TEST_F(StockScreens, AQuantityBeingTypedSurvivesTheStockListChanging) {
 
 TEST_F(StockScreens, PrintListReachesTheReceiptPrinterAsTheSummedSlip) {
     testing_support::LoopbackPrinter paper;
-    begin({request("r1", "pending"), request("r2", "pending"), request("r3", "fulfilled")});
+    begin({request("r1", "tomato", 2, "pending"), request("r2", "tomato", 2, "pending"), request("r3", "tomato", 2, "fulfilled")});
     ASSERT_TRUE(testing_support::runTask(
         container_->notifier(printerServiceProvider).connectWifiPrinter(paper.host(), paper.port())));
     show(new InventoryRequestsScreen(*container_));

@@ -1,20 +1,14 @@
 #include "core/region/region_config.h"
 #include "features/parties/entry_form_model.h"
 
+#include "tests/features/accounts/account_records.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace features::parties;
-
-MoneyAccount account(const QString &id, QStringList methods, bool active = true) {
-    MoneyAccount a;
-    a.id = id;
-    a.name = id;
-    a.methods = std::move(methods);
-    a.isActive = active;
-    return a;
-}
+using account_testing::account;
 
 TEST(EntryForm, ChipsAndWordsByRegionAndType) {
     EXPECT_EQ(methodChips(RegionConfig::india()), QStringList({"Cash", "UPI", "Card"}));

@@ -37,7 +37,7 @@ using namespace features::parties;
 namespace names = features::parties::names;
 
 // The credit book's pages over the device's parties box, with the outside services recorded.
-class PartiesScreens : public ::testing::Test {
+class PartiesScreens : public ::testing::Test, public testing_support::ScreenHarness {
 protected:
     void SetUp() override {
         testing_support::runTask(DatabaseService::settingsBox().put(
@@ -74,21 +74,13 @@ protected:
     }
     void TearDown() override {
         platform::setExternalLinkOpener({});
-        ui_.reset();
+        closeWindow();
         container_.reset();
     }
     void store(const Party &p) {
         testing_support::runTask(DatabaseService::partiesBox().put(p.id, p));
         container_->notifier(features::credit::partiesProvider).reload();
     }
-    template <typename S>
-    S *show(S *screen) { return ui_->show(screen); }
-    template <typename W = QWidget>
-    W *find(const QString &name) { return ui_->find<W>(name); }
-    void click(const QString &name) { ui_->click(name); }
-    QString text(const QString &name) { return ui_->text(name); }
-    QString snackText() const { return ui_->snackText(); }
-    static void settle() { testing_support::ScreenHarness::settle(); }
     std::shared_ptr<Party> stored(const QString &id) { return DatabaseService::partiesBox().get(id, nullptr); }
 
     testing_support::LocalBoxes boxes_;
@@ -96,7 +88,6 @@ protected:
     QStringList askedBills, deletedFor;
     std::vector<AccountMovement> saved;
     std::unique_ptr<state::ProviderContainer> container_;
-    std::unique_ptr<testing_support::ScreenHarness> ui_ = std::make_unique<testing_support::ScreenHarness>();
 };
 
 Party karthik() {

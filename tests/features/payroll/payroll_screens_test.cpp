@@ -44,7 +44,7 @@ StaffMember member(const QString &id, const QString &name, double salary, bool a
 }
 
 // The payroll pages over a fixed roster, India, Saturday 14 March 2026 at 13:05.
-class PayrollScreens : public ::testing::Test {
+class PayrollScreens : public ::testing::Test, public testing_support::ScreenHarness {
 protected:
     void SetUp() override {
         testing_support::runTask(DatabaseService::settingsBox().put(
@@ -64,17 +64,9 @@ protected:
     }
     void TearDown() override {
         platform::setExternalLinkOpener({});
-        ui_.reset();
+        closeWindow();
         container_.reset();
     }
-    template <typename S>
-    S *show(S *screen) { return ui_->show(screen); }
-    template <typename W = QWidget>
-    W *find(const QString &name) { return ui_->find<W>(name); }
-    void click(const QString &name) { ui_->click(name); }
-    QString text(const QString &name) { return ui_->text(name); }
-    QString snackText() const { return ui_->snackText(); }
-    static void settle() { testing_support::ScreenHarness::settle(); }
     void markDay(const QString &staffId, const DateTime &day, const QString &status) {
         testing_support::runTask(container_->notifier(attendanceProvider).setAttendance(staffId, day, status));
     }
@@ -86,7 +78,6 @@ protected:
     std::vector<StaffMember> savedStaff_;
     std::optional<QString> staffAnswer_;
     std::unique_ptr<state::ProviderContainer> container_;
-    std::unique_ptr<testing_support::ScreenHarness> ui_ = std::make_unique<testing_support::ScreenHarness>();
 };
 
 TEST_F(PayrollScreens, MarkingADayStoresOnlyWhatWasTapped) {

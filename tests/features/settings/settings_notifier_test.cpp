@@ -72,7 +72,7 @@ TEST_F(SettingsNotifierTest, TheRegionFollowsTheCountryAndAReloadAndNothingElse)
     EXPECT_EQ(container_->read(regionProvider), &RegionConfig::india());
 
     notifier().updateName("Spice Hub");
-    ASSERT_TRUE(runTask(notifier().setQuickBill(true)));
+    ASSERT_TRUE(runTask(notifier().setSwitch(&RestaurantSettings::quickBill, true)));
     EXPECT_EQ(regionChanges, 0) << "a change of another field leaves the region's watchers alone";
 
     ASSERT_TRUE(runTask(notifier().setCountry("AE")));
@@ -136,8 +136,8 @@ TEST_F(SettingsNotifierTest, SetOperationsStoreExactlyTheirFields) {
         {{"country", {}, [](auto &s) { s.country = "AE"; }}, [](auto &n) { return n.setCountry("AE"); }},
         {{"location", {}, [](auto &s) { s.restaurantLat = 12.97, s.restaurantLng = 77.59; }},
          [](auto &n) { return n.setRestaurantLocation(12.97, 77.59); }},
-        {{"quickBill", {}, [](auto &s) { s.quickBill = true; }}, [](auto &n) { return n.setQuickBill(true); }},
-        {{"fastAdd", {}, [](auto &s) { s.fastAddCashier = true; }}, [](auto &n) { return n.setFastAddCashier(true); }},
+        {{"quickBill", {}, [](auto &s) { s.quickBill = true; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::quickBill, true); }},
+        {{"fastAdd", {}, [](auto &s) { s.fastAddCashier = true; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::fastAddCashier, true); }},
         {{"hours",
           {},
           [](auto &s) {
@@ -146,30 +146,30 @@ TEST_F(SettingsNotifierTest, SetOperationsStoreExactlyTheirFields) {
          [](auto &n) {
              return n.setBusinessHours({"closed", "09:00-23:00"});
          }},
-        {{"gps", {}, [](auto &s) { s.deliveryUseGps = false; }}, [](auto &n) { return n.setDeliveryUseGps(false); }},
+        {{"gps", {}, [](auto &s) { s.deliveryUseGps = false; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::deliveryUseGps, false); }},
         {{"otp", {}, [](auto &s) { s.deliveryOtpRequired = false; }},
-         [](auto &n) { return n.setDeliveryOtpRequired(false); }},
+         [](auto &n) { return n.setSwitch(&RestaurantSettings::deliveryOtpRequired, false); }},
         {{"online", {}, [](auto &s) { s.onlineOrderingEnabled = false; }},
-         [](auto &n) { return n.setOnlineOrderingEnabled(false); }},
+         [](auto &n) { return n.setSwitch(&RestaurantSettings::onlineOrderingEnabled, false); }},
         {{"vat", {}, [](auto &s) { s.vatInclusive = true; }}, [](auto &n) { return n.setVatInclusive(true); }},
         {{"tillOpen", {}, [](auto &s) { s.waTillAutoOpen = false; }},
-         [](auto &n) { return n.setWaTillAutoOpen(false); }},
+         [](auto &n) { return n.setSwitch(&RestaurantSettings::waTillAutoOpen, false); }},
         {{"dayReport", {}, [](auto &s) { s.waDayCloseReport = true; }},
-         [](auto &n) { return n.setWaDayCloseReport(true); }},
+         [](auto &n) { return n.setSwitch(&RestaurantSettings::waDayCloseReport, true); }},
         {{"shiftReport", {}, [](auto &s) { s.waShiftCloseReport = true; }},
-         [](auto &n) { return n.setWaShiftCloseReport(true); }},
+         [](auto &n) { return n.setSwitch(&RestaurantSettings::waShiftCloseReport, true); }},
         {{"whatsapp", {}, [](auto &s) { s.ownerWhatsapp = "9845012345"; }},
          [](auto &n) { return n.setOwnerWhatsapp(" 9845012345 "); }},
         {{"kotDevice", {}, [](auto &s) { s.kotPrinterDeviceId = " dev-1"; }},
          [](auto &n) { return n.setKotPrinterDeviceId(" dev-1"); }},
         {{"paper", {}, [](auto &s) { s.paperWidth = 58; }}, [](auto &n) { return n.updatePaperWidth(58); }},
-        {{"preBill", {}, [](auto &s) { s.parcelPreBill = false; }}, [](auto &n) { return n.setParcelPreBill(false); }},
-        {{"splitKot", {}, [](auto &s) { s.splitKotByStation = true; }}, [](auto &n) { return n.setSplitKot(true); }},
-        {{"autoKot", {}, [](auto &s) { s.autoPrintKot = false; }}, [](auto &n) { return n.setAutoPrintKot(false); }},
+        {{"preBill", {}, [](auto &s) { s.parcelPreBill = false; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::parcelPreBill, false); }},
+        {{"splitKot", {}, [](auto &s) { s.splitKotByStation = true; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::splitKotByStation, true); }},
+        {{"autoKot", {}, [](auto &s) { s.autoPrintKot = false; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::autoPrintKot, false); }},
         {{"kotHere", {}, [](auto &s) { s.kotAutoPrintHere = false; }},
-         [](auto &n) { return n.setKotAutoPrintHere(false); }},
-        {{"beep", {}, [](auto &s) { s.kotBeep = true; }}, [](auto &n) { return n.setKotBeep(true); }},
-        {{"compat", {}, [](auto &s) { s.compatPrintMode = true; }}, [](auto &n) { return n.setCompatPrintMode(true); }},
+         [](auto &n) { return n.setSwitch(&RestaurantSettings::kotAutoPrintHere, false); }},
+        {{"beep", {}, [](auto &s) { s.kotBeep = true; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::kotBeep, true); }},
+        {{"compat", {}, [](auto &s) { s.compatPrintMode = true; }}, [](auto &n) { return n.setSwitch(&RestaurantSettings::compatPrintMode, true); }},
         {{"channels",
           {},
           [](auto &s) {
@@ -253,7 +253,7 @@ TEST_F(SettingsNotifierTest, FailedStoreSaysSoAndTheStateKeepsTheChange) {
     start();
     DatabaseService::settingsBox().close();
     LogCapture log;
-    const utils::Result<> saved = runTask(notifier().setQuickBill(true));
+    const utils::Result<> saved = runTask(notifier().setSwitch(&RestaurantSettings::quickBill, true));
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.message(), "Could not save");
     EXPECT_TRUE(state()->quickBill);

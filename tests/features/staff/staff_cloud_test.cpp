@@ -10,6 +10,7 @@
 #include "features/auth/staff_pin_sign_in.h"
 #include "features/auth/staff_service.h"
 #include "features/staff/staff_form_model.h"
+#include "support/signed_in_gateway.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,7 @@ protected:
         FirebaseService::resetForTests();
         session.clear();
         auto auth = waiterTablet.auth;
-        tabletGateway =
-            std::make_unique<firebase::ClientCloudStore>(waiterTablet.db, [auth]() -> std::optional<QString> {
-                if (const auto user = auth->currentUser()) return user->uid;
-                return std::nullopt;
-            });
+        tabletGateway = testing_support::signedInGateway(waiterTablet.db, auth);
         FirebaseService::setStore(tabletGateway.get());
         cloud::Firestore::setInstance(waiterTablet.db);
         firebase::connectCloudServices(waiterTablet.functions, waiterTablet.auth, waiterTablet.files);

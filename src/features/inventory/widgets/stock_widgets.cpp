@@ -5,6 +5,7 @@
 #include "core/utils/result.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
+#include "core/widgets/route.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
@@ -63,6 +64,25 @@ QCoro::Task<> sharePdfOn(QWidget *screen, QCoro::Task<> sharing, QString what) {
         inventoryLog(what + QStringLiteral(" PDF failed: ") + utils::errorText(e));
         showSnackBar(screen, {QStringLiteral("Could not create PDF")});
     }
+}
+
+void storeFromSheet(QWidget *sheet, std::function<void(bool busy)> setBusy, std::function<QCoro::Task<>()> change,
+                    QString failed) {
+    setBusy(true);
+    widgets::start(sheet, QStringLiteral("Inventory"), [sheet, setBusy, change, failed]() -> QCoro::Task<> {
+        try {
+            auto storing = widgets::bound(sheet, change());
+            co_await storing;
+        } catch (const widgets::WidgetGone &) {
+            throw;
+        } catch (const std::exception &e) {
+            inventoryLog(failed.arg(utils::errorText(e)));
+            setBusy(false);
+            showSnackBar(sheet, {QStringLiteral("Save failed — check the list before retrying.")});
+            co_return;
+        }
+        if (Route *route = Route::of(sheet)) route->close();
+    });
 }
 
 }  // namespace features::inventory

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small pieces the stock screens share: the bar's icon buttons, the category square, the
-// sheets' handle and titles, the digits-and-point filter of quantity fields and the PDF share.
+// sheets' handle, titles and save, the digits-and-point filter of quantity fields and the PDF
+// share.
 
 #include "core/theme/icon.h"
 #include "core/widgets/money_input_formatter.h"
@@ -10,6 +11,8 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QString>
+
+#include <functional>
 
 namespace features::inventory {
 
@@ -28,5 +31,10 @@ QColor useColour();
 // Awaits `sharing` while `screen` is open; a PDF that could not be made is logged as
 // "<what> PDF failed: <cause>" and the screen says "Could not create PDF".
 QCoro::Task<> sharePdfOn(QWidget *screen, QCoro::Task<> sharing, QString what);
+// A sheet's save: the sheet is busy while `change` runs and a stored change closes it; a failure
+// is logged as `failed` ("… %1", the cause), the sheet is no longer busy and says "Save failed —
+// check the list before retrying.".
+void storeFromSheet(QWidget *sheet, std::function<void(bool busy)> setBusy, std::function<QCoro::Task<>()> change,
+                    QString failed);
 
 }  // namespace features::inventory

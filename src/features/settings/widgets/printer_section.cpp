@@ -188,22 +188,21 @@ QString flagText(bool on) {
     return on ? QStringLiteral("1") : QString();
 }
 
-// The device's printing switches: title, help, object name, the stored value and its setter.
+// The device's printing switches: title, help, object name and the stored value.
 struct Switch {
     const char *title, *help, *name;
     bool RestaurantSettings::*value;
-    QCoro::Task<utils::Result<>> (SettingsNotifier::*setter)(bool);
 };
 const Switch kSwitches[] = {
     {"Compatible printer mode",
      "Turn ON if your printer connects but prints nothing (common on 2-inch / older printers).", "printer.compat",
-     &RestaurantSettings::compatPrintMode, &SettingsNotifier::setCompatPrintMode},
+     &RestaurantSettings::compatPrintMode},
     {"Beep on KOT", "The printer buzzes when a kitchen ticket prints. Test it first — not every printer has a buzzer.",
-     "printer.kotBeep", &RestaurantSettings::kotBeep, &SettingsNotifier::setKotBeep},
+     "printer.kotBeep", &RestaurantSettings::kotBeep},
     {"Auto-print KOT from this device",
      "Getting every kitchen ticket TWICE? Two devices are printing to the same printer — turn this off on one of "
      "them. SEND KOT still prints from here either way.",
-     "printer.autoKot", &RestaurantSettings::kotAutoPrintHere, &SettingsNotifier::setKotAutoPrintHere},
+     "printer.autoKot", &RestaurantSettings::kotAutoPrintHere},
 };
 
 }  // namespace
@@ -322,9 +321,9 @@ QWidget *PrinterSection::switchCard(int index) {
     auto *card = new AppCard;
     const SwitchRow row = switchRow(QString::fromUtf8(s.title), QString::fromUtf8(s.help), QString::fromLatin1(s.name));
     connect(row.toggle, &QAbstractButton::clicked, this,
-            [this, setter = s.setter](bool on) { store((watcher_->notifier(settingsProvider).*setter)(on)); });
+            [this, field = s.value](bool on) { store(watcher_->notifier(settingsProvider).setSwitch(field, on)); });
     card->layout()->addWidget(row.row);
-    if (s.setter == &SettingsNotifier::setKotBeep) {
+    if (s.value == &RestaurantSettings::kotBeep) {
         auto *beep = AppButton::outlined(QStringLiteral("TEST BEEP"), [this] { testBeep(); });
         beep->setObjectName(QStringLiteral("printer.testBeep"));
         beep->setFillWidth();
@@ -412,14 +411,10 @@ QWidget *PrinterSection::devicesCard(const PrinterState &state) {
 
 void PrinterSection::chooseSystemPrinter() {
     widgets::start(this, QStringLiteral("Printer"), [this]() -> QCoro::Task<> {
-        auto listing = watcher_->notifier(printerServiceProvider).listUsbPrinters();
-        const QStringList names = co_await widgets::bound(this, std::move(listing));
-        if (names.isEmpty()) {
-            showSnack(this, QStringLiteral("No printers found. Install your printer in Windows first (Settings → "
-                                           "Bluetooth & devices → Printers)."));
-            co_return;
-        }
-        auto picking = PrinterListDialog::pick(this, QStringLiteral("Choose printer"), names);
+        auto picking = PrinterListDialog::pickInstalled(
+            this, watcher_->notifier(printerServiceProvider), QStringLiteral("Choose printer"),
+            QStringLiteral("No printers found. Install your printer in Windows first (Settings → Bluetooth & devices "
+                           "→ Printers)."));
         const std::optional<QString> name = co_await widgets::bound(this, std::move(picking));
         if (!name) co_return;
         auto connecting = watcher_->notifier(printerServiceProvider).connectUsbPrinter(*name);
