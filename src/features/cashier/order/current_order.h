@@ -44,6 +44,14 @@ struct ParcelSet {
     bool operator==(const ParcelSet &) const = default;
 };
 
+// The parts of a "Split" payment.
+struct SplitParts {
+    double cash = 0;
+    double card = 0;
+    double credit = 0;
+    bool operator==(const SplitParts &) const = default;
+};
+
 // The cart: "Dining" at a table and seat, "Parcel" or "Delivery".
 struct CurrentOrder {
     QString orderType = QStringLiteral("Parcel");
