@@ -90,6 +90,9 @@ struct CurrentOrder {
         Clearable<QString> loyaltyPhone{};
     };
     CurrentOrder copyWith(const Changes &changes) const;
+    // The changes that make the cart one of `orderType` off any seat, with no payment, discount,
+    // partner or loyalty phone; its lines and tip stay.
+    static Changes clearedTermsAs(const QString &orderType);
 
     // A fresh cart of the given type: one empty set, everything else at its start.
     static CurrentOrder fresh(const QString &orderType = QStringLiteral("Parcel"));
