@@ -63,7 +63,7 @@ QCoro::Task<Bill> BillingService::mintBillFromClosedOrders(std::vector<WaiterOrd
     bill.subtotal = sumOf(bill.items);
     // No discount on this path: the zone's percentage applies to the subtotal itself.
     bill.zoneCharge = zoneChargeOf(zone, bill.subtotal);
-    applyTotals(bill, billing::billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
+    waiter::applyTotals(bill, billing::billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
     const QString method = first.paymentMethod.value_or(QString()).trimmed();
     bill.paymentMethod = method.isEmpty() ? QStringLiteral("Cash") : method;
     if (bill.paymentMethod == QLatin1String("Split")) {
@@ -116,7 +116,7 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
         subtotal += line.total();
         bill.items.push_back(waiter::billLineOf(line));
     }
-    applyTotals(
+    waiter::applyTotals(
         bill, billing::billTotalsFor(
                   *settings, {.subtotal = subtotal, .deliveryCharge = order.deliveryCharge, .channel = order.channel}));
     const bool partner = OrderChannel::isAggregator(order.channel);

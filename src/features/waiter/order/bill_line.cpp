@@ -1,5 +1,7 @@
 #include "features/waiter/order/bill_line.h"
 
+#include "core/region/region_config.h"
+
 namespace features::waiter {
 
 BillItem billLineOf(const WaiterOrderItem &line) {
@@ -16,6 +18,14 @@ BillItem billLineOf(const WaiterOrderItem &line) {
     item.note = line.note;
     item.nameAr = line.nameAr;
     return item;
+}
+
+void applyTotals(Bill &bill, const BillTotals &totals) {
+    bill.cgst = totals.cgst;
+    bill.sgst = totals.sgst;
+    bill.roundOff = totals.roundOff;
+    bill.total = totals.total;
+    bill.vatInclusive = totals.vatInclusive;
 }
 
 }  // namespace features::waiter

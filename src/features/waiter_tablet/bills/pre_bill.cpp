@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_totals.h"
 #include "core/billing/counter_series.h"
+#include "features/waiter/order/bill_line.h"
 #include "features/waiter_tablet/taking/order_details_model.h"
 #include "models/restaurant_settings.h"
 
@@ -52,12 +53,8 @@ PreBillTotals preBillTotals(const std::vector<BillReceiptLine> &lines, int64_t t
     PreBillTotals t;
     for (const BillReceiptLine &line : lines) t.subtotal += line.unitPrice * double(line.quantity);
     if (table >= 1 && zone) t.zoneCharge = zone->chargeOn(t.subtotal);
-    const BillTotals totals = billing::billTotalsFor(settings, {.subtotal = t.subtotal, .zoneCharge = t.zoneCharge});
-    t.cgst = totals.cgst;
-    t.sgst = totals.sgst;
-    t.roundOff = totals.roundOff;
-    t.total = totals.total;
-    t.vatInclusive = totals.vatInclusive;
+    static_cast<BillTotals &>(t) =
+        billing::billTotalsFor(settings, {.subtotal = t.subtotal, .zoneCharge = t.zoneCharge});
     return t;
 }
 
@@ -111,11 +108,7 @@ Bill buildPreBill(const std::vector<WaiterOrder> &orders, int64_t table, int64_t
     bill.subtotal = totals.subtotal;
     bill.zoneCharge = totals.zoneCharge;
     if (totals.zoneCharge > 0 && zone) bill.zoneName = zone->name;
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
+    waiter::applyTotals(bill, totals);
     bill.paymentMethod = QStringLiteral("Pending");
     bill.tableNumber = table;
     bill.seatNumber = seat;

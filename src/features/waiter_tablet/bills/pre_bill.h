@@ -4,6 +4,7 @@
 // under the region's rules with the zone charge, the preview number of this device's series
 // and the printed pre-bill. The card and the paper come from the same functions.
 
+#include "core/region/region_config.h"
 #include "models/bill.h"
 #include "models/staff.h"
 #include "models/waiter_order.h"
@@ -29,14 +30,9 @@ struct BillReceiptLine {
 // Merged by item, size, add-on names (sorted) and note; first price kept.
 std::vector<BillReceiptLine> aggregateLines(const std::vector<WaiterOrder> &orders);
 
-struct PreBillTotals {
+struct PreBillTotals : BillTotals {
     double subtotal = 0;
     double zoneCharge = 0;
-    double cgst = 0;
-    double sgst = 0;
-    double roundOff = 0;
-    double total = 0;
-    bool vatInclusive = false;
 };
 // `zone` applies only from table 1 up.
 PreBillTotals preBillTotals(const std::vector<BillReceiptLine> &lines, int64_t table, const std::optional<Zone> &zone,

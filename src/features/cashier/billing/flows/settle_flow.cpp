@@ -18,6 +18,7 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/order/bill_line.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "models/settings_rules.h"
 
@@ -49,7 +50,7 @@ Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOr
         billing::billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge, pending.channel});
     bill.items = lines;
     bill.subtotal = subtotal;
-    detail::applyTotals(bill, totals);
+    waiter::applyTotals(bill, totals);
     bill.zoneCharge = zoneCharge;
     bill.cardBrand = cardBrandForBill(c, method);
     bill.tipAmount = cart.tipAmount;
