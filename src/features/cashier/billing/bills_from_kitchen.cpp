@@ -110,15 +110,10 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
         shift.sessionId = co_await resolving;
     }
 
-    Bill bill;
-    double subtotal = 0;
-    for (const WaiterOrderItem &line : order.items) {
-        subtotal += line.total();
-        bill.items.push_back(waiter::billLineOf(line));
-    }
-    waiter::applyTotals(
-        bill, billing::billTotalsFor(
-                  *settings, {.subtotal = subtotal, .deliveryCharge = order.deliveryCharge, .channel = order.channel}));
+    Bill bill = waiter::deliveryBillOf(
+        order, billing::billTotalsFor(*settings, {.subtotal = order.subtotal(),
+                                                  .deliveryCharge = order.deliveryCharge,
+                                                  .channel = order.channel}));
     const bool partner = OrderChannel::isAggregator(order.channel);
     QString method;
     if (partner)
@@ -135,23 +130,13 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
 
     bill.id = ids::newUuid();
     bill.billNumber = billNumber;
-    bill.dateTime = order.createdAt;
-    bill.orderType = QStringLiteral("Delivery");
-    bill.subtotal = order.subtotal();
     bill.paymentMethod = method.isEmpty() ? QStringLiteral("COD") : method;
-    bill.deliveryCharge = order.deliveryCharge;
     bill.kitchenOrderId = order.id;
-    bill.deliveryAddress = order.deliveryAddress;
-    bill.customerPhone = order.customerPhone;
-    bill.customerName = trimmedOrNone(order.customerName);
-    bill.deliveryOtp = order.deliveryOtp;
     bill.orderId = nonEmpty(order.displayOrderNumber().trimmed());
     bill.sessionId = shift.sessionId;
     bill.counterId = shift.counterId;
     bill.staffName = staffName();
     bill.isPickup = order.isPickup;
-    bill.channel = order.channel;
-    bill.aggregatorRef = order.aggregatorRef ? order.aggregatorRef : order.channelOrderId;
     if (partner) {
         const double rate = commissionFor(*settings, order.channel->trimmed());
         if (rate > 0) bill.commissionRate = rate;

@@ -28,4 +28,22 @@ void applyTotals(Bill &bill, const BillTotals &totals) {
     bill.vatInclusive = totals.vatInclusive;
 }
 
+Bill deliveryBillOf(const WaiterOrder &order, const BillTotals &totals) {
+    Bill bill;
+    bill.dateTime = order.createdAt;
+    bill.orderType = QStringLiteral("Delivery");
+    for (const WaiterOrderItem &line : order.items) bill.items.push_back(billLineOf(line));
+    bill.subtotal = order.subtotal();
+    applyTotals(bill, totals);
+    bill.channel = order.channel;
+    bill.aggregatorRef = order.aggregatorRef ? order.aggregatorRef : order.channelOrderId;
+    bill.deliveryCharge = order.deliveryCharge;
+    bill.deliveryAddress = order.deliveryAddress;
+    bill.customerPhone = order.customerPhone;
+    bill.deliveryOtp = order.deliveryOtp;
+    const QString customer = order.customerName.value_or(QString()).trimmed();
+    if (!customer.isEmpty()) bill.customerName = customer;
+    return bill;
+}
+
 }  // namespace features::waiter

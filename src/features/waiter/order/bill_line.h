@@ -12,5 +12,9 @@ namespace features::waiter {
 BillItem billLineOf(const WaiterOrderItem &line);
 // The bill's taxes, round-off, total and VAT mode from its computed totals.
 void applyTotals(Bill &bill, const BillTotals &totals);
+// The bill a delivery or pickup order comes to before its number, payment, staff and shift: its
+// time, lines, subtotal and `totals`, the delivery charge, the partner and its reference, and the
+// customer (a blank name left out).
+Bill deliveryBillOf(const WaiterOrder &order, const BillTotals &totals);
 
 }  // namespace features::waiter
