@@ -34,6 +34,12 @@ QString orderNumbersOf(const std::vector<WaiterOrder> &oldestFirst) {
     return numbers.join(QStringLiteral(", "));
 }
 
+// A "Split" bill's parts: the cash part within 0..total, the card the rest.
+void splitOnCash(Bill &bill, double cash) {
+    bill.splitCash = std::clamp(cash, 0.0, std::max(0.0, bill.total));
+    bill.splitCard = bill.total - bill.splitCash;
+}
+
 }  // namespace
 
 QCoro::Task<utils::Result<Bill>> BillingService::generateBillFromClosedOrders(std::vector<WaiterOrder> orders,
@@ -66,10 +72,7 @@ QCoro::Task<Bill> BillingService::mintBillFromClosedOrders(std::vector<WaiterOrd
     waiter::applyTotals(bill, billing::billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
     const QString method = first.paymentMethod.value_or(QString()).trimmed();
     bill.paymentMethod = method.isEmpty() ? QStringLiteral("Cash") : method;
-    if (bill.paymentMethod == QLatin1String("Split")) {
-        bill.splitCash = std::clamp(first.splitCash, 0.0, std::max(0.0, bill.total));
-        bill.splitCard = bill.total - bill.splitCash;
-    }
+    if (bill.paymentMethod == QLatin1String("Split")) splitOnCash(bill, first.splitCash);
     DateTime closedAt = first.updatedAt;
     for (const WaiterOrder &round : orders)
         if (round.updatedAt.isAfter(closedAt)) closedAt = round.updatedAt;
@@ -123,10 +126,7 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
     else
         method = order.paymentMethod.value_or(QString()).trimmed();
     const double cashPart = !options.methodOverride && !(options.splitCash > 0) ? order.splitCash : options.splitCash;
-    if (method == QLatin1String("Split")) {
-        bill.splitCash = std::clamp(cashPart, 0.0, std::max(0.0, bill.total));
-        bill.splitCard = bill.total - bill.splitCash;
-    }
+    if (method == QLatin1String("Split")) splitOnCash(bill, cashPart);
 
     bill.id = ids::newUuid();
     bill.billNumber = billNumber;
