@@ -27,7 +27,8 @@ struct BillReceiptLine {
     bool operator==(const BillReceiptLine &) const = default;
 };
 
-// Merged by item, size, add-on names (sorted) and note; first price kept.
+// Merged as the counter merges a seat's rounds (by item, size, add-on names and note), first
+// price kept; the add-ons named in sorted order.
 std::vector<BillReceiptLine> aggregateLines(const std::vector<WaiterOrder> &orders);
 
 struct PreBillTotals : BillTotals {
