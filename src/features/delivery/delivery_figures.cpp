@@ -214,31 +214,13 @@ double deliveryOrderValue(const WaiterOrder &order, const RestaurantSettings &se
 }
 
 Bill deliveryReceiptBill(const WaiterOrder &order, const RestaurantSettings &settings) {
-    const BillTotals totals = totalsOf(order, settings);
-    Bill bill;
+    Bill bill = waiter::deliveryBillOf(order, totalsOf(order, settings));
     bill.id = order.id;
     bill.billNumber = order.displayOrderNumber();
-    bill.dateTime = order.createdAt;
-    bill.orderType = QStringLiteral("Delivery");
-    for (const WaiterOrderItem &line : order.items) bill.items.push_back(waiter::billLineOf(line));
-    bill.subtotal = order.subtotal();
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
     if (isPartnerOrder(order))
         bill.paymentMethod = OrderChannel::settlementMethod(order.channel->trimmed());
     else
         bill.paymentMethod = order.paymentMethod.value_or(QStringLiteral("COD"));
-    bill.channel = order.channel;
-    bill.aggregatorRef = order.aggregatorRef ? order.aggregatorRef : order.channelOrderId;
-    bill.deliveryCharge = order.deliveryCharge;
-    bill.deliveryAddress = order.deliveryAddress;
-    bill.customerPhone = order.customerPhone;
-    bill.deliveryOtp = order.deliveryOtp;
-    const QString customer = trimmed(order.customerName);
-    if (!customer.isEmpty()) bill.customerName = customer;
     const QString staff = order.waiterName.trimmed();
     if (order.waiterId != QLatin1String("web_customer") && !staff.isEmpty()) bill.staffName = staff;
     return bill;

@@ -16,6 +16,7 @@
 #include "features/delivery/customer_cancel_alert.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
+#include "features/delivery/pickup_settle.h"
 #include "features/delivery/widgets/icon_line.h"
 #include "features/rider/code_sheets.h"
 #include "features/rider/collect_payment_sheet.h"
@@ -287,10 +288,8 @@ QCoro::Task<> DeliveryOrderDetailScreen::deliver(WaiterOrder order, RestaurantSe
     auto collecting = showCollectPaymentSheet(this, amount);
     const std::optional<PaymentChoice> choice = co_await collecting;
     if (!self || !choice) co_return;
-    const bool split = choice->method == QLatin1String("Split");
-    const double cash = split ? choice->cash : 0;
-    const double card = split ? amount - choice->cash : 0;
-    auto marking = calls.markDelivered(order.id, choice->method, amount, card, cash, riderId_, riderName_);
+    const delivery::PaymentParts parts = delivery::paymentParts(*choice, amount);
+    auto marking = calls.markDelivered(order.id, choice->method, amount, parts.card, parts.cash, riderId_, riderName_);
     const auto marked = co_await marking;
     if (!self) co_return;
     message(deliveredMessage(marked.ok(), PriceText::format(amount)));

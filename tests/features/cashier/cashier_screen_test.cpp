@@ -30,6 +30,7 @@
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 #include "tests/features/cashier/order/order_records.h"
+#include "tests/features/cashier/sheet_host.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ public:
     }
 };
 
-class CashierScreenTest : public ::testing::Test {
+class CashierScreenTest : public ::testing::Test, public SheetHost {
 protected:
     CashierScreenTest() {
         Category starters;
@@ -121,29 +122,15 @@ protected:
             return panel;
         };
     }
-    ~CashierScreenTest() override { window.reset(); }
+    ~CashierScreenTest() override { closeWindow(); }
 
     CashierScreen *open(QSize size) {
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        new SnackBarHost(window.get());
-        screen = new CashierScreen(*container, window.get());
+        openWindow(size);
+        screen = new CashierScreen(*container, &window());
         screen->resize(size);
-        window->show();
+        window().show();
         drainEvents();
         return screen;
-    }
-    template <typename T = QWidget>
-    T *find(const QString &name) {
-        for (T *w : window->findChildren<T *>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    void click(const QString &name) {
-        auto *button = find<QAbstractButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        button->click();
-        drainEvents();
     }
     // Cards and rows take a press and release like a finger.
     void tap(const QString &name) {
@@ -171,7 +158,6 @@ protected:
     std::function<void()> duringSync;  // what the sync stores before it answers
     CounterEntries entries;
     std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
     CashierScreen *screen = nullptr;
 };
 
@@ -185,7 +171,7 @@ TEST_F(CashierScreenTest, WideAndPhoneLayouts) {
     EXPECT_TRUE(find(cnames::pillName(QStringLiteral("parcel"))));
     EXPECT_FALSE(find(cnames::pillName(QStringLiteral("orders")))) << "no kitchen live sheet yet: hidden";
 
-    window->resize(393, 851);
+    window().resize(393, 851);
     screen->resize(393, 851);
     drainEvents();
     EXPECT_FALSE(screen->orderEntry()->isWide());
@@ -334,7 +320,7 @@ TEST_F(CashierScreenTest, RefreshSpinsOnceAndSaysSyncedOnlyOnSuccess) {
     gate.release();
     drainEvents();
     EXPECT_FALSE(bar->refreshing());
-    SnackBarHost *host = window->findChild<SnackBarHost *>();
+    SnackBarHost *host = window().findChild<SnackBarHost *>();
     ASSERT_TRUE(host->isShowing());
     EXPECT_EQ(host->bar()->textLabel()->text(), QStringLiteral("Synced from cloud"));
 }
@@ -414,7 +400,7 @@ TEST_F(CashierScreenTest, OnAPhoneALoneCounterStandsInTheTitleRowAndWrapsWhenItC
     open({393, 851});
     const auto top = [&](const QString &name) {
         QWidget *w = find(name);
-        return w ? w->mapTo(window.get(), QPoint(0, 0)).y() : -1;
+        return w ? w->mapTo(&window(), QPoint(0, 0)).y() : -1;
     };
     const QString orders = cnames::pillName(QStringLiteral("orders"));
     const QString lunch = cnames::pillName(QStringLiteral("lunch"));
@@ -422,7 +408,7 @@ TEST_F(CashierScreenTest, OnAPhoneALoneCounterStandsInTheTitleRowAndWrapsWhenItC
     EXPECT_LT(top(orders), top(lunch)) << "Orders beside the title, the meals under it";
 
     // Too narrow for the title, the counter and both buttons: the counter follows the groups.
-    window->resize(250, 851);
+    window().resize(250, 851);
     screen->resize(250, 851);
     drainEvents();
     EXPECT_GT(top(orders), top(lunch));

@@ -150,6 +150,7 @@ TEST(OrderEditMaps, MissingKeysTakeTheirDefaultsAndWrongKindsFail) {
     EXPECT_EQ(odd.quantity, 2);
     EXPECT_THROW(OrderEdit::fromMap(QStringLiteral("d3"), {{"quantity", "two"}}), MapReadError);
     EXPECT_THROW(OrderEdit::fromMap(QStringLiteral("d4"), {{"itemName", 5}}), MapReadError);
+    EXPECT_THROW(OrderEdit::fromMap(QStringLiteral("d5"), {{"at", 5}}), MapReadError);
 }
 
 TEST_F(OrderEditLog, ARangeHoldsItsDaysTextBoundsLatestFirst) {

@@ -1,6 +1,7 @@
 #include "core/billing/bill_totals.h"
 #include "core/printer/printer_providers.h"
 #include "core/printer/printer_service_notifier.h"
+#include "features/cashier/order/current_order.h"
 #include "core/state/provider_container.h"
 #include "features/waiter_tablet/bills/pre_bill.h"
 #include "features/waiter_tablet/bills/seat_bill_actions.h"
@@ -70,6 +71,30 @@ TEST(PreBill, LinesMergeAcrossRoundsByItemSizeAddOnsAndNote) {
     EXPECT_EQ(lines[0].quantity, 3) << "add-ons in another order merge";
     EXPECT_EQ(lines[0].unitPrice, 120) << "the first price with its add-ons stays";
     EXPECT_EQ(lines[1].displayName, lines[2].displayName) << "another note: a second row under the same name";
+}
+
+TEST(PreBill, RowsAreTheRowsOfTheCountersBillOfTheSeat) {
+    // A "+" in an add-on's name keeps its line apart from the two add-ons it reads like.
+    const std::vector<WaiterOrder> orders{
+        round("WO-1", {line("b", 100, 1, std::nullopt, {"Cheese+Onion"}), line("t", 20, 1, "Half")}),
+        round("WO-2", {line("b", 100, 2, std::nullopt, {"Cheese", "Onion"}), line("t", 20, 2, "Half")}),
+    };
+    std::vector<const WaiterOrderItem *> all;
+    for (const WaiterOrder &o : orders)
+        for (const WaiterOrderItem &i : o.items) all.push_back(&i);
+    const std::vector<BillItem> counter = features::cashier::mergedKitchenLines(all);
+    const std::vector<BillReceiptLine> lines = aggregateLines(orders);
+    ASSERT_EQ(lines.size(), counter.size());
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].menuItemId, counter[i].menuItemId) << i;
+        EXPECT_EQ(lines[i].quantity, counter[i].quantity) << i;
+        EXPECT_DOUBLE_EQ(lines[i].unitPrice * double(lines[i].quantity), counter[i].total()) << i;
+    }
+    EXPECT_EQ(lines[0].displayName, "Burger +Cheese+Onion");
+    EXPECT_EQ(lines[1].displayName, "Item t - Half");
+    EXPECT_EQ(lines[1].quantity, 3);
+    EXPECT_EQ(lines[2].displayName, "Burger +Cheese, Onion");
 }
 
 TEST(PreBill, TotalsZoneAndRoundOffByRegion) {

@@ -14,6 +14,7 @@
 #include "features/cashier/order/current_order.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/dayclose/cash_session_service.h"
+#include "features/waiter/order/bill_line.h"
 #include "models/order_status.h"
 #include "models/settings_rules.h"
 
@@ -161,7 +162,7 @@ QCoro::Task<Bill> BillingService::mintBill(CurrentOrder cart, GenerateBillOption
     bill.seatNumber = cart.seatNumber;
     bill.items = std::move(lines);
     bill.subtotal = subtotal;
-    applyTotals(bill, totals);
+    waiter::applyTotals(bill, totals);
     bill.paymentMethod = *method;
     bill.splitCash = split.cash;
     bill.splitCard = split.card;
@@ -222,7 +223,7 @@ Bill BillingService::buildProformaBill(const CurrentOrder &cart, const std::opti
     bill.zoneCharge = zoneChargeOf(chargeZone, bill.subtotal - discount);
     const BillTotals totals =
         billing::billTotalsFor(*settings, {bill.subtotal, discount, bill.zoneCharge, deliveryCharge, cart.channel});
-    applyTotals(bill, totals);
+    waiter::applyTotals(bill, totals);
     bill.deliveryCharge = deliveryCharge;
     if (bill.zoneCharge > 0 && chargeZone) bill.zoneName = chargeZone->name;
     bill.discountAmount = discount;

@@ -4,6 +4,7 @@
 // region's rules, stamped with shift, counter and staff, stored and pushed.
 
 #include "core/utils/result.h"
+#include "features/cashier/order/current_order.h"
 #include "models/bill.h"
 #include "models/staff.h"
 
@@ -21,8 +22,6 @@ class ProviderContainer;
 }
 
 namespace features::cashier {
-
-struct CurrentOrder;
 
 // The customer of a delivery, or a credit customer given with an empty address.
 struct BillDelivery {
@@ -63,13 +62,6 @@ struct DeliveryBillOptions {
     std::optional<QString> methodOverride{};
     double splitCash = 0;
     bool unattended = false;
-};
-
-struct SplitParts {
-    double card = 0;
-    double cash = 0;
-    double credit = 0;
-    bool operator==(const SplitParts &) const = default;
 };
 
 // The shift and counter of a bill that no cashier of this counter makes.

@@ -34,6 +34,12 @@ QString orderNumbersOf(const std::vector<WaiterOrder> &oldestFirst) {
     return numbers.join(QStringLiteral(", "));
 }
 
+// A "Split" bill's parts: the cash part within 0..total, the card the rest.
+void splitOnCash(Bill &bill, double cash) {
+    bill.splitCash = std::clamp(cash, 0.0, std::max(0.0, bill.total));
+    bill.splitCard = bill.total - bill.splitCash;
+}
+
 }  // namespace
 
 QCoro::Task<utils::Result<Bill>> BillingService::generateBillFromClosedOrders(std::vector<WaiterOrder> orders,
@@ -63,13 +69,10 @@ QCoro::Task<Bill> BillingService::mintBillFromClosedOrders(std::vector<WaiterOrd
     bill.subtotal = sumOf(bill.items);
     // No discount on this path: the zone's percentage applies to the subtotal itself.
     bill.zoneCharge = zoneChargeOf(zone, bill.subtotal);
-    applyTotals(bill, billing::billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
+    waiter::applyTotals(bill, billing::billTotalsFor(*settings, {.subtotal = bill.subtotal, .zoneCharge = bill.zoneCharge}));
     const QString method = first.paymentMethod.value_or(QString()).trimmed();
     bill.paymentMethod = method.isEmpty() ? QStringLiteral("Cash") : method;
-    if (bill.paymentMethod == QLatin1String("Split")) {
-        bill.splitCash = std::clamp(first.splitCash, 0.0, std::max(0.0, bill.total));
-        bill.splitCard = bill.total - bill.splitCash;
-    }
+    if (bill.paymentMethod == QLatin1String("Split")) splitOnCash(bill, first.splitCash);
     DateTime closedAt = first.updatedAt;
     for (const WaiterOrder &round : orders)
         if (round.updatedAt.isAfter(closedAt)) closedAt = round.updatedAt;
@@ -110,15 +113,10 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
         shift.sessionId = co_await resolving;
     }
 
-    Bill bill;
-    double subtotal = 0;
-    for (const WaiterOrderItem &line : order.items) {
-        subtotal += line.total();
-        bill.items.push_back(waiter::billLineOf(line));
-    }
-    applyTotals(
-        bill, billing::billTotalsFor(
-                  *settings, {.subtotal = subtotal, .deliveryCharge = order.deliveryCharge, .channel = order.channel}));
+    Bill bill = waiter::deliveryBillOf(
+        order, billing::billTotalsFor(*settings, {.subtotal = order.subtotal(),
+                                                  .deliveryCharge = order.deliveryCharge,
+                                                  .channel = order.channel}));
     const bool partner = OrderChannel::isAggregator(order.channel);
     QString method;
     if (partner)
@@ -128,30 +126,17 @@ QCoro::Task<Bill> BillingService::generateDeliveryBillFromOrder(WaiterOrder orde
     else
         method = order.paymentMethod.value_or(QString()).trimmed();
     const double cashPart = !options.methodOverride && !(options.splitCash > 0) ? order.splitCash : options.splitCash;
-    if (method == QLatin1String("Split")) {
-        bill.splitCash = std::clamp(cashPart, 0.0, std::max(0.0, bill.total));
-        bill.splitCard = bill.total - bill.splitCash;
-    }
+    if (method == QLatin1String("Split")) splitOnCash(bill, cashPart);
 
     bill.id = ids::newUuid();
     bill.billNumber = billNumber;
-    bill.dateTime = order.createdAt;
-    bill.orderType = QStringLiteral("Delivery");
-    bill.subtotal = order.subtotal();
     bill.paymentMethod = method.isEmpty() ? QStringLiteral("COD") : method;
-    bill.deliveryCharge = order.deliveryCharge;
     bill.kitchenOrderId = order.id;
-    bill.deliveryAddress = order.deliveryAddress;
-    bill.customerPhone = order.customerPhone;
-    bill.customerName = trimmedOrNone(order.customerName);
-    bill.deliveryOtp = order.deliveryOtp;
     bill.orderId = nonEmpty(order.displayOrderNumber().trimmed());
     bill.sessionId = shift.sessionId;
     bill.counterId = shift.counterId;
     bill.staffName = staffName();
     bill.isPickup = order.isPickup;
-    bill.channel = order.channel;
-    bill.aggregatorRef = order.aggregatorRef ? order.aggregatorRef : order.channelOrderId;
     if (partner) {
         const double rate = commissionFor(*settings, order.channel->trimmed());
         if (rate > 0) bill.commissionRate = rate;

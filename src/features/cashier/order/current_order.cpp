@@ -79,6 +79,22 @@ CurrentOrder CurrentOrder::copyWith(const Changes &c) const {
     return next;
 }
 
+CurrentOrder::Changes CurrentOrder::clearedTermsAs(const QString &orderType) {
+    return {.orderType = orderType,
+            .tableNumber = cleared<int64_t>(),
+            .seatNumber = cleared<int64_t>(),
+            .paymentMethod = cleared<QString>(),
+            .discountType = cleared<QString>(),
+            .discountValue = 0.0,
+            .discountReason = cleared<QString>(),
+            .splitCash = 0.0,
+            .splitCard = 0.0,
+            .splitCredit = 0.0,
+            .channel = cleared<QString>(),
+            .aggregatorRef = cleared<QString>(),
+            .loyaltyPhone = cleared<QString>()};
+}
+
 CurrentOrder CurrentOrder::fresh(const QString &orderType) {
     CurrentOrder order;
     order.orderType = orderType;

@@ -44,6 +44,14 @@ struct ParcelSet {
     bool operator==(const ParcelSet &) const = default;
 };
 
+// The parts of a "Split" payment.
+struct SplitParts {
+    double cash = 0;
+    double card = 0;
+    double credit = 0;
+    bool operator==(const SplitParts &) const = default;
+};
+
 // The cart: "Dining" at a table and seat, "Parcel" or "Delivery".
 struct CurrentOrder {
     QString orderType = QStringLiteral("Parcel");
@@ -82,6 +90,9 @@ struct CurrentOrder {
         Clearable<QString> loyaltyPhone{};
     };
     CurrentOrder copyWith(const Changes &changes) const;
+    // The changes that make the cart one of `orderType` off any seat, with no payment, discount,
+    // partner or loyalty phone; its lines and tip stay.
+    static Changes clearedTermsAs(const QString &orderType);
 
     // A fresh cart of the given type: one empty set, everything else at its start.
     static CurrentOrder fresh(const QString &orderType = QStringLiteral("Parcel"));

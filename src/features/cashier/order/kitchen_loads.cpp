@@ -25,21 +25,10 @@ std::vector<ParcelSet> oneSet(std::vector<BillItem> items) {
 // The cart of a parcel taken in for payment: no seat, partner, payment, discount or loyalty
 // phone; the tip stays.
 CurrentOrder parcelCartOf(const CurrentOrder &cart, std::vector<BillItem> lines) {
-    return cart.copyWith({.orderType = QStringLiteral("Parcel"),
-                          .tableNumber = cleared<int64_t>(),
-                          .seatNumber = cleared<int64_t>(),
-                          .parcelSets = oneSet(std::move(lines)),
-                          .activeSetIndex = 0,
-                          .paymentMethod = cleared<QString>(),
-                          .discountType = cleared<QString>(),
-                          .discountValue = 0.0,
-                          .discountReason = cleared<QString>(),
-                          .splitCash = 0.0,
-                          .splitCard = 0.0,
-                          .splitCredit = 0.0,
-                          .channel = cleared<QString>(),
-                          .aggregatorRef = cleared<QString>(),
-                          .loyaltyPhone = cleared<QString>()});
+    CurrentOrder::Changes changes = CurrentOrder::clearedTermsAs(QStringLiteral("Parcel"));
+    changes.parcelSets = oneSet(std::move(lines));
+    changes.activeSetIndex = 0;
+    return cart.copyWith(changes);
 }
 
 }  // namespace

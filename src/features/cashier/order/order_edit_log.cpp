@@ -5,6 +5,7 @@
 #include "core/utils/async.h"
 #include "features/cashier/order/cashier_log.h"
 #include "models/map_read.h"
+#include "models/record_fields.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,16 +14,7 @@ namespace features::cashier {
 
 namespace {
 
-const QString kOrderId = QStringLiteral("orderId");
-const QString kOrderNumber = QStringLiteral("orderNumber");
-const QString kBillNumber = QStringLiteral("billNumber");
-const QString kItemName = QStringLiteral("itemName");
-const QString kQuantity = QStringLiteral("quantity");
-const QString kPrice = QStringLiteral("price");
-const QString kReason = QStringLiteral("reason");
-const QString kBy = QStringLiteral("by");
 const QString kAt = QStringLiteral("at");
-const QString kAction = QStringLiteral("action");
 
 bool keptInId(QChar c) {
     const char16_t u = c.unicode();
@@ -33,35 +25,30 @@ DateTime missingTime() {
     return DateTime::local(2000, 1, 1);
 }
 
+constexpr auto orderEditFields = [](auto &e, auto &&field) {
+    using namespace record_fields;
+    field({"orderId"}, e.orderId);
+    field({"orderNumber"}, e.orderNumber);
+    field({"billNumber"}, e.billNumber);
+    field({"itemName"}, e.itemName);
+    field({"quantity", cutToWhole}, e.quantity);
+    field({"price"}, e.price);
+    field({"reason"}, e.reason);
+    field({"by"}, e.by);
+    field({"at", textDate}, e.at, missingTime());
+    field({"action"}, e.action, "removed");
+};
+
 }  // namespace
 
 QVariantMap OrderEdit::toMap() const {
-    return {{kOrderId, orderId},
-            {kOrderNumber, orderNumber},
-            {kBillNumber, billNumber},
-            {kItemName, itemName},
-            {kQuantity, qlonglong(quantity)},
-            {kPrice, price},
-            {kReason, reason},
-            {kBy, by},
-            {kAt, at.toIso8601String()},
-            {kAction, action}};
+    return record_fields::toMap(*this, orderEditFields);
 }
 
 OrderEdit OrderEdit::fromMap(const QString &id, const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("order_edits/%1").arg(id));
     OrderEdit edit;
+    record_fields::readMap(edit, orderEditFields, MapReader(map, QStringLiteral("order_edits/%1").arg(id)));
     edit.id = id;
-    edit.orderId = r.text(kOrderId);
-    edit.orderNumber = r.text(kOrderNumber);
-    edit.billNumber = r.text(kBillNumber);
-    edit.itemName = r.text(kItemName);
-    edit.quantity = r.truncated(kQuantity);
-    edit.price = r.amount(kPrice);
-    edit.reason = r.text(kReason);
-    edit.by = r.text(kBy);
-    edit.at = DateTime::tryParse(r.text(kAt)).value_or(missingTime());
-    edit.action = r.text(kAction, QStringLiteral("removed"));
     return edit;
 }
 

@@ -54,20 +54,10 @@ void CurrentOrderNotifier::setChannel(const std::optional<QString> &channel) {
     if (partner) setOrderSide(side(orderSideProvider), &OrderSide::deliveryInfo, std::nullopt);
     if (state().discountType == kLoyalty) cancelLoyaltyReward();
     if (!parcel && peek(orderSideProvider).linkedWaiterOrders.isEmpty()) {
-        setState(state().copyWith({.orderType = kDelivery,
-                                   .tableNumber = cleared<int64_t>(),
-                                   .seatNumber = cleared<int64_t>(),
-                                   .paymentMethod = cleared<QString>(),
-                                   .discountType = cleared<QString>(),
-                                   .discountValue = 0.0,
-                                   .discountReason = cleared<QString>(),
-                                   .splitCash = 0.0,
-                                   .splitCard = 0.0,
-                                   .splitCredit = 0.0,
-                                   .tipAmount = 0.0,
-                                   .channel = Clearable<QString>(partner),
-                                   .aggregatorRef = cleared<QString>(),
-                                   .loyaltyPhone = cleared<QString>()}));
+        CurrentOrder::Changes changes = CurrentOrder::clearedTermsAs(kDelivery);
+        changes.tipAmount = 0.0;
+        changes.channel = Clearable<QString>(partner);
+        setState(state().copyWith(changes));
         reprice();
         return;
     }

@@ -127,4 +127,21 @@ void editLineNote(QWidget *panel, state::ProviderContainer &container, const Bil
     });
 }
 
+void takeCreditCustomer(QWidget *panel, state::ProviderContainer &container, bool &asking,
+                        std::function<void()> chosen) {
+    const auto ask = container.read(counterEntriesProvider).askCreditCustomer;
+    if (!ask || asking) return;
+    asking = true;
+    widgets::start(panel, QStringLiteral("Cashier"), [panel, &container, &asking, ask, chosen]() -> QCoro::Task<> {
+        // The dialog starts from the stored customer; the confirmed one is stored here.
+        auto answer = ask(panel);
+        const auto customer = co_await widgets::bound(panel, std::move(answer));
+        asking = false;
+        if (!customer) co_return;
+        setOrderSide(container.notifier(orderSideProvider), &OrderSide::creditInfo,
+                     CreditInfo{customer->first, customer->second});
+        chosen();
+    });
+}
+
 }  // namespace features::cashier

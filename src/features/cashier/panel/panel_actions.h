@@ -6,6 +6,8 @@
 #include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 
+#include <functional>
+
 namespace state {
 class ProviderContainer;
 }
@@ -25,5 +27,10 @@ void openSplitBill(QWidget *panel, state::ProviderContainer &container, double t
 void minusLine(QWidget *panel, state::ProviderContainer &container, const BillItem &line);
 // The add-note dialog for the line, refused once part of it is in the kitchen.
 void editLineNote(QWidget *panel, state::ProviderContainer &container, const BillItem &line);
+// Asks for the credit customer unless `asking` says the dialog is already up (it is set while it
+// is); a chosen customer becomes the order's credit customer, then `chosen` runs. A cancel
+// changes nothing.
+void takeCreditCustomer(QWidget *panel, state::ProviderContainer &container, bool &asking,
+                        std::function<void()> chosen);
 
 }  // namespace features::cashier

@@ -7,12 +7,12 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/hand_tap.h"
 #include "core/widgets/layout_clear.h"
-#include "core/widgets/widget_task.h"
 #include "features/accounts/card_brand_views.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/loyalty_bar.h"
 #include "features/cashier/panel/object_names.h"
+#include "features/cashier/panel/panel_actions.h"
 #include "features/cashier/panel/panel_style.h"
 #include "features/cashier/panel/payment_inputs.h"
 #include "features/cashier/panel/payment_model.h"
@@ -366,18 +366,8 @@ void PaymentArea::editBuyer() {
 }
 
 void PaymentArea::selectCredit() {
-    const auto ask = container_.read(counterEntriesProvider).askCreditCustomer;
-    if (!ask || askingCredit_) return;
-    askingCredit_ = true;
-    widgets::start(this, QStringLiteral("Cashier"), [this, ask]() -> QCoro::Task<> {
-        // The dialog starts from the stored customer; the confirmed one is stored here.
-        auto asking = ask(this);
-        const auto chosen = co_await widgets::bound(this, std::move(asking));
-        askingCredit_ = false;
-        // A cancel keeps the method chosen before: "Credit" never stands without a customer.
-        if (!chosen) co_return;
-        setOrderSide(container_.notifier(orderSideProvider), &OrderSide::creditInfo,
-                     CreditInfo{chosen->first, chosen->second});
+    // A cancel keeps the method chosen before: "Credit" never stands without a customer.
+    takeCreditCustomer(this, container_, askingCredit_, [this] {
         container_.notifier(currentOrderProvider).setPaymentMethod(QStringLiteral("Credit"));
     });
 }

@@ -6,10 +6,10 @@
 #include "core/utils/number_format.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
-#include "core/widgets/widget_task.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/panel/object_names.h"
+#include "features/cashier/panel/panel_actions.h"
 #include "features/cashier/panel/panel_style.h"
 #include "features/cashier/panel/payment_model.h"
 #include "features/settings/region_provider.h"
@@ -160,17 +160,7 @@ void SplitPaymentInput::toggleCredit(bool on) {
     }
     // No credit customer yet: ask for one; the switch stays off unless one is chosen.
     switch_->setChecked(false);
-    const auto ask = container_.read(counterEntriesProvider).askCreditCustomer;
-    if (!ask || asking_) return;
-    asking_ = true;
-    widgets::start(this, QStringLiteral("Cashier"), [this, ask]() -> QCoro::Task<> {
-        auto asking = ask(this);
-        const auto chosen = co_await widgets::bound(this, std::move(asking));
-        asking_ = false;
-        // A cancel leaves the switch off.
-        if (!chosen) co_return;
-        setOrderSide(container_.notifier(orderSideProvider), &OrderSide::creditInfo,
-                     CreditInfo{chosen->first, chosen->second});
+    takeCreditCustomer(this, container_, asking_, [this] {
         creditOn_ = true;
         refreshLabels();
         apply();

@@ -4,6 +4,7 @@
 // the counter accepts and the one a card bill records, the split apportioning, the tip
 // percentages and the cash calculator.
 
+#include "features/cashier/order/current_order.h"
 #include "features/cashier/panel/panel_style.h"
 
 #include <QString>
@@ -43,13 +44,6 @@ std::optional<QString> cardBrandForBill(const QStringList &accepted, const std::
 // The same, read from the state container (active accounts and the picked scheme).
 QStringList acceptedCardBrands(state::ProviderContainer &container);
 std::optional<QString> cardBrandForBill(state::ProviderContainer &container, const QString &method);
-
-struct SplitParts {
-    double cash = 0;
-    double card = 0;
-    double credit = 0;
-    bool operator==(const SplitParts &) const = default;
-};
 
 // The amount typed, clamped to 0..total, shared out: balance on card, or with the credit switch
 // on the balance on credit and the amount paid now on cash or card.

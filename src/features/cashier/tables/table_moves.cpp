@@ -128,6 +128,13 @@ public:
     QCoro::Task<utils::Result<>> moveOrders(std::vector<WaiterOrder> orders, int64_t seat, int64_t table) const {
         return c_.read(tableServicesProvider).moveOrders(std::move(orders), seat, table);
     }
+    // True when there was nothing to move or the move went through.
+    QCoro::Task<bool> moveAll(std::vector<WaiterOrder> orders, int64_t seat, int64_t table) const {
+        if (orders.empty()) co_return true;
+        auto moving = moveOrders(std::move(orders), seat, table);
+        const utils::Result<> moved = co_await std::move(moving);
+        co_return moved.ok();
+    }
 
 private:
     state::ProviderContainer &c_;
@@ -147,6 +154,35 @@ std::set<int64_t> tableSetOf(const std::vector<int64_t> &tables) {
     return {tables.begin(), tables.end()};
 }
 
+// What moving or merging a seat asks: a table, then a seat on it.
+struct SeatPickTexts {
+    QString tableTitle;
+    QString tableSubtitle;
+    QString seatTitle;  // %1: the table picked
+    QString seatSubtitle;
+    bool occupiedOnly = false;
+};
+
+// The table and seat that seat `s` of table `a` goes to; none on a cancel, once the screen is
+// gone, or for the seat itself.
+QCoro::Task<std::optional<std::pair<int64_t, int64_t>>> pickTargetSeat(PickSheets sheets,
+                                                                       TableMoves::StillShown stillShown,
+                                                                       const Floor floor, int64_t a, int64_t s,
+                                                                       SeatPickTexts texts) {
+    auto tablePick = sheets.pickTables(TablePickRequest{texts.tableTitle, texts.tableSubtitle, {}});
+    const auto t = single(co_await std::move(tablePick));
+    if (!t || !stillShown()) co_return std::nullopt;
+
+    SeatPickRequest seatRequest{*t, texts.seatTitle.arg(*t), texts.seatSubtitle, {}};
+    if (*t == a) seatRequest.options.hereNow = s;
+    seatRequest.options.extraOccupied = floor.extraTaken(*t);
+    seatRequest.options.occupiedOnly = texts.occupiedOnly;
+    auto seatPick = sheets.pickSeat(std::move(seatRequest));
+    const auto n = co_await std::move(seatPick);
+    if (!n || (*t == a && *n == s)) co_return std::nullopt;
+    co_return std::make_pair(*t, *n);
+}
+
 }  // namespace
 
 TableMoves::TableMoves(state::ProviderContainer &container, PickSheets sheets, Say say, StillShown stillShown)
@@ -155,111 +191,80 @@ TableMoves::TableMoves(state::ProviderContainer &container, PickSheets sheets, S
 QCoro::Task<> TableMoves::moveSeat(int64_t a, int64_t s) const {
     const TableMoves self = *this;  // this call's own copy
     const Floor floor(*self.container_);
-    TablePickRequest tableRequest{
-        QStringLiteral("Move %1 to…").arg(seatName(a, s)),
-        QStringLiteral("Pick the table, then the seat — same table works for a seat shift. The kitchen sees the "
-                       "change instantly; paper already printed keeps the old number."),
-        {}};
-    auto tablePick = self.sheets_.pickTables(std::move(tableRequest));
-    const auto t = single(co_await std::move(tablePick));
-    if (!t) co_return;
-    if (!self.stillShown_()) co_return;
+    auto picking = pickTargetSeat(
+        self.sheets_, self.stillShown_, floor, a, s,
+        {QStringLiteral("Move %1 to…").arg(seatName(a, s)),
+         QStringLiteral("Pick the table, then the seat — same table works for a seat shift. The kitchen sees the "
+                        "change instantly; paper already printed keeps the old number."),
+         QStringLiteral("Which seat on T%1?"),
+         QStringLiteral("Taken seats are their own customers — use Merge to join bills instead.")});
+    const auto target = co_await std::move(picking);
+    if (!target) co_return;
+    const auto [t, n] = *target;
 
-    SeatPickRequest seatRequest{
-        *t,
-        QStringLiteral("Which seat on T%1?").arg(*t),
-        QStringLiteral("Taken seats are their own customers — use Merge to join bills instead."),
-        {}};
-    if (*t == a) seatRequest.options.hereNow = s;
-    seatRequest.options.extraOccupied = floor.extraTaken(*t);
-    auto seatPick = self.sheets_.pickSeat(std::move(seatRequest));
-    const auto n = co_await std::move(seatPick);
-    if (!n) co_return;
-    if (*t == a && *n == s) co_return;
-
-    if (floor.takenSeats(*t).contains(*n)) {
-        self.say_(QStringLiteral("%1 was just taken — pick another.").arg(seatName(*t, *n)));
+    if (floor.takenSeats(t).contains(n)) {
+        self.say_(QStringLiteral("%1 was just taken — pick another.").arg(seatName(t, n)));
         co_return;
     }
     if (!floor.anythingOn(a, s)) {
         self.say_(QStringLiteral("Nothing active on %1 to move.").arg(seatName(a, s)));
         co_return;
     }
-    const auto cartSeat = floor.parkCartForMove({a}, *t, *n, s);
-    floor.migrateDrafts(a, *t, *n, s);
-    std::vector<WaiterOrder> orders = floor.liveOn(a, s);
-    bool ok = true;
-    if (!orders.empty()) {
-        auto moving = floor.moveOrders(std::move(orders), *n, *t);
-        const utils::Result<> moved = co_await std::move(moving);
-        ok = moved.ok();
-    }
-    if (cartSeat) floor.select(*t, *n);
-    self.say_(ok ? QStringLiteral("Moved %1 to %2.").arg(seatName(a, s), seatName(*t, *n))
+    const auto cartSeat = floor.parkCartForMove({a}, t, n, s);
+    floor.migrateDrafts(a, t, n, s);
+    auto moving = floor.moveAll(floor.liveOn(a, s), n, t);
+    const bool ok = co_await std::move(moving);
+    if (cartSeat) floor.select(t, n);
+    self.say_(ok ? QStringLiteral("Moved %1 to %2.").arg(seatName(a, s), seatName(t, n))
                  : QStringLiteral("Could not move — the seat may have just closed. Retry."));
 }
 
 QCoro::Task<> TableMoves::mergeSeat(int64_t a, int64_t s) const {
     const TableMoves self = *this;
     const Floor floor(*self.container_);
-    TablePickRequest tableRequest{
-        QStringLiteral("Merge %1 into…").arg(seatName(a, s)),
-        QStringLiteral("Pick the customer they joined — the table, then their seat. Both become one bill."),
-        {}};
-    auto tablePick = self.sheets_.pickTables(std::move(tableRequest));
-    const auto t = single(co_await std::move(tablePick));
-    if (!t) co_return;
-    if (!self.stillShown_()) co_return;
+    auto picking = pickTargetSeat(
+        self.sheets_, self.stillShown_, floor, a, s,
+        {QStringLiteral("Merge %1 into…").arg(seatName(a, s)),
+         QStringLiteral("Pick the customer they joined — the table, then their seat. Both become one bill."),
+         QStringLiteral("Whose seat on T%1?"), QStringLiteral("Green seats are customers to join — one bill after."),
+         true});
+    const auto target = co_await std::move(picking);
+    if (!target) co_return;
+    const auto [t, n] = *target;
 
-    SeatPickRequest seatRequest{*t,
-                                QStringLiteral("Whose seat on T%1?").arg(*t),
-                                QStringLiteral("Green seats are customers to join — one bill after."),
-                                {}};
-    if (*t == a) seatRequest.options.hereNow = s;
-    seatRequest.options.extraOccupied = floor.extraTaken(*t);
-    seatRequest.options.occupiedOnly = true;
-    auto seatPick = self.sheets_.pickSeat(std::move(seatRequest));
-    const auto n = co_await std::move(seatPick);
-    if (!n) co_return;
-    if (*t == a && *n == s) co_return;
-
-    if (!floor.takenSeats(*t).contains(*n)) {
-        self.say_(QStringLiteral("That customer just left %1 — use Move instead.").arg(seatName(*t, *n)));
+    if (!floor.takenSeats(t).contains(n)) {
+        self.say_(QStringLiteral("That customer just left %1 — use Move instead.").arg(seatName(t, n)));
         co_return;
     }
     if (!floor.anythingOn(a, s)) {
         self.say_(QStringLiteral("Nothing active on %1 to merge.").arg(seatName(a, s)));
         co_return;
     }
-    const auto cartSeat = floor.parkCartForMove({a}, *t, *n, s);
-    const bool tookTarget = !cartSeat && floor.foldCartInto(*t, *n);
-    if (*n == 1) {
-        const QString wholeTable = seatKeyOf(*t, 0);
+    const auto cartSeat = floor.parkCartForMove({a}, t, n, s);
+    const bool tookTarget = !cartSeat && floor.foldCartInto(t, n);
+    if (n == 1) {
+        const QString wholeTable = seatKeyOf(t, 0);
         const std::vector<BillItem> lines = floor.parked().getItems(wholeTable);
         if (!lines.empty()) {
             floor.parked().clearSeat(wholeTable);
-            floor.appendParked(seatKeyOf(*t, 1), lines);
+            floor.appendParked(seatKeyOf(t, 1), lines);
         }
     }
-    floor.migrateDrafts(a, *t, *n, s);
+    floor.migrateDrafts(a, t, n, s);
 
     std::vector<WaiterOrder> orders = floor.liveOn(a, s);
-    if (*n == 1) {
-        for (const WaiterOrder &o : floor.liveOn(*t)) {
+    if (n == 1) {
+        for (const WaiterOrder &o : floor.liveOn(t)) {
             if (o.seatNumber != 0) continue;
             const bool listed =
                 std::any_of(orders.begin(), orders.end(), [&o](const WaiterOrder &x) { return x.id == o.id; });
             if (!listed) orders.push_back(o);
         }
     }
-    bool ok = true;
-    if (!orders.empty()) {
-        auto moving = floor.moveOrders(std::move(orders), *n, *t);
-        const utils::Result<> moved = co_await std::move(moving);
-        ok = moved.ok();
-    }
-    if (cartSeat || tookTarget) floor.select(*t, *n);
-    self.say_(ok ? QStringLiteral("Merged %1 into %2 — one bill now.").arg(seatName(a, s), seatName(*t, *n))
+    auto moving = floor.moveAll(std::move(orders), n, t);
+    const bool ok = co_await std::move(moving);
+    if (cartSeat || tookTarget) floor.select(t, n);
+    self.say_(ok ? QStringLiteral("Merged %1 into %2 — one bill now.").arg(seatName(a, s), seatName(t, n))
                  : QStringLiteral("Could not merge — the seat may have just closed. Retry."));
 }
 
@@ -351,12 +356,8 @@ QCoro::Task<> TableMoves::mergeIntoTable(int64_t a) const {
     const auto cartSeat = floor.parkCartForMove(p, a, b, std::nullopt);
     const bool tookTarget = !cartSeat && floor.foldCartInto(a, b);
     for (int64_t table : p) floor.migrateDrafts(table, a, b, std::nullopt);
-    bool ok = true;
-    if (!orders.empty()) {
-        auto moving = floor.moveOrders(std::move(orders), b, a);
-        const utils::Result<> moved = co_await std::move(moving);
-        ok = moved.ok();
-    }
+    auto moving = floor.moveAll(std::move(orders), b, a);
+    const bool ok = co_await std::move(moving);
     if (cartSeat || tookTarget) floor.select(a, b);
     const auto k = p.size();
     self.say_(ok ? QStringLiteral("Merged %1 table%2 into T%3 — one bill now.")

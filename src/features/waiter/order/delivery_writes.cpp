@@ -21,42 +21,17 @@ const QString kAwaitingAcceptance = QStringLiteral("awaitingAcceptance");
 // Conflicting writes of another device met before the judgement is given up.
 constexpr int kJudgements = 3;
 
-using Judge = std::function<void(cloud::Transaction &, const cloud::DocumentSnapshot &)>;
-
-// Reads the order and lets `judge` decide and write, in one transaction.
-QCoro::Task<void> judgeInTransaction(Docs docs, cloud::DocumentReference ref, Judge judge) {
-    std::function<QCoro::Task<void>(cloud::Transaction &)> body = [ref, judge](cloud::Transaction &t) -> QCoro::Task<void> {
-        auto read = t.get(ref);
-        const cloud::DocumentSnapshot snap = co_await read;
-        judge(t, snap);
-    };
-    auto run = docs->client.runTransaction(body);
-    co_await run;
-}
-
 // Writes the fields `fields` gives while the order still awaits acceptance, decided in one
 // transaction; `write` names the step in the log.
 QCoro::Task<utils::Result<>> updateWhileAwaitingAcceptance(Docs docs, QString orderId, QString write,
                                                            std::function<QVariantMap()> fields) {
-    const auto ref = docs->orderRef(orderId);
-    if (!ref) co_return notConnected();
-    auto updated = std::make_shared<bool>(false);
-    try {
-        auto run = judgeInTransaction(
-            docs, *ref, [ref = *ref, fields, updated](cloud::Transaction &t, const cloud::DocumentSnapshot &snap) {
-                *updated = false;
-                if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return;
-                t.update(ref, fields());
-                *updated = true;
-            });
-        co_await run;
-    } catch (...) {
-        auto failure = caughtWrite();
-        logLine(QStringLiteral("%1 failed for %2: %3").arg(write, orderId, failure.cause));
-        co_return failure;
-    }
-    if (!*updated) co_return notApplicable(QStringLiteral("no longer awaiting acceptance"));
-    co_return utils::Result<>();
+    return updateAsStored(
+        std::move(docs), orderId, write,
+        [fields](const cloud::DocumentSnapshot &snap) -> std::optional<QVariantMap> {
+            if (!snap.exists() || snap.data().value(kStatus).toString() != kAwaitingAcceptance) return std::nullopt;
+            return fields();
+        },
+        QStringLiteral("no longer awaiting acceptance"));
 }
 
 bool finished(OrderStatus status) {

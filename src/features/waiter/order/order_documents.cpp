@@ -80,6 +80,33 @@ QCoro::Task<utils::Result<>> updateOrder(Docs docs, QString orderId, QVariantMap
     }
 }
 
+QCoro::Task<utils::Result<>> updateAsStored(Docs docs, QString orderId, QString operation, StoredUpdate update,
+                                            QString refused) {
+    const auto ref = docs->orderRef(orderId);
+    if (!ref) co_return notConnected();
+    auto written = std::make_shared<bool>(false);
+    std::function<QCoro::Task<void>(cloud::Transaction &)> body =
+        [ref = *ref, update, written](cloud::Transaction &t) -> QCoro::Task<void> {
+        *written = false;
+        auto read = t.get(ref);
+        const cloud::DocumentSnapshot snap = co_await read;
+        const std::optional<QVariantMap> fields = update(snap);
+        if (!fields) co_return;
+        t.update(ref, *fields);
+        *written = true;
+    };
+    try {
+        auto run = docs->client.runTransaction(body);
+        co_await run;
+    } catch (...) {
+        auto failure = caughtWrite();
+        logLine(QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, failure.cause));
+        co_return failure;
+    }
+    if (!*written) co_return notApplicable(std::move(refused));
+    co_return utils::Result<>();
+}
+
 QString trimmedText(const std::optional<QString> &text) {
     return text ? text->trimmed() : QString();
 }

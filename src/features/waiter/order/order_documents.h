@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,13 @@ bool isConflict(const std::exception &e);
 // A failure is logged as "<operation> failed for <order id>: <error>" when `logFailure`.
 QCoro::Task<utils::Result<>> updateOrder(Docs docs, QString orderId, QVariantMap fields, QString operation,
                                          bool logFailure);
+
+// The fields to write for the order as stored (`snap` may not exist); none writes nothing.
+using StoredUpdate = std::function<std::optional<QVariantMap>(const cloud::DocumentSnapshot &snap)>;
+// Reads the order and writes what `update` makes of it, in one transaction. Nothing written is
+// notApplicable(`refused`); a failed write is logged as "<operation> failed for <order id>: <error>".
+QCoro::Task<utils::Result<>> updateAsStored(Docs docs, QString orderId, QString operation, StoredUpdate update,
+                                            QString refused);
 
 // A trimmed optional text ("" for none).
 QString trimmedText(const std::optional<QString> &text);

@@ -21,33 +21,18 @@ const QString kKotPrintedBy = QStringLiteral("kotPrintedBy");
 
 using ItemsChange = std::function<std::optional<QVariantList>(QVariantList stored)>;
 
-// Reads the stored lines and writes what `change` makes of them, in one transaction: a failure
-// when the order is missing, the change is refused (none) or the cloud cannot be reached.
+// Writes what `change` makes of the stored lines, in one transaction: a failure when the order
+// is missing, the change is refused (none) or the cloud cannot be reached.
 QCoro::Task<utils::Result<>> changeItems(Docs docs, QString orderId, QString operation, ItemsChange change) {
-    const auto ref = docs->orderRef(orderId);
-    if (!ref) co_return notConnected();
-    auto changed = std::make_shared<bool>(false);
-    std::function<QCoro::Task<void>(cloud::Transaction &)> body =
-        [ref = *ref, change, changed](cloud::Transaction &t) -> QCoro::Task<void> {
-        *changed = false;
-        auto read = t.get(ref);
-        const cloud::DocumentSnapshot snap = co_await read;
-        if (!snap.exists()) co_return;
-        const std::optional<QVariantList> items = change(snap.data().value(kItems).toList());
-        if (!items) co_return;
-        t.update(ref, {{kItems, *items}, {kUpdatedAt, localNow()}});
-        *changed = true;
-    };
-    try {
-        auto run = docs->client.runTransaction(body);
-        co_await run;
-    } catch (...) {
-        auto failure = caughtWrite();
-        logLine(QStringLiteral("%1 failed for %2: %3").arg(operation, orderId, failure.cause));
-        co_return failure;
-    }
-    if (!*changed) co_return notApplicable(operation + QStringLiteral(": order or line gone"));
-    co_return utils::Result<>();
+    return updateAsStored(
+        std::move(docs), orderId, operation,
+        [change](const cloud::DocumentSnapshot &snap) -> std::optional<QVariantMap> {
+            if (!snap.exists()) return std::nullopt;
+            const std::optional<QVariantList> items = change(snap.data().value(kItems).toList());
+            if (!items) return std::nullopt;
+            return QVariantMap{{kItems, *items}, {kUpdatedAt, localNow()}};
+        },
+        operation + QStringLiteral(": order or line gone"));
 }
 
 QString flagKey(ItemFlag flag) {

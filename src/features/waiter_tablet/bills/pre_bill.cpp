@@ -2,10 +2,11 @@
 
 #include "core/billing/bill_totals.h"
 #include "core/billing/counter_series.h"
+#include "features/cashier/order/current_order.h"
+#include "features/waiter/order/bill_line.h"
 #include "features/waiter_tablet/taking/order_details_model.h"
 #include "models/restaurant_settings.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -13,36 +14,28 @@
 namespace features::waiter_tablet {
 
 std::vector<BillReceiptLine> aggregateLines(const std::vector<WaiterOrder> &orders) {
+    std::vector<const WaiterOrderItem *> rounds;
+    for (const WaiterOrder &order : orders)
+        for (const WaiterOrderItem &item : order.items) rounds.push_back(&item);
     std::vector<BillReceiptLine> lines;
-    QHash<QString, std::size_t> byKey;
-    for (const WaiterOrder &order : orders) {
-        for (const WaiterOrderItem &item : order.items) {
-            QStringList addOnNames;
-            double addOnPrices = 0;
-            for (const AddOn &addOn : item.addOns) {
-                addOnNames.push_back(addOn.name);
-                addOnPrices += addOn.price;
-            }
-            std::sort(addOnNames.begin(), addOnNames.end());
-            const QString key = QStringList{item.menuItemId, item.variationName.value_or(QString()),
-                                            addOnNames.join(QLatin1Char('+')), item.note.value_or(QString())}
-                                    .join(QLatin1Char('|'));
-            if (const auto found = byKey.constFind(key); found != byKey.constEnd()) {
-                lines[*found].quantity += item.quantity;
-                continue;
-            }
-            BillReceiptLine line;
-            line.menuItemId = item.menuItemId;
-            line.displayName = item.name;
-            if (item.variationName && !item.variationName->isEmpty())
-                line.displayName += QStringLiteral(" - ") + *item.variationName;
-            if (!addOnNames.isEmpty()) line.displayName += QStringLiteral(" +") + addOnNames.join(QStringLiteral(", "));
-            line.unitPrice = item.price + addOnPrices;
-            line.quantity = item.quantity;
-            line.isVeg = item.isVeg;
-            byKey.insert(key, lines.size());
-            lines.push_back(std::move(line));
+    for (const BillItem &merged : cashier::mergedKitchenLines(rounds)) {
+        QStringList addOnNames;
+        double addOnPrices = 0;
+        for (const AddOn &addOn : merged.addOns) {
+            addOnNames.push_back(addOn.name);
+            addOnPrices += addOn.price;
         }
+        std::sort(addOnNames.begin(), addOnNames.end());
+        BillReceiptLine line;
+        line.menuItemId = merged.menuItemId;
+        line.displayName = merged.name;
+        if (merged.variationName && !merged.variationName->isEmpty())
+            line.displayName += QStringLiteral(" - ") + *merged.variationName;
+        if (!addOnNames.isEmpty()) line.displayName += QStringLiteral(" +") + addOnNames.join(QStringLiteral(", "));
+        line.unitPrice = merged.price + addOnPrices;
+        line.quantity = merged.quantity;
+        line.isVeg = merged.isVeg;
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -52,12 +45,8 @@ PreBillTotals preBillTotals(const std::vector<BillReceiptLine> &lines, int64_t t
     PreBillTotals t;
     for (const BillReceiptLine &line : lines) t.subtotal += line.unitPrice * double(line.quantity);
     if (table >= 1 && zone) t.zoneCharge = zone->chargeOn(t.subtotal);
-    const BillTotals totals = billing::billTotalsFor(settings, {.subtotal = t.subtotal, .zoneCharge = t.zoneCharge});
-    t.cgst = totals.cgst;
-    t.sgst = totals.sgst;
-    t.roundOff = totals.roundOff;
-    t.total = totals.total;
-    t.vatInclusive = totals.vatInclusive;
+    static_cast<BillTotals &>(t) =
+        billing::billTotalsFor(settings, {.subtotal = t.subtotal, .zoneCharge = t.zoneCharge});
     return t;
 }
 
@@ -111,11 +100,7 @@ Bill buildPreBill(const std::vector<WaiterOrder> &orders, int64_t table, int64_t
     bill.subtotal = totals.subtotal;
     bill.zoneCharge = totals.zoneCharge;
     if (totals.zoneCharge > 0 && zone) bill.zoneName = zone->name;
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
+    waiter::applyTotals(bill, totals);
     bill.paymentMethod = QStringLiteral("Pending");
     bill.tableNumber = table;
     bill.seatNumber = seat;

@@ -4,6 +4,7 @@
 // under the region's rules with the zone charge, the preview number of this device's series
 // and the printed pre-bill. The card and the paper come from the same functions.
 
+#include "core/region/region_config.h"
 #include "models/bill.h"
 #include "models/staff.h"
 #include "models/waiter_order.h"
@@ -26,17 +27,13 @@ struct BillReceiptLine {
     bool operator==(const BillReceiptLine &) const = default;
 };
 
-// Merged by item, size, add-on names (sorted) and note; first price kept.
+// Merged as the counter merges a seat's rounds (by item, size, add-on names and note), first
+// price kept; the add-ons named in sorted order.
 std::vector<BillReceiptLine> aggregateLines(const std::vector<WaiterOrder> &orders);
 
-struct PreBillTotals {
+struct PreBillTotals : BillTotals {
     double subtotal = 0;
     double zoneCharge = 0;
-    double cgst = 0;
-    double sgst = 0;
-    double roundOff = 0;
-    double total = 0;
-    bool vatInclusive = false;
 };
 // `zone` applies only from table 1 up.
 PreBillTotals preBillTotals(const std::vector<BillReceiptLine> &lines, int64_t table, const std::optional<Zone> &zone,

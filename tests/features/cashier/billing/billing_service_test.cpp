@@ -45,10 +45,10 @@ TEST_F(BillingServiceTest, SplitPartsTakeCreditFirstThenCashAndTheCardTheRest) {
         double credit, cash, card;  // on the cart
         SplitParts parts;
     } cases[] = {
-        {"Split", {}, 50, 80, 999, {0, 50, 50}},
-        {"Split", {}, 150, 80, 0, {0, 0, 100}},
-        {"Split", {}, -5, 80, 0, {20, 80, 0}},
-        {"Cash", QStringLiteral("Split"), 10, 20, 0, {70, 20, 10}},
+        {"Split", {}, 50, 80, 999, {.cash = 50, .card = 0, .credit = 50}},
+        {"Split", {}, 150, 80, 0, {.cash = 0, .card = 0, .credit = 100}},
+        {"Split", {}, -5, 80, 0, {.cash = 80, .card = 20, .credit = 0}},
+        {"Cash", QStringLiteral("Split"), 10, 20, 0, {.cash = 20, .card = 70, .credit = 10}},
         {"Split", QStringLiteral("Card"), 10, 20, 0, {}},
         {"Cash", {}, 10, 20, 0, {}},
     };
@@ -63,7 +63,8 @@ TEST_F(BillingServiceTest, SplitPartsTakeCreditFirstThenCashAndTheCardTheRest) {
     cart.splitCredit = 30;
     cart.splitCash = 50;
     const Bill bill = mint(cart);
-    EXPECT_EQ((SplitParts{bill.splitCard, bill.splitCash, bill.splitCredit}), (SplitParts{20, 50, 30}));
+    EXPECT_EQ((SplitParts{bill.splitCash, bill.splitCard, bill.splitCredit}),
+              (SplitParts{.cash = 50, .card = 20, .credit = 30}));
 }
 
 TEST_F(BillingServiceTest, ThePaymentMethodFollowsPartnerThenOverrideThenCart) {

@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/result.h"
 #include "features/cashier/billing/billing_providers.h"
+#include "features/cashier/billing/billing_service.h"
 #include "features/cashier/billing/billing_steps.h"
 #include "features/cashier/billing/counter_entries.h"
 #include "features/cashier/billing/flows/counter_printer.h"
@@ -17,10 +18,9 @@
 #include "features/dayclose/cash_session_providers.h"
 #include "features/reports/reports_providers.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/order/bill_line.h"
 #include "features/waiter/tables/tables_providers.h"
 #include "models/settings_rules.h"
-
-#include <algorithm>
 
 namespace features::cashier {
 
@@ -28,19 +28,13 @@ namespace {
 
 const QString kStale = QStringLiteral("Already settled or voided on another screen.");
 
-double sumOf(const std::vector<BillItem> &lines) {
-    double sum = 0;
-    for (const BillItem &line : lines) sum += line.total();
-    return sum;
-}
-
 // The pending bill re-stamped from the cart; nothing stored.
 Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOrder &cart,
                const RestaurantSettings &settings) {
     Bill bill = pending;
     const QString method = *cart.paymentMethod;
     const std::vector<BillItem> lines = cart.allFlattenedItems();
-    const double subtotal = sumOf(lines);
+    const double subtotal = detail::sumOf(lines);
     const double discount = cart.discountAmountFor(subtotal);
 
     double zoneCharge = pending.zoneCharge;
@@ -56,7 +50,7 @@ Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOr
         billing::billTotalsFor(settings, {subtotal, discount, zoneCharge, pending.deliveryCharge, pending.channel});
     bill.items = lines;
     bill.subtotal = subtotal;
-    detail::applyTotals(bill, totals);
+    waiter::applyTotals(bill, totals);
     bill.zoneCharge = zoneCharge;
     bill.cardBrand = cardBrandForBill(c, method);
     bill.tipAmount = cart.tipAmount;
@@ -67,17 +61,10 @@ Bill restamped(state::ProviderContainer &c, const Bill &pending, const CurrentOr
     bill.paymentMethod = method;
     if (cart.loyaltyPhone && !cart.loyaltyPhone->isEmpty()) bill.loyaltyPhone = cart.loyaltyPhone;
     if (zone && zoneCharge > 0) bill.zoneName = zone->name;
-    if (method == QLatin1String("Split")) {
-        const double credit = std::clamp(cart.splitCredit, 0.0, std::max(0.0, bill.total));
-        const double cash = std::clamp(cart.splitCash, 0.0, std::max(0.0, bill.total - credit));
-        bill.splitCredit = credit;
-        bill.splitCash = cash;
-        bill.splitCard = bill.total - credit - cash;
-    } else {
-        bill.splitCredit = 0;
-        bill.splitCash = 0;
-        bill.splitCard = 0;
-    }
+    const SplitParts split = BillingService::splitParts(cart, method, bill.total);
+    bill.splitCash = split.cash;
+    bill.splitCard = split.card;
+    bill.splitCredit = split.credit;
     return bill;
 }
 
