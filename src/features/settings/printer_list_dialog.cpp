@@ -1,8 +1,8 @@
 #include "features/settings/printer_list_dialog.h"
 
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -29,12 +29,9 @@ PrinterListDialog::PrinterListDialog(const QString &title, const QStringList &na
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedHeight(std::clamp(int(names.size()) * 56, 56, 320));
     body()->addWidget(scroll);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(QStringLiteral("printerList.cancel"));
-    actions->addWidget(cancel);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel}));
 }
 
 QCoro::Task<std::optional<QString>> PrinterListDialog::pick(QWidget *from, QString title, QStringList names) {

@@ -1,5 +1,6 @@
 #include "features/store/founder_orders_screen.h"
 
+#include "core/widgets/action_row.h"
 #include "features/store/founder_orders_model.h"
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
@@ -141,15 +142,11 @@ void FounderOrdersScreen::shipWithTracking(QWidget *card, const PrinterOrder &or
     field->setText(order.value(QStringLiteral("tracking")).toString());
     field->setAutofocus(true);
     dialog->body()->addWidget(field);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
     cancel->setObjectName(QLatin1String(names::shipDialog) + QStringLiteral(".cancel"));
     auto *ship = AppButton::primary(QStringLiteral("Ship"), [dialog, field] { dialog->close(field->text().trimmed()); });
     ship->setObjectName(QLatin1String(names::shipDialog) + QStringLiteral(".ship"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(ship);
-    dialog->body()->addLayout(buttons);
+    dialog->body()->addLayout(actionRow({cancel, ship}));
     OverlayHost::of(this)->push(dialog);
 
     QPointer<QWidget> shown(card);

@@ -1,5 +1,6 @@
 #include "features/whatsapp/whatsapp_bill_dialog.h"
 
+#include "core/widgets/action_row.h"
 #include "features/whatsapp/object_names.h"
 #include "features/whatsapp/whatsapp_bill_model.h"
 #include "features/whatsapp/whatsapp_link.h"
@@ -65,17 +66,13 @@ WhatsAppBillDialog::WhatsAppBillDialog(const Bill &bill, const RegionConfig &reg
     error_->setVisible(false);
     body()->addWidget(error_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::billCancel);
     auto *sendButton = AppButton::primary(QStringLiteral("SEND"), [this] { send(); });
     sendButton->setObjectName(names::billSend);
     sendButton->setColor(whatsAppGreen);
     sendButton->setButtonIcon(lineIcon(LineIcon::send, AppColors::background(), 16));
-    actions->addWidget(cancel);
-    actions->addWidget(sendButton);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, sendButton}));
 }
 
 void WhatsAppBillDialog::send() {
