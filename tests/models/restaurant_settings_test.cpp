@@ -341,4 +341,34 @@ TEST(RestaurantSettingsMap, RebuildKeepsTheDeviceOwnFields) {
     EXPECT_THROW(RestaurantSettings::fromMap({{"quickBill", 1}}, device, std::nullopt), MapReadError);
 }
 
+TEST(RestaurantSettingsMap, CopyingTheDeviceFieldsTakesThePrintersAndPaperOnly) {
+    RestaurantSettings device = fullySet();
+    device.printerName = "Till printer";
+    device.printerAddress = "AA:BB";
+    device.printerType = "wifi";
+    device.paperWidth = 80;
+    device.compatPrintMode = true;
+    device.kotBeep = true;
+    device.kotAutoPrintHere = false;
+    device.printerWriteCharUuid = "ff02";
+    device.kotPrinters = {{"HOT", "Kitchen", "1.2.3.4:9100", "wifi"}};
+
+    RestaurantSettings s = RestaurantSettings::defaults();
+    s.restaurantName = "Cloud name";
+    s.copyDeviceFields(device);
+    RestaurantSettings want = RestaurantSettings::defaults();
+    want.restaurantName = "Cloud name";
+    want.printerName = "Till printer";
+    want.printerAddress = "AA:BB";
+    want.printerType = "wifi";
+    want.paperWidth = 80;
+    want.compatPrintMode = true;
+    want.kotBeep = true;
+    want.kotAutoPrintHere = false;
+    want.printerWriteCharUuid = "ff02";
+    want.kotPrinters = device.kotPrinters;
+    // Everything else, the bill-number counters and the void PIN among them, stays as it was.
+    EXPECT_EQ(s, want);
+}
+
 }  // namespace
