@@ -1,8 +1,8 @@
 #include "features/businesses/business_name_dialog.h"
 
-#include "core/widgets/action_row.h"
 #include "features/businesses/object_names.h"
 
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/icon.h"

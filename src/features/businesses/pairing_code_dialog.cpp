@@ -1,12 +1,12 @@
 #include "features/businesses/pairing_code_dialog.h"
 
-#include "core/widgets/action_row.h"
 #include "features/businesses/object_names.h"
 #include "features/signin/screen_helpers.h"
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"

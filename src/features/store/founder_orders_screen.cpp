@@ -1,6 +1,5 @@
 #include "features/store/founder_orders_screen.h"
 
-#include "core/widgets/action_row.h"
 #include "features/store/founder_orders_model.h"
 #include "features/store/my_printer_orders_screen.h"
 #include "features/store/object_names.h"
@@ -12,6 +11,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"

@@ -1,6 +1,5 @@
 #include "features/whatsapp/whatsapp_bill_dialog.h"
 
-#include "core/widgets/action_row.h"
 #include "features/whatsapp/object_names.h"
 #include "features/whatsapp/whatsapp_bill_model.h"
 #include "features/whatsapp/whatsapp_link.h"
@@ -11,6 +10,7 @@
 #include "core/region/current/current_region.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/line_icons.h"
