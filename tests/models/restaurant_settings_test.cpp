@@ -342,33 +342,29 @@ TEST(RestaurantSettingsMap, RebuildKeepsTheDeviceOwnFields) {
 }
 
 TEST(RestaurantSettingsMap, CopyingTheDeviceFieldsTakesThePrintersAndPaperOnly) {
-    RestaurantSettings device = fullySet();
-    device.printerName = "Till printer";
-    device.printerAddress = "AA:BB";
-    device.printerType = "wifi";
+    RestaurantSettings device = fullySet();  // every field away from its default
     device.paperWidth = 80;
-    device.compatPrintMode = true;
-    device.kotBeep = true;
-    device.kotAutoPrintHere = false;
-    device.printerWriteCharUuid = "ff02";
-    device.kotPrinters = {{"HOT", "Kitchen", "1.2.3.4:9100", "wifi"}};
-
     RestaurantSettings s = RestaurantSettings::defaults();
-    s.restaurantName = "Cloud name";
     s.copyDeviceFields(device);
-    RestaurantSettings want = RestaurantSettings::defaults();
-    want.restaurantName = "Cloud name";
-    want.printerName = "Till printer";
-    want.printerAddress = "AA:BB";
-    want.printerType = "wifi";
-    want.paperWidth = 80;
-    want.compatPrintMode = true;
-    want.kotBeep = true;
-    want.kotAutoPrintHere = false;
-    want.printerWriteCharUuid = "ff02";
-    want.kotPrinters = device.kotPrinters;
-    // Everything else, the bill-number counters and the void PIN among them, stays as it was.
-    EXPECT_EQ(s, want);
+    EXPECT_EQ(s.printerName, device.printerName);
+    EXPECT_EQ(s.printerAddress, device.printerAddress);
+    EXPECT_EQ(s.printerType, device.printerType);
+    EXPECT_EQ(s.paperWidth, 80);
+    EXPECT_TRUE(s.compatPrintMode);
+    EXPECT_TRUE(s.kotBeep);
+    EXPECT_FALSE(s.kotAutoPrintHere);
+    EXPECT_EQ(s.printerWriteCharUuid, device.printerWriteCharUuid);
+    EXPECT_EQ(s.kotPrinters, device.kotPrinters);
+    // Nothing else came over: no shared key, no bill-number counter, not the void PIN.
+    const RestaurantSettings fresh = RestaurantSettings::defaults();
+    QVariantMap shared = s.toMap(QVariant());
+    QVariantMap freshShared = fresh.toMap(QVariant());
+    shared.remove("paperWidth");
+    freshShared.remove("paperWidth");
+    EXPECT_EQ(shared, freshShared);
+    EXPECT_EQ(s.lastBillNumber, fresh.lastBillNumber);
+    EXPECT_EQ(s.lastBillNumberWin, fresh.lastBillNumberWin);
+    EXPECT_EQ(s.voidPinHash, fresh.voidPinHash);
 }
 
 }  // namespace
