@@ -24,10 +24,7 @@ constexpr auto expenseFields = [](auto &e, auto &&field) {
 }  // namespace
 
 Expense Expense::fromMap(const QVariantMap &map) {
-    Expense e;
-    const MapReader r(map, QStringLiteral("expense ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(e, expenseFields, r);
-    return e;
+    return record_fields::readMapNamed<Expense>(expenseFields, map, QStringLiteral("expense"));
 }
 
 QVariantMap Expense::toMap() const {

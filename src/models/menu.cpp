@@ -221,31 +221,7 @@ std::optional<QString> MenuItem::stationWith(const std::optional<QString> &categ
 }
 
 const QStringList &MenuItem::mapKeys() {
-    static const QStringList keys{
-        "id",
-        "name",
-        "price",
-        "parcelPrice",
-        "categoryId",
-        "isVeg",
-        "isPopular",
-        "isActive",
-        "isAvailable",
-        "stock",
-        "mealTimes",
-        "sortOrder",
-        "imagePath",
-        "variations",
-        "addOns",
-        "isCombo",
-        "comboItemIds",
-        "nameAr",
-        "shortCode",
-        "suggestedItemIds",
-        "upsellEnabled",
-        "counter",
-        "channelPrice",
-    };
+    static const QStringList keys = record_fields::mapKeys<MenuItem>(menuItemFields);
     return keys;
 }
 

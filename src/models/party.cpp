@@ -30,10 +30,7 @@ constexpr auto partyFields = [](auto &p, auto &&field) {
 }  // namespace
 
 PartyEntry PartyEntry::fromMap(const QVariantMap &map) {
-    PartyEntry e;
-    const MapReader r(map, QStringLiteral("party entry ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(e, partyEntryFields, r);
-    return e;
+    return record_fields::readMapNamed<PartyEntry>(partyEntryFields, map, QStringLiteral("party entry"));
 }
 
 QVariantMap PartyEntry::toMap() const {
@@ -49,10 +46,7 @@ PartyEntry PartyEntryAdapter::read(const box::RecordBody &body) {
 }
 
 Party Party::fromMap(const QVariantMap &map) {
-    Party p;
-    const MapReader r(map, QStringLiteral("party ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(p, partyFields, r);
-    return p;
+    return record_fields::readMapNamed<Party>(partyFields, map, QStringLiteral("party"));
 }
 
 QVariantMap Party::toMap() const {

@@ -38,10 +38,7 @@ constexpr auto salaryPaymentFields = [](auto &p, auto &&field) {
 }  // namespace
 
 AttendanceRecord AttendanceRecord::fromMap(const QVariantMap &map) {
-    AttendanceRecord a;
-    const MapReader r(map, QStringLiteral("attendance ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(a, attendanceFields, r);
-    return a;
+    return record_fields::readMapNamed<AttendanceRecord>(attendanceFields, map, QStringLiteral("attendance"));
 }
 
 QVariantMap AttendanceRecord::toMap() const {
@@ -57,10 +54,7 @@ AttendanceRecord AttendanceRecordAdapter::read(const box::RecordBody &body) {
 }
 
 SalaryPayment SalaryPayment::fromMap(const QVariantMap &map) {
-    SalaryPayment p;
-    const MapReader r(map, QStringLiteral("salary payment ") + textForm(map.value(QStringLiteral("id"))));
-    record_fields::readMap(p, salaryPaymentFields, r);
-    return p;
+    return record_fields::readMapNamed<SalaryPayment>(salaryPaymentFields, map, QStringLiteral("salary payment"));
 }
 
 QVariantMap SalaryPayment::toMap() const {

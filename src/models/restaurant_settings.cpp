@@ -448,6 +448,12 @@ const QStringList &RestaurantSettings::mapKeys() {
     return keys;
 }
 
+void RestaurantSettings::copyDeviceFields(const RestaurantSettings &device) {
+    for (const Field &f : kFields)
+        if (f.place == Place::Device || f.place == Place::PaperWidth)
+            std::visit([&](auto m) { this->*m = device.*m; }, f.member);
+}
+
 QVariantMap RestaurantSettings::toMap(const QVariant &deleteMarker) const {
     QVariantMap map;
     for (const Field &f : kFields)

@@ -198,6 +198,9 @@ struct RestaurantSettings {
     // Throws MapReadError for a value of the wrong kind.
     static RestaurantSettings fromMap(const QVariantMap &map, const RestaurantSettings &device,
                                       const std::optional<QString> &voidPinHash);
+    // Takes the device's own fields (printers, paper width, kitchen-ticket options) from
+    // `device`: the cloud never holds them.
+    void copyDeviceFields(const RestaurantSettings &device);
 
     bool operator==(const RestaurantSettings &) const = default;
 };

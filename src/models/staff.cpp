@@ -177,10 +177,7 @@ KitchenScope fromStorageValue(const std::optional<QString> &word) {
 }  // namespace KitchenScopeExt
 
 StaffMember StaffMember::fromJson(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("staff ") + textForm(map.value(QStringLiteral("id"))));
-    StaffMember m;
-    record_fields::readMap(m, staffFields, r);
-    return m;
+    return record_fields::readMapNamed<StaffMember>(staffFields, map, QStringLiteral("staff"));
 }
 
 QVariantMap StaffMember::toJson() const {
@@ -212,10 +209,7 @@ bool StaffMember::verifyPin(const QString &pin) const {
 }
 
 RestaurantTable RestaurantTable::fromJson(const QVariantMap &map) {
-    const MapReader r(map, QStringLiteral("table ") + textForm(map.value(QStringLiteral("id"))));
-    RestaurantTable t;
-    record_fields::readMap(t, tableFields, r);
-    return t;
+    return record_fields::readMapNamed<RestaurantTable>(tableFields, map, QStringLiteral("table"));
 }
 
 QVariantMap RestaurantTable::toJson() const {

@@ -252,26 +252,26 @@ TEST(MenuMapTest, ItemMapHasExactlyTheListedKeys) {
     EXPECT_EQ(MenuItem::mapKeys(), QStringList({"id",
                                                 "name",
                                                 "price",
-                                                "parcelPrice",
                                                 "categoryId",
                                                 "isVeg",
                                                 "isPopular",
                                                 "isActive",
+                                                "mealTimes",
+                                                "imagePath",
+                                                "sortOrder",
+                                                "variations",
+                                                "parcelPrice",
                                                 "isAvailable",
                                                 "stock",
-                                                "mealTimes",
-                                                "sortOrder",
-                                                "imagePath",
-                                                "variations",
                                                 "addOns",
                                                 "isCombo",
                                                 "comboItemIds",
                                                 "nameAr",
                                                 "shortCode",
                                                 "suggestedItemIds",
+                                                "channelPrice",
                                                 "upsellEnabled",
-                                                "counter",
-                                                "channelPrice"}));
+                                                "counter"}));
     MenuItem bare;
     bare.id = "x";
     for (const MenuItem &m : {fullItem(), bare}) {

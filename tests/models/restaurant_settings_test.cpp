@@ -341,4 +341,30 @@ TEST(RestaurantSettingsMap, RebuildKeepsTheDeviceOwnFields) {
     EXPECT_THROW(RestaurantSettings::fromMap({{"quickBill", 1}}, device, std::nullopt), MapReadError);
 }
 
+TEST(RestaurantSettingsMap, CopyingTheDeviceFieldsTakesThePrintersAndPaperOnly) {
+    RestaurantSettings device = fullySet();  // every field away from its default
+    device.paperWidth = 80;
+    RestaurantSettings s = RestaurantSettings::defaults();
+    s.copyDeviceFields(device);
+    EXPECT_EQ(s.printerName, device.printerName);
+    EXPECT_EQ(s.printerAddress, device.printerAddress);
+    EXPECT_EQ(s.printerType, device.printerType);
+    EXPECT_EQ(s.paperWidth, 80);
+    EXPECT_TRUE(s.compatPrintMode);
+    EXPECT_TRUE(s.kotBeep);
+    EXPECT_FALSE(s.kotAutoPrintHere);
+    EXPECT_EQ(s.printerWriteCharUuid, device.printerWriteCharUuid);
+    EXPECT_EQ(s.kotPrinters, device.kotPrinters);
+    // Nothing else came over: no shared key, no bill-number counter, not the void PIN.
+    const RestaurantSettings fresh = RestaurantSettings::defaults();
+    QVariantMap shared = s.toMap(QVariant());
+    QVariantMap freshShared = fresh.toMap(QVariant());
+    shared.remove("paperWidth");
+    freshShared.remove("paperWidth");
+    EXPECT_EQ(shared, freshShared);
+    EXPECT_EQ(s.lastBillNumber, fresh.lastBillNumber);
+    EXPECT_EQ(s.lastBillNumberWin, fresh.lastBillNumberWin);
+    EXPECT_EQ(s.voidPinHash, fresh.voidPinHash);
+}
+
 }  // namespace

@@ -54,19 +54,12 @@ void addLive(Slots &counters, const Bill &bill, const QString &billPrefix) {
         row.pendingTotal += bill.total;
         return;
     }
-    ++row.bills;
-    row.sales += bill.total;
-    row.discounts += bill.discountAmount;
-    row.cash += bill.cashPortion();
-    row.card += bill.cardPortion();
-    row.credit += bill.creditPortion();
+    row.addBill(bill);
     switch (column) {
-        case Column::upi:
-            row.upi += bill.total;
-            break;
         case Column::cod: row.cod += bill.total; break;
         case Column::online: row.online += bill.total; break;
         case Column::other: row.other += bill.total; break;
+        case Column::upi:  // taken whole by the bill's takings
         case Column::pending:
         case Column::none: break;
     }
@@ -84,12 +77,10 @@ void addLater(Slots &counters, const Slots &later) {
         Takings &to = counters[i];
         const Takings &from = later[i];
         to.met = to.met || from.met;
-        to.bills += from.bills;
+        to.addLater(from);
         to.pendingCount += from.pendingCount;
         to.voidCount += from.voidCount;
-        for (auto field : {&Takings::sales, &Takings::discounts, &Takings::cash, &Takings::card, &Takings::upi,
-                           &Takings::credit, &Takings::cod, &Takings::online, &Takings::other, &Takings::pendingTotal,
-                           &Takings::voidTotal})
+        for (auto field : {&Takings::cod, &Takings::online, &Takings::other, &Takings::pendingTotal, &Takings::voidTotal})
             to.*field += from.*field;
     }
 }

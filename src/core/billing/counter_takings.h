@@ -5,6 +5,7 @@
 // counterId, else the series marker its number carries after the restaurant's bill prefix, so
 // the same bills fall to other counters under another prefix.
 
+#include "core/billing/bill_takings.h"
 #include "models/bill.h"
 
 #include <QString>
@@ -22,15 +23,8 @@ int slotOf(const Bill &bill, const QString &billPrefix);
 // "1".."9", "W" or "?".
 QString keyOfSlot(int slot);
 
-struct Takings {
+struct Takings : BillTakings {
     bool met = false;  // a bill of the counter, live or voided, was met
-    int64_t bills = 0;
-    double sales = 0;
-    double discounts = 0;
-    double cash = 0;
-    double card = 0;
-    double upi = 0;
-    double credit = 0;
     double cod = 0;
     double online = 0;
     double other = 0;

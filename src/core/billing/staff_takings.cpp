@@ -31,14 +31,7 @@ void StaffTally::addLive(const Bill &b) {
         r.rang = true;
         rang_.push_back(std::size_t(&r - rows_.data()));
     }
-    StaffTakings &t = r.takings;
-    t.bills += 1;
-    t.sales += b.total;
-    t.discounts += b.discountAmount;
-    t.cash += b.cashPortion();
-    t.card += b.cardPortion();
-    t.credit += b.creditPortion();
-    if (b.paymentMethod == QLatin1String("UPI")) t.upi += b.total;
+    r.takings.addBill(b);
 }
 
 void StaffTally::addVoided(const Bill &b) {
@@ -53,11 +46,9 @@ void StaffTally::addLater(const StaffTally &later) {
         Row &to = row(from.takings.name);
         StaffTakings &t = to.takings;
         const StaffTakings &f = from.takings;
-        t.bills += f.bills;
+        t.addLater(f);
         t.voids += f.voids;
-        for (auto field : {&StaffTakings::sales, &StaffTakings::discounts, &StaffTakings::voidAmount, &StaffTakings::cash,
-                           &StaffTakings::card, &StaffTakings::upi, &StaffTakings::credit})
-            t.*field += f.*field;
+        t.voidAmount += f.voidAmount;
         to.latestVoidMicros = std::max(to.latestVoidMicros, from.latestVoidMicros);
     }
     // Those who rang only in the later bills rang after everyone who rang in these.

@@ -4,6 +4,7 @@
 // by who cancelled them ("Unknown" for a blank name). The rows come in the order a walk over the
 // live bills (newest first), then over the voided ones (latest cancelled first), meets them.
 
+#include "core/billing/bill_takings.h"
 #include "core/utils/text_hash.h"
 #include "models/bill.h"
 
@@ -12,17 +13,10 @@
 #include <cstdint>
 #include <vector>
 
-struct StaffTakings {
+struct StaffTakings : BillTakings {
     QString name;
-    int64_t bills = 0;
-    double sales = 0;
-    double discounts = 0;
     int64_t voids = 0;
     double voidAmount = 0;
-    double cash = 0;
-    double card = 0;
-    double upi = 0;
-    double credit = 0;
     bool operator==(const StaffTakings &) const = default;
 };
 

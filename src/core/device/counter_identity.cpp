@@ -36,6 +36,18 @@ QString sanitised(const box::Value &stored) {
     return stored.kind() == box::Value::Kind::Text ? CounterIdentity::sanitise(stored.toText()) : QString();
 }
 
+// The device's info box and the counter it keeps assigned under a scope (empty: none).
+struct Assignment {
+    box::UntypedBox *infoBox = nullptr;
+    QString counter;
+};
+
+QCoro::Task<Assignment> assignmentUnder(QString scope) {
+    auto opening = device::openDeviceInfoBox();
+    box::UntypedBox *infoBox = co_await opening;
+    co_return Assignment{infoBox, sanitised(infoBox->get(box::Key(scope)))};
+}
+
 void log(const QString &text) {
     logLine(QStringLiteral("[CounterIdentity] ") + text);
 }
@@ -152,9 +164,8 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims(cloud::Firestore db, Count
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
     try {
-        auto opening = device::openDeviceInfoBox();
-        box::UntypedBox *infoBox = co_await opening;
-        const QString assigned = sanitised(infoBox->get(box::Key(*scope)));
+        auto reading = assignmentUnder(*scope);
+        const Assignment assignment = co_await reading;
         auto gettingId = DeviceInfoService::deviceId();
         const QString deviceId = co_await gettingId;
         if (deviceId.isEmpty()) co_return false;
@@ -162,7 +173,7 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims(cloud::Firestore db, Count
         ClaimsResult result = co_await loading;
         // A cached or failed read never changes the assignment.
         if (!result.loaded) co_return false;
-        if (!assigned.isEmpty()) {
+        if (!assignment.counter.isEmpty()) {
             auto reconciling = dropAssignmentIfClaimMoved(std::move(result.claims));
             co_return co_await reconciling;
         }
@@ -176,7 +187,7 @@ QCoro::Task<bool> CounterIdentity::selfHealFromClaims(cloud::Firestore db, Count
         const QString healed = sanitise(mine.front().counterId);
         if (healed.isEmpty()) co_return false;
 
-        auto storing = infoBox->put(box::Key(*scope), box::Value(healed));
+        auto storing = assignment.infoBox->put(box::Key(*scope), box::Value(healed));
         co_await storing;
         remember(*scope, healed);
         log(QStringLiteral("self-healed to counter %1 from claim").arg(healed));
@@ -196,25 +207,24 @@ QCoro::Task<bool> CounterIdentity::dropAssignmentIfClaimMoved(std::vector<Counte
     const std::optional<QString> scope = scopeKey();
     if (!scope) co_return false;
     try {
-        auto opening = device::openDeviceInfoBox();
-        box::UntypedBox *infoBox = co_await opening;
-        const QString assigned = sanitised(infoBox->get(box::Key(*scope)));
-        if (assigned.isEmpty()) co_return false;
+        auto reading = assignmentUnder(*scope);
+        const Assignment assignment = co_await reading;
+        if (assignment.counter.isEmpty()) co_return false;
         auto gettingId = DeviceInfoService::deviceId();
         const QString deviceId = co_await gettingId;
         if (deviceId.isEmpty()) co_return false;
-        const auto claim =
-            std::find_if(claims.begin(), claims.end(), [&](const CounterClaim &c) { return c.counterId == assigned; });
+        const auto claim = std::find_if(claims.begin(), claims.end(),
+                                        [&](const CounterClaim &c) { return c.counterId == assignment.counter; });
         // A missing claim does not unassign.
         if (claim == claims.end()) co_return false;
         if (claim->deviceId.isEmpty() || claim->deviceId == deviceId) co_return false;
 
-        auto removing = infoBox->remove(box::Key(*scope));
+        auto removing = assignment.infoBox->remove(box::Key(*scope));
         co_await removing;
         remember(*scope, QString());
         const QString holder = claim->deviceName.trimmed();
         log(QStringLiteral("counter %1 taken over by %2 — this device is unassigned again")
-                .arg(assigned, holder.isEmpty() ? QStringLiteral("another device") : holder));
+                .arg(assignment.counter, holder.isEmpty() ? QStringLiteral("another device") : holder));
         notifyCounterChanged();
         co_return true;
     } catch (const std::exception &e) {

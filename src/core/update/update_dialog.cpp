@@ -5,6 +5,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/line_icons.h"
 #include "core/widgets/overlay_host.h"
@@ -40,8 +41,7 @@ UpdateDialog::UpdateDialog(const UpdateOffer &offer, const QString &runningVersi
     footer->setWordWrap(true);
     body()->addWidget(footer);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
+    QHBoxLayout *actions = actionRow({});
     if (texts.showLater) {
         auto *later = AppButton::outlined(QStringLiteral("LATER"), [this] { close(); });
         later->setObjectName(update_names::later);

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/overlay_host.h"
@@ -11,7 +12,6 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QTableView>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QTextCharFormat>
@@ -131,8 +131,6 @@ DateRangePickerDialog::DateRangePickerDialog(DateRangeLimits limits, std::option
     connect(calendar_, &QCalendarWidget::clicked, this, &DateRangePickerDialog::tapDay);
     body()->addWidget(calendar_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(
         QStringLiteral("Cancel"), [this] { close(); }, this);
     cancel->setObjectName(QStringLiteral("dateRangePicker.cancel"));
@@ -141,9 +139,7 @@ DateRangePickerDialog::DateRangePickerDialog(DateRangeLimits limits, std::option
         const auto r = selection_.range();
         if (r) close(QVariant::fromValue(QVariantList{r->first, r->last}));
     });
-    actions->addWidget(cancel);
-    actions->addWidget(save_);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, save_}));
     showSelection();
 }
 

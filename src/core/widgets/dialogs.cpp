@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/spinner.h"
@@ -59,17 +60,13 @@ DialogRoute *openConfirmDialog(QWidget *from, const ConfirmText &text) {
     message->setProperty("tone", QStringLiteral("secondary"));
     dialog->body()->addWidget(message);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(text.cancelLabel, [dialog] { dialog->close(false); });
     cancel->setObjectName(QStringLiteral("confirmDialog.cancel"));
     auto *confirm = AppButton::primary(text.confirmLabel, [dialog] { dialog->close(true); });
     confirm->setObjectName(QStringLiteral("confirmDialog.confirm"));
     if (text.destructive) confirm->setColor(AppColors::error());
-    actions->addWidget(cancel);
-    actions->addWidget(confirm);
     dialog->body()->addSpacing(4);
-    dialog->body()->addLayout(actions);
+    dialog->body()->addLayout(actionRow({cancel, confirm}));
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }

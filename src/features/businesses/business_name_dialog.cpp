@@ -2,6 +2,7 @@
 
 #include "features/businesses/object_names.h"
 
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/icon.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/capitalised_words.h"
 #include "core/widgets/overlay_host.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -25,16 +25,12 @@ BusinessNameDialog::BusinessNameDialog(QWidget *parent) : DialogRoute(QStringLit
     field_->setAutofocus(true);
     capitaliseWordsAsTyped(field_->field());
     body()->addWidget(field_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(QLatin1String(names::kNameCancel));
     auto *create = AppButton::primary(QStringLiteral("Create"), [this] { close(field_->text()); });
     create->setObjectName(QLatin1String(names::kNameCreate));
-    actions->addWidget(cancel);
-    actions->addWidget(create);
     body()->addSpacing(4);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, create}));
 }
 
 BusinessNameDialog *openBusinessNameDialog(QWidget *from) {

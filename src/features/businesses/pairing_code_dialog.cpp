@@ -6,6 +6,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
@@ -54,8 +55,6 @@ PairingCodeDialog::PairingCodeDialog(const QString &code, QWidget *parent)
     validityRow->addWidget(validity, 1);
     body()->addLayout(validityRow);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *copy = AppButton::outlined(QStringLiteral("Copy"), [this, code] {
         QGuiApplication::clipboard()->setText(code);
         signin::showSnack(this, QStringLiteral("Code copied"));
@@ -63,10 +62,8 @@ PairingCodeDialog::PairingCodeDialog(const QString &code, QWidget *parent)
     copy->setObjectName(QLatin1String(names::kPairingCopy));
     auto *done = AppButton::primary(QStringLiteral("Done"), [this] { close(); });
     done->setObjectName(QLatin1String(names::kPairingDone));
-    actions->addWidget(copy);
-    actions->addWidget(done);
     body()->addSpacing(4);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({copy, done}));
 }
 
 PairingCodeDialog *openPairingCodeDialog(QWidget *from, const QString &code) {

@@ -1,6 +1,7 @@
 #include "features/channels/charge_dialog.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chip_wrap.h"
@@ -10,7 +11,6 @@
 #include "features/channels/channels_model.h"
 #include "features/channels/object_names.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -64,15 +64,11 @@ ChargeDialog::ChargeDialog(QString channel, const std::optional<ChannelCharge> &
     help_->setWordWrap(true);
     body()->addWidget(help_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kChargeCancel);
     AppButton *save = AppButton::primary(QStringLiteral("Save"), [this] { submit(); });
     save->setObjectName(names::kChargeSave);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, save}));
     showBasis();
 }
 

@@ -3,6 +3,7 @@
 #include "core/region/region_config.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/money.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
@@ -11,7 +12,6 @@
 #include "features/channels/object_names.h"
 #include "features/channels/settlement_figures.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,16 +52,13 @@ ReceivedDialog::ReceivedDialog(ChannelSettlement row, QString reconciledBy, cons
     note_->setPlainText(row_.note.value_or(QString()));
     body()->addWidget(note_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); }));
+    AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     AppButton *save = AppButton::primary(QStringLiteral("Save"), [this] {
         const ChannelSettlement stored = reconciled(row_, amount_->text(), note_->toPlainText(), by_, DateTime::now());
         close(QVariant::fromValue(stored.toMap()));
     });
     save->setObjectName(names::kReceivedSave);
-    actions->addWidget(save);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, save}));
 }
 
 QCoro::Task<std::optional<ChannelSettlement>> ReceivedDialog::ask(QWidget *from, ChannelSettlement row,

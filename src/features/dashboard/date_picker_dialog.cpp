@@ -1,5 +1,6 @@
 #include "features/dashboard/date_picker_dialog.h"
 
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/date_range_picker.h"
@@ -8,7 +9,6 @@
 
 #include <QCalendarWidget>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -33,8 +33,6 @@ DatePickerDialog::DatePickerDialog(const DateTime &selected, const DateTime &fir
     calendar_->setMaximumDate(dateOf(last));
     calendar_->setSelectedDate(dateOf(selected));
     body()->addWidget(calendar_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(
         QStringLiteral("Cancel"), [this] { close(); }, this);
     auto *ok = AppButton::primary(
@@ -45,9 +43,7 @@ DatePickerDialog::DatePickerDialog(const DateTime &selected, const DateTime &fir
         },
         this);
     ok->setObjectName(names::datePickerOk);
-    actions->addWidget(cancel);
-    actions->addWidget(ok);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, ok}));
 }
 
 QCoro::Task<std::optional<DateTime>> pickDate(QWidget *from, DateTime selected, DateTime first, DateTime last) {

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
@@ -48,16 +49,12 @@ CashInOutDialog::CashInOutDialog(QWidget *caller, state::ProviderContainer &cont
     reason_->setObjectName(names::kCashInOutReason);
     body()->addWidget(reason_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     cancel_ = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel_->setObjectName(names::kCashInOutCancel);
     save_ = AppButton::primary(title, [this] { save(); });
     save_->setObjectName(names::kCashInOutSave);
-    actions->addWidget(cancel_);
-    actions->addWidget(save_);
     body()->addSpacing(4);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel_, save_}));
 }
 
 void CashInOutDialog::save() {

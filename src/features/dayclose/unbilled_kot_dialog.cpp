@@ -3,6 +3,7 @@
 #include "core/printer/ticket_dates.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
@@ -78,18 +79,14 @@ UnbilledKotDialog::UnbilledKotDialog(const std::vector<WaiterOrder> &orders)
     scroll->setWidget(inner);
     body()->addWidget(scroll);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *notNow = AppButton::outlined(QStringLiteral("Not now"), [this] { close(false); });
     notNow->setObjectName(names::kUnbilledNotNow);
     AppButton *closeAll =
         AppButton::primary(QStringLiteral("Close all %1").arg(orders.size()), [this] { close(true); });
     closeAll->setObjectName(names::kUnbilledCloseAll);
     closeAll->setColor(AppColors::error());
-    actions->addWidget(notNow);
-    actions->addWidget(closeAll);
     body()->addSpacing(4);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({notNow, closeAll}));
 }
 
 UnbilledKotDialog *openUnbilledKotDialog(QWidget *from, const std::vector<WaiterOrder> &orders) {
@@ -110,13 +107,10 @@ DialogRoute *openNoticeDialog(QWidget *from, const QString &title, const QString
     message->setWordWrap(true);
     message->setProperty("tone", QStringLiteral("secondary"));
     dialog->body()->addWidget(message);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *ok = AppButton::primary(QStringLiteral("OK"), [dialog] { dialog->close(); });
     ok->setObjectName(names::kNoticeOk);
-    actions->addWidget(ok);
     dialog->body()->addSpacing(4);
-    dialog->body()->addLayout(actions);
+    dialog->body()->addLayout(actionRow({ok}));
     OverlayHost::of(from)->push(dialog);
     return dialog;
 }

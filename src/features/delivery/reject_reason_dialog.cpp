@@ -2,15 +2,16 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 #include "features/delivery/accept_sheet_model.h"
 #include "features/delivery/object_names.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace features::delivery {
 
@@ -48,8 +49,6 @@ RejectReasonDialog::RejectReasonDialog() : DialogRoute(QStringLiteral("Why rejec
     connect(typed_, &QLineEdit::textChanged, this, [this] { refresh(); });
     body()->addWidget(typed_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *keep = AppButton::outlined(QStringLiteral("Keep order"), [this] { close(); });
     keep->setObjectName(names::kRejectKeep);
     reject_ = AppButton::primary(QStringLiteral("Reject"), [this] {
@@ -58,9 +57,7 @@ RejectReasonDialog::RejectReasonDialog() : DialogRoute(QStringLiteral("Why rejec
     });
     reject_->setObjectName(names::kRejectConfirm);
     reject_->setColor(AppColors::error());
-    actions->addWidget(keep);
-    actions->addWidget(reject_);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({keep, reject_}));
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "core/utils/result.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/capitalised_words.h"
@@ -53,14 +54,10 @@ QCoro::Task<std::optional<QString>> askCategoryName(QWidget *from) {
     field->setAutofocus(true);
     field->setKeyboardType(Qt::ImhNone);
     dialog->body()->addWidget(field);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
     auto *add = AppButton::primary(QStringLiteral("Add"), [dialog, field] { dialog->close(field->text().trimmed()); });
     add->setObjectName(names::categoryAdd);
-    row->addWidget(cancel);
-    row->addWidget(add);
-    dialog->body()->addLayout(row);
+    dialog->body()->addLayout(actionRow({cancel, add}));
     capitaliseWordsAsTyped(field->field());
     dialog->setObjectName(QStringLiteral("newCategory"));
     return answerAs<QString>(from, dialog);

@@ -6,6 +6,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/result.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/chips.h"
@@ -126,19 +127,15 @@ QWidget *InventoryRequestsScreen::requestCardWidget(const InventoryRequest &requ
         column->addWidget(note);
     }
     if (texts.answerable) {
-        auto *actions = new QHBoxLayout;
-        actions->addStretch(1);
         AppButton *rejectButton = AppButton::outlined(QStringLiteral("Reject"), [this, request] { reject(request); });
         rejectButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".reject"));
         rejectButton->setColor(AppColors::error());
         rejectButton->setEnabled(!running);
-        actions->addWidget(rejectButton);
         AppButton *fulfilButton = AppButton::primary(QStringLiteral("Fulfil"), [this, request] { fulfil(request); });
         fulfilButton->setObjectName(names::requestCard(request.id) + QStringLiteral(".fulfil"));
         fulfilButton->setLoading(running);
         fulfilButton->setEnabled(!running);
-        actions->addWidget(fulfilButton);
-        column->addLayout(actions);
+        column->addLayout(actionRow({rejectButton, fulfilButton}));
     }
     return card;
 }

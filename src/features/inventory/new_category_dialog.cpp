@@ -1,11 +1,11 @@
 #include "features/inventory/new_category_dialog.h"
 
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/capitalised_words.h"
 #include "features/inventory/object_names.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -20,13 +20,10 @@ NewCategoryDialog::NewCategoryDialog(QWidget *parent)
     field_->field()->setInputMethodHints(Qt::ImhNoPredictiveText);
     capitaliseWordsAsTyped(field_->field());
     body()->addWidget(field_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); }));
+    auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     auto add = [this] { close(field_->text().trimmed()); };
-    actions->addWidget(AppButton::primary(QStringLiteral("Add"), add));
+    body()->addLayout(actionRow({cancel, AppButton::primary(QStringLiteral("Add"), add)}));
     connect(field_->field(), &QLineEdit::returnPressed, this, add);
-    body()->addLayout(actions);
 }
 
 QCoro::Task<std::optional<QString>> promptNewCategory(QWidget *from) {

@@ -1,6 +1,7 @@
 #include "features/loyalty/loyalty_item_picker.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
@@ -54,11 +55,9 @@ LoyaltyItemPicker::LoyaltyItemPicker(const Texts &texts, std::vector<MenuItem> m
     scroll->setFixedHeight(kListHeight);
     body()->addWidget(scroll);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(QStringLiteral("loyaltyPicker.cancel"));
-    actions->addWidget(cancel);
+    QHBoxLayout *actions = actionRow({cancel});
     if (several_) {
         AppButton *done = AppButton::primary(QStringLiteral("DONE"), [this] { close(QVariant(picked_)); });
         done->setObjectName(QStringLiteral("loyaltyPicker.done"));

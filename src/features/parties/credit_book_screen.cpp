@@ -6,6 +6,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/page_bar.h"
@@ -105,10 +106,7 @@ CreditBookScreen::CreditBookScreen(state::ProviderContainer &container, QWidget 
     auto *add = AppButton::primary(QStringLiteral("+  Add party"),
                                    [this] { PartyFormSheet::open(this, watcher_->container()); });
     add->setObjectName(names::addParty);
-    auto *addRow = new QHBoxLayout;
-    addRow->addStretch(1);
-    addRow->addWidget(add);
-    column->addLayout(addRow);
+    column->addLayout(actionRow({add}));
     outer->addWidget(inPageColumn(page, QMargins(16, 0, 16, 0)), 1);
     refresh();
 }

@@ -1,6 +1,7 @@
 #include "features/purchases/purchase_pickers.h"
 
 #include "core/region/region_config.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
@@ -9,7 +10,6 @@
 #include "features/purchases/picker_sheet.h"
 #include "features/purchases/purchase_tabs_model.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -22,14 +22,6 @@ SheetOptions pickerOptions() {
     SheetOptions options;
     options.heightShare = 0.7;
     return options;
-}
-
-QHBoxLayout *actionRow(AppButton *cancel, AppButton *confirm) {
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel);
-    actions->addWidget(confirm);
-    return actions;
 }
 
 }  // namespace
@@ -127,7 +119,7 @@ NewSupplierDialog::NewSupplierDialog(QWidget *parent)
         close(QVariantMap{{QStringLiteral("name"), name_->text()}, {QStringLiteral("phone"), phone_->text()}});
     });
     add->setObjectName(names::newSupplierAdd);
-    body()->addLayout(actionRow(cancel, add));
+    body()->addLayout(actionRow({cancel, add}));
 }
 
 NewCategoryDialog::NewCategoryDialog(QWidget *parent)
@@ -144,7 +136,7 @@ NewCategoryDialog::NewCategoryDialog(QWidget *parent)
     cancel->setObjectName(names::newCategoryCancel);
     auto *confirm = AppButton::primary(QStringLiteral("Add"), add);
     confirm->setObjectName(names::newCategoryAdd);
-    body()->addLayout(actionRow(cancel, confirm));
+    body()->addLayout(actionRow({cancel, confirm}));
 }
 
 QCoro::Task<std::optional<Party>> askNewSupplier(QWidget *from) {

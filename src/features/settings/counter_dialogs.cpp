@@ -2,13 +2,13 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/text_style.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -33,11 +33,7 @@ DialogRoute *open(QWidget *from, const QString &name, const QString &title, cons
     yes->setAction([dialog] { dialog->close(true); });
     no->setAction([dialog] { dialog->close(false); });
     if (ResponsiveLayout::isTablet(from)) {
-        auto *actions = new QHBoxLayout;
-        actions->addStretch(1);
-        actions->addWidget(no);
-        actions->addWidget(yes);
-        dialog->body()->addLayout(actions);
+        dialog->body()->addLayout(actionRow({no, yes}));
     } else {
         // A phone is too narrow for the longer answers side by side.
         for (AppButton *answer : {no, yes}) {

@@ -1,6 +1,7 @@
 #include "features/settings/network_printer_dialog.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
@@ -8,7 +9,6 @@
 #include "core/widgets/widget_task.h"
 #include "features/settings/printer_page_model.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,15 +38,11 @@ NetworkPrinterDialog::NetworkPrinterDialog(Texts texts, Connect connect, QWidget
     error_->hide();
     body()->addWidget(error_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     cancel_ = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(false); });
     cancel_->setObjectName(QStringLiteral("wifiPrinter.cancel"));
     connectButton_ = AppButton::primary(QStringLiteral("Connect"), [this] { tryConnect(); });
     connectButton_->setObjectName(QStringLiteral("wifiPrinter.connect"));
-    actions->addWidget(cancel_);
-    actions->addWidget(connectButton_);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel_, connectButton_}));
 }
 
 void NetworkPrinterDialog::setBusy(bool busy) {

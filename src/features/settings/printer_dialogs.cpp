@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/layout_clear.h"
 #include "core/widgets/overlay_host.h"
@@ -35,15 +36,11 @@ ClassicPrinterDialog::ClassicPrinterDialog(state::ProviderContainer &container, 
     error_->setObjectName(QStringLiteral("classicPrinter.error"));
     error_->hide();
     body()->addWidget(error_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     close_ = AppButton::outlined(QStringLiteral("Close"), [this] { close(false); });
     close_->setObjectName(QStringLiteral("classicPrinter.close"));
     refresh_ = AppButton::outlined(QStringLiteral("Refresh"), [this] { load(); });
     refresh_->setObjectName(QStringLiteral("classicPrinter.refresh"));
-    actions->addWidget(close_);
-    actions->addWidget(refresh_);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({close_, refresh_}));
     load();
 }
 
@@ -119,16 +116,12 @@ FindChannelDialog::FindChannelDialog(state::ProviderContainer &container, QWidge
       content_(new QVBoxLayout) {
     setObjectName(QStringLiteral("findChannel"));
     body()->addLayout(content_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     close_ = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     close_->setObjectName(QStringLiteral("findChannel.close"));
     start_ = AppButton::primary(QStringLiteral("Start"), [this] { sweep(); });
     start_->setObjectName(QStringLiteral("findChannel.start"));
     start_->setColor(AppColors::warning());
-    actions->addWidget(close_);
-    actions->addWidget(start_);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({close_, start_}));
     rebuild();
 }
 

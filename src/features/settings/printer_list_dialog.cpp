@@ -1,11 +1,11 @@
 #include "features/settings/printer_list_dialog.h"
 
 #include "core/printer/printer_service_notifier.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/settings_toast.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -32,12 +32,9 @@ PrinterListDialog::PrinterListDialog(const QString &title, const QStringList &na
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedHeight(std::clamp(int(names.size()) * 56, 56, 320));
     body()->addWidget(scroll);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(QStringLiteral("printerList.cancel"));
-    actions->addWidget(cancel);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel}));
 }
 
 QCoro::Task<std::optional<QString>> PrinterListDialog::pick(QWidget *from, QString title, QStringList names) {

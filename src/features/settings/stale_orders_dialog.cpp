@@ -2,12 +2,12 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/kot_settings_model.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -43,16 +43,12 @@ StaleOrdersDialog::StaleOrdersDialog(const StaleClearConfirmation &question, QWi
     warning->setProperty("tone", QStringLiteral("secondary"));
     body()->addWidget(warning);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(false); });
     cancel->setObjectName(QStringLiteral("staleOrders.cancel"));
     auto *confirm = AppButton::primary(question.confirmLabel, [this] { close(true); });
     confirm->setObjectName(QStringLiteral("staleOrders.confirm"));
-    actions->addWidget(cancel);
-    actions->addWidget(confirm);
     body()->addSpacing(4);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, confirm}));
 }
 
 QCoro::Task<bool> StaleOrdersDialog::ask(QWidget *from, const StaleClearConfirmation &question) {

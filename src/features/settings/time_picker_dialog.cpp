@@ -1,8 +1,8 @@
 #include "features/settings/time_picker_dialog.h"
 
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 
-#include <QHBoxLayout>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -15,15 +15,11 @@ TimePickerDialog::TimePickerDialog(const QString &title, QTime initial, QWidget 
     edit_->setObjectName(QStringLiteral("timePicker.time"));
     edit_->setDisplayFormat(QStringLiteral("HH:mm"));
     body()->addWidget(edit_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(QStringLiteral("timePicker.cancel"));
     auto *ok = AppButton::primary(QStringLiteral("OK"), [this] { close(edit_->time()); });
     ok->setObjectName(QStringLiteral("timePicker.ok"));
-    actions->addWidget(cancel);
-    actions->addWidget(ok);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, ok}));
 }
 
 QCoro::Task<std::optional<QTime>> TimePickerDialog::pick(QWidget *from, QString title, QTime initial) {

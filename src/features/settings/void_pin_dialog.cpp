@@ -1,13 +1,13 @@
 #include "features/settings/void_pin_dialog.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/text_style.h"
 #include "features/settings/security_model.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -49,15 +49,11 @@ VoidPinDialog::VoidPinDialog(QWidget *parent)
     error_->hide();
     body()->addWidget(error_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(QStringLiteral("voidPinDialog.cancel"));
     auto *save = AppButton::primary(QStringLiteral("Save"), [this] { this->save(); });
     save->setObjectName(QStringLiteral("voidPinDialog.save"));
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, save}));
 }
 
 void VoidPinDialog::save() {

@@ -11,6 +11,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/async.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
@@ -141,15 +142,11 @@ void FounderOrdersScreen::shipWithTracking(QWidget *card, const PrinterOrder &or
     field->setText(order.value(QStringLiteral("tracking")).toString());
     field->setAutofocus(true);
     dialog->body()->addWidget(field);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
     cancel->setObjectName(QLatin1String(names::shipDialog) + QStringLiteral(".cancel"));
     auto *ship = AppButton::primary(QStringLiteral("Ship"), [dialog, field] { dialog->close(field->text().trimmed()); });
     ship->setObjectName(QLatin1String(names::shipDialog) + QStringLiteral(".ship"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(ship);
-    dialog->body()->addLayout(buttons);
+    dialog->body()->addLayout(actionRow({cancel, ship}));
     OverlayHost::of(this)->push(dialog);
 
     QPointer<QWidget> shown(card);

@@ -10,6 +10,7 @@
 #include "core/region/current/current_region.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/line_icons.h"
@@ -65,17 +66,13 @@ WhatsAppBillDialog::WhatsAppBillDialog(const Bill &bill, const RegionConfig &reg
     error_->setVisible(false);
     body()->addWidget(error_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::billCancel);
     auto *sendButton = AppButton::primary(QStringLiteral("SEND"), [this] { send(); });
     sendButton->setObjectName(names::billSend);
     sendButton->setColor(whatsAppGreen);
     sendButton->setButtonIcon(lineIcon(LineIcon::send, AppColors::background(), 16));
-    actions->addWidget(cancel);
-    actions->addWidget(sendButton);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, sendButton}));
 }
 
 void WhatsAppBillDialog::send() {

@@ -67,11 +67,7 @@ TEST(DrawnBill, ParcelSetsAreGroupedWithABrace) {
 }
 
 WaiterOrder drawnOrder() {
-    WaiterOrder o;
-    o.id = "WO-1741181700000";
-    o.orderNumber = "A12";
-    o.tableNumber = 4;
-    o.seatNumber = 2;
+    WaiterOrder o = orderA12();
     o.waiterName = QString::fromUtf8("Zo\u00eb");
     o.waiterId = "w1";
     o.createdAt = DateTime::local(2026, 3, 5, 19, 5);

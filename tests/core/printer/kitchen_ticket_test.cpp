@@ -8,19 +8,13 @@
 namespace {
 
 WaiterOrderItem item(const QString &name, int64_t qty, const QString &station = {}) {
-    WaiterOrderItem i;
-    i.name = name;
-    i.quantity = qty;
+    WaiterOrderItem i = orderLine(name, qty);
     if (!station.isNull()) i.station = station;
     return i;
 }
 
 WaiterOrder tableOrder() {
-    WaiterOrder o;
-    o.id = "WO-1741181700000";
-    o.orderNumber = "A12";
-    o.tableNumber = 4;
-    o.seatNumber = 2;
+    WaiterOrder o = orderA12();
     o.waiterName = "Ravi";
     o.waiterId = "w1";
     o.createdAt = DateTime::local(2026, 3, 5, 19, 5);

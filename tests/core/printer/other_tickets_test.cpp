@@ -29,19 +29,13 @@ QStringList printedLines(const QByteArray &bytes) {
 }
 
 WaiterOrderItem dish(const QString &name, int64_t qty, const QString &variation = {}) {
-    WaiterOrderItem i;
-    i.name = name;
-    i.quantity = qty;
+    WaiterOrderItem i = orderLine(name, qty);
     if (!variation.isEmpty()) i.variationName = variation;
     return i;
 }
 
 WaiterOrder tableOrder() {
-    WaiterOrder o;
-    o.id = "WO-1741181700000";
-    o.orderNumber = "A12";
-    o.tableNumber = 4;
-    o.seatNumber = 2;
+    WaiterOrder o = orderA12();
     o.items = {dish("Paneer Tikka", 2, "Half"), dish("Dal", 1)};
     return o;
 }

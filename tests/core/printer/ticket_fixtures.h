@@ -2,6 +2,7 @@
 
 #include "models/bill.h"
 #include "models/restaurant_settings.h"
+#include "models/waiter_order.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,6 +49,23 @@ inline Bill tableBill() {
     b.paymentMethod = "Cash";
     b.staffName = "Ravi";
     return b;
+}
+
+// Order A12 at table 4, seat 2, with no lines yet: the order the kitchen and notice tickets print.
+inline WaiterOrder orderA12() {
+    WaiterOrder o;
+    o.id = "WO-1741181700000";
+    o.orderNumber = "A12";
+    o.tableNumber = 4;
+    o.seatNumber = 2;
+    return o;
+}
+
+inline WaiterOrderItem orderLine(const QString &name, int64_t qty) {
+    WaiterOrderItem i;
+    i.name = name;
+    i.quantity = qty;
+    return i;
 }
 
 inline QByteArray hex(const char *h) {

@@ -199,7 +199,7 @@ TEST(SectionDocumentsTest, StaffAndVoidDocuments) {
     const auto &uae = RegionConfig::uae();
     DocFigures f = fixture(uae);
     auto cashiers = std::make_shared<rp::CashierReportData>();
-    cashiers->rows = {{"Anita", 2, 200, 5, 1, 70, 160, 40, 0, 0}, {"Ravi", 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    cashiers->rows = {{{2, 200, 5, 160, 40, 0, 0}, "Anita", 1, 70}, {{}, "Ravi", 0, 0}};
     cashiers->totalSales = 200;
     f.cashiers = cashiers;
     EXPECT_EQ(categoryDoc("staff", f).rows, (Rows{{"Anita", uae.money(200)},

@@ -90,9 +90,9 @@ TEST(CashierReportTest, LiveBillsByWhoRangThemVoidsByWhoCancelled) {
     ASSERT_EQ(report.rows.size(), 4u);
     EXPECT_EQ(report.rows[0].name, "Unknown");  // the partner's bill, 300
     EXPECT_DOUBLE_EQ(report.rows[0].cash + report.rows[0].card + report.rows[0].upi + report.rows[0].credit, 0);
-    EXPECT_EQ(report.rows[1], (CashierRow{"Anita", 2, 200, 5, 0, 0, 160, 40, 0, 0}));
-    EXPECT_EQ(report.rows[2], (CashierRow{"Ravi", 1, 80, 0, 0, 0, 0, 0, 80, 0}));
-    EXPECT_EQ(report.rows[3], (CashierRow{"Manager", 0, 0, 0, 1, 70, 0, 0, 0, 0}));
+    EXPECT_EQ(report.rows[1], (CashierRow{{2, 200, 5, 160, 40, 0, 0}, "Anita", 0, 0}));
+    EXPECT_EQ(report.rows[2], (CashierRow{{1, 80, 0, 0, 0, 80, 0}, "Ravi", 0, 0}));
+    EXPECT_EQ(report.rows[3], (CashierRow{{0, 0, 0, 0, 0, 0, 0}, "Manager", 1, 70}));
     EXPECT_DOUBLE_EQ(report.totalSales, 580);
 }
 

@@ -130,7 +130,7 @@ protected:
 
     // Under the engine's lock: the server's workers commit on their own threads meanwhile.
     std::optional<QVariantMap> stored(const QString &path) const {
-        const auto doc = engine->withStorage([&](const cloud::engine::Storage &s) { return s.get(path); });
+        const auto doc = server.engine->withStorage([&](const cloud::engine::Storage &s) { return s.get(path); });
         if (!doc) return std::nullopt;
         return doc->data;
     }

@@ -177,7 +177,7 @@ QCoro::Task<> Restore::storeSettings(std::optional<RestaurantSettings> built) co
     if (!options_.wipe || !device_) co_return;
     RestaurantSettings bare;
     bare.country = device_->country;
-    copyDeviceFields(bare, *device_);
+    bare.copyDeviceFields(*device_);
     checkScope();
     co_await settings.put(QString::fromLatin1(DatabaseService::kSettingsKey), std::move(bare));
 }

@@ -148,20 +148,8 @@ RestaurantSettings settingsFromRoot(const QVariantMap &root, const QString &what
         if (readKey(out, k, r)) continue;
         if (fallback && fillsFromFallback(k.fills, pull)) copyKey(out, *fallback, k);
     }
-    if (device) copyDeviceFields(out, *device);
+    if (device) out.copyDeviceFields(*device);
     return out;
-}
-
-void copyDeviceFields(RestaurantSettings &to, const RestaurantSettings &device) {
-    to.printerName = device.printerName;
-    to.printerAddress = device.printerAddress;
-    to.printerType = device.printerType;
-    to.paperWidth = device.paperWidth;
-    to.compatPrintMode = device.compatPrintMode;
-    to.kotBeep = device.kotBeep;
-    to.kotAutoPrintHere = device.kotAutoPrintHere;
-    to.printerWriteCharUuid = device.printerWriteCharUuid;
-    to.kotPrinters = device.kotPrinters;
 }
 
 std::optional<QString> voidPinHashFrom(const QVariantMap &root, const QString &what, const SecurityRead &security,

@@ -28,10 +28,6 @@ struct SecurityRead {
 RestaurantSettings settingsFromRoot(const QVariantMap &root, const QString &what, SettingsPull pull,
                                     const RestaurantSettings *fallback, const RestaurantSettings *device);
 
-// The device's own fields (printers, paper width, kitchen-ticket options): never read from
-// the cloud, always the device record's.
-void copyDeviceFields(RestaurantSettings &to, const RestaurantSettings &device);
-
 // The void PIN hash: the security document's, else the root's; after a failed read, the
 // root's, else `fallback`'s, else none.
 std::optional<QString> voidPinHashFrom(const QVariantMap &root, const QString &what, const SecurityRead &security,

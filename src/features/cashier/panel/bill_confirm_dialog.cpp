@@ -1,12 +1,12 @@
 #include "features/cashier/panel/bill_confirm_dialog.h"
 
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/overlay_host.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/panel/object_names.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,8 +39,6 @@ BillConfirmDialog::BillConfirmDialog(const BillConfirmLines &lines, QWidget *par
     body()->addWidget(line(lines.payment, names::kConfirmPayment, {}));
     body()->addWidget(line(lines.type, names::kConfirmType, {}));
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     const auto choose = [this](BillConfirmChoice choice) {
         return [this, choice] { close(static_cast<int>(choice)); };
     };
@@ -50,9 +48,8 @@ BillConfirmDialog::BillConfirmDialog(const BillConfirmLines &lines, QWidget *par
     saveOnly->setObjectName(names::kConfirmSaveOnly);
     auto *print = AppButton::primary(QStringLiteral("Print & Save"), choose(BillConfirmChoice::printAndSave));
     print->setObjectName(names::kConfirmPrintAndSave);
-    for (AppButton *button : {cancel, saveOnly, print}) actions->addWidget(button);
     body()->addSpacing(4);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, saveOnly, print}));
 }
 
 QCoro::Task<BillConfirmChoice> showBillConfirmDialog(QWidget *from, BillConfirmLines lines) {

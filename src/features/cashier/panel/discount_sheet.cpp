@@ -5,6 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/bottom_sheet.h"
@@ -54,15 +55,11 @@ VoidPinPrompt::VoidPinPrompt(VoidPinCheck check, std::optional<QString> storedHa
     error_->setProperty("tone", QStringLiteral("error"));
     error_->hide();
     body()->addWidget(error_);
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(false); });
     cancel->setObjectName(names::kVoidPinCancel);
     auto *confirmButton = AppButton::primary(QStringLiteral("Confirm"), [this] { confirm(); });
     confirmButton->setObjectName(names::kVoidPinConfirm);
-    actions->addWidget(cancel);
-    actions->addWidget(confirmButton);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, confirmButton}));
     connect(pin_->field(), &QLineEdit::returnPressed, this, [this] { confirm(); });
 }
 

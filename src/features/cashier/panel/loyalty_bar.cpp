@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/overlay_host.h"
@@ -162,15 +163,11 @@ LoyaltyAttachDialog::LoyaltyAttachDialog(bool points, CardMap cards, QWidget *pa
         rows_, [this](const LoyaltyCard &card) { return cardRow(card); });
     body()->addLayout(rows_);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kLoyaltyCancel);
     auto *add = AppButton::primary(QStringLiteral("ADD"), [this] { close(field_->text()); });
     add->setObjectName(names::kLoyaltyAdd);
-    actions->addWidget(cancel);
-    actions->addWidget(add);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, add}));
 
     connect(field_, &AppTextField::textChanged, this, [this] { refreshList(); });
     connect(field_->field(), &QLineEdit::returnPressed, this, [this] { close(field_->text()); });

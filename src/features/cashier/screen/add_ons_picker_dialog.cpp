@@ -2,6 +2,7 @@
 
 #include "core/region/region_config.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
@@ -59,17 +60,13 @@ AddOnsPickerDialog::AddOnsPickerDialog(const MenuItem &item, const QString &emoj
     column->addStretch(1);
     body()->addWidget(pickerList(list, kContentWidth, std::min<int>(int(rows.size()) * 40 + 8, 360)));
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kAddOnsCancel);
     AppButton *confirm = AppButton::primary(addOnsConfirmText(fastAdd), [this] {
         close(QVariant::fromValue(QStringList(ticked_.begin(), ticked_.end())));
     });
     confirm->setObjectName(names::kAddOnsConfirm);
-    actions->addWidget(cancel);
-    actions->addWidget(confirm);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel, confirm}));
 }
 
 AddOnsPickerDialog *AddOnsPickerDialog::open(QWidget *from, const MenuItem &item, const QString &emoji,

@@ -5,6 +5,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/overlay_host.h"
@@ -55,12 +56,9 @@ VariationPickerDialog::VariationPickerDialog(const MenuItem &item, const QString
     }
     body()->addWidget(pickerList(list, kContentWidth, std::min<int>(int(rows_.size()) * 56, 360)));
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kVariationCancel);
-    actions->addWidget(cancel);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel}));
 }
 
 VariationPickerDialog *VariationPickerDialog::open(QWidget *from, const MenuItem &item, const QString &emoji,

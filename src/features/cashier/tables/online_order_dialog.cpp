@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/chips.h"
@@ -87,8 +88,7 @@ OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContai
     info->setProperty("tone", QStringLiteral("secondary"));
     body()->addWidget(info);
 
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
+    QHBoxLayout *actions = actionRow({});
     if (start.wasPartnerOrder) {
         AppButton *remove = AppButton::outlined(QStringLiteral("Remove"), [this] {
             container_.notifier(currentOrderProvider).clearOnlineOrder();

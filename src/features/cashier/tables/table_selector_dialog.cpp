@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
@@ -110,12 +111,9 @@ TableSelectorDialog::TableSelectorDialog(std::vector<RestaurantTable> tables, co
         scroll->setFixedHeight(std::min(420, int(screenHeight * 0.55)));
         body()->addWidget(scroll);
     }
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     AppButton *cancel = AppButton::outlined(QStringLiteral("Cancel"), [this] { close(); });
     cancel->setObjectName(names::kTableSelectorCancel);
-    actions->addWidget(cancel);
-    body()->addLayout(actions);
+    body()->addLayout(actionRow({cancel}));
 
     watcher_ = new state::ProviderWatcher(
         this, [this] { refresh(); }, container);

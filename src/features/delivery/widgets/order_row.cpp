@@ -6,6 +6,7 @@
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
@@ -168,13 +169,10 @@ OrderRow::OrderRow(WaiterOrder order, state::ProviderContainer &container, QWidg
     footer->addWidget(verify_);
     layout->addLayout(footer);
 
-    auto *print = new QHBoxLayout;
-    print->addStretch(1);
     auto *printButton = AppButton::outlined(QStringLiteral("Print receipt"), [this] { printReceipt(); });
     printButton->setObjectName(names::kRowPrint);
     printButton->setFixedHeight(kButtonHeight);
-    print->addWidget(printButton);
-    layout->addLayout(print);
+    layout->addLayout(actionRow({printButton}));
 
     watcher_ = new state::ProviderWatcher(
         this, [this] { refresh(); }, container);

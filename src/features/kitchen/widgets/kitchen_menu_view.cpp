@@ -6,6 +6,7 @@
 #include "core/utils/async.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
+#include "core/widgets/action_row.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/dialogs.h"
@@ -318,16 +319,12 @@ DialogRoute *KitchenMenuView::editStock(const MenuItem &item) {
         stop->setObjectName(names::stockStop);
         dialog->body()->addWidget(stop, 0, Qt::AlignLeft);
     }
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto *cancel = AppButton::outlined(QStringLiteral("Cancel"), [dialog] { dialog->close(); });
     cancel->setObjectName(names::stockCancel);
     auto *save = AppButton::primary(QStringLiteral("Save"),
                                     [dialog, field] { dialog->close(QStringLiteral("save:") + field->text()); });
     save->setObjectName(names::stockSave);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    dialog->body()->addLayout(actions);
+    dialog->body()->addLayout(actionRow({cancel, save}));
     OverlayHost::of(this)->push(dialog);
     widgets::start(this, QStringLiteral("Kitchen"), [this, dialog, item]() -> QCoro::Task<> {
         const QVariant answer = co_await widgets::bound(

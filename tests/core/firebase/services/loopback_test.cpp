@@ -2,20 +2,14 @@
 // device would: an owner signs in by phone, writes the restaurant, restores it into empty
 // boxes, syncs back, and calls the server functions and the file storage.
 #include "cloud/auth/auth_failure.h"
-#include "cloud/client/firestore.h"
-#include "cloud/client/network/network_transport.h"
-#include "cloud/client/services/auth_client.h"
-#include "cloud/client/services/functions_client.h"
 #include "cloud/client/services/storage_client.h"
-#include "cloud/engine/access_rules.h"
-#include "cloud/engine/sqlite_storage.h"
-#include "cloud/server/app/register_services.h"
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
 #include "core/firebase/services/client_services.h"
 #include "core/utils/log.h"
 #include "support/local_boxes.h"
+#include "support/services_on_loopback.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
 
@@ -34,41 +28,16 @@ using testing_support::waitUntil;
 
 class GatewayLoopback : public ::testing::Test {
 protected:
-    GatewayLoopback()
-        : engine(std::make_shared<cloud::engine::Engine>(
-              std::make_unique<cloud::engine::SqliteStorage>(dir.filePath("engine.sqlite")))),
-          server(engine, nullptr) {
-        engine->setAccessRule(cloud::engine::restaurantAccessRule());
-        server.start();
-        qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111");
-        qputenv("ZERBANO_STORAGE_QUOTA_MB", "1");  // a restaurant's files take 1 MiB here
-        settings.port = server.port();
-        settings.dataDir = dir.path();
-        cloud::server::ServiceContext context{server, *engine, settings, QByteArray(40, 'z')};
-        cloud::server::registerServices(context);
-        qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
-        qunsetenv("ZERBANO_STORAGE_QUOTA_MB");
-
-        cloud::NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
-        link = std::make_shared<cloud::NetworkTransport>(options);
-        web = std::make_shared<cloud::HttpWebLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())));
-        auth = cloud::AuthClient::create(web, dir.filePath("till/auth.json"));
-        std::weak_ptr<cloud::NetworkTransport> weak = link;
-        auth->addIdTokenListener([weak](const QString &token) {
-            if (auto l = weak.lock()) l->setToken(token);
-        });
-        db = cloud::Firestore::connect(link);
-        link->start();
-        store = std::make_unique<firebase::ClientCloudStore>(db, [this]() -> std::optional<QString> {
-            if (const auto user = auth->currentUser()) return user->uid;
+    GatewayLoopback() {
+        store = std::make_unique<firebase::ClientCloudStore>(till.db, [this]() -> std::optional<QString> {
+            if (const auto user = till.auth->currentUser()) return user->uid;
             return std::nullopt;
         });
 
         FirebaseService::resetForTests();
         FirebaseService::setStore(store.get());
-        firebase::connectCloudServices(std::make_shared<cloud::FunctionsClient>(link, web), auth,
-                                       std::make_shared<cloud::StorageClient>(web, auth));
+        firebase::connectCloudServices(till.functions, till.auth,
+                                       std::make_shared<cloud::StorageClient>(till.web, till.auth));
     }
     ~GatewayLoopback() override {
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
@@ -77,25 +46,21 @@ protected:
     }
 
     QString signInOwner() {
-        EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }));
+        EXPECT_TRUE(waitUntil([&] { return till.link->isOnline(); }));
         QString verificationId;
-        auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt,
-                                {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
+        till.auth->verifyPhoneNumber(
+            "+919876543210", 120'000, std::nullopt,
+            {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
         EXPECT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
-        const cloud::AuthUser user = runTask(auth->signInWithPhoneCredential({verificationId, "111111"}));
+        const cloud::AuthUser user = runTask(till.auth->signInWithPhoneCredential({verificationId, "111111"}));
         waitUntil([] { return false; }, 50);  // the new token reaches the connection
         session.insert(QStringLiteral("uid"), user.uid);
         return user.uid;
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<cloud::engine::Engine> engine;
-    cloud::server::CloudServer server;
-    cloud::server::ServerSettings settings;
-    std::shared_ptr<cloud::NetworkTransport> link;
-    std::shared_ptr<cloud::HttpWebLink> web;
-    std::shared_ptr<cloud::AuthClient> auth;
-    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+    testing_support::ServicesOnLoopback server{dir, 1};  // a restaurant's files take 1 MiB here
+    testing_support::NetworkDevice till{server.server.port(), dir.filePath("till/auth.json")};
     std::unique_ptr<firebase::ClientCloudStore> store;
     testing_support::LocalBoxes boxes;
     testing_support::TestDevice deviceSession;
@@ -145,7 +110,7 @@ TEST_F(GatewayLoopback, OwnerRestoresSyncsAndCallsTheServer) {
     runTask(FirebaseService::deleteReceiptLogo());
 
     EXPECT_EQ(runTask(FirebaseService::clearBillsEverywhere()), 1);
-    auto read = db.doc("restaurants/" + uid + "/bills/b1").get(cloud::Source::Server);
+    auto read = till.db.doc("restaurants/" + uid + "/bills/b1").get(cloud::Source::Server);
     EXPECT_FALSE(runTask(std::move(read)).exists());
 }
 
