@@ -15,6 +15,8 @@ namespace {
 // Statements a sync point at most: their answers stay far below what a socket buffers, so the
 // server never waits to send while this side still sends (each side would wait for the other).
 constexpr size_t kStatementsPerSync = 64;
+// Statements named on a connection at most: a stage's are a handful of fixed texts.
+constexpr int kMostPrepared = 64;
 
 constexpr Oid kBool = 16;
 constexpr Oid kBytea = 17;
@@ -97,7 +99,11 @@ size_t Pipeline::add(const QString &sql, const QVariantList &values) {
     return statements_.size() - 1;
 }
 
-std::vector<Rows> Pipeline::run(QSqlDatabase &db) {
+void Pipeline::addFirst(const QString &sql) {
+    statements_.insert(statements_.begin(), Statement{numbered(sql), {}});
+}
+
+std::vector<Rows> Pipeline::run(QSqlDatabase &db, Prepared *prepared) {
     PGconn *conn = connectionOf(db);
     // What the driver's last statement left unread (it reads a row at a time and leaves the end).
     while (PGresult *left = PQgetResult(conn)) PQclear(left);
@@ -105,6 +111,10 @@ std::vector<Rows> Pipeline::run(QSqlDatabase &db) {
         throw Error(ErrorCode::Internal,
                     QStringLiteral("storage statement failed: %1").arg(QString::fromUtf8(PQerrorMessage(conn))));
     std::vector<Rows> out(statements_.size());
+    // Each statement's name on the connection (empty: sent unnamed), and whether this run
+    // prepares it: that answer comes first, and names it only once it succeeded.
+    std::vector<QByteArray> names(statements_.size());
+    std::vector<bool> preparing(statements_.size(), false);
     QString failure;
     bool broken = false;
     for (size_t from = 0; from < statements_.size() && !broken; from += kStatementsPerSync) {
@@ -129,9 +139,27 @@ std::vector<Rows> Pipeline::run(QSqlDatabase &db) {
                 values[i] = bytes[i].constData();
                 lengths[i] = int(bytes[i].size());
             }
-            if (!PQsendQueryParams(conn, s.sql.constData(), int(values.size()), nullptr, values.data(), lengths.data(),
-                                   formats.data(), 0))
-                break;
+            if (prepared) {
+                names[sent] = prepared->names_.value(s.sql);
+                if (names[sent].isEmpty() && prepared->next_ < kMostPrepared) {
+                    for (size_t earlier = from; earlier < sent && names[sent].isEmpty(); ++earlier)
+                        if (preparing[earlier] && statements_[earlier].sql == s.sql) names[sent] = names[earlier];
+                    if (names[sent].isEmpty()) {
+                        names[sent] = "zerbano_" + QByteArray::number(prepared->next_++);
+                        if (!PQsendPrepare(conn, names[sent].constData(), s.sql.constData(), int(values.size()),
+                                           nullptr))
+                            break;
+                        preparing[sent] = true;
+                    }
+                }
+            }
+            const bool sentOne =
+                names[sent].isEmpty()
+                    ? PQsendQueryParams(conn, s.sql.constData(), int(values.size()), nullptr, values.data(),
+                                        lengths.data(), formats.data(), 0)
+                    : PQsendQueryPrepared(conn, names[sent].constData(), int(values.size()), values.data(),
+                                          lengths.data(), formats.data(), 0);
+            if (!sentOne) break;
         }
         if (sent < to || !PQpipelineSync(conn)) {
             failure = QString::fromUtf8(PQerrorMessage(conn));
@@ -139,11 +167,22 @@ std::vector<Rows> Pipeline::run(QSqlDatabase &db) {
             break;
         }
         for (size_t i = from; i < to; ++i) {
+            if (preparing[i]) {
+                bool named = false;
+                while (Result r{PQgetResult(conn)}) {
+                    const ExecStatusType status = PQresultStatus(r.get());
+                    named = status == PGRES_COMMAND_OK;
+                    if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && failure.isEmpty())
+                        failure = QString::fromUtf8(PQresultErrorMessage(r.get())).trimmed();
+                }
+                if (named) prepared->names_.insert(statements_[i].sql, names[i]);
+            }
             for (;;) {
                 Result r(PQgetResult(conn));
                 if (!r) break;
                 const ExecStatusType status = PQresultStatus(r.get());
-                if (status == PGRES_TUPLES_OK) {
+                // Row by row if the driver left single-row mode set for the next statement.
+                if (status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) {
                     for (int row = 0; row < PQntuples(r.get()); ++row) {
                         QVariantList values;
                         for (int column = 0; column < PQnfields(r.get()); ++column)

@@ -304,6 +304,7 @@ void PostgresStorage::openLink(Link &l) const {
     const auto now = std::chrono::steady_clock::now();
     if (now < l.retryAt) throw unreachable();
     l.statements.clear();
+    l.pipelined.clear();
     l.db.close();
     l.db.setHostName(address_.host);
     l.db.setPort(address_.port);
@@ -363,7 +364,10 @@ void PostgresStorage::listen() {
     QObject::disconnect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(), nullptr);
     QObject::connect(listenDb_.driver(), &QSqlDriver::notification, notifications_.get(),
                      [this](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) {
-                         inTurn([this, told = payload.toString()] { onNotification(told); });
+                         QString told = payload.toString();
+                         // This storage's own commits are shown as they are stamped: only the
+                         // others' take a turn with the engine.
+                         if (told.section(QLatin1Char(' '), 0, 0) != origin_) noticed(told);
                      });
     if (!listenDb_.driver()->subscribeToNotification(channel_))
         fail(QStringLiteral("listen on %1").arg(channel_), listenDb_.driver()->lastError());
@@ -615,7 +619,7 @@ void PostgresStorage::openStage(const StageKeys &keys) {
             const size_t documents = p.add(kReadDocuments, {textArray(QStringList(keys.paths.begin(), keys.paths.end()))});
             const size_t batches =
                 p.add(kReadBatches, {textArray(QStringList(keys.batches.begin(), keys.batches.end()))});
-            std::vector<pg::Rows> read = p.run(lane->db);
+            std::vector<pg::Rows> read = p.run(lane->db, &lane->pipelined);
             return std::make_tuple(std::move(read[roots]), std::move(read[documents]), std::move(read[batches]));
         };
         std::tuple<pg::Rows, pg::Rows, pg::Rows> read;
@@ -668,7 +672,7 @@ void PostgresStorage::openStage(const StageKeys &keys) {
 void PostgresStorage::sendPending(Stage &s) const {
     if (s.pending.empty()) return;
     try {
-        s.pending.run(s.link->db);
+        s.pending.run(s.link->db, &s.link->pipelined);
     } catch (const Error &) {
         s.link->suspect = true;
         throw;
@@ -758,6 +762,8 @@ void PostgresStorage::stamp() {
                                      time.nanoseconds, textArray(stateRoots), bigintArray(stateVersions), channel_,
                                      notice(origin_, last)});
         s->pending.add(QStringLiteral("COMMIT"));
+        // Nothing reads in this transaction after these: the writes may keep a plan made once.
+        s->pending.addFirst(QStringLiteral("SET LOCAL plan_cache_mode TO auto"));
         sendPending(*s);
     } catch (...) {
         forgetUnshown(base);
@@ -807,7 +813,7 @@ void PostgresStorage::showStamped() {
     }
     if (std::exchange(catchUpWanted_, false))
         QMetaObject::invokeMethod(
-            notifications_.get(), [this]() { inTurn([this] { onNotification(QString()); }); }, Qt::QueuedConnection);
+            notifications_.get(), [this]() { noticed(QString()); }, Qt::QueuedConnection);
 }
 
 bool PostgresStorage::settle() {
@@ -881,27 +887,45 @@ void PostgresStorage::inTurn(const std::function<void()> &work) const {
         work();
 }
 
-void PostgresStorage::onNotification(const QString &payload) {
+void PostgresStorage::noticed(const QString &payload) {
     const QStringList parts = payload.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    std::optional<QStringList> roots;
-    if (!parts.isEmpty()) {
-        roots = QStringList();
-        bool known = parts[0] == origin_;
-        for (qsizetype i = 1; i < parts.size(); ++i) {
+    {
+        std::lock_guard hold(noticedMutex_);
+        bool all = parts.size() < 2;
+        for (qsizetype i = 1; i < parts.size() && !all; ++i) {
             if (parts[i] == QLatin1String("*")) {
-                roots.reset();
-                known = false;
+                all = true;
                 break;
             }
             const qsizetype eq = parts[i].lastIndexOf(QLatin1Char('='));
             const QString root = QUrl::fromPercentEncoding(parts[i].left(eq).toLatin1());
-            if (parts[i].mid(eq + 1).toLongLong() > reported_.value(root, floor_)) known = false;
-            *roots << root;
+            qint64 &last = noticed_[root];
+            last = std::max(last, parts[i].mid(eq + 1).toLongLong());
         }
-        if (known) return;  // our own, known
+        noticedAll_ = noticedAll_ || all;
+        if (std::exchange(noticeQueued_, true)) return;
+    }
+    inTurn([this] { readNoticed(); });
+}
+
+void PostgresStorage::readNoticed() {
+    std::map<QString, qint64> roots;
+    bool all = false;
+    {
+        std::lock_guard hold(noticedMutex_);
+        roots.swap(noticed_);
+        all = std::exchange(noticedAll_, false);
+        noticeQueued_ = false;
+    }
+    std::optional<QStringList> only;
+    if (!all) {
+        only = QStringList();
+        for (const auto &[root, v] : roots)
+            if (v > reported_.value(root, floor_)) *only << root;  // else read already
+        if (only->isEmpty()) return;
     }
     try {
-        catchUp(roots);
+        catchUp(only);
     } catch (const std::exception &e) {
         logLine(
             QStringLiteral("[cloud] reading the commits of other servers failed: %1").arg(QString::fromUtf8(e.what())));
@@ -960,11 +984,22 @@ void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
     // stamp of this storage not shown yet begins, it would be heard before that stamp: it waits,
     // and with it what its root committed from then on, until the stamp is shown.
     std::map<QString, RemoteDocument> now;
+    if (!foreign.empty()) {
+        QStringList paths;
+        for (const auto &[path, w] : foreign) paths << path;
+        QSqlQuery &read = prepared(kReadDocuments);
+        read.bindValue(0, textArray(paths));
+        exec(read);
+        while (sql::nextRow(read)) {
+            RemoteDocument d = sql::readDocument(read);
+            now.emplace(d.path, std::move(d));
+        }
+        read.finish();
+    }
     std::map<QString, qint64> stop;  // root -> the first version not told yet
     for (const auto &[path, w] : foreign) {
-        std::optional<RemoteDocument> d = get(path);
         const RemoteDocument &state =
-            now.emplace(path, d ? *d : RemoteDocument{path, false, {}, w.last, {}, {}}).first->second;
+            now.try_emplace(path, RemoteDocument{path, false, {}, w.last, {}, {}}).first->second;
         const auto from = cut.find(w.root);
         if (from == cut.end() || state.version < from->second) continue;
         const auto held = stop.find(w.root);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/engine/pg_pipeline.h"
 #include "cloud/engine/sql_storage.h"
 
 #include <QHash>
@@ -86,6 +87,7 @@ private:
         QString name;
         QSqlDatabase db;
         sql::StatementCache statements{db};
+        pg::Prepared pipelined;  // the statements its stages send together
         bool suspect = false;  // a statement failed: check the connection before the next one
         bool inScan = false;   // a scan is reading its pages (a visitor may scan again)
         // Not opened again before this, after a try that failed: while the database is away every
@@ -124,7 +126,12 @@ private:
     void loadState();
     // `root` is known to be at `version` at least.
     void know(const QString &root, qint64 version, Timestamp time);
-    void onNotification(const QString &payload);
+    // Keeps what another server's notification names (empty: every root) for the next catch-up,
+    // and gives that one a turn with the engine unless it waits for its turn already: while the
+    // engine is busy, the notifications heard meanwhile are read together.
+    void noticed(const QString &payload);
+    // In turn: reads the commits of what was noticed and is not known yet.
+    void readNoticed();
 
     PostgresAddress address_;
     QString connectionName_;
@@ -162,6 +169,11 @@ private:
     std::map<QString, std::multiset<qint64>> unshownFrom_;
     bool catchUpWanted_ = false;  // a catch-up stopped at one (used held)
     void forgetUnshown(const RootVersions &base);
+    // Noticed, not read yet: each root with the last version named, or all of them.
+    std::mutex noticedMutex_;
+    std::map<QString, qint64> noticed_;
+    bool noticedAll_ = false;
+    bool noticeQueued_ = false;
     ForeignCommitHandler foreignCommits_;
     Serializer serializer_;
     // Runs `work` in its turn among the engine's calls.

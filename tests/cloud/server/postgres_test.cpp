@@ -237,6 +237,33 @@ TEST(PostgresServers, ReadsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
     EXPECT_EQ(wrong, 0);
 }
 
+// While a server is busy, the notifications of another's commits heard meanwhile are read in one
+// catch-up when its turn comes, not one catch-up (and one turn) each.
+TEST(PostgresServers, NotificationsHeardWhileBusyAreReadTogether) {
+    REQUIRE_POSTGRES();
+    PostgresSchema schema;
+    engine::Engine writer(std::make_unique<engine::PostgresStorage>(schema.address()));
+    engine::PostgresStorage reader(schema.address());
+    std::vector<std::function<void()>> waiting;  // the reader's turns, not given yet
+    reader.setSerializer([&](const std::function<void()> &work) { waiting.push_back(work); });
+    std::vector<std::vector<RemoteDocument>> told;
+    reader.setForeignCommitHandler([&](const std::vector<RemoteDocument> &changes) { told.push_back(changes); });
+    constexpr int kRestaurants = 5;
+    for (int r = 0; r < kRestaurants; ++r)
+        writer.commit(kServer, {{set(QStringLiteral("restaurants/r%1/bills/b1").arg(r), {{"n", r}})}, {}, 0});
+    ASSERT_TRUE(waitUntil([&] { return !waiting.empty(); }));
+    QElapsedTimer heard;
+    heard.start();
+    waitUntil([&] { return heard.elapsed() > 500; }, 2000);  // the rest are heard meanwhile
+    while (!waiting.empty()) {
+        const auto work = waiting.front();
+        waiting.erase(waiting.begin());
+        work();
+    }
+    ASSERT_EQ(told.size(), 1u) << "one catch-up for all";
+    EXPECT_EQ(told.front().size(), size_t(kRestaurants));
+}
+
 }  // namespace
 
 namespace {
