@@ -14,6 +14,7 @@
 #include "features/menu/menu_screen.h"
 #include "features/menu/object_names.h"
 #include "features/menu/online_prices_sheet.h"
+#include "support/screen_harness.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMainWindow>
 #include <QTest>
 
 namespace {
@@ -37,23 +37,16 @@ public:
     QCoro::Task<std::optional<QString>> pickImage() override { co_return std::nullopt; }
 };
 
-class MenuScreensTest : public MenuTest {
+class MenuScreensTest : public MenuTest, public testing_support::ScreenHarness {
 protected:
+    MenuScreensTest() : ScreenHarness(QSize(1280, 800)) {}
     void SetUp() override {
         screen = new MenuScreen(*container, nullptr, std::make_shared<NoPhoto>());
-        window.setCentralWidget(screen);
-        window.resize(1280, 800);
-        window.show();
-        drainEvents();
+        show(screen);
     }
     void TearDown() override {
-        window.close();
-        delete window.takeCentralWidget();
+        closeWindow();
         drainEvents();
-    }
-    template <typename T = QWidget>
-    T *find(const QString &name) {
-        return window.findChild<T *>(name);
     }
     void click(QWidget *w) {
         ASSERT_NE(w, nullptr);
@@ -68,14 +61,8 @@ protected:
         edit->setText(text);
         drainEvents();
     }
-    QString snack() {
-        auto *host = window.findChild<SnackBarHost *>();
-        return host && host->isShowing() ? host->bar()->textLabel()->text() : QString();
-    }
-    int overlays() { return OverlayHost::of(&window)->depth(); }
     MenuGridModel *grid() { return qobject_cast<MenuGridModel *>(find<QListView>(names::grid)->model()); }
 
-    QMainWindow window;
     MenuScreen *screen = nullptr;
 };
 
@@ -87,7 +74,7 @@ TEST_F(MenuScreensTest, MenuScreenWithoutCategoriesOnlyAsksForOne) {
     EXPECT_TRUE(texts.contains("No categories yet"));
     EXPECT_TRUE(texts.contains("Tap + icon to add category"));
     click(find(names::addItem));
-    EXPECT_EQ(snack(), "Add a category first");
+    EXPECT_EQ(snackText(), "Add a category first");
     EXPECT_EQ(overlays(), 0);
 }
 
@@ -129,7 +116,7 @@ TEST_F(MenuScreensTest, AStoreErrorAfterTheDialogClosedShowsAsASnackBar) {
     DatabaseService::categoriesBox().close();
     click(find(names::categorySave));
     EXPECT_EQ(overlays(), 0) << "the dialog closes without waiting for the store";
-    EXPECT_EQ(snack(), "Could not save the category") << "the cause is logged, not shown";
+    EXPECT_EQ(snackText(), "Could not save the category") << "the cause is logged, not shown";
     EXPECT_TRUE(container->read(categoriesProvider).empty());
 }
 
@@ -168,7 +155,7 @@ TEST_F(MenuScreensTest, AVariationBeingTypedSurvivesTheFormRedrawingAroundIt) {
     ASSERT_NE(find<ItemFormSheet>(names::itemForm), nullptr);
     click(find(names::itemAddVariation));
     QLineEdit *name = nullptr;
-    for (QLineEdit *edit : window.findChildren<QLineEdit *>())
+    for (QLineEdit *edit : window().findChildren<QLineEdit *>())
         if (edit->objectName().startsWith("itemForm.variation.") && edit->objectName().endsWith(".name")) name = edit;
     ASSERT_NE(name, nullptr);
     name->setFocus();
@@ -185,7 +172,7 @@ TEST_F(MenuScreensTest, AVariationBeingTypedSurvivesTheFormRedrawingAroundIt) {
     EXPECT_EQ(name->text(), "Full");
     EXPECT_TRUE(find<ItemFormSheet>(names::itemForm)->form().varNameCtrls.values().contains("Full"));
     int rows = 0;
-    for (QLineEdit *edit : window.findChildren<QLineEdit *>())
+    for (QLineEdit *edit : window().findChildren<QLineEdit *>())
         if (edit->objectName().startsWith("itemForm.variation.") && edit->objectName().endsWith(".name")) ++rows;
     EXPECT_EQ(rows, 2);
 }
@@ -222,7 +209,7 @@ TEST_F(MenuScreensTest, OnlinePricesSheetFillsTheFormsFields) {
     form->commissions = {{"talabat", 15}};
     form->channelCtrls = {{"talabat", ""}, {"careem", ""}};
     form->priceCtrl = "200";
-    auto shown = OnlinePricesSheet::show(&window, form, &RegionConfig::india());
+    auto shown = OnlinePricesSheet::show(&window(), form, &RegionConfig::india());
     drainEvents();
     ASSERT_NE(find(names::onlinePrices), nullptr);
     EXPECT_NE(find("onlinePrices.channel.careem"), nullptr);

@@ -9,7 +9,6 @@
 #include "core/router/route_session.h"
 #include "core/router/screen_builders.h"
 #include "core/state/provider_container.h"
-#include "core/widgets/snack_bar.h"
 #include "features/auth/current_staff_providers.h"
 #include "features/cashier/order/kitchen_flags.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -21,6 +20,7 @@
 #include "features/waiter_tablet/taking/kitchen_stage.h"
 #include "features/waiter_tablet/taking/voice_audio_recorder.h"
 #include "support/local_boxes.h"
+#include "support/router_window.h"
 #include "tests/features/waiter_tablet/order_screen_stubs.h"
 
 #include <QAbstractButton>
@@ -67,14 +67,13 @@ protected:
             .setState(StaffMember{.id = QStringLiteral("w1"), .name = QStringLiteral("Asha")});
     }
     ~OfflineSend() override {
-        setRootNavigator(nullptr);
-        window.reset();
+        router.reset();
         settle();
     }
 
     template <typename T = QWidget>
     T *shown(const QString &name) const {
-        for (T *w : window->findChildren<T *>(name))
+        for (T *w : router->window().findChildren<T *>(name))
             if (w->isVisible()) return w;
         return nullptr;
     }
@@ -91,20 +90,14 @@ protected:
 
     testing_support::LocalBoxes boxes;
     std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<testing_support::RouterWindow> router;
 };
 
 TEST_F(OfflineSend, TheSentScreenSaysTheRoundWaitsOnTheTabletUntilTheCloudTakesIt) {
     use(tablet);
     tablet.link->setOnline(false);
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
-    new SnackBarHost(window.get());
-    auto *navigator = new Navigator(*container, AppForm::mobile, window.get());
-    navigator->resize(window->size());
-    setRootNavigator(navigator);
-    navigator->present(QStringLiteral("/waiter/order?table=2&seat=1"), new OrderTakingScreen(2, 1, *container));
-    window->show();
+    router = std::make_unique<testing_support::RouterWindow>(*container, AppForm::mobile, QSize(1280, 800));
+    router->navigator().present(QStringLiteral("/waiter/order?table=2&seat=1"), new OrderTakingScreen(2, 1, *container));
     settle();
 
     tap(names::menuAdd(QStringLiteral("m0")));
@@ -112,7 +105,7 @@ TEST_F(OfflineSend, TheSentScreenSaysTheRoundWaitsOnTheTabletUntilTheCloudTakesI
     tap(names::kCartReviewConfirm);
     advance(features::waiter::order_bounds::kFirstRoundWriteMs);  // the write runs into its time-out: queued
 
-    auto *sent = window->findChild<OrderSuccessScreen *>();
+    auto *sent = router->window().findChild<OrderSuccessScreen *>();
     ASSERT_TRUE(sent && sent->isVisible()) << "the review did not lead to the order-sent screen";
     EXPECT_TRUE(sent->showsQueued());
     EXPECT_EQ(text(names::kOrderSuccessTitle), kQueuedTitle);

@@ -29,10 +29,6 @@ using CashSessionValue = state::AsyncValue<std::optional<CashSession>>;
 
 namespace {
 
-QString newBillId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 std::optional<QString> sessionIdOf(const CashSessionValue &value) {
     const auto *session = value.valueOrNull();
     if (!session || !*session) return std::nullopt;
