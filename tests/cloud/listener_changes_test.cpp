@@ -202,7 +202,8 @@ TEST_F(ListenerChanges, AListenerThatJoinsLaterGetsTheWholeResultThenTheSameTurn
 
 // Random turns of writes from both devices, link drops and late listeners: each snapshot's
 // changes, applied to the listener's previous result, give its new result; exactly the
-// documents that differ are told; every listener of the query ends with what a fresh read shows.
+// documents that differ are told; its metadata agrees with its documents; every listener of the
+// query ends with what a fresh read shows.
 TEST_F(ListenerChanges, RandomTurnsAlwaysTellExactlyWhatChanged) {
     struct Shown {
         QString id;
@@ -252,6 +253,14 @@ TEST_F(ListenerChanges, RandomTurnsAlwaysTellExactlyWhatChanged) {
                 if (was.data != d.data || was.pending != d.pending || (!d.pending && was.version != d.version))
                     faults << QStringLiteral("%1 changed untold in snapshot %2").arg(d.id).arg(snapshots);
             }
+            bool anyPending = false;
+            for (const auto &d : s.docs()) {
+                anyPending = anyPending || d.metadata().hasPendingWrites;
+                if (d.metadata().fromCache != s.metadata().fromCache)
+                    faults << QStringLiteral("%1 from the cache apart in snapshot %2").arg(d.id()).arg(snapshots);
+            }
+            if (anyPending != s.metadata().hasPendingWrites)
+                faults << QStringLiteral("pending metadata in snapshot %1").arg(snapshots);
             docs = std::move(now);
             ++snapshots;
         }
