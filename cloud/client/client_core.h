@@ -72,10 +72,19 @@ private:
         QSet<QString> provisional;      // shown because the cache is newer than the server's result
         QSet<qint64> listeners;
         bool dirty = false;
-        // What was last sent; generation counts the snapshots (0: none yet). Snapshots are
-        // built when sent, never kept here: they hold the client and would keep it alive.
+        // View entries put since the last snapshot: only these can differ from what was sent,
+        // unless the whole result is to be compared again (a new or rebuilt view).
+        QSet<QString> touched;
+        bool reviewAll = true;
+        // What was last sent; generation counts the snapshots (0: none yet).
         qint64 generation = 0;
-        std::vector<LocalDocument> lastSlice;
+        struct Shown {
+            LocalDocument doc;
+            DocumentSnapshot snapshot;  // without the client: held here it would keep the client alive
+        };
+        std::vector<Shown> shown;                  // the last result, in query order
+        QHash<QString, LocalDocument> shownByPath;  // the same by path
+        int shownPending = 0;                      // documents of it with pending writes
         std::optional<LocalDocument> lastDoc;
         SnapshotMetadata lastMeta;
     };

@@ -88,6 +88,7 @@ void ClientCore::refresh(Target &t, const QString &path) {
         t.provisional.remove(path);
     if (entry || t.view->contains(path)) {
         t.view->put(path, std::move(entry));
+        t.touched.insert(path);
         markDirty(t);
     }
 }
@@ -95,6 +96,7 @@ void ClientCore::refresh(Target &t, const QString &path) {
 void ClientCore::rebuild(Target &t) {
     markDirty(t);
     if (!t.view) return;
+    t.reviewAll = true;
     t.view->clear();
     t.provisional.clear();
     if (const QSet<QString> *known = knownPathsOf(t.view->query()))
@@ -145,58 +147,152 @@ void ClientCore::emitSnapshots() {
     }
 }
 
+// Compares with what was sent only the documents put in the view since (all of them after a
+// rebuild, and the slice's edges under a limit), so a turn costs what changed.
 std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
-    std::vector<LocalDocument> slice = t.view->slice();
-    SnapshotMetadata meta{!t.current, false};
-    for (const auto &d : slice) meta.hasPendingWrites = meta.hasPendingWrites || d.hasPendingWrites;
+    const QueryView &view = *t.view;
+    const bool limited = view.query().limit.has_value();
+    std::vector<LocalDocument> limitedSlice;
+    QHash<QString, const LocalDocument *> inSlice;
+    if (limited) {
+        limitedSlice = view.slice();
+        for (const auto &d : limitedSlice) inSlice.insert(d.doc.path, &d);
+    }
+    const std::vector<LocalDocument> &result = limited ? limitedSlice : view.documents();
+    auto now = [&](const QString &path) { return limited ? inSlice.value(path) : view.find(path); };
+    const bool fromCache = !t.current;
     // Online, an empty result from the cache says nothing yet: wait for the server.
-    if (t.generation == 0 && meta.fromCache && t.remoteId && slice.empty()) return std::nullopt;
+    if (t.generation == 0 && fromCache && t.remoteId && result.empty()) return std::nullopt;
 
-    // Indexes as if the changes were applied one by one: removals first, then the rest in result order.
-    QHash<QString, const LocalDocument *> before;
-    QSet<QString> after;
-    for (const auto &d : t.lastSlice) before.insert(d.doc.path, &d);
-    for (const auto &d : slice) after.insert(d.doc.path);
-    std::vector<LocalDocument> tracker = t.lastSlice;
-    auto indexOf = [&](const QString &path) {
-        for (size_t i = 0; i < tracker.size(); ++i)
-            if (tracker[i].doc.path == path) return int(i);
-        return -1;
+    const bool all = t.reviewAll || fromCache != t.lastMeta.fromCache;
+    struct Change {
+        std::optional<LocalDocument> was;  // as last sent (nullopt: added)
+        const LocalDocument *doc;          // in the result now
+    };
+    std::vector<LocalDocument> removed;  // in the last result's order
+    std::vector<Change> changed;         // in the result's order
+    std::vector<const LocalDocument *> kept;  // put again, equal to what was sent
+    int pending = all ? 0 : t.shownPending;
+    auto consider = [&](const QString &path, const LocalDocument *doc) {
+        if (all) pending += doc->hasPendingWrites;
+        auto was = t.shownByPath.constFind(path);
+        if (was == t.shownByPath.constEnd()) {
+            if (!all) pending += doc->hasPendingWrites;
+            changed.push_back({std::nullopt, doc});
+        } else if (all || t.touched.contains(path)) {
+            if (sameDocument(*was, *doc)) {
+                kept.push_back(doc);
+                return;
+            }
+            if (!all) pending += int(doc->hasPendingWrites) - int(was->hasPendingWrites);
+            changed.push_back({*was, doc});
+        }
+    };
+    auto less = [&](const LocalDocument &a, const LocalDocument &b) { return view.compare(a, b) < 0; };
+    if (all || limited) {
+        for (const auto &s : t.shown) {
+            if (now(s.doc.doc.path)) continue;
+            if (!all) pending -= s.doc.hasPendingWrites;
+            removed.push_back(s.doc);
+        }
+        for (const auto &d : result) consider(d.doc.path, &d);
+    } else {
+        for (const auto &path : std::as_const(t.touched)) {
+            if (const LocalDocument *doc = view.find(path)) {
+                consider(path, doc);
+            } else if (auto was = t.shownByPath.constFind(path); was != t.shownByPath.constEnd()) {
+                pending -= was->hasPendingWrites;
+                removed.push_back(*was);
+            }
+        }
+        std::sort(removed.begin(), removed.end(), less);
+        std::sort(changed.begin(), changed.end(), [&](const Change &a, const Change &b) { return less(*a.doc, *b.doc); });
+    }
+    const SnapshotMetadata meta{fromCache, pending > 0};
+    if (t.generation > 0 && removed.empty() && changed.empty() && meta == t.lastMeta)
+        return std::nullopt;  // what was put stays to compare next time, as nothing was sent
+
+    // Indexes as if the changes were applied one by one: removals first, then the rest in result
+    // order. A document's index then is how many of the last result are before it, less those
+    // taken out so far, plus those put in so far.
+    std::vector<const LocalDocument *> out;
+    std::vector<const LocalDocument *> in;
+    auto lessPtr = [&](const LocalDocument *a, const LocalDocument *b) { return less(*a, *b); };
+    auto below = [&](const std::vector<const LocalDocument *> &v, const LocalDocument &d) {
+        return int(std::lower_bound(v.begin(), v.end(), &d, lessPtr) - v.begin());
+    };
+    auto shownAt = [&](const LocalDocument &d) {
+        return std::lower_bound(t.shown.begin(), t.shown.end(), d,
+                                [&](const Target::Shown &s, const LocalDocument &x) { return less(s.doc, x); });
+    };
+    auto index = [&](const LocalDocument &d) { return int(shownAt(d) - t.shown.begin()) - below(out, d) + below(in, d); };
+    auto take = [&](std::vector<const LocalDocument *> &v, const LocalDocument *d) {
+        v.insert(std::lower_bound(v.begin(), v.end(), d, lessPtr), d);
     };
     std::vector<DocumentChange> changes;
-    for (const auto &d : t.lastSlice) {
-        if (after.contains(d.doc.path)) continue;
-        const int oldIndex = indexOf(d.doc.path);
-        tracker.erase(tracker.begin() + oldIndex);
-        changes.push_back({DocumentChange::Type::Removed, snapshotOf(d.doc.path, d, meta.fromCache), oldIndex, -1});
+    changes.reserve(removed.size() + changed.size());
+    for (const auto &d : removed) {
+        changes.push_back({DocumentChange::Type::Removed, snapshotOf(d.doc.path, d, fromCache), index(d), -1});
+        take(out, &d);
     }
-    for (const auto &d : slice) {
-        auto was = before.constFind(d.doc.path);
-        DocumentChange c;
-        if (was == before.constEnd()) {
-            c.type = DocumentChange::Type::Added;
-        } else {
-            if (sameDocument(**was, d)) continue;
-            c.type = DocumentChange::Type::Modified;
-            c.oldIndex = indexOf(d.doc.path);
-            tracker.erase(tracker.begin() + c.oldIndex);
+    for (const auto &c : changed) {
+        DocumentChange change;
+        if (c.was) {
+            change.type = DocumentChange::Type::Modified;
+            change.oldIndex = index(*c.was);
+            take(out, &*c.was);
         }
-        auto at =
-            std::lower_bound(tracker.begin(), tracker.end(), d,
-                             [&](const LocalDocument &a, const LocalDocument &b) { return t.view->compare(a, b) < 0; });
-        c.newIndex = int(at - tracker.begin());
-        tracker.insert(at, d);
-        c.doc = snapshotOf(d.doc.path, d, meta.fromCache);
-        changes.push_back(std::move(c));
+        change.newIndex = index(*c.doc);
+        take(in, c.doc);
+        change.doc = snapshotOf(c.doc->doc.path, *c.doc, fromCache);
+        changes.push_back(std::move(change));
     }
-    if (t.generation > 0 && changes.empty() && meta == t.lastMeta) return std::nullopt;
+
+    // The last result becomes this one: rebuilt whole, or only where it changed.
+    auto shownOf = [&](const LocalDocument &d, const DocumentSnapshot *made) {
+        Target::Shown s{d, made ? *made : snapshotOf(d.doc.path, d, fromCache)};
+        s.snapshot.core_.reset();
+        return s;
+    };
+    if (all) {
+        t.shown.clear();
+        t.shown.reserve(result.size());
+        t.shownByPath.clear();
+        for (const auto &d : result) {
+            t.shown.push_back(shownOf(d, nullptr));
+            t.shownByPath.insert(d.doc.path, d);
+        }
+    } else {
+        auto erase = [&](const LocalDocument &d) {
+            auto at = shownAt(d);
+            if (at != t.shown.end() && at->doc.doc.path == d.doc.path) t.shown.erase(at);
+        };
+        for (const auto &d : removed) erase(d);
+        for (const auto &c : changed)
+            if (c.was) erase(*c.was);
+        for (size_t i = 0; i < changed.size(); ++i) {
+            const LocalDocument &d = *changed[i].doc;
+            t.shown.insert(shownAt(d), shownOf(d, &changes[removed.size() + i].doc));
+        }
+        for (const LocalDocument *d : kept)
+            if (auto at = shownAt(*d); at != t.shown.end() && at->doc.doc.path == d->doc.path) *at = shownOf(*d, nullptr);
+        for (const auto &d : removed) t.shownByPath.remove(d.doc.path);
+        for (const auto &c : changed) t.shownByPath.insert(c.doc->doc.path, *c.doc);
+        for (const LocalDocument *d : kept) t.shownByPath.insert(d->doc.path, *d);
+    }
+    t.shownPending = pending;
+    t.touched.clear();
+    t.reviewAll = false;
 
     QuerySnapshot snap;
-    snap.docs_.reserve(slice.size());
-    for (const auto &d : slice) snap.docs_.push_back(snapshotOf(d.doc.path, d, meta.fromCache));
+    snap.docs_.reserve(t.shown.size());
+    const std::shared_ptr<ClientCore> self = shared_from_this();
+    for (const auto &s : t.shown) {
+        snap.docs_.push_back(s.snapshot);
+        snap.docs_.back().core_ = self;
+    }
     snap.changes_ = std::move(changes);
     snap.metadata_ = meta;
-    t.lastSlice = std::move(slice);
     t.lastMeta = meta;
     ++t.generation;
     return snap;
@@ -239,7 +335,8 @@ void ClientCore::deliver(Target &t, const std::optional<QuerySnapshot> &changes)
             if (!caughtUp && !whole) {
                 whole.emplace();
                 whole->metadata_ = t.lastMeta;
-                for (const auto &d : t.lastSlice) {
+                for (const auto &shown : t.shown) {
+                    const LocalDocument &d = shown.doc;
                     DocumentSnapshot s = snapshotOf(d.doc.path, d, t.lastMeta.fromCache);
                     whole->changes_.push_back({DocumentChange::Type::Added, s, -1, int(whole->docs_.size())});
                     whole->docs_.push_back(std::move(s));

@@ -28,6 +28,11 @@ void QueryView::put(const QString &path, std::optional<LocalDocument> doc) {
     byPath_.insert(path, std::move(*doc));
 }
 
+const LocalDocument *QueryView::find(const QString &path) const {
+    auto it = byPath_.constFind(path);
+    return it == byPath_.constEnd() ? nullptr : &*it;
+}
+
 void QueryView::clear() {
     sorted_.clear();
     byPath_.clear();

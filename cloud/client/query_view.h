@@ -30,6 +30,10 @@ public:
     void put(const QString &path, std::optional<LocalDocument> doc);
     void clear();
     bool contains(const QString &path) const { return byPath_.contains(path); }
+    // The document at `path` (nullptr when not in the view); valid until the view changes.
+    const LocalDocument *find(const QString &path) const;
+    // Every document in query order, before any limit.
+    const std::vector<LocalDocument> &documents() const { return sorted_; }
     // The result: the first `limit` documents, or the last for limitToLast, in query order.
     std::vector<LocalDocument> slice() const;
 
