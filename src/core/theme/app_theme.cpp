@@ -96,7 +96,7 @@ SnackBar[tone="error"] { background: %18; border: 1px solid %7; }
 SnackBar > QLabel { color: %3; }
 SnackBar > QPushButton { background: transparent; border: none; color: %9; %10 padding: 6px 8px; min-height: 32px; }
 
-QWidget[navigation="rail"], QWidget[navigation="bar"] { background: %2; }
+QWidget#shell\.rail, QWidget#shell\.bar { background: %2; }
 
 Chip { background: %13; color: %5; border: 1px solid %4; border-radius: 22px; padding: 6px 16px; min-height: 30px; %10 }
 Chip:checked { background: %12; color: %9; border: 1px solid %9; }

@@ -11,6 +11,9 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 // Two strokes meeting at `tip`, their open ends `spread` to either side and `back` above it
@@ -167,6 +170,11 @@ void draw(QPainter &p, LineIcon kind) {
 }  // namespace
 
 QIcon lineIcon(LineIcon kind, const QColor &colour, int size) {
+    // Each kind, colour and size is drawn once: a screen's bars ask for the same few every time
+    // they are made. Never freed, as its pixmaps may not outlive the application.
+    static auto *drawn = new std::map<std::tuple<int, quint64, int>, QIcon>;
+    const std::tuple<int, quint64, int> key{int(kind), colour.rgba64(), size};
+    if (const auto found = drawn->find(key); found != drawn->end()) return found->second;
     QIcon icon;
     for (const int scale : {1, 2}) {
         QPixmap pixmap(size * scale, size * scale);
@@ -180,6 +188,7 @@ QIcon lineIcon(LineIcon kind, const QColor &colour, int size) {
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }
+    drawn->emplace(key, icon);
     return icon;
 }
 

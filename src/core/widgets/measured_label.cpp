@@ -37,9 +37,9 @@ MeasuredLabel::MeasuredLabel(const QString &text, QWidget *parent) : QLabel(text
 
 std::pair<QSize, QSize> MeasuredLabel::hints() const {
     ensurePolished();
-    // Only plain text measures the same wherever it is; a picture, rich text or a buddy's
-    // shortcut is QLabel's own.
-    if (textFormat() != Qt::PlainText || buddy() || !pixmap().isNull())
+    // Only plain text measures the same wherever it is; a picture, a movie, rich text or a
+    // buddy's shortcut is QLabel's own.
+    if (textFormat() != Qt::PlainText || buddy() || !pixmap().isNull() || !picture().isNull() || movie())
         return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
     const Measure key{text(),   font(),           contentsMargins(), minimumSize(), maximumSize(),
                       margin(), indent(),         frameWidth(),      int(alignment()), int(textInteractionFlags()),
