@@ -17,6 +17,28 @@ std::optional<QString> nonBlank(const QVariant &value) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Empties the stored session; a failure is logged as "<what> not cleared".
+QCoro::Task<void> clearSessionBox(SessionDevice &device, QString what) {
+    try {
+        auto opening = device.sessionBox();
+        box::UntypedBox *box = co_await opening;
+        auto clearing = box->clear();
+        co_await clearing;
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] %1 not cleared: %2").arg(what, utils::currentCause()));
+    }
+}
+
+// Empties the device's record boxes and staff roster; a failure is logged.
+QCoro::Task<void> clearLocalData(SessionDevice &device) {
+    try {
+        auto clearingData = device.clearAllData();
+        co_await clearingData;
+    } catch (...) {
+        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(utils::currentCause()));
+    }
+}
+
 }  // namespace
 
 void LoadedSignal::complete() {
@@ -93,22 +115,12 @@ QCoro::Task<bool> AuthNotifier::isStale(QString storedUid, std::weak_ptr<int> al
 }
 
 QCoro::Task<void> AuthNotifier::clearStale(SessionServices services) {
-    try {
-        auto opening = services.device->sessionBox();
-        box::UntypedBox *box = co_await opening;
-        auto clearing = box->clear();
-        co_await clearing;
-    } catch (...) {
-        logLine(QStringLiteral("[Auth] stale session box not cleared: %1").arg(utils::currentCause()));
-    }
+    auto clearingBox = clearSessionBox(*services.device, QStringLiteral("stale session box"));
+    co_await clearingBox;
     auto signingOut = signOutQuietly(services.account);
     co_await signingOut;
-    try {
-        auto clearingData = services.device->clearAllData();
-        co_await clearingData;
-    } catch (...) {
-        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(utils::currentCause()));
-    }
+    auto clearingData = clearLocalData(*services.device);
+    co_await clearingData;
 }
 
 QCoro::Task<void> AuthNotifier::signOutQuietly(std::shared_ptr<CloudAccount> cloud) {
@@ -269,18 +281,8 @@ QCoro::Task<void> AuthNotifier::logout() {
     co_await signingOut;
     setState(std::nullopt);
     verifiedUid_.reset();
-    try {
-        auto opening = services_.device->sessionBox();
-        box::UntypedBox *box = co_await opening;
-        auto clearing = box->clear();
-        co_await clearing;
-    } catch (...) {
-        logLine(QStringLiteral("[Auth] session box not cleared: %1").arg(utils::currentCause()));
-    }
-    try {
-        auto clearingData = services_.device->clearAllData();
-        co_await clearingData;
-    } catch (...) {
-        logLine(QStringLiteral("[Auth] local data not cleared: %1").arg(utils::currentCause()));
-    }
+    auto clearingBox = clearSessionBox(*services_.device, QStringLiteral("session box"));
+    co_await clearingBox;
+    auto clearingData = clearLocalData(*services_.device);
+    co_await clearingData;
 }

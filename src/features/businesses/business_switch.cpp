@@ -102,7 +102,7 @@ QCoro::Task<std::optional<QString>> addBusiness(state::ProviderContainer &contai
     // Created but not switched to (logged): the screen says the business was not made ready.
     if (!(co_await std::move(switching))) co_return std::nullopt;
     SettingsNotifier &settings = container.notifier(settingsProvider);
-    settings.updateName(trimmed);
+    settings.updateText(&RestaurantSettings::restaurantName, trimmed);
     auto saving = settings.save();
     co_await saving;
     co_return id;

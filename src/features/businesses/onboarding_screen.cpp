@@ -256,8 +256,8 @@ void OnboardingScreen::saveDetails() {
     widgets::start(this, QStringLiteral("onboarding details"), [this, name]() -> QCoro::Task<> {
         state::ProviderContainer &container = watcher_->container();
         SettingsNotifier &settings = container.notifier(settingsProvider);
-        settings.updateName(name);
-        settings.updateAddress(address_->text().trimmed());
+        settings.updateText(&RestaurantSettings::restaurantName, name);
+        settings.updateText(&RestaurantSettings::address, address_->text().trimmed());
         const QString country = countryToStore(container.read(authProvider));
         auto storingCountry = widgets::bound(this, settings.setCountry(country));
         co_await storingCountry;

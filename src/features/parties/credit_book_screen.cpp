@@ -127,7 +127,7 @@ void CreditBookScreen::refresh() {
     const bool none = shown.empty();
     // A change of the parties keeps the place in the list; the other side starts at its top.
     const int scrolled = segment_ == listed_ ? list_->verticalScrollBar()->value() : 0;
-    model_->setParties(std::move(shown), region);
+    model_->setRows(std::move(shown), region);
     list_->verticalScrollBar()->setValue(scrolled);
     listed_ = segment_;
     emptyText_->setText(emptySegmentText(segment_));

@@ -24,26 +24,13 @@ QColor entryColor(const PartyEntry &e) {
 
 }  // namespace
 
-LedgerListModel::LedgerListModel(QObject *parent) : QAbstractListModel(parent) {}
-
-void LedgerListModel::setRows(std::vector<LedgerRow> rows, const RegionConfig &region) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    region_ = &region;
-    endResetModel();
-}
-
-int LedgerListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
 QVariant LedgerListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const LedgerRow &r = row(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        if (r.header) return dayHeaderDate(r.day) + QStringLiteral(" · ") + dayHeaderBalance(r.balance, *region_);
-        return entryTitle(r.entry) + QStringLiteral(" · ") + region_->money(r.entry.amount) + QStringLiteral(" · ") +
-               entryDetail(r) + QStringLiteral(" · ") + runningBalanceLabel(r.balance, *region_);
+        if (r.header) return dayHeaderDate(r.day) + QStringLiteral(" · ") + dayHeaderBalance(r.balance, region());
+        return entryTitle(r.entry) + QStringLiteral(" · ") + region().money(r.entry.amount) + QStringLiteral(" · ") +
+               entryDetail(r) + QStringLiteral(" · ") + runningBalanceLabel(r.balance, region());
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/parties/credit_book_model.h"
+#include "features/parties/region_list_model.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -10,19 +11,11 @@ class RegionConfig;
 namespace features::parties {
 
 // The history of one party: day headers and entries, texts made when drawn.
-class LedgerListModel : public QAbstractListModel {
+class LedgerListModel : public RegionListModel<LedgerRow> {
     Q_OBJECT
 public:
-    explicit LedgerListModel(QObject *parent = nullptr);
-    void setRows(std::vector<LedgerRow> rows, const RegionConfig &region);
-    int rowCount(const QModelIndex &parent = {}) const override;
+    using RegionListModel::RegionListModel;
     QVariant data(const QModelIndex &index, int role) const override;
-    const LedgerRow &row(int index) const { return rows_[std::size_t(index)]; }
-    const RegionConfig &region() const { return *region_; }
-
-private:
-    std::vector<LedgerRow> rows_;
-    const RegionConfig *region_ = nullptr;
 };
 
 // Draws a header as the date and the day's balance, an entry as a card with its arrow, title,

@@ -11,25 +11,12 @@
 
 namespace features::parties {
 
-PartyListModel::PartyListModel(QObject *parent) : QAbstractListModel(parent) {}
-
-void PartyListModel::setParties(Parties parties, const RegionConfig &region) {
-    beginResetModel();
-    parties_ = std::move(parties);
-    region_ = &region;
-    endResetModel();
-}
-
-int PartyListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(parties_.size());
-}
-
 PartyTileView PartyListModel::tile(int row) const {
-    return partyTile(*parties_[std::size_t(row)], *region_);
+    return partyTile(*this->row(row), region());
 }
 
 QString PartyListModel::partyId(int row) const {
-    return parties_[std::size_t(row)]->id;
+    return this->row(row)->id;
 }
 
 QVariant PartyListModel::data(const QModelIndex &index, int role) const {

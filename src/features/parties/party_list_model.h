@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/parties/credit_book_model.h"
+#include "features/parties/region_list_model.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
@@ -11,20 +12,14 @@ class RegionConfig;
 namespace features::parties {
 
 // The parties of one segment; their tiles are worked out only when drawn.
-class PartyListModel : public QAbstractListModel {
+class PartyListModel : public RegionListModel<Parties::value_type> {
     Q_OBJECT
 public:
     enum Role { partyIdRole = Qt::UserRole + 1 };
-    explicit PartyListModel(QObject *parent = nullptr);
-    void setParties(Parties parties, const RegionConfig &region);
-    int rowCount(const QModelIndex &parent = {}) const override;
+    using RegionListModel::RegionListModel;
     QVariant data(const QModelIndex &index, int role) const override;
     PartyTileView tile(int row) const;
     QString partyId(int row) const;
-
-private:
-    Parties parties_;
-    const RegionConfig *region_ = nullptr;
 };
 
 // The rectangle a row is drawn in: the whole width of the list's viewport (a row never makes

@@ -107,8 +107,8 @@ void BillSettingsScreen::save() {
     saving_ = true;
     save_->setLoading(true);
     auto &notifier = watcher_->notifier(settingsProvider);
-    notifier.updateBillPrefix(prefix_->text().trimmed().toUpper());
-    notifier.updateBillFooter(footer_->text().trimmed());
+    notifier.updateText(&RestaurantSettings::billPrefix, prefix_->text().trimmed().toUpper());
+    notifier.updateText(&RestaurantSettings::billFooter, footer_->text().trimmed());
     widgets::start(this, QStringLiteral("Settings"), [this]() -> QCoro::Task<> {
         auto storing = watcher_->notifier(settingsProvider).save();
         const utils::Result<> saved = co_await widgets::bound(this, std::move(storing));

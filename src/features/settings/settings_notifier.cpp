@@ -75,17 +75,10 @@ void SettingsNotifier::reload() {
 
 // ---- state only ------------------------------------------------------------------------------
 
-void SettingsNotifier::updateName(const QString &name) {
-    assign(state()->copyWith({.restaurantName = name}));
-}
-void SettingsNotifier::updateAddress(const QString &address) {
-    assign(state()->copyWith({.address = address}));
-}
-void SettingsNotifier::updatePhone(const QString &phone) {
-    assign(state()->copyWith({.phone = phone}));
-}
-void SettingsNotifier::updateGstin(const QString &gstin) {
-    assign(state()->copyWith({.gstin = gstin}));
+void SettingsNotifier::updateText(QString RestaurantSettings::*field, const QString &text) {
+    RestaurantSettings next = state()->copyWith();
+    next.*field = text;
+    assign(std::move(next));
 }
 void SettingsNotifier::updateNameAr(const QString &nameAr) {
     assign(state()->copyWith({.restaurantNameAr = nameAr.trimmed()}));
@@ -95,12 +88,6 @@ void SettingsNotifier::updateUpiId(const QString &upiId) {
 }
 void SettingsNotifier::updateGstPercentage(double percent) {
     assign(state()->copyWith({.gstPercentage = percent}));
-}
-void SettingsNotifier::updateBillFooter(const QString &footer) {
-    assign(state()->copyWith({.billFooter = footer}));
-}
-void SettingsNotifier::updateBillPrefix(const QString &prefix) {
-    assign(state()->copyWith({.billPrefix = prefix}));
 }
 
 void SettingsNotifier::updatePrinter() {

@@ -49,15 +49,11 @@ public:
     // The stored record (or an unstored default) again; unsaved changes are dropped.
     void reload();
 
-    void updateName(const QString &name);
-    void updateAddress(const QString &address);
-    void updatePhone(const QString &phone);
-    void updateGstin(const QString &gstin);
+    // One of the record's texts as given (restaurantName, address, billFooter, …).
+    void updateText(QString RestaurantSettings::*field, const QString &text);
     void updateNameAr(const QString &nameAr);
     void updateUpiId(const QString &upiId);
     void updateGstPercentage(double percent);
-    void updateBillFooter(const QString &footer);
-    void updateBillPrefix(const QString &prefix);
     // After the main printer was disconnected: forgets its name and address in the state.
     void updatePrinter();
 

@@ -490,11 +490,11 @@ void SettingsScreen::save() {
     saving_ = true;
     save_->setLoading(true);
     SettingsNotifier &notifier = watcher_->notifier(settingsProvider);
-    notifier.updateName(name_->text().trimmed());
+    notifier.updateText(&RestaurantSettings::restaurantName, name_->text().trimmed());
     notifier.updateNameAr(nameAr_->text().trimmed());
-    notifier.updateAddress(address_->text().trimmed());
-    notifier.updatePhone(phone_->text().trimmed());
-    notifier.updateGstin(taxNumber_->text().trimmed());
+    notifier.updateText(&RestaurantSettings::address, address_->text().trimmed());
+    notifier.updateText(&RestaurantSettings::phone, phone_->text().trimmed());
+    notifier.updateText(&RestaurantSettings::gstin, taxNumber_->text().trimmed());
     if (region.upiEnabled) notifier.updateUpiId(upi_->text().trimmed());
     widgets::start(this, QStringLiteral("settings"), [this, firstSave]() -> QCoro::Task<> {
         const utils::Result<> saved = co_await widgets::bound(this, watcher_->notifier(settingsProvider).save());

@@ -136,7 +136,7 @@ TEST_F(BillSettingsScreenTest, TheFocusedCounterChipStaysWhileTheSettingsChange)
     second->setFocus();
     settle();
     ASSERT_TRUE(second->hasFocus());
-    notifier().updateBillFooter("Visit again");
+    notifier().updateText(&RestaurantSettings::billFooter, "Visit again");
     settle();
     EXPECT_EQ(find<QAbstractButton>("billingCounters.counter.2"), second) << "the chip was made again";
     EXPECT_TRUE(second->hasFocus());

@@ -186,7 +186,7 @@ TEST_F(SettingsHub, TheFocusedRowOfTheIndexStaysWhileTheSettingsChange) {
     drainEvents();
     ASSERT_TRUE(row->hasFocus());
     for (const char *footer : {"Visit again", "Thank you"}) {
-        restaurant->container().notifier(settingsProvider).updateBillFooter(QString::fromLatin1(footer));
+        restaurant->container().notifier(settingsProvider).updateText(&RestaurantSettings::billFooter, QString::fromLatin1(footer));
         drainEvents();
         EXPECT_EQ(find(names::row(hub_paths::tables)), row) << "the index was made again";
         EXPECT_TRUE(row->hasFocus());

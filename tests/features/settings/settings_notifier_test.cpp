@@ -71,7 +71,7 @@ TEST_F(SettingsNotifierTest, TheRegionFollowsTheCountryAndAReloadAndNothingElse)
         regionProvider, state::Listener<const RegionConfig *>([&](auto *, auto &) { ++regionChanges; }));
     EXPECT_EQ(container_->read(regionProvider), &RegionConfig::india());
 
-    notifier().updateName("Spice Hub");
+    notifier().updateText(&RestaurantSettings::restaurantName, "Spice Hub");
     ASSERT_TRUE(runTask(notifier().setSwitch(&RestaurantSettings::quickBill, true)));
     EXPECT_EQ(regionChanges, 0) << "a change of another field leaves the region's watchers alone";
 
@@ -100,15 +100,21 @@ struct FieldCase {
 
 TEST_F(SettingsNotifierTest, StateOnlyUpdatesChangeTheStateAndStoreNothing) {
     const FieldCase cases[] = {
-        {"name", [](auto &n) { n.updateName(" Spice Hub "); }, [](auto &s) { s.restaurantName = " Spice Hub "; }},
-        {"address", [](auto &n) { n.updateAddress("MG Road"); }, [](auto &s) { s.address = "MG Road"; }},
-        {"phone", [](auto &n) { n.updatePhone("98450"); }, [](auto &s) { s.phone = "98450"; }},
-        {"gstin", [](auto &n) { n.updateGstin("29ABC"); }, [](auto &s) { s.gstin = "29ABC"; }},
+        {"name", [](auto &n) { n.updateText(&RestaurantSettings::restaurantName, " Spice Hub "); },
+         [](auto &s) { s.restaurantName = " Spice Hub "; }},
+        {"address", [](auto &n) { n.updateText(&RestaurantSettings::address, "MG Road"); },
+         [](auto &s) { s.address = "MG Road"; }},
+        {"phone", [](auto &n) { n.updateText(&RestaurantSettings::phone, "98450"); },
+         [](auto &s) { s.phone = "98450"; }},
+        {"gstin", [](auto &n) { n.updateText(&RestaurantSettings::gstin, "29ABC"); },
+         [](auto &s) { s.gstin = "29ABC"; }},
         {"nameAr", [](auto &n) { n.updateNameAr("  مطعم "); }, [](auto &s) { s.restaurantNameAr = "مطعم"; }},
         {"upi", [](auto &n) { n.updateUpiId(" spice@upi "); }, [](auto &s) { s.upiId = "spice@upi"; }},
         {"gst", [](auto &n) { n.updateGstPercentage(18); }, [](auto &s) { s.gstPercentage = 18; }},
-        {"footer", [](auto &n) { n.updateBillFooter(" Bye "); }, [](auto &s) { s.billFooter = " Bye "; }},
-        {"prefix", [](auto &n) { n.updateBillPrefix("SPC"); }, [](auto &s) { s.billPrefix = "SPC"; }},
+        {"footer", [](auto &n) { n.updateText(&RestaurantSettings::billFooter, " Bye "); },
+         [](auto &s) { s.billFooter = " Bye "; }},
+        {"prefix", [](auto &n) { n.updateText(&RestaurantSettings::billPrefix, "SPC"); },
+         [](auto &s) { s.billPrefix = "SPC"; }},
         {"printer", [](auto &n) { n.updatePrinter(); },
          [](auto &s) {
              s.printerName.reset();
@@ -268,7 +274,7 @@ TEST_F(SettingsNotifierTest, ReloadTellsListenersOnlyOfADifferentStoredObject) {
     EXPECT_EQ(notified_, 0);
     EXPECT_EQ(state()->printerAddress, "AA:BB");  // seen through the shared object
 
-    notifier().updateName("Unsaved");
+    notifier().updateText(&RestaurantSettings::restaurantName, "Unsaved");
     notifier().reload();
     EXPECT_EQ(state()->restaurantName, "Spice");
     EXPECT_EQ(notified_, 2);
@@ -283,7 +289,7 @@ TEST_F(SettingsNotifierTest, ReloadTellsListenersOnlyOfADifferentStoredObject) {
 // change the stored record; saving the copy must not bring their old values back.
 TEST_F(SettingsNotifierTest, SavingTheEditedStateKeepsPrinterAndCounterChangesMadeMeanwhile) {
     start(RestaurantSettings{.restaurantName = "Spice", .lastBillNumberWin = 10});
-    notifier().updateName("Spice Hub");
+    notifier().updateText(&RestaurantSettings::restaurantName, "Spice Hub");
     SettingsRepository repository;
     runTask(repository.updatePrinter(QString("10.0.0.9:9100"), QString("WiFi 10.0.0.9"), "wifi"));
     runTask(repository.updateKotPrinters({KotPrinter{.counter = "BAR", .type = "main"}}));
@@ -461,7 +467,7 @@ TEST_F(SettingsNotifierTest, BillingCounterChangeIsRefusedWhileCountersBlockAndR
     }
     EXPECT_EQ(stored()->billingCounters, 4);
 
-    notifier().updateName("Unsaved");
+    notifier().updateText(&RestaurantSettings::restaurantName, "Unsaved");
     EXPECT_TRUE(runTask(notifier().setBillingCounters(12)));
     EXPECT_EQ(stored()->billingCounters, 9);
     EXPECT_EQ(state(), stored());  // reloaded

@@ -157,6 +157,19 @@ QWidget *cashScreen(screens::Context &c) {
     return new DayCloseScreen(c.restaurant.container());
 }
 
+// The cash screen once `prepare` has set the restaurant's shifts and closes.
+std::function<QWidget *(screens::Context &)> cashScreenAfter(std::function<void(FixtureRestaurant &)> prepare) {
+    return [prepare](screens::Context &c) {
+        prepare(c.restaurant);
+        return cashScreen(c);
+    };
+}
+
+// The cash screen over an open shift of `role`, its count locked or not.
+std::function<QWidget *(screens::Context &)> overOpenShift(const QString &role, bool locked) {
+    return cashScreenAfter([role, locked](FixtureRestaurant &r) { openShift(r, role, locked); });
+}
+
 // Types what the drawer of the open shift holds into the count field.
 void typeCount(QWidget *screen, const FixtureRestaurant &r) {
     settleUntil(screen, names::kDayCloseCounted);
@@ -200,17 +213,12 @@ ZReportInputs dayReportFixture(FixtureRestaurant &r) {
 
 // The cash screen with one of its questions open over it.
 screens::Entry questionEntry(const QString &name, std::function<Question(FixtureRestaurant &)> question) {
-    return entry(
-        name, signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            closedToday(c.restaurant);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [question](screens::Context &c, QWidget *screen) {
-            settleUntil(screen, names::kDayCloseEndOfDay);
-            auto *cash = static_cast<DayCloseScreen *>(screen);
-            async::fireAndForget(cash->ask(question(c.restaurant)), QStringLiteral("Pictures"));
-        });
+    return entry(name, signedInAs(QStringLiteral("admin")), cashScreenAfter(closedToday),
+                 [question](screens::Context &c, QWidget *screen) {
+                     settleUntil(screen, names::kDayCloseEndOfDay);
+                     auto *cash = static_cast<DayCloseScreen *>(screen);
+                     async::fireAndForget(cash->ask(question(c.restaurant)), QStringLiteral("Pictures"));
+                 });
 }
 
 }  // namespace
@@ -224,75 +232,44 @@ void registerCashScreens(screens::Registry &registry) {
                                           std::make_exception_ptr(std::runtime_error("unavailable")));
                                   })}),
                        cashScreen));
-    registry.add(entry(
-        QStringLiteral("dayclose.cashStart"), signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            closedToday(c.restaurant);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &, QWidget *screen) {
-            settleUntil(screen, names::kDayCloseTodaySoFar);
-            click(screen, names::kSignInOwner);
-        }));
-    registry.add(entry(
-        QStringLiteral("dayclose.cashDayClosed"), signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            dayClosedToday(c.restaurant);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &, QWidget *screen) { settleUntil(screen, names::kDayCloseDayClosed); }));
-    registry.add(entry(
-        QStringLiteral("dayclose.cashOpenHidden"), signedInAs(QStringLiteral("cashier")),
-        [](screens::Context &c) {
-            openShift(c.restaurant, QStringLiteral("cashier"), false);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &c, QWidget *screen) { typeCount(screen, c.restaurant); }));
-    registry.add(entry(
-        QStringLiteral("dayclose.cashOpenRevealed"), signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            openShift(c.restaurant, QStringLiteral("admin"), false);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &c, QWidget *screen) {
-            typeCount(screen, c.restaurant);
-            click(screen, names::kDayCloseReconcile);
-            scrollTo(screen, names::kDayCloseCloseShift);
-        }));
-    registry.add(entry(
-        QStringLiteral("dayclose.cashOpenLocked"), signedInAs(QStringLiteral("cashier")),
-        [](screens::Context &c) {
-            openShift(c.restaurant, QStringLiteral("cashier"), true);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &, QWidget *screen) { scrollTo(screen, names::kDayCloseCloseShift); }));
-    registry.add(entry(
-        QStringLiteral("dayclose.lockCountDialog"), signedInAs(QStringLiteral("cashier")),
-        [](screens::Context &c) {
-            openShift(c.restaurant, QStringLiteral("cashier"), false);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &c, QWidget *screen) {
-            typeCount(screen, c.restaurant);
-            click(screen, names::kDayCloseReconcile);
-            settleUntil(screen, QStringLiteral("confirmDialog"));
-        }));
-    registry.add(entry(
-        QStringLiteral("dayclose.unbilledKotDialog"), signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            closedToday(c.restaurant);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &c, QWidget *screen) {
-            const FixtureRestaurant &r = c.restaurant;
-            WaiterOrder delivery = kitchenOrder(r, QStringLiteral("o3"), 107, QStringLiteral("Delivery"), 0, 12);
-            delivery.channel = QStringLiteral("talabat");
-            delivery.aggregatorRef = QStringLiteral("TB-5521");
-            delivery.customerName = QStringLiteral("Layla Hassan");
-            openUnbilledKotDialog(
-                screen, {kitchenOrder(r, QStringLiteral("o1"), 101, QStringLiteral("Dining"), 4, 95),
-                         kitchenOrder(r, QStringLiteral("o2"), 104, QStringLiteral("Parcel"), 0, 40), delivery});
-        }));
+    registry.add(entry(QStringLiteral("dayclose.cashStart"), signedInAs(QStringLiteral("admin")),
+                       cashScreenAfter(closedToday), [](screens::Context &, QWidget *screen) {
+                           settleUntil(screen, names::kDayCloseTodaySoFar);
+                           click(screen, names::kSignInOwner);
+                       }));
+    registry.add(entry(QStringLiteral("dayclose.cashDayClosed"), signedInAs(QStringLiteral("admin")),
+                       cashScreenAfter(dayClosedToday),
+                       [](screens::Context &, QWidget *screen) { settleUntil(screen, names::kDayCloseDayClosed); }));
+    registry.add(entry(QStringLiteral("dayclose.cashOpenHidden"), signedInAs(QStringLiteral("cashier")),
+                       overOpenShift(QStringLiteral("cashier"), false),
+                       [](screens::Context &c, QWidget *screen) { typeCount(screen, c.restaurant); }));
+    registry.add(entry(QStringLiteral("dayclose.cashOpenRevealed"), signedInAs(QStringLiteral("admin")),
+                       overOpenShift(QStringLiteral("admin"), false), [](screens::Context &c, QWidget *screen) {
+                           typeCount(screen, c.restaurant);
+                           click(screen, names::kDayCloseReconcile);
+                           scrollTo(screen, names::kDayCloseCloseShift);
+                       }));
+    registry.add(entry(QStringLiteral("dayclose.cashOpenLocked"), signedInAs(QStringLiteral("cashier")),
+                       overOpenShift(QStringLiteral("cashier"), true),
+                       [](screens::Context &, QWidget *screen) { scrollTo(screen, names::kDayCloseCloseShift); }));
+    registry.add(entry(QStringLiteral("dayclose.lockCountDialog"), signedInAs(QStringLiteral("cashier")),
+                       overOpenShift(QStringLiteral("cashier"), false), [](screens::Context &c, QWidget *screen) {
+                           typeCount(screen, c.restaurant);
+                           click(screen, names::kDayCloseReconcile);
+                           settleUntil(screen, QStringLiteral("confirmDialog"));
+                       }));
+    registry.add(
+        entry(QStringLiteral("dayclose.unbilledKotDialog"), signedInAs(QStringLiteral("admin")),
+              cashScreenAfter(closedToday), [](screens::Context &c, QWidget *screen) {
+                  const FixtureRestaurant &r = c.restaurant;
+                  WaiterOrder delivery = kitchenOrder(r, QStringLiteral("o3"), 107, QStringLiteral("Delivery"), 0, 12);
+                  delivery.channel = QStringLiteral("talabat");
+                  delivery.aggregatorRef = QStringLiteral("TB-5521");
+                  delivery.customerName = QStringLiteral("Layla Hassan");
+                  openUnbilledKotDialog(
+                      screen, {kitchenOrder(r, QStringLiteral("o1"), 101, QStringLiteral("Dining"), 4, 95),
+                               kitchenOrder(r, QStringLiteral("o2"), 104, QStringLiteral("Parcel"), 0, 40), delivery});
+              }));
     registry.add(questionEntry(QStringLiteral("dayclose.noBillsDialog"), [](FixtureRestaurant &) {
         return Question{kNoBillsTitle, kNoBillsText, QStringLiteral("Cancel"), QStringLiteral("Close with zero")};
     }));
@@ -320,31 +297,21 @@ void registerCashScreens(screens::Registry &registry) {
         return Question{kFinishTitle, finishQuestion(plan, RegionConfig::fromCountry(r.country())),
                         QStringLiteral("Cancel"), QStringLiteral("Close them"), true};
     }));
-    registry.add(entry(
-        QStringLiteral("dayclose.openCounterDialog"), signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            closedToday(c.restaurant);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &, QWidget *screen) {
-            settleUntil(screen, names::kDayCloseEndOfDay);
-            auto *cash = static_cast<DayCloseScreen *>(screen);
-            async::fireAndForget(cash->tell(kOpenCounterTitle, openCountersText({QStringLiteral("2")})),
-                                 QStringLiteral("Pictures"));
-        }));
-    registry.add(entry(
-        QStringLiteral("dayclose.stuckLockDialog"), signedInAs(QStringLiteral("admin")),
-        [](screens::Context &c) {
-            closedToday(c.restaurant);
-            return new DayCloseScreen(c.restaurant.container());
-        },
-        [](screens::Context &, QWidget *screen) {
-            settleUntil(screen, names::kDayCloseEndOfDay);
-            const QStringList counters{QStringLiteral("2"), QStringLiteral("3")};
-            auto *cash = static_cast<DayCloseScreen *>(screen);
-            async::fireAndForget(cash->tell(stuckLocksTitle(counters), stuckLocksText(counters)),
-                                 QStringLiteral("Pictures"));
-        }));
+    registry.add(entry(QStringLiteral("dayclose.openCounterDialog"), signedInAs(QStringLiteral("admin")),
+                       cashScreenAfter(closedToday), [](screens::Context &, QWidget *screen) {
+                           settleUntil(screen, names::kDayCloseEndOfDay);
+                           auto *cash = static_cast<DayCloseScreen *>(screen);
+                           async::fireAndForget(cash->tell(kOpenCounterTitle, openCountersText({QStringLiteral("2")})),
+                                                QStringLiteral("Pictures"));
+                       }));
+    registry.add(entry(QStringLiteral("dayclose.stuckLockDialog"), signedInAs(QStringLiteral("admin")),
+                       cashScreenAfter(closedToday), [](screens::Context &, QWidget *screen) {
+                           settleUntil(screen, names::kDayCloseEndOfDay);
+                           const QStringList counters{QStringLiteral("2"), QStringLiteral("3")};
+                           auto *cash = static_cast<DayCloseScreen *>(screen);
+                           async::fireAndForget(cash->tell(stuckLocksTitle(counters), stuckLocksText(counters)),
+                                                QStringLiteral("Pictures"));
+                       }));
     registry.add(
         entry(QStringLiteral("dayclose.zReportShift"), signedInAs(QStringLiteral("admin")), [](screens::Context &c) {
             return new ZReportScreen(shiftReportFixture(c.restaurant), c.restaurant.container());

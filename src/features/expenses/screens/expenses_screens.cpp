@@ -82,49 +82,39 @@ QWidget *dayBook(screens::Context &c) {
     return new DayBookScreen(c.restaurant.container());
 }
 
+// The expenses screen, settled, with `act` done on it and what it opened settled too.
+std::function<void(screens::Context &, QWidget *)> doing(std::function<void(ExpensesScreen *)> act) {
+    return [act](screens::Context &, QWidget *s) {
+        settle();
+        act(static_cast<ExpensesScreen *>(s));
+        settle();
+    };
+}
+
 }  // namespace
 
 void registerExpensesScreens(screens::Registry &registry) {
     registry.add(entry(QStringLiteral("expenses.day"), expensesScreen));
     registry.add(entry(QStringLiteral("expenses.emptyDay"), expensesScreen, 0, false));
-    registry.add(entry(QStringLiteral("expenses.addForm"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
-        settle();
-        static_cast<ExpensesScreen *>(s)->openForm();
-        settle();
-    }));
-    registry.add(
-        entry(QStringLiteral("expenses.editTillForm"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
-            settle();
-            static_cast<ExpensesScreen *>(s)->openForm(0);
-            settle();
-        }));
-    registry.add(entry(QStringLiteral("expenses.delete"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
-        settle();
-        static_cast<ExpensesScreen *>(s)->confirmDelete(1);
-        settle();
-    }));
-    registry.add(entry(QStringLiteral("expenses.report"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
-        settle();
-        static_cast<ExpensesScreen *>(s)->downloadReport();
-        settle();
-    }));
-    registry.add(
-        entry(QStringLiteral("expenses.newCategory"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
-            settle();
-            static_cast<ExpensesScreen *>(s)->openForm();
-            settle();
-            if (auto *form = s->window()->findChild<ExpenseFormSheet *>()) form->addCategory();
-            settle();
-        }));
-    registry.add(
-        entry(QStringLiteral("expenses.removeCategory"), expensesScreen, 0, true, [](screens::Context &, QWidget *s) {
-            settle();
-            static_cast<ExpensesScreen *>(s)->openForm();
-            settle();
-            if (auto *form = s->window()->findChild<ExpenseFormSheet *>())
-                form->removeCategory(QStringLiteral("Water"));
-            settle();
-        }));
+    registry.add(entry(QStringLiteral("expenses.addForm"), expensesScreen, 0, true,
+                       doing([](ExpensesScreen *s) { s->openForm(); })));
+    registry.add(entry(QStringLiteral("expenses.editTillForm"), expensesScreen, 0, true,
+                       doing([](ExpensesScreen *s) { s->openForm(0); })));
+    registry.add(entry(QStringLiteral("expenses.delete"), expensesScreen, 0, true,
+                       doing([](ExpensesScreen *s) { s->confirmDelete(1); })));
+    registry.add(entry(QStringLiteral("expenses.report"), expensesScreen, 0, true,
+                       doing([](ExpensesScreen *s) { s->downloadReport(); })));
+    registry.add(entry(QStringLiteral("expenses.newCategory"), expensesScreen, 0, true, doing([](ExpensesScreen *s) {
+                           s->openForm();
+                           settle();
+                           if (auto *form = s->window()->findChild<ExpenseFormSheet *>()) form->addCategory();
+                       })));
+    registry.add(entry(QStringLiteral("expenses.removeCategory"), expensesScreen, 0, true, doing([](ExpensesScreen *s) {
+                           s->openForm();
+                           settle();
+                           if (auto *form = s->window()->findChild<ExpenseFormSheet *>())
+                               form->removeCategory(QStringLiteral("Water"));
+                       })));
     registry.add(entry(QStringLiteral("dayBook.today"), dayBook));
     registry.add(entry(QStringLiteral("dayBook.loss"), dayBook, 1));
     registry.add(entry(QStringLiteral("dayBook.emptyDay"), dayBook, 20, false));

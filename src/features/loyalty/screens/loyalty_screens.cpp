@@ -40,6 +40,14 @@ QStringList firstIds(const std::vector<MenuItem> &menu, int n) {
     return ids;
 }
 
+// The item picker over the settings with the first `picked` menu items ticked.
+std::function<void(screens::Context &, QWidget *)> pickerOver(LoyaltyItemPicker::Texts texts, int picked) {
+    return [texts, picked](screens::Context &c, QWidget *shown) {
+        const std::vector<MenuItem> &menu = c.restaurant.menuItems();
+        OverlayHost::of(shown)->push(new LoyaltyItemPicker(texts, menu, firstIds(menu, picked)));
+    };
+}
+
 // Cards of every kind: full, nearly full, half way; and one phone whose owner left details only.
 CardMap memberCards(const DateTime &now) {
     CardMap cards;
@@ -98,20 +106,12 @@ void registerLoyaltyScreens(screens::Registry &registry) {
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.off"), .build = screen});
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.stamps"), .build = screen, .state = switchedOn(0)});
     registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.points"), .build = screen, .state = switchedOn(1)});
-    registry.add(screens::Entry{
-        .name = QStringLiteral("loyaltySettings.earnPicker"),
-        .build = screen,
-        .state = [](screens::Context &c, QWidget *shown) {
-            const std::vector<MenuItem> &menu = c.restaurant.menuItems();
-            OverlayHost::of(shown)->push(new LoyaltyItemPicker(earnPickerTexts(), menu, firstIds(menu, 2)));
-        }});
-    registry.add(screens::Entry{
-        .name = QStringLiteral("loyaltySettings.rewardPicker"),
-        .build = screen,
-        .state = [](screens::Context &c, QWidget *shown) {
-            const std::vector<MenuItem> &menu = c.restaurant.menuItems();
-            OverlayHost::of(shown)->push(new LoyaltyItemPicker(rewardPickerTexts(), menu, firstIds(menu, 1)));
-        }});
+    registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.earnPicker"),
+                                .build = screen,
+                                .state = pickerOver(earnPickerTexts(), 2)});
+    registry.add(screens::Entry{.name = QStringLiteral("loyaltySettings.rewardPicker"),
+                                .build = screen,
+                                .state = pickerOver(rewardPickerTexts(), 1)});
     registry.add(membersEntry(QStringLiteral("members.off"), false));
     registry.add(membersEntry(QStringLiteral("members.list"), true));
     registry.add(membersEntry(QStringLiteral("members.noMatch"), true, [](screens::Context &, QWidget *shown) {

@@ -96,6 +96,17 @@ QWidget *filledEntry(FixtureRestaurant &r) {
     return screen;
 }
 
+QWidget *newEntry(screens::Context &c) {
+    return new PurchaseEntryScreen(c.restaurant.container());
+}
+
+// A picker sheet over the entry screen, seven tenths of its height.
+void openPicker(QWidget *shown, QWidget *sheet) {
+    SheetOptions options;
+    options.heightShare = 0.7;
+    openBottomSheet(shown, sheet, options);
+}
+
 }  // namespace
 
 void registerPurchasesScreens(screens::Registry &registry) {
@@ -125,48 +136,38 @@ void registerPurchasesScreens(screens::Registry &registry) {
                                                   discountedCreditBill(c.restaurant.country()), stock, taxWord);
                            }});
     registry.add(screens::Entry{
-        .name = QStringLiteral("purchaseEntry.new"), .signIn = purchasesOf(true), .build = [](screens::Context &c) {
-            return new PurchaseEntryScreen(c.restaurant.container());
-        }});
+        .name = QStringLiteral("purchaseEntry.new"), .signIn = purchasesOf(true), .build = newEntry});
     registry.add(screens::Entry{.name = QStringLiteral("purchaseEntry.edit"),
                                 .signIn = purchasesOf(true),
                                 .build = [](screens::Context &c) { return filledEntry(c.restaurant); }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.itemPicker"),
         .signIn = purchasesOf(true),
-        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .build = newEntry,
         .state =
             [](screens::Context &c, QWidget *shown) {
                 auto &container = c.restaurant.container();
-                SheetOptions options;
-                options.heightShare = 0.7;
-                openBottomSheet(shown,
-                                itemPickerSheet(container.read(features::inventory::inventoryItemsProvider),
-                                                container.read(purchaseItemRatesProvider),
-                                                RegionConfig::fromCountry(c.restaurant.country())),
-                                options);
+                openPicker(shown, itemPickerSheet(container.read(features::inventory::inventoryItemsProvider),
+                                                  container.read(purchaseItemRatesProvider),
+                                                  RegionConfig::fromCountry(c.restaurant.country())));
             }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.supplierPicker"),
         .signIn = purchasesOf(true),
-        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .build = newEntry,
         .state =
             [](screens::Context &c, QWidget *shown) {
-                SheetOptions options;
-                options.heightShare = 0.7;
-                openBottomSheet(shown,
-                                supplierPickerSheet(c.restaurant.container().read(features::credit::partiesProvider),
-                                                    RegionConfig::fromCountry(c.restaurant.country())),
-                                options);
+                openPicker(shown, supplierPickerSheet(c.restaurant.container().read(features::credit::partiesProvider),
+                                                      RegionConfig::fromCountry(c.restaurant.country())));
             }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.newSupplier"),
         .signIn = purchasesOf(true),
-        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .build = newEntry,
         .state = [](screens::Context &, QWidget *shown) { OverlayHost::of(shown)->push(new NewSupplierDialog); }});
     registry.add(screens::Entry{
         .name = QStringLiteral("purchaseEntry.newCategory"),
         .signIn = purchasesOf(true),
-        .build = [](screens::Context &c) { return new PurchaseEntryScreen(c.restaurant.container()); },
+        .build = newEntry,
         .state = [](screens::Context &, QWidget *shown) { OverlayHost::of(shown)->push(new NewCategoryDialog); }});
 }
