@@ -2,7 +2,7 @@
 
 // Steps every minting path of the billing service shares.
 
-#include "core/region/region_config.h"
+#include "core/billing/bill_totals.h"
 #include "models/bill.h"
 
 #include <QCoroTask>
@@ -18,8 +18,7 @@ QCoro::Task<QString> nextBillNumber();
 // Stores the bill and starts its push; the push's failure is the gateway's to log.
 QCoro::Task<Bill> saveAndPush(Bill bill);
 
-// The bill's taxes, round-off, total and VAT mode from its computed totals.
-void applyTotals(Bill &bill, const BillTotals &totals);
+using billing::applyTotals;
 double sumOf(const std::vector<BillItem> &lines);
 std::optional<QString> nonEmpty(const QString &text);
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text);
