@@ -10,12 +10,4 @@ BillTotals billTotalsFor(const RestaurantSettings &settings, const BillCharges &
                              settings.gstPercentage, charges.discount, charges.zoneCharge, charges.deliveryCharge);
 }
 
-void applyTotals(Bill &bill, const BillTotals &totals) {
-    bill.cgst = totals.cgst;
-    bill.sgst = totals.sgst;
-    bill.roundOff = totals.roundOff;
-    bill.total = totals.total;
-    bill.vatInclusive = totals.vatInclusive;
-}
-
 }  // namespace billing

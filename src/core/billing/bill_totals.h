@@ -6,7 +6,6 @@
 // the bill stores.
 
 #include "core/region/region_config.h"
-#include "models/bill.h"
 #include "models/restaurant_settings.h"
 
 #include <QString>
@@ -26,8 +25,5 @@ struct BillCharges {
 
 // Under the restaurant's region and tax rate.
 BillTotals billTotalsFor(const RestaurantSettings &settings, const BillCharges &charges);
-
-// The bill's taxes, round-off, total and VAT mode from its computed totals.
-void applyTotals(Bill &bill, const BillTotals &totals);
 
 }  // namespace billing

@@ -222,7 +222,11 @@ Bill deliveryReceiptBill(const WaiterOrder &order, const RestaurantSettings &set
     bill.orderType = QStringLiteral("Delivery");
     for (const WaiterOrderItem &line : order.items) bill.items.push_back(waiter::billLineOf(line));
     bill.subtotal = order.subtotal();
-    billing::applyTotals(bill, totals);
+    bill.cgst = totals.cgst;
+    bill.sgst = totals.sgst;
+    bill.roundOff = totals.roundOff;
+    bill.total = totals.total;
+    bill.vatInclusive = totals.vatInclusive;
     if (isPartnerOrder(order))
         bill.paymentMethod = OrderChannel::settlementMethod(order.channel->trimmed());
     else

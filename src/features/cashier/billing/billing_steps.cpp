@@ -7,6 +7,14 @@
 
 namespace features::cashier::detail {
 
+void applyTotals(Bill &bill, const BillTotals &totals) {
+    bill.cgst = totals.cgst;
+    bill.sgst = totals.sgst;
+    bill.roundOff = totals.roundOff;
+    bill.total = totals.total;
+    bill.vatInclusive = totals.vatInclusive;
+}
+
 QCoro::Task<QString> nextBillNumber() {
     auto minting = BillNumberAllocator::getNextBillNumber();
     const MintedBillNumber minted = co_await minting;

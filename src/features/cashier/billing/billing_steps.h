@@ -2,7 +2,7 @@
 
 // Steps every minting path of the billing service shares.
 
-#include "core/billing/bill_totals.h"
+#include "core/region/region_config.h"
 #include "models/bill.h"
 
 #include <QCoroTask>
@@ -18,7 +18,8 @@ QCoro::Task<QString> nextBillNumber();
 // Stores the bill and starts its push; the push's failure is the gateway's to log.
 QCoro::Task<Bill> saveAndPush(Bill bill);
 
-using billing::applyTotals;
+// The bill's taxes, round-off, total and VAT mode from its computed totals.
+void applyTotals(Bill &bill, const BillTotals &totals);
 double sumOf(const std::vector<BillItem> &lines);
 std::optional<QString> nonEmpty(const QString &text);
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text);
