@@ -346,18 +346,16 @@ DayTotals lastSecondOf(const FiledDay &day) {
 }
 
 std::optional<Contents> read(const QString &path) {
-    // The records of one write wait for its cover; what follows the last cover (a write cut
-    // short) ends with the first damaged record and is dropped.
     struct Change {
         Kind kind;
         int64_t midnight = 0;
         FiledDay day;
     };
     std::unordered_map<int64_t, FiledDay> days;
-    std::vector<Change> uncovered;
     std::optional<Contents> covered;
-    const bool readable = box::record_file::forEach(
-        path, kMark, kVersion, QStringLiteral("DayTotals"), [&](uint8_t kind, box::ByteReader &in, std::size_t records) {
+    const bool readable = box::record_file::forEachWrite<Change>(
+        path, kMark, kVersion, QStringLiteral("DayTotals"), coverKind, covered,
+        [](uint8_t kind, box::ByteReader &in) {
             Change change{Kind(kind), 0, {}};
             switch (change.kind) {
                 case dayKind:
@@ -373,18 +371,13 @@ std::optional<Contents> read(const QString &path) {
                     break;
                 case clearKind:
                     break;
-                case coverKind:
-                    if (!covered) covered.emplace();
-                    box::record_file::readCover(in, records, *covered);
-                    break;
                 default:
                     throw box::ReadError("unknown record");
             }
-            if (change.kind != coverKind) {
-                uncovered.push_back(std::move(change));
-                return;
-            }
-            for (Change &c : uncovered) {
+            return change;
+        },
+        [&](std::vector<Change> &write, bool) {
+            for (Change &c : write) {
                 if (c.kind == dayKind) {
                     days.insert_or_assign(c.midnight, std::move(c.day));
                 } else if (c.kind == staleKind) {
@@ -393,7 +386,6 @@ std::optional<Contents> read(const QString &path) {
                     days.clear();
                 }
             }
-            uncovered.clear();
         });
     if (!readable || !covered) return std::nullopt;
     covered->days = std::move(days);

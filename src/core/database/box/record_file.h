@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace box::record_file {
 
@@ -110,6 +112,27 @@ bool forEach(const QString &path, const char (&mark)[4], uint32_t version, const
                     .arg(tag, path, QString::fromUtf8(e.what())));
     }
     return true;
+}
+
+// Reads the file at `path` a write at a time: `readChange(kind, body)` reads each record but a
+// cover (of `coverKind`) into a Change; at each cover, read into `covered`, `takeWrite(changes,
+// first)` takes the changes of that write (`first` for the file's first cover). What follows the
+// last cover, a write cut short, is dropped. False as `forEach` answers.
+template <typename Change, typename Covered, typename ReadChange, typename TakeWrite>
+bool forEachWrite(const QString &path, const char (&mark)[4], uint32_t version, const QString &tag, uint8_t coverKind,
+                  std::optional<Covered> &covered, ReadChange readChange, TakeWrite takeWrite) {
+    std::vector<Change> uncovered;
+    return forEach(path, mark, version, tag, [&](uint8_t kind, ByteReader &in, std::size_t records) {
+        if (kind != coverKind) {
+            uncovered.push_back(readChange(kind, in));
+            return;
+        }
+        const bool first = !covered;
+        if (first) covered.emplace();
+        readCover(in, records, *covered);
+        takeWrite(uncovered, first);
+        uncovered.clear();
+    });
 }
 
 }  // namespace box::record_file

@@ -61,29 +61,26 @@ void appendCover(QByteArray &out, uint64_t boxLength, uint32_t boxDigest) {
 }
 
 std::optional<Contents> read(const QString &path) {
-    // The records of one write wait for its cover; what follows the last cover (a write cut
-    // short) ends with the first damaged record and is dropped.
     struct Change {
         Kind kind;
         std::optional<box::Key> key;
         IndexedBill bill;
     };
     std::unordered_map<box::Key, IndexedBill, KeyHash> bills;
-    std::vector<Change> uncovered;
     std::optional<Contents> covered;
     // A file written whole is its bills in key order and one cover: those are kept as a list.
     std::vector<std::pair<box::Key, IndexedBill>> inKeyOrder;
     bool ordered = true;
-    const auto stillInKeyOrder = [&] {
-        if (covered) return false;
-        for (std::size_t i = 0; i < uncovered.size(); ++i) {
-            if (uncovered[i].kind != putKind) return false;
-            if (i > 0 && !(*uncovered[i - 1].key < *uncovered[i].key)) return false;
+    const auto inKeyOrderOnly = [](const std::vector<Change> &write) {
+        for (std::size_t i = 0; i < write.size(); ++i) {
+            if (write[i].kind != putKind) return false;
+            if (i > 0 && !(*write[i - 1].key < *write[i].key)) return false;
         }
         return true;
     };
-    const bool readable = box::record_file::forEach(
-        path, kMark, kVersion, QStringLiteral("BillIndex"), [&](uint8_t kind, box::ByteReader &in, std::size_t records) {
+    const bool readable = box::record_file::forEachWrite<Change>(
+        path, kMark, kVersion, QStringLiteral("BillIndex"), coverKind, covered,
+        [&](uint8_t kind, box::ByteReader &in) {
             Change change{Kind(kind), std::nullopt, {}};
             switch (change.kind) {
                 case putKind: {
@@ -103,31 +100,24 @@ std::optional<Contents> read(const QString &path) {
                     break;
                 case clearKind:
                     break;
-                case coverKind: {
-                    ordered = ordered && stillInKeyOrder();
-                    if (!covered) covered.emplace();
-                    box::record_file::readCover(in, records, *covered);
-                    break;
-                }
                 default:
                     throw box::ReadError("unknown record");
             }
-            if (change.kind != coverKind) {
-                if (ordered && covered) {  // records after the first cover: no longer one list
-                    for (auto &[key, bill] : inKeyOrder) bills.emplace(std::move(key), std::move(bill));
-                    inKeyOrder.clear();
-                    ordered = false;
-                }
-                uncovered.push_back(std::move(change));
-                return;
+            if (ordered && covered) {  // records after the first cover: no longer one list
+                for (auto &[key, bill] : inKeyOrder) bills.emplace(std::move(key), std::move(bill));
+                inKeyOrder.clear();
+                ordered = false;
             }
+            return change;
+        },
+        [&](std::vector<Change> &write, bool first) {
+            ordered = ordered && first && inKeyOrderOnly(write);
             if (ordered) {
-                inKeyOrder.reserve(uncovered.size());
-                for (Change &c : uncovered) inKeyOrder.emplace_back(std::move(*c.key), std::move(c.bill));
-                uncovered.clear();
+                inKeyOrder.reserve(write.size());
+                for (Change &c : write) inKeyOrder.emplace_back(std::move(*c.key), std::move(c.bill));
                 return;
             }
-            for (Change &c : uncovered) {
+            for (Change &c : write) {
                 if (c.kind == putKind) {
                     bills.insert_or_assign(std::move(*c.key), std::move(c.bill));
                 } else if (c.kind == removeKind) {
@@ -136,7 +126,6 @@ std::optional<Contents> read(const QString &path) {
                     bills.clear();
                 }
             }
-            uncovered.clear();
         });
     if (!readable || !covered) return std::nullopt;
     covered->bills = std::move(bills);
