@@ -112,6 +112,43 @@ void BM_ClientWriteToDeliveryAt1000Listeners(benchmark::State &state) {
 }
 BENCHMARK(BM_ClientWriteToDeliveryAt1000Listeners)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A till following a day's bills: one bill changes on another device, until the till's listener
+// has its snapshot, with 100, 1,000 or 5,000 bills in the result.
+void BM_ListenedQueryTurnOverADaysBills(benchmark::State &state) {
+    Store store(0);
+    auto writerLink = std::make_shared<InProcessTransport>(store.engine);
+    auto tillLink = std::make_shared<InProcessTransport>(store.engine);
+    Firestore writer = Firestore::connect(writerLink);
+    Firestore till = Firestore::connect(tillLink);
+    const int bills = int(state.range(0));
+    std::vector<Write> seed;
+    for (int i = 0; i < bills; ++i) {
+        QVariantMap bill = smallDocument(i);
+        bill["billNumber"] = QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+        bill["items"] = QVariantList{QVariantMap{{"name", "Masala Dosa"}, {"qty", 2}, {"price", 80.0}},
+                                     QVariantMap{{"name", "Filter Coffee"}, {"qty", 1}, {"price", 30.0}}};
+        seed.push_back(setWrite(QStringLiteral("bills/b%1").arg(i), bill));
+    }
+    store.engine->commit(Caller{}, CommitRequest{seed, {}, 0});
+    int64_t turns = 0;
+    auto reg = till.collection("bills").orderBy("billNumber").listen([&](const QuerySnapshot &) { ++turns; });
+    while (turns < 1) QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        const int64_t before = turns;
+        auto write =
+            writer.doc(QStringLiteral("bills/b%1").arg(i++ % bills)).update({{"total", FieldValue::increment(1)}});
+        while (turns == before) QCoreApplication::processEvents();
+    }
+    reg.remove();
+}
+BENCHMARK(BM_ListenedQueryTurnOverADaysBills)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 QString isoAt(int minute) {
     return QStringLiteral("2024-%1-%2T%3:%4:00.000")
         .arg(1 + minute / (60 * 24 * 28) % 12, 2, 10, QLatin1Char('0'))

@@ -82,9 +82,9 @@ private:
             LocalDocument doc;
             DocumentSnapshot snapshot;  // without the client: held here it would keep the client alive
         };
-        std::vector<Shown> shown;                  // the last result, in query order
+        std::vector<Shown> shown;                   // the last result, in query order
         QHash<QString, LocalDocument> shownByPath;  // the same by path
-        int shownPending = 0;                      // documents of it with pending writes
+        int shownPending = 0;                       // documents of it with pending writes
         std::optional<LocalDocument> lastDoc;
         SnapshotMetadata lastMeta;
     };

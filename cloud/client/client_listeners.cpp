@@ -169,8 +169,8 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
         std::optional<LocalDocument> was;  // as last sent (nullopt: added)
         const LocalDocument *doc;          // in the result now
     };
-    std::vector<LocalDocument> removed;  // in the last result's order
-    std::vector<Change> changed;         // in the result's order
+    std::vector<LocalDocument> removed;       // in the last result's order
+    std::vector<Change> changed;              // in the result's order
     std::vector<const LocalDocument *> kept;  // put again, equal to what was sent
     int pending = all ? 0 : t.shownPending;
     auto consider = [&](const QString &path, const LocalDocument *doc) {
@@ -206,7 +206,8 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
             }
         }
         std::sort(removed.begin(), removed.end(), less);
-        std::sort(changed.begin(), changed.end(), [&](const Change &a, const Change &b) { return less(*a.doc, *b.doc); });
+        std::sort(changed.begin(), changed.end(),
+                  [&](const Change &a, const Change &b) { return less(*a.doc, *b.doc); });
     }
     const SnapshotMetadata meta{fromCache, pending > 0};
     if (t.generation > 0 && removed.empty() && changed.empty() && meta == t.lastMeta)
@@ -225,7 +226,9 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
         return std::lower_bound(t.shown.begin(), t.shown.end(), d,
                                 [&](const Target::Shown &s, const LocalDocument &x) { return less(s.doc, x); });
     };
-    auto index = [&](const LocalDocument &d) { return int(shownAt(d) - t.shown.begin()) - below(out, d) + below(in, d); };
+    auto index = [&](const LocalDocument &d) {
+        return int(shownAt(d) - t.shown.begin()) - below(out, d) + below(in, d);
+    };
     auto take = [&](std::vector<const LocalDocument *> &v, const LocalDocument *d) {
         v.insert(std::lower_bound(v.begin(), v.end(), d, lessPtr), d);
     };
@@ -275,7 +278,8 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
             t.shown.insert(shownAt(d), shownOf(d, &changes[removed.size() + i].doc));
         }
         for (const LocalDocument *d : kept)
-            if (auto at = shownAt(*d); at != t.shown.end() && at->doc.doc.path == d->doc.path) *at = shownOf(*d, nullptr);
+            if (auto at = shownAt(*d); at != t.shown.end() && at->doc.doc.path == d->doc.path)
+                *at = shownOf(*d, nullptr);
         for (const auto &d : removed) t.shownByPath.remove(d.doc.path);
         for (const auto &c : changed) t.shownByPath.insert(c.doc->doc.path, *c.doc);
         for (const LocalDocument *d : kept) t.shownByPath.insert(d->doc.path, *d);
