@@ -314,16 +314,17 @@ ReportsScreen::Page &ReportsScreen::pageOf(const QString &key) {
     page.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     inner->setProperty("page", true);
-    // Placed before it is filled: each widget then takes on the screen's style once, not again
-    // with every parent the page is moved into.
+    // Placed before it is filled, and the warning and freshness lines made in it (their own
+    // sheets would have their look worked out again when moved): each widget then takes on the
+    // screen's style once, not again with every parent the page is moved into.
     page.scroll->setWidget(inner);
     stack_->addWidget(page.scroll);
     pull_->watch(page.scroll);
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(10);
-    column->addWidget(new DeviceClockWarning);
-    column->addWidget(new features::local_data::BillFreshnessLine(container_));
+    column->addWidget(new DeviceClockWarning(inner));
+    column->addWidget(new features::local_data::BillFreshnessLine(container_, inner));
     auto *header = new QHBoxLayout;
     // A long section name on a phone takes a second line.
     page.title = wrappedLabel(QString(), AppTypography::headingMedium());
