@@ -25,6 +25,12 @@ QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent
     return label;
 }
 
+QLabel *captionLabel(const QString &text, QWidget *parent) {
+    QLabel *label = styledLabel(text, AppTypography::label(), parent);
+    label->setProperty("tone", QStringLiteral("secondary"));
+    return label;
+}
+
 QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone) {
     auto *label = new WrappingLabel;
     applyTextStyle(label, style);

@@ -13,6 +13,8 @@ struct TextStyle;
 // shown as plain text.
 void applyTextStyle(QLabel *label, const TextStyle &style);
 QLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent = nullptr);
+// A field's or a section's caption: the label style in the secondary tone.
+QLabel *captionLabel(const QString &text, QWidget *parent = nullptr);
 // A styled label that wraps onto lines, in a tone of the theme ("secondary", "muted", ...) when given.
 QLabel *wrappedLabel(const QString &text, const TextStyle &style, const QString &tone = {});
 // Draws the label's plain text in `colour`, as a style sheet of its own saying "color" would,

@@ -112,7 +112,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     column->setSpacing(12);
     page->column()->addWidget(body_);
 
-    column->addWidget(settings::sectionLabel(QStringLiteral("CASH & BANK ACCOUNTS")));
+    column->addWidget(captionLabel(QStringLiteral("CASH & BANK ACCOUNTS")));
     accounts_->setSpacing(10);
     noAccounts_ = noAccountsCard();
     accounts_->addWidget(noAccounts_);
@@ -141,7 +141,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     });
     column->addWidget(newAccount);
 
-    column->addWidget(settings::sectionLabel(QStringLiteral("WHERE SALES MONEY LANDS")));
+    column->addWidget(captionLabel(QStringLiteral("WHERE SALES MONEY LANDS")));
     auto *methodsCard = new AppCard(nullptr, 8);
     static_cast<QVBoxLayout *>(methodsCard->layout())->addLayout(methods_);
     methods_->setSpacing(0);
@@ -153,7 +153,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
     auto *cardsColumn = new QVBoxLayout(cardsSection_);
     cardsColumn->setContentsMargins(0, 0, 0, 0);
     cardsColumn->setSpacing(10);
-    cardsColumn->addWidget(settings::sectionLabel(QStringLiteral("CARDS YOU ACCEPT")));
+    cardsColumn->addWidget(captionLabel(QStringLiteral("CARDS YOU ACCEPT")));
     auto *tiles = new QWidget;
     tiles->setObjectName(names::paymentsBankCards);
     cards_ = new FlowLayout(tiles, 12, 12);
@@ -170,7 +170,7 @@ PaymentsBankScreen::PaymentsBankScreen(state::ProviderContainer &container, QWid
 
     auto *counts = new AppCard;
     auto *countsColumn = static_cast<QVBoxLayout *>(counts->layout());
-    countsColumn->addWidget(settings::sectionLabel(QStringLiteral("WHAT A BALANCE COUNTS")));
+    countsColumn->addWidget(captionLabel(QStringLiteral("WHAT A BALANCE COUNTS")));
     countsColumn->addWidget(wrappedLabel(QStringLiteral("Sales, transfers, expenses, cash purchases, and Credit Book money "
                                                    "you recorded against an account — all from the moment you last "
                                                    "typed the balance."),

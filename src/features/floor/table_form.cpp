@@ -27,12 +27,6 @@ namespace features::floor {
 
 namespace {
 
-QLabel *caption(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
-}
-
 void digitsOnly(AppTextField *field, int maxLength) {
     field->setKeyboardType(Qt::ImhDigitsOnly);
     field->field()->setMaxLength(maxLength);
@@ -74,19 +68,19 @@ TableForm::TableForm(state::ProviderContainer &container, std::optional<Restaura
                                 AppTypography::headingSmall());
     title->setObjectName(QStringLiteral("tableForm.title"));
     column->addWidget(title);
-    column->addWidget(caption(QStringLiteral("TABLE NAME")));
+    column->addWidget(captionLabel(QStringLiteral("TABLE NAME")));
     column->addWidget(name_);
     auto *pair = new QHBoxLayout;
     auto *numberColumn = new QVBoxLayout;
-    numberColumn->addWidget(caption(QStringLiteral("NUMBER")));
+    numberColumn->addWidget(captionLabel(QStringLiteral("NUMBER")));
     numberColumn->addWidget(number_);
     auto *seatsColumn = new QVBoxLayout;
-    seatsColumn->addWidget(caption(QStringLiteral("SEATS")));
+    seatsColumn->addWidget(captionLabel(QStringLiteral("SEATS")));
     seatsColumn->addWidget(seats_);
     pair->addLayout(numberColumn, 1);
     pair->addLayout(seatsColumn, 1);
     column->addLayout(pair);
-    column->addWidget(caption(QStringLiteral("ZONE")));
+    column->addWidget(captionLabel(QStringLiteral("ZONE")));
 
     // One chip per zone, or "Main Hall" standing for the implicit zone.
     std::vector<std::pair<QString, QString>> choices;

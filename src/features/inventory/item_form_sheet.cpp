@@ -40,19 +40,13 @@ namespace features::inventory {
 
 namespace {
 
-QLabel *fieldLabel(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
-}
-
 }  // namespace
 
 ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderContainer &container, QWidget *parent)
     : settings::WatchedWidget(container, parent),
       item_(std::move(item)),
       categoryHost_(new QWidget),
-      commonLabel_(fieldLabel(QStringLiteral("Common items"))),
+      commonLabel_(captionLabel(QStringLiteral("Common items"))),
       commonHost_(new QWidget) {
     setObjectName(names::itemForm);
     const ItemFields start = fieldsOf(item_);
@@ -81,7 +75,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     }
     column->addLayout(header);
 
-    column->addWidget(fieldLabel(QStringLiteral("Category")));
+    column->addWidget(captionLabel(QStringLiteral("Category")));
     categoryHost_->setObjectName(names::formCategories);
     auto *categoryFlow = new FlowLayout(categoryHost_);
     categories_ = std::make_unique<widgets::KeyedRows<QString, ShownCategory, FlowLayout>>(
@@ -116,7 +110,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     quantity_->setText(start.quantity);
     quantityRow->addWidget(quantity_, 2);
     auto *unitColumn = new QVBoxLayout;
-    unitColumn->addWidget(fieldLabel(QStringLiteral("Unit")));
+    unitColumn->addWidget(captionLabel(QStringLiteral("Unit")));
     unitBox_ = new QComboBox;
     unitBox_->setObjectName(names::formUnit);
     unitBox_->addItems(formUnits(unit_));
@@ -134,7 +128,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     auto *rateRow = new QHBoxLayout;
     rateRow->setSpacing(12);
     auto *rateColumn = new QVBoxLayout;
-    rateLabel_ = fieldLabel(QString());
+    rateLabel_ = captionLabel(QString());
     rateColumn->addWidget(rateLabel_);
     rate_ = new AppTextField(QString(), QStringLiteral("e.g. 200"));
     rate_->setObjectName(names::formRate);

@@ -28,8 +28,7 @@ QWidget *figure(const QString &caption, const QString &value, const QColor &colo
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    QLabel *label = styledLabel(caption, AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
+    QLabel *label = captionLabel(caption);
     column->addWidget(label);
     QLabel *text = styledLabel(value, AppTypography::bodyLarge());
     text->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(colour.name()));

@@ -36,12 +36,6 @@ namespace features::parties {
 
 namespace {
 
-QLabel *caption(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
-}
-
 QString dayText(const DateTime &at) {
     const DateTime local = at.toLocal();
     return QLocale(QLocale::English, QLocale::UnitedKingdom)
@@ -82,7 +76,7 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     column->addWidget(amount_);
 
     auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(caption(QStringLiteral("Date")), 1);
+    dateRow->addWidget(captionLabel(QStringLiteral("Date")), 1);
     date_ = new PickerField;
     date_->setObjectName(names::entryDate);
     date_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -100,7 +94,7 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     dateRow->addWidget(date_);
     column->addLayout(dateRow);
 
-    column->addWidget(caption(words.methodLabel));
+    column->addWidget(captionLabel(words.methodLabel));
     auto *chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     for (const QString &method : methodChips(region)) {
@@ -118,7 +112,7 @@ EntryFormSheet::EntryFormSheet(QString partyId, QString type, QColor color, QStr
     auto *accountColumn = new QVBoxLayout(accountBox_);
     accountColumn->setContentsMargins(0, 0, 0, 0);
     accountColumn->setSpacing(6);
-    accountColumn->addWidget(caption(words.accountLabel));
+    accountColumn->addWidget(captionLabel(words.accountLabel));
     account_ = new DropDown;
     account_->setObjectName(names::entryAccount);
     account_->setMinimumHeight(44);

@@ -48,8 +48,7 @@ SalaryEditorSheet::SalaryEditorSheet(StaffMember member, state::ProviderContaine
     amount_->setText(salaryFieldText(member_));
     column->addWidget(amount_);
 
-    QLabel *typeLabel = styledLabel(QStringLiteral("Type"), AppTypography::label());
-    typeLabel->setProperty("tone", QStringLiteral("secondary"));
+    QLabel *typeLabel = captionLabel(QStringLiteral("Type"));
     column->addWidget(typeLabel);
     auto *types = new QHBoxLayout;
     types->setSpacing(8);

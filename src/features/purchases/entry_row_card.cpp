@@ -71,8 +71,7 @@ QWidget *labelledField(const QString &label, QWidget *control) {
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    QLabel *title = styledLabel(label, AppTypography::label());
-    title->setProperty("tone", QStringLiteral("secondary"));
+    QLabel *title = captionLabel(label);
     column->addWidget(title);
     column->addWidget(control);
     return box;

@@ -151,8 +151,7 @@ PurchaseEntryScreen::PurchaseEntryScreen(state::ProviderContainer &container, st
     taxChips->addStretch(1);
     auto *taxColumn = new QVBoxLayout(taxBox);
     taxColumn->setContentsMargins(0, 0, 0, 0);
-    taxType_ = styledLabel(QString(), AppTypography::label());
-    taxType_->setProperty("tone", QStringLiteral("secondary"));
+    taxType_ = captionLabel(QString());
     taxColumn->addWidget(taxType_);
     taxColumn->addLayout(taxChips);
     taxRow->addWidget(taxBox, 1);

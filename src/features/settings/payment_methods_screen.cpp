@@ -43,12 +43,12 @@ PaymentMethodsScreen::PaymentMethodsScreen(state::ProviderContainer &container, 
     setObjectName(QStringLiteral("paymentMethods"));
     SettingsPage *page = installPage(this, QStringLiteral("Payment Methods"));
 
-    page->column()->addWidget(sectionLabel(QStringLiteral("BUILT-IN")));
+    page->column()->addWidget(captionLabel(QStringLiteral("BUILT-IN")));
     auto *builtInCard = new AppCard;
     static_cast<QVBoxLayout *>(builtInCard->layout())->addLayout(builtIn_);
     page->column()->addWidget(builtInCard);
 
-    page->column()->addWidget(sectionLabel(QStringLiteral("YOUR METHODS")));
+    page->column()->addWidget(captionLabel(QStringLiteral("YOUR METHODS")));
     auto *ownCard = new AppCard;
     auto *ownColumn = static_cast<QVBoxLayout *>(ownCard->layout());
     ownColumn->addLayout(own_);

@@ -56,12 +56,6 @@ SettingsPage *installPage(QWidget *screen, const QString &title) {
     return page;
 }
 
-QLabel *sectionLabel(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
-}
-
 void closePage(QWidget *widget) {
     if (Route *route = Route::of(widget); route && route->stack()) route->close();
 }

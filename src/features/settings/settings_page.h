@@ -24,8 +24,6 @@ private:
 
 // Makes the page frame the whole content of `screen`.
 SettingsPage *installPage(QWidget *screen, const QString &title);
-// A small section label in capitals ("BUILT-IN").
-QLabel *sectionLabel(const QString &text);
 // Closes the page (the route) holding `widget`, when it is shown in one.
 void closePage(QWidget *widget);
 // Secondary body text that wraps.

@@ -43,7 +43,6 @@ namespace features::staff {
 namespace {
 
 using settings::helpText;
-using settings::sectionLabel;
 
 constexpr int64_t kWriteLimitMs = 12'000;
 // Keeps every role segment's icon and label whole in its third of the row: a label too wide to
@@ -214,13 +213,13 @@ void StaffFormSheet::addIdentity(QVBoxLayout *column, const RegionConfig &region
     title_->setObjectName(QStringLiteral("staffForm.title"));
     column->addWidget(title_);
 
-    column->addWidget(sectionLabel(QStringLiteral("NAME")));
+    column->addWidget(captionLabel(QStringLiteral("NAME")));
     name_ = new AppTextField(QString(), QStringLiteral("e.g., Ravi"));
     name_->setObjectName(QStringLiteral("staffForm.name"));
     name_->setText(form_.name);
     column->addWidget(name_);
 
-    mobileCaption_ = sectionLabel(QString());
+    mobileCaption_ = captionLabel(QString());
     column->addWidget(mobileCaption_);
     mobile_ =
         digitsField(QStringLiteral("staffForm.mobile"),
@@ -231,7 +230,7 @@ void StaffFormSheet::addIdentity(QVBoxLayout *column, const RegionConfig &region
     column->addWidget(mobile_);
 
     pinBox_ = section(column);
-    columnOf(pinBox_)->addWidget(sectionLabel(pinCaption(existing_)));
+    columnOf(pinBox_)->addWidget(captionLabel(pinCaption(existing_)));
     pin_ = digitsField(QStringLiteral("staffForm.pin"), QStringLiteral("1234"), 4);
     pin_->setKeyboardType(Qt::ImhDigitsOnly);
     pin_->setObscured(true);
@@ -243,7 +242,7 @@ void StaffFormSheet::addIdentity(QVBoxLayout *column, const RegionConfig &region
 }
 
 void StaffFormSheet::addRoles(QVBoxLayout *column) {
-    column->addWidget(sectionLabel(QStringLiteral("ROLE")));
+    column->addWidget(captionLabel(QStringLiteral("ROLE")));
     auto *roles = new QGridLayout;
     roles->setSpacing(8);
     auto *roleGroup = new QButtonGroup(this);
@@ -278,7 +277,7 @@ void StaffFormSheet::addRoles(QVBoxLayout *column) {
 
 void StaffFormSheet::addScreenAccess(QVBoxLayout *column) {
     screensBox_ = section(column);
-    columnOf(screensBox_)->addWidget(sectionLabel(QStringLiteral("SCREEN ACCESS")));
+    columnOf(screensBox_)->addWidget(captionLabel(QStringLiteral("SCREEN ACCESS")));
     screensText_ = helpText(QString());
     columnOf(screensBox_)->addWidget(screensText_);
     const QStringList screenLabels = {QStringLiteral("Dashboard"), QStringLiteral("Menu"), QStringLiteral("Reports")};
@@ -303,7 +302,7 @@ void StaffFormSheet::addScreenAccess(QVBoxLayout *column) {
 
 void StaffFormSheet::addDesignation(QVBoxLayout *column) {
     designationBox_ = section(column);
-    columnOf(designationBox_)->addWidget(sectionLabel(QStringLiteral("DESIGNATION")));
+    columnOf(designationBox_)->addWidget(captionLabel(QStringLiteral("DESIGNATION")));
     designation_ = new AppTextField(QString(), QStringLiteral("e.g. Cleaner"));
     designation_->setObjectName(QStringLiteral("staffForm.designation"));
     designation_->setText(form_.designation);
@@ -321,14 +320,14 @@ void StaffFormSheet::addDesignation(QVBoxLayout *column) {
 
 void StaffFormSheet::addZonesAndScope(QVBoxLayout *column) {
     zonesBox_ = section(column);
-    columnOf(zonesBox_)->addWidget(sectionLabel(QStringLiteral("ASSIGNED ZONES")));
+    columnOf(zonesBox_)->addWidget(captionLabel(QStringLiteral("ASSIGNED ZONES")));
     zonesContent_ = new QWidget;
     auto *zonesColumn = new QVBoxLayout(zonesContent_);
     zonesColumn->setContentsMargins(0, 0, 0, 0);
     columnOf(zonesBox_)->addWidget(zonesContent_);
 
     scopeBox_ = section(column);
-    columnOf(scopeBox_)->addWidget(sectionLabel(QStringLiteral("KITCHEN FILTER")));
+    columnOf(scopeBox_)->addWidget(captionLabel(QStringLiteral("KITCHEN FILTER")));
     auto *scope = new SegmentedSwitch({QStringLiteral("ALL"), QStringLiteral("DINING"), QStringLiteral("PARCEL")});
     scope->setObjectName(QStringLiteral("staffForm.scope"));
     scope->setCurrentIndex(int(form_.kitchenScope));
@@ -338,7 +337,7 @@ void StaffFormSheet::addZonesAndScope(QVBoxLayout *column) {
 }
 
 void StaffFormSheet::addSalary(QVBoxLayout *column, const RegionConfig &region) {
-    column->addWidget(sectionLabel(QStringLiteral("SALARY (%1) — optional").arg(region.currencySymbol.trimmed())));
+    column->addWidget(captionLabel(QStringLiteral("SALARY (%1) — optional").arg(region.currencySymbol.trimmed())));
     salary_ = new AppTextField(QString(), QStringLiteral("e.g. 15000"));
     salary_->setObjectName(QStringLiteral("staffForm.salary"));
     salary_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
@@ -346,7 +345,7 @@ void StaffFormSheet::addSalary(QVBoxLayout *column, const RegionConfig &region) 
     widgets::limitToAmount(salary_, region);
     salary_->setText(form_.salary);
     column->addWidget(salary_);
-    column->addWidget(sectionLabel(QStringLiteral("SALARY TYPE")));
+    column->addWidget(captionLabel(QStringLiteral("SALARY TYPE")));
     auto *salaryType =
         new SegmentedSwitch({QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly")});
     salaryType->setObjectName(QStringLiteral("staffForm.salaryType"));

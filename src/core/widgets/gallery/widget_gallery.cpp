@@ -33,12 +33,6 @@
 
 namespace {
 
-QLabel *sectionTitle(const QString &text) {
-    QLabel *l = styledLabel(text, AppTypography::label());
-    l->setProperty("tone", QStringLiteral("secondary"));
-    return l;
-}
-
 QWidget *row(std::initializer_list<QWidget *> widgets) {
     auto *host = new QWidget;
     auto *flow = new FlowLayout(host, 12, 12);
@@ -166,7 +160,7 @@ QWidget *gallery(FixtureRestaurant &r, int part) {
     }
     for (const auto &[title, body] : sections) {
         column->addSpacing(6);
-        column->addWidget(sectionTitle(title));
+        column->addWidget(captionLabel(title));
         column->addWidget(body);
     }
     column->addStretch(1);

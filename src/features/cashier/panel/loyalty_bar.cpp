@@ -153,8 +153,7 @@ LoyaltyAttachDialog::LoyaltyAttachDialog(bool points, CardMap cards, QWidget *pa
     field_->setKeyboardType(Qt::ImhDialableCharactersOnly);
     field_->setAutofocus(true);
     body()->addWidget(field_);
-    header_ = styledLabel(QString(), AppTypography::label());
-    header_->setProperty("tone", QStringLiteral("secondary"));
+    header_ = captionLabel(QString());
     body()->addWidget(header_);
     rows_ = new QVBoxLayout;
     rows_->setSpacing(2);

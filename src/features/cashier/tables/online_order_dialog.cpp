@@ -29,12 +29,6 @@ namespace features::cashier {
 
 namespace {
 
-QLabel *caption(const QString &text) {
-    QLabel *label = styledLabel(text, AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
-    return label;
-}
-
 // The chosen channel's chip carries a check mark, the others an empty ring.
 void markChip(Chip *chip, bool selected) {
     chip->setChecked(selected);
@@ -54,7 +48,7 @@ OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContai
     const OnlineOrderStart start = onlineOrderStart(container_.read(currentOrderProvider), channels_);
     channel_ = start.channel;
 
-    body()->addWidget(caption(QStringLiteral("Delivery channel")));
+    body()->addWidget(captionLabel(QStringLiteral("Delivery channel")));
     auto *chipBox = new QWidget;
     auto *flow = new FlowLayout(chipBox, 8, 8);
     for (const QString &id : channels_) {
@@ -67,7 +61,7 @@ OnlineOrderDialog::OnlineOrderDialog(QStringList channels, state::ProviderContai
     }
     body()->addWidget(chipBox);
 
-    body()->addWidget(caption(QStringLiteral("Order ref")));
+    body()->addWidget(captionLabel(QStringLiteral("Order ref")));
     reference_ = new AppTextField(QString(), referenceHint(channel_));
     reference_->setObjectName(names::kOnlineOrderRef);
     reference_->field()->setMaxLength(kReferenceMaxLength);

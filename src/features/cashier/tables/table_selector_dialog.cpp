@@ -35,8 +35,7 @@ QWidget *zoneHeading(const QString &title, int count) {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 2);
-    QLabel *label = styledLabel(QString(), AppTypography::label());
-    label->setProperty("tone", QStringLiteral("secondary"));
+    QLabel *label = captionLabel(QString());
     label->setText(label->fontMetrics().elidedText(title.toUpper(), Qt::ElideRight, kListWidth - 48));
     layout->addWidget(label, 1);
     layout->addWidget(Pill::count(count, QStringLiteral("muted")));

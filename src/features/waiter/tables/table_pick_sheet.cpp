@@ -110,8 +110,7 @@ QWidget *TablePickSheet::section(const QStringList &tiles) {
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(list_->spacing());
-    QLabel *heading = styledLabel(tiles.value(0), AppTypography::label());
-    heading->setProperty("tone", QStringLiteral("secondary"));
+    QLabel *heading = captionLabel(tiles.value(0));
     column->addWidget(heading);
     auto *grid = new QWidget;
     auto *flow = new FlowLayout(grid, 8, 8);

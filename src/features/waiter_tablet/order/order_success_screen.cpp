@@ -44,8 +44,7 @@ QFrame *statCard(const QString &caption, QLabel **value, const QString &name, QW
     card->setStyleSheet(QStringLiteral("QFrame#statCard{background:white;border:1px solid %1;border-radius:14px;}")
                             .arg(AppColors::surfaceBorder().name()));
     auto *layout = new QVBoxLayout(card);
-    QLabel *label = styledLabel(caption, AppTypography::label(), card);
-    label->setProperty("tone", QStringLiteral("secondary"));
+    QLabel *label = captionLabel(caption, card);
     layout->addWidget(label);
     // One line, cut with an ellipsis when a long waiter name does not fit.
     auto *shown = new ElidedLabel(QString(), card);
