@@ -324,6 +324,26 @@ private:
     QList<QPointer<QTcpSocket>> carried_;
 };
 
+// A device as the application starts it again on the server at `port`: its sign-in kept in
+// `folder` and reached over `web` (plain HTTP when none), its link following it, and its cache
+// and queue on disk in `folder`/cloud when `cacheOnDisk`.
+struct KeptDevice {
+    KeptDevice(const QString &folder, quint16 port, bool cacheOnDisk, std::shared_ptr<cloud::WebLink> web = nullptr) {
+        if (!web) web = std::make_shared<cloud::HttpWebLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        auth = cloud::AuthClient::create(std::move(web), folder + "/auth.json");
+        cloud::NetworkOptions options;
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        link = std::make_shared<cloud::NetworkTransport>(options);
+        cloud::followSignIn(*auth, link);
+        db = cloud::Firestore::connect(link, cacheOnDisk ? folder + "/cloud" : QString());
+        link->start();
+    }
+    ~KeptDevice() { link->stop(); }
+    std::shared_ptr<cloud::AuthClient> auth;
+    std::shared_ptr<cloud::NetworkTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
 class RestartedTill : public LoopbackCloud {
 protected:
     // The owner signs the till in and writes the restaurant; the till then stops.
@@ -340,35 +360,27 @@ protected:
     void startAgain() { startAgainAt(server.port()); }
     void startAgainAt(quint16 port) {
         web = std::make_shared<LateRefreshLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        auth = cloud::AuthClient::create(web, dir.filePath("till/auth.json"));
-        cloud::NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-        link = std::make_shared<cloud::NetworkTransport>(options);
-        cloud::followSignIn(*auth, link);
-        db = cloud::Firestore::connect(link);
-        link->start();
+        till.emplace(dir.filePath("till"), port, false, web);
     }
     ~RestartedTill() override {
         if (web) web->release.release();
-        if (link) link->stop();
+        till.reset();
     }
 
     std::shared_ptr<LateRefreshLink> web;
-    std::shared_ptr<cloud::AuthClient> auth;
-    std::shared_ptr<cloud::NetworkTransport> link;
-    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+    std::optional<KeptDevice> till;
 };
 
 TEST_F(RestartedTill, ItsFirstReadsWaitForTheRefreshedTokenInsteadOfBeingRefused) {
     const QString uid = ownerSignsInOnTheTill();
     ASSERT_FALSE(uid.isEmpty());
     startAgain();
-    ASSERT_TRUE(auth->currentUser().has_value()) << "the sign-in is kept on the till";
-    const auto read = startRead(db, "restaurants/" + uid);
+    ASSERT_TRUE(till->auth->currentUser().has_value()) << "the sign-in is kept on the till";
+    const auto read = startRead(till->db, "restaurants/" + uid);
     ASSERT_TRUE(waitUntil([&] { return web->held == 1 || read->done(); }));
     waitUntil([] { return false; }, 300);  // the link's attempt would have been welcomed by now
     EXPECT_FALSE(read->done()) << (read->error ? read->error->toString().toStdString() : "answered");
-    EXPECT_FALSE(link->isOnline()) << "no hello before the token";
+    EXPECT_FALSE(till->link->isOnline()) << "no hello before the token";
 
     web->release.release();
     ASSERT_TRUE(waitUntil([&] { return read->done(); }));
@@ -379,7 +391,7 @@ TEST_F(RestartedTill, ItsFirstReadsWaitForTheRefreshedTokenInsteadOfBeingRefused
 TEST_F(RestartedTill, ARefreshThatNeverAnswersHoldsTheHelloOnlyForTheTokenWait) {
     ASSERT_FALSE(ownerSignsInOnTheTill().isEmpty());
     startAgain();
-    EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }, cloud::NetworkOptions().tokenWaitMs + 3000))
+    EXPECT_TRUE(waitUntil([&] { return till->link->isOnline(); }, cloud::NetworkOptions().tokenWaitMs + 3000))
         << "signed out, the link still comes up after the wait";
 }
 
@@ -392,32 +404,12 @@ TEST_F(RestartedTill, WithTheCloudUnreachableItsFirstReadsFailAsOfflineAtOnce) {
     startAgainAt(port);
     QElapsedTimer waited;
     waited.start();
-    const auto read = startRead(db, QStringLiteral("restaurants/u1"));
+    const auto read = startRead(till->db, QStringLiteral("restaurants/u1"));
     ASSERT_TRUE(waitUntil([&] { return read->done(); }));
     ASSERT_TRUE(read->error.has_value());
     EXPECT_EQ(read->error->code(), cloud::ErrorCode::Unavailable);
     EXPECT_LT(waited.elapsed(), cloud::NetworkOptions().tokenWaitMs) << "no wait for a token that cannot come";
 }
-
-// The tablet of the owner's restaurant, as the application starts it, behind the relay: its kept
-// sign-in, its link following it and its cache and queue on disk.
-struct KeptDevice {
-    KeptDevice(const QString &folder, quint16 port) {
-        const QString base = QStringLiteral("127.0.0.1:%1").arg(port);
-        auth = cloud::AuthClient::create(std::make_shared<cloud::HttpWebLink>(QUrl("http://" + base)),
-                                         folder + "/auth.json");
-        cloud::NetworkOptions options;
-        options.url = QUrl("ws://" + base);
-        link = std::make_shared<cloud::NetworkTransport>(options);
-        cloud::followSignIn(*auth, link);
-        db = cloud::Firestore::connect(link, folder + "/cloud");
-        link->start();
-    }
-    ~KeptDevice() { link->stop(); }
-    std::shared_ptr<cloud::AuthClient> auth;
-    std::shared_ptr<cloud::NetworkTransport> link;
-    cloud::Firestore db = cloud::Firestore::notStarted("unused");
-};
 
 TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnceWhenItReturns) {
     const QString uid = ownerSignsInOnTheTill();
@@ -428,7 +420,7 @@ TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnc
     ASSERT_TRUE(QDir().mkpath(folder + "/cloud"));
     const QString round = QStringLiteral("restaurants/%1/waiter_orders/WO-1").arg(uid);
     {
-        KeptDevice tablet(folder, relay.port());
+        KeptDevice tablet(folder, relay.port(), true);
         auto sending = tablet.db.doc(round).set(
             {{QStringLiteral("status"), QStringLiteral("placed")},
              {QStringLiteral("items"), QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Dal")}}}},
@@ -440,7 +432,7 @@ TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnc
 
     // The server's workers write the store meanwhile: read it under the engine's lock.
     const auto stored = [&] { return engine->withStorage([&](const auto &s) { return s.get(round); }); };
-    KeptDevice tablet(folder, relay.port());
+    KeptDevice tablet(folder, relay.port(), true);
     waitUntil([] { return false; }, 1'000);  // started while the cloud is still away
     EXPECT_EQ(tablet.db.unsentWriteCount(), 1);
     EXPECT_FALSE(stored());
