@@ -1,4 +1,5 @@
 // Commits that arrive together are made durable in one step, each still succeeding or failing alone.
+#include "raw_link.h"
 #include "server_fixture.h"
 
 #include "cloud/engine/memory_storage.h"
@@ -165,13 +166,10 @@ TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
 // A device's requests are answered in the order it sent them, a read after its write included.
 TEST(CommitOrder, ARequestAfterACommitSeesIt) {
     ServerWorld world(Backend::Sqlite);
-    QWebSocket socket;
-    std::vector<wire::Message> received;
-    QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
-                     [&](const QByteArray &b) { received.push_back(wire::decode(b)); });
-    socket.open(world.url());
-    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-    auto send = [&](const wire::Message &m) { socket.sendBinaryMessage(wire::encode(m)); };
+    RawLink link(world.url());
+    ASSERT_EQ(link.socket().state(), QAbstractSocket::ConnectedState);
+    const auto &received = link.received();
+    auto send = [&](const wire::Message &m) { link.socket().sendBinaryMessage(wire::encode(m)); };
     send({wire::kind::hello, 0,
           QCborMap{{QStringLiteral("version"), wire::kProtocolVersion},
                    {QStringLiteral("token"), world.tokens->issue("r1")}}});
