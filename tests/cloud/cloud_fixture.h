@@ -5,6 +5,7 @@
 #include "cloud/engine/engine.h"
 #include "cloud/engine/memory_storage.h"
 #include "cloud/engine/sqlite_storage.h"
+#include "engine_writes.h"
 #include "support/test_support.h"
 
 #include <QEventLoop>

@@ -3,6 +3,7 @@
 // is reads nothing.
 #include "cloud/engine/engine.h"
 #include "counting_storage.h"
+#include "engine_writes.h"
 
 #include <QRandomGenerator>
 
@@ -13,10 +14,9 @@
 using namespace cloud;
 using namespace cloud::engine;
 using cloud_testing::CountingStorage;
+using cloud_testing::kServer;
 
 namespace {
-
-const Caller kServer{QString(), {}, true};
 
 // What a device holds after the changes it heard: path -> version.
 struct Follower {

@@ -9,8 +9,6 @@ using testing_support::waitUntil;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
 Write bill(const QString &path, const QString &status) {
     return Write{Write::Kind::Set, path, {{"status", status}}, false, {}};
 }

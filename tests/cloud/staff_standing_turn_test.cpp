@@ -5,6 +5,7 @@
 #include "cloud/engine/memory_storage.h"
 #include "cloud/engine/staff_standing.h"
 
+#include "engine_writes.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,9 @@
 
 using namespace cloud;
 using namespace cloud::engine;
+using cloud_testing::kServer;
 
 namespace {
-
-const Caller kServer{QString(), {}, true};
 
 // A store that tells whether a document was read while another thread was using it.
 class WatchedStorage final : public Storage {

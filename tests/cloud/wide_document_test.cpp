@@ -3,16 +3,17 @@
 #include "cloud/engine/engine.h"
 #include "cloud/value/field_value.h"
 #include "counting_storage.h"
+#include "engine_writes.h"
 
 #include <gtest/gtest.h>
 
 using namespace cloud;
 using namespace cloud::engine;
 using cloud_testing::CountingStorage;
+using cloud_testing::kServer;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
 const QString kPath = QStringLiteral("restaurants/r1/customers/wide");
 
 Write setDoc(const QVariantMap &data) {

@@ -10,6 +10,7 @@
 #include "cloud/engine/memory_storage.h"
 #include "cloud/functions/cloud_services.h"
 #include "core/utils/clock.h"
+#include "cloud/server_own_docs.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -79,14 +80,8 @@ protected:
     }
 
     // Writes documents as the server would (no access rules).
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(path, data)});
-    }
-    std::optional<QVariantMap> stored(const QString &path) {
-        auto doc = cloud::server_docs::get(*engine, path);
-        if (!doc) return std::nullopt;
-        return doc->data;
-    }
+    void put(const QString &path, const QVariantMap &data) { cloud_testing::putByServer(*engine, path, data); }
+    std::optional<QVariantMap> stored(const QString &path) { return cloud_testing::storedByServer(*engine, path); }
 
     ScopedManualClock clock;
     QTemporaryDir dir;

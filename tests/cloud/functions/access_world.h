@@ -16,6 +16,7 @@
 #include "cloud/functions/cloud_services.h"
 #include "cloud/server/cloud_server.h"
 #include "cloud/server/server_fixture.h"
+#include "cloud/server_own_docs.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -149,14 +150,8 @@ protected:
     }
 
     // Written as the server writes (no access rules).
-    void put(const QString &path, const QVariantMap &data) {
-        cloud::server_docs::commit(*engine, {cloud::server_docs::setWrite(path, data)});
-    }
-    std::optional<QVariantMap> stored(const QString &path) {
-        auto doc = cloud::server_docs::get(*engine, path);
-        if (!doc) return std::nullopt;
-        return doc->data;
-    }
+    void put(const QString &path, const QVariantMap &data) { cloud_testing::putByServer(*engine, path, data); }
+    std::optional<QVariantMap> stored(const QString &path) { return cloud_testing::storedByServer(*engine, path); }
 
     QTemporaryDir dir;
     std::unique_ptr<server_testing::PostgresSchema> schema;

@@ -6,13 +6,9 @@
 #include "cloud/client/services/auth_client.h"
 #include "cloud/client/services/functions_client.h"
 #include "cloud/client/services/network_sign_in.h"
-#include "cloud/client/services/storage_client.h"
-#include "cloud/engine/access_rules.h"
-#include "cloud/engine/sqlite_storage.h"
-#include "cloud/server/app/register_services.h"
-#include "cloud/server/server_fixture.h"
 #include "core/security/pin_hash.h"
 #include "core/utils/async.h"
+#include "support/services_on_loopback.h"
 #include "support/test_support.h"
 
 #include <QCoroNetworkReply>
@@ -30,73 +26,29 @@
 
 namespace {
 
-using server_testing::waitUntil;
+using testing_support::waitUntil;
 
-struct NetDevice {
-    std::shared_ptr<cloud::NetworkTransport> link;
-    std::shared_ptr<cloud::HttpWebLink> web;
-    std::shared_ptr<cloud::AuthClient> auth;
-    std::shared_ptr<cloud::FunctionsClient> functions;
-    std::shared_ptr<cloud::StorageClient> files;
-    cloud::Firestore db = cloud::Firestore::notStarted("unused");
-};
+using NetDevice = testing_support::NetworkDevice;
 
 class LoopbackCloud : public ::testing::Test {
 protected:
-    LoopbackCloud()
-        : engine(std::make_shared<cloud::engine::Engine>(
-              std::make_unique<cloud::engine::SqliteStorage>(dir.filePath("engine.sqlite")))),
-          server(engine, nullptr) {
-        engine->setAccessRule(cloud::engine::restaurantAccessRule());
-        server.start();
-        qputenv("ZERBANO_TEST_PHONE_NUMBERS", "+919876543210=111111,+919000000001=333333");
-        settings.port = server.port();
-        settings.dataDir = dir.path();
-        cloud::server::ServiceContext context{server, *engine, settings, QByteArray(40, 'z')};
-        cloud::server::registerServices(context);
-        qunsetenv("ZERBANO_TEST_PHONE_NUMBERS");
-    }
-
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.port()); }
 
     NetDevice device(const QString &name) {
-        NetDevice d;
-        cloud::NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
-        d.link = std::make_shared<cloud::NetworkTransport>(options);
-        d.web = std::make_shared<cloud::HttpWebLink>(QUrl(base()));
-        d.auth = cloud::AuthClient::create(d.web, dir.filePath(name + "/auth.json"));
-        std::weak_ptr<cloud::NetworkTransport> link = d.link;
-        d.auth->addIdTokenListener([link](const QString &token) {
-            if (auto l = link.lock()) l->setToken(token);
-        });
-        d.functions = std::make_shared<cloud::FunctionsClient>(d.link, d.web);
-        d.files = std::make_shared<cloud::StorageClient>(d.web, d.auth);
-        d.db = cloud::Firestore::connect(d.link);
-        d.link->start();
+        NetDevice d(server.port(), dir.filePath(name + "/auth.json"));
         EXPECT_TRUE(waitUntil([&] { return d.link->isOnline(); }));
         return d;
     }
 
-    cloud::AuthUser signInByPhone(NetDevice &d, const QString &phone, const QString &code) {
-        QString verificationId;
-        d.auth->verifyPhoneNumber(phone, 120'000, std::nullopt,
-                                  {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
-        EXPECT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
-        auto user = testing_support::runTask(d.auth->signInWithPhoneCredential({verificationId, code}));
-        waitUntil([&] { return false; }, 50);  // the new token reaches the connection
-        return user;
-    }
-
     QTemporaryDir dir;
-    std::shared_ptr<cloud::engine::Engine> engine;
-    cloud::server::CloudServer server;
-    cloud::server::ServerSettings settings;
+    testing_support::ServicesOnLoopback services{dir, std::nullopt, "+919876543210=111111,+919000000001=333333"};
+    std::shared_ptr<cloud::engine::Engine> &engine = services.engine;
+    cloud::server::CloudServer &server = services.server;
 };
 
 TEST_F(LoopbackCloud, OwnerSignsInWritesDocumentsAndPairsADesktop) {
     NetDevice phone = device("phone");
-    const auto owner = signInByPhone(phone, "+919876543210", "111111");
+    const auto owner = phone.signInByPhone("+919876543210", "111111");
     auto write = phone.db.doc("restaurants/" + owner.uid).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}});
     EXPECT_NO_THROW(testing_support::runTask(std::move(write)));
     auto order = phone.db.doc("restaurants/" + owner.uid + "/waiter_orders/WO-1")
@@ -142,7 +94,7 @@ TEST_F(LoopbackCloud, StaffSignInByPinAndByPhoneCode) {
     EXPECT_NO_THROW(testing_support::runTask(std::move(write))) << "staff reach their restaurant";
 
     NetDevice tablet = device("tablet");
-    signInByPhone(tablet, "+919000000001", "333333");
+    tablet.signInByPhone("+919000000001", "333333");
     const auto claimed = testing_support::runTask(tablet.functions->call("claimStaffAccess"));
     EXPECT_EQ(claimed.value("isStaff"), QVariant(true));
     EXPECT_EQ(testing_support::runTask(tablet.auth->getIdTokenClaims(true)).value("restaurantUid").toString(), "own1");
@@ -150,7 +102,7 @@ TEST_F(LoopbackCloud, StaffSignInByPinAndByPhoneCode) {
 
 TEST_F(LoopbackCloud, StoredFilesDownloadWithoutSignIn) {
     NetDevice till = device("till");
-    const auto owner = signInByPhone(till, "+919876543210", "111111");
+    const auto owner = till.signInByPhone("+919876543210", "111111");
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "logo bytes";
     const auto stored = testing_support::runTask(
         till.files->upload("restaurants/" + owner.uid + "/branding/logo.png", png, "image/png"));
@@ -172,7 +124,7 @@ TEST_F(LoopbackCloud, StoredFilesDownloadWithoutSignIn) {
 // view drops what it showed ahead of the server.
 TEST_F(LoopbackCloud, ARefusedWriteFailsAndIsRolledBack) {
     NetDevice till = device("till");
-    signInByPhone(till, "+919876543210", "111111");
+    till.signInByPhone("+919876543210", "111111");
     NetDevice signedOut = device("signed-out");
     struct Case {
         NetDevice *device;
@@ -241,7 +193,7 @@ TEST_F(LoopbackCloud, APrinterOrderIsPaidOnTheServersOwnPage) {
                                             "_system/shop/products/p1",
                                             {{"id", "p1"}, {"name", "RP3160"}, {"price", 1499.5}, {"active", true}})});
     NetDevice phone = device("phone");
-    signInByPhone(phone, "+919876543210", "111111");
+    phone.signInByPhone("+919876543210", "111111");
     const QVariantMap placed = testing_support::runTask(phone.functions->call(
         "createPrinterOrder", {{"productId", "p1"}, {"qty", 2}, {"deliveryAddress", "12 MG Road"}}, 25'000));
     const QString link = placed.value("paymentUrl").toString();
@@ -372,12 +324,32 @@ private:
     QList<QPointer<QTcpSocket>> carried_;
 };
 
+// A device as the application starts it again on the server at `port`: its sign-in kept in
+// `folder` and reached over `web` (plain HTTP when none), its link following it, and its cache
+// and queue on disk in `folder`/cloud when `cacheOnDisk`.
+struct KeptDevice {
+    KeptDevice(const QString &folder, quint16 port, bool cacheOnDisk, std::shared_ptr<cloud::WebLink> web = nullptr) {
+        if (!web) web = std::make_shared<cloud::HttpWebLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        auth = cloud::AuthClient::create(std::move(web), folder + "/auth.json");
+        cloud::NetworkOptions options;
+        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        link = std::make_shared<cloud::NetworkTransport>(options);
+        cloud::followSignIn(*auth, link);
+        db = cloud::Firestore::connect(link, cacheOnDisk ? folder + "/cloud" : QString());
+        link->start();
+    }
+    ~KeptDevice() { link->stop(); }
+    std::shared_ptr<cloud::AuthClient> auth;
+    std::shared_ptr<cloud::NetworkTransport> link;
+    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+};
+
 class RestartedTill : public LoopbackCloud {
 protected:
     // The owner signs the till in and writes the restaurant; the till then stops.
     QString ownerSignsInOnTheTill() {
         NetDevice till = device("till");
-        const QString uid = signInByPhone(till, "+919876543210", "111111").uid;
+        const QString uid = till.signInByPhone("+919876543210", "111111").uid;
         const QVariantMap restaurant{{QStringLiteral("restaurantName"), QStringLiteral("Spice Route")}};
         EXPECT_TRUE(waitUntil([&] { return testing_support::runTask(written(till.db, "restaurants/" + uid, restaurant)); }));
         till.link->stop();
@@ -388,35 +360,27 @@ protected:
     void startAgain() { startAgainAt(server.port()); }
     void startAgainAt(quint16 port) {
         web = std::make_shared<LateRefreshLink>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        auth = cloud::AuthClient::create(web, dir.filePath("till/auth.json"));
-        cloud::NetworkOptions options;
-        options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-        link = std::make_shared<cloud::NetworkTransport>(options);
-        cloud::followSignIn(*auth, link);
-        db = cloud::Firestore::connect(link);
-        link->start();
+        till.emplace(dir.filePath("till"), port, false, web);
     }
     ~RestartedTill() override {
         if (web) web->release.release();
-        if (link) link->stop();
+        till.reset();
     }
 
     std::shared_ptr<LateRefreshLink> web;
-    std::shared_ptr<cloud::AuthClient> auth;
-    std::shared_ptr<cloud::NetworkTransport> link;
-    cloud::Firestore db = cloud::Firestore::notStarted("unused");
+    std::optional<KeptDevice> till;
 };
 
 TEST_F(RestartedTill, ItsFirstReadsWaitForTheRefreshedTokenInsteadOfBeingRefused) {
     const QString uid = ownerSignsInOnTheTill();
     ASSERT_FALSE(uid.isEmpty());
     startAgain();
-    ASSERT_TRUE(auth->currentUser().has_value()) << "the sign-in is kept on the till";
-    const auto read = startRead(db, "restaurants/" + uid);
+    ASSERT_TRUE(till->auth->currentUser().has_value()) << "the sign-in is kept on the till";
+    const auto read = startRead(till->db, "restaurants/" + uid);
     ASSERT_TRUE(waitUntil([&] { return web->held == 1 || read->done(); }));
     waitUntil([] { return false; }, 300);  // the link's attempt would have been welcomed by now
     EXPECT_FALSE(read->done()) << (read->error ? read->error->toString().toStdString() : "answered");
-    EXPECT_FALSE(link->isOnline()) << "no hello before the token";
+    EXPECT_FALSE(till->link->isOnline()) << "no hello before the token";
 
     web->release.release();
     ASSERT_TRUE(waitUntil([&] { return read->done(); }));
@@ -427,7 +391,7 @@ TEST_F(RestartedTill, ItsFirstReadsWaitForTheRefreshedTokenInsteadOfBeingRefused
 TEST_F(RestartedTill, ARefreshThatNeverAnswersHoldsTheHelloOnlyForTheTokenWait) {
     ASSERT_FALSE(ownerSignsInOnTheTill().isEmpty());
     startAgain();
-    EXPECT_TRUE(waitUntil([&] { return link->isOnline(); }, cloud::NetworkOptions().tokenWaitMs + 3000))
+    EXPECT_TRUE(waitUntil([&] { return till->link->isOnline(); }, cloud::NetworkOptions().tokenWaitMs + 3000))
         << "signed out, the link still comes up after the wait";
 }
 
@@ -440,32 +404,12 @@ TEST_F(RestartedTill, WithTheCloudUnreachableItsFirstReadsFailAsOfflineAtOnce) {
     startAgainAt(port);
     QElapsedTimer waited;
     waited.start();
-    const auto read = startRead(db, QStringLiteral("restaurants/u1"));
+    const auto read = startRead(till->db, QStringLiteral("restaurants/u1"));
     ASSERT_TRUE(waitUntil([&] { return read->done(); }));
     ASSERT_TRUE(read->error.has_value());
     EXPECT_EQ(read->error->code(), cloud::ErrorCode::Unavailable);
     EXPECT_LT(waited.elapsed(), cloud::NetworkOptions().tokenWaitMs) << "no wait for a token that cannot come";
 }
-
-// The tablet of the owner's restaurant, as the application starts it, behind the relay: its kept
-// sign-in, its link following it and its cache and queue on disk.
-struct KeptDevice {
-    KeptDevice(const QString &folder, quint16 port) {
-        const QString base = QStringLiteral("127.0.0.1:%1").arg(port);
-        auth = cloud::AuthClient::create(std::make_shared<cloud::HttpWebLink>(QUrl("http://" + base)),
-                                         folder + "/auth.json");
-        cloud::NetworkOptions options;
-        options.url = QUrl("ws://" + base);
-        link = std::make_shared<cloud::NetworkTransport>(options);
-        cloud::followSignIn(*auth, link);
-        db = cloud::Firestore::connect(link, folder + "/cloud");
-        link->start();
-    }
-    ~KeptDevice() { link->stop(); }
-    std::shared_ptr<cloud::AuthClient> auth;
-    std::shared_ptr<cloud::NetworkTransport> link;
-    cloud::Firestore db = cloud::Firestore::notStarted("unused");
-};
 
 TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnceWhenItReturns) {
     const QString uid = ownerSignsInOnTheTill();
@@ -476,7 +420,7 @@ TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnc
     ASSERT_TRUE(QDir().mkpath(folder + "/cloud"));
     const QString round = QStringLiteral("restaurants/%1/waiter_orders/WO-1").arg(uid);
     {
-        KeptDevice tablet(folder, relay.port());
+        KeptDevice tablet(folder, relay.port(), true);
         auto sending = tablet.db.doc(round).set(
             {{QStringLiteral("status"), QStringLiteral("placed")},
              {QStringLiteral("items"), QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Dal")}}}},
@@ -488,7 +432,7 @@ TEST_F(RestartedTill, ARoundQueuedWhileTheCloudIsAwayOutlivesARestartAndLandsOnc
 
     // The server's workers write the store meanwhile: read it under the engine's lock.
     const auto stored = [&] { return engine->withStorage([&](const auto &s) { return s.get(round); }); };
-    KeptDevice tablet(folder, relay.port());
+    KeptDevice tablet(folder, relay.port(), true);
     waitUntil([] { return false; }, 1'000);  // started while the cloud is still away
     EXPECT_EQ(tablet.db.unsentWriteCount(), 1);
     EXPECT_FALSE(stored());

@@ -1,4 +1,5 @@
 // Commits that arrive together are made durable in one step, each still succeeding or failing alone.
+#include "raw_link.h"
 #include "server_fixture.h"
 
 #include "cloud/engine/memory_storage.h"
@@ -13,9 +14,7 @@ using namespace server_testing;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
-Write setDoc(const QString &path, const QVariantMap &data) {
+Write mergeDoc(const QString &path, const QVariantMap &data) {
     return Write{Write::Kind::Set, path, data, true, {}};
 }
 
@@ -30,7 +29,7 @@ protected:
 
 TEST_P(CommitGroups, EachCommitStandsAloneAndListenersHearAfterTheGroup) {
     engine::Engine &engine = *world->engine;
-    engine.commit(kServer, {{setDoc("orders/o1", {{"n", 1}})}, "till", 1});
+    engine.commit(kServer, {{mergeDoc("orders/o1", {{"n", 1}})}, "till", 1});
     std::vector<TargetChange> heard;
     ListenTarget orders;
     orders.query = QuerySpec{};
@@ -40,10 +39,10 @@ TEST_P(CommitGroups, EachCommitStandsAloneAndListenersHearAfterTheGroup) {
     const size_t heardBefore = heard.size();
 
     const auto outcomes = engine.commitGroup({
-        {kServer, {{setDoc("orders/o2", {{"n", 2}})}, {}, 0}},
+        {kServer, {{mergeDoc("orders/o2", {{"n", 2}})}, {}, 0}},
         {kServer, {{Write{Write::Kind::Update, "orders/missing", {{"n", 1}}, false, {}}}, {}, 0}},
-        {kServer, {{setDoc("orders/o2", {{"n", FieldValue::increment(10)}})}, {}, 0}},  // sees the first
-        {kServer, {{setDoc("orders/o1", {{"n", 99}})}, "till", 1}},                     // sent again: not applied
+        {kServer, {{mergeDoc("orders/o2", {{"n", FieldValue::increment(10)}})}, {}, 0}},  // sees the first
+        {kServer, {{mergeDoc("orders/o1", {{"n", 99}})}, "till", 1}},                     // sent again: not applied
     });
     ASSERT_EQ(outcomes.size(), 4u);
     ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[0]));
@@ -132,9 +131,9 @@ TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
     ListenTarget doc{"restaurants/r1/orders/o1", std::nullopt};
     engine.listen(kServer, doc, [&](const TargetChange &) { ++heard; });
     const Caller r1{"r1", {}, false}, r2{"r2", {}, false};
-    const auto outcomes = engine.commitGroup({{r1, {{setDoc("restaurants/r1/orders/o1", {{"n", 1}})}, {}, 0}},
-                                              {r2, {{setDoc("restaurants/r2/orders/bad", {{"n", 2}})}, {}, 0}},
-                                              {r1, {{setDoc("restaurants/r1/orders/o2", {{"n", 3}})}, "till", 1}}});
+    const auto outcomes = engine.commitGroup({{r1, {{mergeDoc("restaurants/r1/orders/o1", {{"n", 1}})}, {}, 0}},
+                                              {r2, {{mergeDoc("restaurants/r2/orders/bad", {{"n", 2}})}, {}, 0}},
+                                              {r1, {{mergeDoc("restaurants/r1/orders/o2", {{"n", 3}})}, "till", 1}}});
     ASSERT_EQ(outcomes.size(), 3u);
     ASSERT_TRUE(std::holds_alternative<CommitResult>(outcomes[0]));
     ASSERT_TRUE(std::holds_alternative<Error>(outcomes[1]));
@@ -147,14 +146,14 @@ TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
     EXPECT_EQ(s.inner.get("restaurants/r1/orders/o2")->data.value("n").toInt(), 3);
     EXPECT_EQ(heard, 2) << "the reset, then the one stored change";
     // The batch number of the retried commit was kept: sent again, it is not applied twice.
-    const auto again = engine.commit(r1, {{setDoc("restaurants/r1/orders/o2", {{"n", 4}})}, "till", 1});
+    const auto again = engine.commit(r1, {{mergeDoc("restaurants/r1/orders/o2", {{"n", 4}})}, "till", 1});
     EXPECT_EQ(again.version, 2);
 
     // A group the storage cannot make durable at all: each commit is stored alone instead.
     s.poisoned.clear();
     s.failEnd = true;
-    const auto alone = engine.commitGroup({{r1, {{setDoc("restaurants/r1/orders/o1", {{"n", 5}})}, {}, 0}},
-                                           {r2, {{setDoc("restaurants/r2/orders/x", {{"n", 6}})}, {}, 0}}});
+    const auto alone = engine.commitGroup({{r1, {{mergeDoc("restaurants/r1/orders/o1", {{"n", 5}})}, {}, 0}},
+                                           {r2, {{mergeDoc("restaurants/r2/orders/x", {{"n", 6}})}, {}, 0}}});
     for (const auto &o : alone) EXPECT_TRUE(std::holds_alternative<CommitResult>(o));
     EXPECT_EQ(s.aborted, 2);
     EXPECT_EQ(engine.version("restaurants/r1"), 3);
@@ -165,18 +164,15 @@ TEST(CommitGroupFailure, AStorageFailureFailsOnlyTheCommitThatCausedIt) {
 // A device's requests are answered in the order it sent them, a read after its write included.
 TEST(CommitOrder, ARequestAfterACommitSeesIt) {
     ServerWorld world(Backend::Sqlite);
-    QWebSocket socket;
-    std::vector<wire::Message> received;
-    QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
-                     [&](const QByteArray &b) { received.push_back(wire::decode(b)); });
-    socket.open(world.url());
-    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-    auto send = [&](const wire::Message &m) { socket.sendBinaryMessage(wire::encode(m)); };
+    RawLink link(world.url());
+    ASSERT_EQ(link.socket().state(), QAbstractSocket::ConnectedState);
+    const auto &received = link.received();
+    auto send = [&](const wire::Message &m) { link.socket().sendBinaryMessage(wire::encode(m)); };
     send({wire::kind::hello, 0,
           QCborMap{{QStringLiteral("version"), wire::kProtocolVersion},
                    {QStringLiteral("token"), world.tokens->issue("r1")}}});
     send({wire::kind::commit, 1,
-          wire::encodeCommitRequest({{setDoc("restaurants/r1/bills/B-1", {{"total", 5}})}, {}, 0})});
+          wire::encodeCommitRequest({{mergeDoc("restaurants/r1/bills/B-1", {{"total", 5}})}, {}, 0})});
     send({wire::kind::get, 2, QCborValue("restaurants/r1/bills/B-1")});
     ASSERT_TRUE(waitUntil([&] { return received.size() >= 3; }));
     EXPECT_EQ(received[1].kind, wire::kind::ok);

@@ -13,12 +13,6 @@ using namespace server_testing;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
-Write setDoc(const QString &path, const QVariantMap &data, Precondition pre = {}) {
-    return Write{Write::Kind::Set, path, data, false, pre};
-}
-
 QString bill(int restaurant, const QString &name) {
     return QStringLiteral("restaurants/r%1/bills/%2").arg(restaurant).arg(name);
 }

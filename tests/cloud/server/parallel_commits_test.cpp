@@ -19,10 +19,6 @@ namespace {
 
 const Caller kTill{"till-1", {}, false};  // not privileged: the engine's access rule weighs it
 
-Write set(const QString &path, const QVariantMap &data, Precondition pre = {}) {
-    return Write{Write::Kind::Set, path, data, false, pre};
-}
-
 // Holds the commits that reach it until it is opened, and tells when the first one came.
 class Gate {
 public:
@@ -168,10 +164,10 @@ TEST(ParallelCommits, AnotherRestaurantsBillLandsWhileOnesCommitIsStillBeingChec
         b.listen(kTill, billsOf(r), onB.sink());
     }
 
-    std::thread slow([&] { a.commit(kTill, {{set("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}); });
+    std::thread slow([&] { a.commit(kTill, {{setDoc("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}); });
     ASSERT_TRUE(gate.waitEntered());
     auto quick = std::async(std::launch::async, [&] {
-        return a.commit(kTill, {{set("restaurants/r2/bills/B-1", {{"total", 200}})}, {}, 0}).version;
+        return a.commit(kTill, {{setDoc("restaurants/r2/bills/B-1", {{"total", 200}})}, {}, 0}).version;
     });
     const bool landedMeanwhile = quick.wait_for(5s) == std::future_status::ready;
     gate.open();
@@ -206,11 +202,11 @@ TEST(ParallelCommits, ACommitWaitingForTheDiskHoldsNoOtherRestaurantsBill) {
     for (const char *r : {"r1", "r2"}) a.listen(kTill, billsOf(r), heard.sink());
 
     auto slow = std::async(std::launch::async, [&] {
-        return a.commit(kTill, {{set("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}).version;
+        return a.commit(kTill, {{setDoc("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}).version;
     });
     ASSERT_TRUE(gate.waitEntered());
     auto quick = std::async(std::launch::async, [&] {
-        return a.commit(kTill, {{set("restaurants/r2/bills/B-1", {{"total", 200}})}, {}, 0}).version;
+        return a.commit(kTill, {{setDoc("restaurants/r2/bills/B-1", {{"total", 200}})}, {}, 0}).version;
     });
     const bool answeredMeanwhile = quick.wait_for(5s) == std::future_status::ready;
     // r1's bill is on disk with r2's (one log, flushed in order), so both are told already.
@@ -237,7 +233,7 @@ TEST(ParallelCommits, AListenersFirstChangeShowsNoCommitBeforeItIsOnDisk) {
     const SlowToDisk &storage = *owned;
     engine::Engine a(std::move(owned));
     auto slow = std::async(std::launch::async, [&] {
-        return a.commit(kTill, {{set("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}).version;
+        return a.commit(kTill, {{setDoc("restaurants/r1/bills/B-1", {{"total", 100}})}, {}, 0}).version;
     });
     ASSERT_TRUE(gate.waitEntered());
 
@@ -257,7 +253,7 @@ TEST(ParallelCommits, AListenersFirstChangeShowsNoCommitBeforeItIsOnDisk) {
         });
     });
     ASSERT_TRUE(waitUntil([&] { return a.listenerCount() == 1; }));
-    a.commit(kTill, {{set("restaurants/r1/bills/B-2", {{"total", 200}})}, {}, 0});
+    a.commit(kTill, {{setDoc("restaurants/r1/bills/B-2", {{"total", 200}})}, {}, 0});
     listening.get();
     gate.open();
     slow.get();
@@ -290,7 +286,7 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
         const QString root = "restaurants/r1";
         Precondition claim = Precondition::missing();
         if (c.seeded)
-            claim = Precondition::atVersion(a.commit(kTill, {{set(path, {{"seat", "free"}})}, {}, 0}).version);
+            claim = Precondition::atVersion(a.commit(kTill, {{setDoc(path, {{"seat", "free"}})}, {}, 0}).version);
         Gate gate;
         a.setAccessRule([&](const Caller &, const engine::AccessRequest &r) -> std::optional<Error> {
             if (r.access != engine::Access::Get && r.path == path) gate.hold();
@@ -298,7 +294,7 @@ TEST(ParallelCommits, ARaceOnOneDocumentThroughTwoServersIsDecidedOnce) {
         });
         auto attempt = [&](engine::Engine &e, const char *who) -> std::optional<ErrorCode> {
             try {
-                e.commit(kTill, {{set(path, {{"seat", QString::fromLatin1(who)}}, claim)}, {}, 0});
+                e.commit(kTill, {{setDoc(path, {{"seat", QString::fromLatin1(who)}}, claim)}, {}, 0});
                 return std::nullopt;
             } catch (const Error &err) {
                 return err.code();
@@ -356,7 +352,7 @@ void expectManyRestaurantsNumberedWithoutGapsAndHeardInOrder(engine::Engine &a) 
             for (int b = t; b < kBills; b += threads)
                 for (int r = 0; r < kRestaurants; ++r) {
                     const QString path = QStringLiteral("restaurants/r%1/bills/B-%2").arg(r).arg(b);
-                    const qint64 v = a.commit(kTill, {{set(path, {{"total", b}})}, {}, 0}).version;
+                    const qint64 v = a.commit(kTill, {{setDoc(path, {{"total", b}})}, {}, 0}).version;
                     std::lock_guard lock(answeredMutex);
                     answered[r].push_back(v);
                 }
@@ -412,7 +408,7 @@ TEST(ParallelCommits, ACommitNotKnownToBeOnDiskIsRefusedAndItsRetryIsAnsweredOnc
     engine::Engine a(std::move(storage));
     Heard heard;
     a.listen(kTill, billsOf("r1"), heard.sink());
-    const CommitRequest bill{{set("restaurants/r1/bills/B-1", {{"total", 100}})}, "till-1", 7};
+    const CommitRequest bill{{setDoc("restaurants/r1/bills/B-1", {{"total", 100}})}, "till-1", 7};
 
     disk.gone = true;
     try {
@@ -426,7 +422,7 @@ TEST(ParallelCommits, ACommitNotKnownToBeOnDiskIsRefusedAndItsRetryIsAnsweredOnc
     const CommitResult again = a.commit(kTill, bill);
     EXPECT_EQ(a.getDocument(kTill, "restaurants/r1/bills/B-1").version, again.version)
         << "the retry is answered by the batch already stored, not written a second time";
-    a.commit(kTill, {{set("restaurants/r1/bills/B-2", {{"total", 50}})}, "till-1", 8});
+    a.commit(kTill, {{setDoc("restaurants/r1/bills/B-2", {{"total", 50}})}, "till-1", 8});
     EXPECT_TRUE(waitUntil([&] { return heard.paths().size() >= 2; }));
     EXPECT_EQ(heard.paths(), QStringList({"restaurants/r1/bills/B-1", "restaurants/r1/bills/B-2"}))
         << "the listeners hear the bill once";

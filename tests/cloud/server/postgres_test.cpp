@@ -15,12 +15,6 @@ using namespace server_testing;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
-Write set(const QString &path, const QVariantMap &data, Precondition pre = {}) {
-    return Write{Write::Kind::Set, path, data, false, pre};
-}
-
 TEST(PostgresServers, EachDeliversTheOthersChangesToItsListeners) {
     REQUIRE_POSTGRES();
     PostgresSchema schema;
@@ -91,7 +85,7 @@ TEST(PostgresServers, CommitsOfTwoServersFollowOneOrder) {
     b.commit(kServer, {{bump}, {}, 0});
     try {
         a.commit(kServer,
-                 {{set("restaurants/r1/counters/kot", {{"n", 0}}, Precondition::atVersion(seen.version))}, {}, 0});
+                 {{setDoc("restaurants/r1/counters/kot", {{"n", 0}}, Precondition::atVersion(seen.version))}, {}, 0});
         ADD_FAILURE() << "the stale claim went through";
     } catch (const Error &e) {
         EXPECT_EQ(e.code(), ErrorCode::FailedPrecondition);
@@ -112,9 +106,9 @@ TEST(PostgresServers, ReopenedStoreKeepsTextOrderInBytesAndNumberKinds) {
         engine::Engine e(std::make_unique<engine::PostgresStorage>(schema.address()));
         std::vector<Write> writes;
         const QStringList names = {"é", "b", "B", "a", "Z", "ab"};
-        for (const auto &n : names) writes.push_back(set("menu_items/" + n, {{"name", n}}));
-        writes.push_back(set("prices/int", {{"price", 3}}));
-        writes.push_back(set("prices/double", {{"price", 3.0}}));
+        for (const auto &n : names) writes.push_back(setDoc("menu_items/" + n, {{"name", n}}));
+        writes.push_back(setDoc("prices/int", {{"price", 3}}));
+        writes.push_back(setDoc("prices/double", {{"price", 3.0}}));
         version = e.commit(kServer, {writes, {}, 0}).version;
     }
     engine::Engine e(std::make_unique<engine::PostgresStorage>(schema.address()));
@@ -145,7 +139,7 @@ TEST(PostgresServers, PagedScansAnswerAsOneStatementWould) {
     std::vector<Write> writes;
     for (int i = 0; i < 700; ++i) {
         const QString id = QStringLiteral("b%1").arg((i * 37) % 700, 3, 10, QLatin1Char('0'));
-        writes.push_back(set("bills/" + id, {{"day", i % 5}, {"total", i}, {"mode", i % 2 ? "Cash" : "UPI"}}));
+        writes.push_back(setDoc("bills/" + id, {{"day", i % 5}, {"total", i}, {"mode", i % 2 ? "Cash" : "UPI"}}));
     }
     pg.commit(kServer, {writes, {}, 0});
     lite.commit(kServer, {writes, {}, 0});
@@ -190,7 +184,7 @@ TEST(PostgresServers, ReadsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
     engine::Engine pg(std::make_unique<engine::PostgresStorage>(schema.address()));
     constexpr int kBills = 40;
     std::vector<Write> writes;
-    for (int i = 0; i < kBills; ++i) writes.push_back(set(QStringLiteral("restaurants/r1/bills/b%1").arg(i), {{"n", i}}));
+    for (int i = 0; i < kBills; ++i) writes.push_back(setDoc(QStringLiteral("restaurants/r1/bills/b%1").arg(i), {{"n", i}}));
     pg.commit(kServer, {writes, {}, 0});
     QuerySpec bills;
     bills.parentPath = "restaurants/r1";
@@ -229,7 +223,7 @@ TEST(PostgresServers, ReadsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
             }
         });
     std::thread writer([&] {
-        for (int i = 0; writing; ++i) pg.commit(kServer, {{set("restaurants/r2/bills/x", {{"n", i}})}, {}, 0});
+        for (int i = 0; writing; ++i) pg.commit(kServer, {{setDoc("restaurants/r2/bills/x", {{"n", i}})}, {}, 0});
     });
     for (auto &t : threads) t.join();
     writing = false;
@@ -250,7 +244,7 @@ TEST(PostgresServers, NotificationsHeardWhileBusyAreReadTogether) {
     reader.setForeignCommitHandler([&](const std::vector<RemoteDocument> &changes) { told.push_back(changes); });
     constexpr int kRestaurants = 5;
     for (int r = 0; r < kRestaurants; ++r)
-        writer.commit(kServer, {{set(QStringLiteral("restaurants/r%1/bills/b1").arg(r), {{"n", r}})}, {}, 0});
+        writer.commit(kServer, {{setDoc(QStringLiteral("restaurants/r%1/bills/b1").arg(r), {{"n", r}})}, {}, 0});
     ASSERT_TRUE(waitUntil([&] { return !waiting.empty(); }));
     QElapsedTimer heard;
     heard.start();

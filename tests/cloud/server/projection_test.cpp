@@ -12,8 +12,6 @@ using namespace server_testing;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
 QuerySpec bills(std::vector<Filter> filters, std::vector<Order> orders, std::optional<qint64> limit,
                 std::optional<std::vector<FieldPath>> select) {
     QuerySpec q;

@@ -16,11 +16,15 @@ namespace wire = cloud::wire;
 // A connection speaking the wire protocol by hand, to send what no well-behaved device would.
 class RawLink {
 public:
-    RawLink(const QUrl &url, const QString &token) {
+    // Open, with nothing said yet: the test speaks first.
+    explicit RawLink(const QUrl &url) {
         QObject::connect(&socket_, &QWebSocket::binaryMessageReceived,
                          [this](const QByteArray &b) { received_.push_back(wire::decode(b)); });
         socket_.open(url);
         EXPECT_TRUE(waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+    }
+    // Open and welcomed, signed in with `token` (signed out when empty).
+    RawLink(const QUrl &url, const QString &token) : RawLink(url) {
         QCborMap hello{{QStringLiteral("version"), wire::kProtocolVersion}};
         if (!token.isEmpty()) hello.insert(QStringLiteral("token"), token);
         welcome_ = request({wire::kind::hello, 0, hello});
@@ -62,6 +66,8 @@ public:
     }
 
     QWebSocket &socket() { return socket_; }
+    // Everything the server said on this connection, in order.
+    const std::vector<wire::Message> &received() const { return received_; }
 
 private:
     QWebSocket socket_;

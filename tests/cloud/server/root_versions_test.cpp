@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
-Write set(const QString &path, const QVariantMap &data, Precondition pre = {}) {
-    return Write{Write::Kind::Set, path, data, false, pre};
-}
-
 // A connection of its own to the schema of a PostgreSQL test store.
 class RawPostgres {
 public:
@@ -143,29 +137,29 @@ TEST_P(RootVersions, AStoreNumberedInOneSequenceIsTakenOverWithEveryDocumentVers
 
     // The batch stored before is answered as then and not applied again.
     const CommitResult replayed =
-        e.commit(kServer, {{set("restaurants/r2/bills/B-1", {{"total", 999}})}, "till-1", 7});
+        e.commit(kServer, {{setDoc("restaurants/r2/bills/B-1", {{"total", 999}})}, "till-1", 7});
     EXPECT_EQ(replayed.version, 41);
     EXPECT_EQ(e.getDocument(kServer, "restaurants/r2/bills/B-1").data.value("total").toInt(), 200);
     // A write on the version read before the restart goes through, numbered past the old sequence.
     const CommitResult moved = e.commit(
-        kServer, {{set("restaurants/r1/bills/B-1", {{"total", 120}}, Precondition::atVersion(40))}, {}, 0});
+        kServer, {{setDoc("restaurants/r1/bills/B-1", {{"total", 120}}, Precondition::atVersion(40))}, {}, 0});
     EXPECT_EQ(moved.version, 43);
-    EXPECT_EQ(e.commit(kServer, {{set("restaurants/r3/bills/B-1", {{"total", 5}})}, {}, 0}).version, 43);
-    EXPECT_EQ(e.commit(kServer, {{set("restaurants/r1/bills/B-2", {{"total", 6}})}, {}, 0}).version, 44);
+    EXPECT_EQ(e.commit(kServer, {{setDoc("restaurants/r3/bills/B-1", {{"total", 5}})}, {}, 0}).version, 43);
+    EXPECT_EQ(e.commit(kServer, {{setDoc("restaurants/r1/bills/B-2", {{"total", 6}})}, {}, 0}).version, 44);
     EXPECT_EQ(e.version("restaurants/r2"), 42);
 }
 
 TEST_P(RootVersions, AReopenedStoreGoesOnWithEachRestaurantsOwnNumbers) {
     {
         engine::Engine e(openStorage());
-        for (int n = 1; n <= 3; ++n) e.commit(kServer, {{set("restaurants/r1/bills/B-1", {{"n", n}})}, {}, 0});
-        e.commit(kServer, {{set("restaurants/r2/bills/B-1", {{"n", 1}})}, {}, 0});
+        for (int n = 1; n <= 3; ++n) e.commit(kServer, {{setDoc("restaurants/r1/bills/B-1", {{"n", n}})}, {}, 0});
+        e.commit(kServer, {{setDoc("restaurants/r2/bills/B-1", {{"n", 1}})}, {}, 0});
     }
     engine::Engine e(openStorage());
     EXPECT_EQ(e.version("restaurants/r1"), 3);
     EXPECT_EQ(e.version("restaurants/r2"), 1);
     EXPECT_EQ(e.version(), 3);
-    EXPECT_EQ(e.commit(kServer, {{set("restaurants/r2/bills/B-2", {{"n", 2}})}, {}, 0}).version, 2);
+    EXPECT_EQ(e.commit(kServer, {{setDoc("restaurants/r2/bills/B-2", {{"n", 2}})}, {}, 0}).version, 2);
 }
 
 // An owner's listener of the businesses under one account hears the commits of both businesses,
@@ -194,7 +188,7 @@ TEST_P(RootVersions, AnOwnersListenerHearsBothBusinessesInOrder) {
         constexpr int kEach = 20;
         auto write = [&](engine::Engine &e, const QString &business) {
             for (int n = 1; n <= kEach; ++n)
-                e.commit(kServer, {{set(owner + "/businesses/" + business, {{"bills", n}})}, {}, 0});
+                e.commit(kServer, {{setDoc(owner + "/businesses/" + business, {{"bills", n}})}, {}, 0});
         };
         std::thread one([&] { write(a, "b1"); });
         std::thread two([&] { write(b, "b2"); });
@@ -244,8 +238,8 @@ TEST_P(Resume, ADeviceResumesItsListenersAfterAReconnect) {
     if (GetParam() == Backend::Postgres) REQUIRE_POSTGRES();
     ServerWorld world(GetParam());
     for (int n = 1; n <= 6; ++n)
-        world.engine->commit(kServer, {{set(QStringLiteral("restaurants/r1/bills/B-%1").arg(n), {{"total", n}})}, {}, 0});
-    world.engine->commit(kServer, {{set("users/r1", {{"name", "Asha"}})}, {}, 0});
+        world.engine->commit(kServer, {{setDoc(QStringLiteral("restaurants/r1/bills/B-%1").arg(n), {{"total", n}})}, {}, 0});
+    world.engine->commit(kServer, {{setDoc("users/r1", {{"name", "Asha"}})}, {}, 0});
     NetDevice tablet = world.device(world.tokens->issue("r1"));
     QueryEvents billsSeen;
     DocEvents userSeen;
@@ -262,10 +256,10 @@ TEST_P(Resume, ADeviceResumesItsListenersAfterAReconnect) {
     world.server.reset();
     ASSERT_TRUE(waitUntil([&] { return !tablet.link->isOnline(); }));
     // Meanwhile: a bill changes, one goes, one comes, and the account's own record changes.
-    world.engine->commit(kServer, {{set("restaurants/r1/bills/B-3", {{"total", 33}})}, {}, 0});
+    world.engine->commit(kServer, {{setDoc("restaurants/r1/bills/B-3", {{"total", 33}})}, {}, 0});
     world.engine->commit(kServer, {{Write{Write::Kind::Delete, "restaurants/r1/bills/B-2", {}, false, {}}}, {}, 0});
-    world.engine->commit(kServer, {{set("restaurants/r1/bills/B-9", {{"total", 9}})}, {}, 0});
-    world.engine->commit(kServer, {{set("users/r1", {{"name", "Asha R"}})}, {}, 0});
+    world.engine->commit(kServer, {{setDoc("restaurants/r1/bills/B-9", {{"total", 9}})}, {}, 0});
+    world.engine->commit(kServer, {{setDoc("users/r1", {{"name", "Asha R"}})}, {}, 0});
 
     cloud::server::ServerOptions options;
     options.port = port;
@@ -303,16 +297,16 @@ TEST(RootVersionRows, ARestaurantWhoseRowIsHeldHoldsNoOtherRestaurant) {
     REQUIRE_POSTGRES();
     PostgresSchema schema;
     engine::Engine e(std::make_unique<engine::PostgresStorage>(schema.address()));
-    e.commit(kServer, {{set("restaurants/r1/bills/B-1", {{"total", 1}})}, {}, 0});
+    e.commit(kServer, {{setDoc("restaurants/r1/bills/B-1", {{"total", 1}})}, {}, 0});
     RawPostgres raw(schema.address());
     ASSERT_TRUE(raw.db().transaction());
     raw.run(QStringLiteral("SELECT version FROM root_versions WHERE root = 'restaurants/r1' FOR UPDATE"));
 
     auto held = std::async(std::launch::async, [&] {
-        return e.commit(kServer, {{set("restaurants/r1/bills/B-2", {{"total", 2}})}, {}, 0}).version;
+        return e.commit(kServer, {{setDoc("restaurants/r1/bills/B-2", {{"total", 2}})}, {}, 0}).version;
     });
     auto other = std::async(std::launch::async, [&] {
-        return e.commit(kServer, {{set("restaurants/r2/bills/B-1", {{"total", 3}})}, {}, 0}).version;
+        return e.commit(kServer, {{setDoc("restaurants/r2/bills/B-1", {{"total", 3}})}, {}, 0}).version;
     });
     EXPECT_EQ(other.wait_for(5s), std::future_status::ready) << "r2's bill waited for r1's row";
     EXPECT_EQ(held.wait_for(300ms), std::future_status::timeout) << "r1's bill did not wait for its row";

@@ -180,13 +180,10 @@ TEST(ServerLimits, ConnectionsWaitingForTheirHelloAreCappedInAllAndPerAddress) {
 TEST(ServerLimits, AHelloVersionMustBeAnInteger) {
     ServerWorld world(Backend::Sqlite);
     for (const QCborValue &version : {QCborValue(1.0), QCborValue(1.5), QCborValue("1"), QCborValue(true)}) {
-        QWebSocket socket;
-        std::vector<wire::Message> received;
-        QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
-                         [&](const QByteArray &b) { received.push_back(wire::decode(b)); });
-        socket.open(world.url());
-        ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-        socket.sendBinaryMessage(wire::encode({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), version}}}));
+        RawLink link(world.url());
+        ASSERT_EQ(link.socket().state(), QAbstractSocket::ConnectedState);
+        link.post({wire::kind::hello, 0, QCborMap{{QStringLiteral("version"), version}}});
+        const auto &received = link.received();
         ASSERT_TRUE(waitUntil([&] { return !received.empty(); }));
         EXPECT_EQ(received[0].kind, wire::kind::refused) << version.toDiagnosticNotation().toStdString();
     }

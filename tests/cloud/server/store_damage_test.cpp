@@ -49,6 +49,12 @@ void fill(Storage &storage) {
     }
 }
 
+// A store in `dir` filled with the bills, then closed.
+void fillStoreIn(const QTemporaryDir &dir) {
+    auto storage = openStorage(settingsFor(dir));
+    fill(*storage);
+}
+
 // The number of bills a scan answers; throws when the read fails.
 int scanCount(const Storage &storage) {
     int count = 0;
@@ -105,10 +111,7 @@ TEST(StoreDamage, DamagedEmptiedOrMissingStoreIsRefusedAtStart) {
     for (const auto &c : damages()) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        {
-            auto storage = openStorage(settingsFor(dir));
-            fill(*storage);
-        }
+        fillStoreIn(dir);
         c.damage(storeFile(dir));
         try {
             auto storage = openStorage(settingsFor(dir));
@@ -124,10 +127,7 @@ TEST(StoreDamage, DamagedEmptiedOrMissingStoreIsRefusedAtStart) {
 
 TEST(StoreDamage, AnIndexThatNoLongerAgreesWithItsRowsIsRefusedAtTheServersStart) {
     QTemporaryDir dir;
-    {
-        auto storage = openStorage(settingsFor(dir));
-        fill(*storage);
-    }
+    fillStoreIn(dir);
     {
         // Every page stays well formed, so SQLite's quick check passes; the index's entries no
         // longer match what its definition says of the rows.
@@ -164,10 +164,7 @@ QString billPath(int i) {
 
 TEST(StoreDamage, ADocumentChangedBehindTheServersBackIsRefusedNotServed) {
     QTemporaryDir dir;
-    {
-        auto storage = openStorage(settingsFor(dir));
-        fill(*storage);
-    }
+    fillStoreIn(dir);
     // One byte of one bill's stored data flipped: every page stays well formed, so the full
     // integrity check passes.
     tamper(storeFile(dir), [](QSqlDatabase &db) {
@@ -198,10 +195,7 @@ TEST(StoreDamage, ADocumentChangedBehindTheServersBackIsRefusedNotServed) {
 
 TEST(StoreDamage, AStoreFromBeforeSealsOpensAndSealsWhatItWritesNext) {
     QTemporaryDir dir;
-    {
-        auto storage = openStorage(settingsFor(dir));
-        fill(*storage);
-    }
+    fillStoreIn(dir);
     tamper(storeFile(dir), [](QSqlDatabase &db) {
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("ALTER TABLE documents DROP COLUMN seal")) << q.lastError().text().toStdString();
@@ -220,10 +214,7 @@ TEST(StoreDamage, AStoreFromBeforeSealsOpensAndSealsWhatItWritesNext) {
 
 TEST(StoreDamage, PagesDamagedUnderARunningServerFailTheReadInsteadOfAnsweringShort) {
     QTemporaryDir dir;
-    {
-        auto storage = openStorage(settingsFor(dir));
-        fill(*storage);
-    }
+    fillStoreIn(dir);
     auto storage = openStorage(settingsFor(dir));
     // Most pages after the tables' roots, so the scan meets some that SQLite has not cached.
     overwritePages(storeFile(dir), 0.2, 0.95, 1);
@@ -239,10 +230,7 @@ TEST(StoreDamage, PagesDamagedUnderARunningServerFailTheReadInsteadOfAnsweringSh
 
 TEST(StoreDamage, NewStoreOptionBeginsAnewAndKeepsTheEmptiedFile) {
     QTemporaryDir dir;
-    {
-        auto storage = openStorage(settingsFor(dir));
-        fill(*storage);
-    }
+    fillStoreIn(dir);
     QFile(storeFile(dir)).resize(0);
     EXPECT_THROW(openStorage(settingsFor(dir)), StoreRefused);
     {
@@ -289,10 +277,7 @@ TEST(StoreDamage, StoreWithoutItsCommitsIsRefusedByTheMarker) {
 #ifdef ZERBANO_CLOUD_EXECUTABLE
 TEST(StoreDamage, ServerRefusesAnEmptiedStoreWithItsExitCode) {
     QTemporaryDir dir;
-    {
-        auto storage = openStorage(settingsFor(dir));
-        fill(*storage);
-    }
+    fillStoreIn(dir);
     QFile(storeFile(dir)).resize(0);
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);

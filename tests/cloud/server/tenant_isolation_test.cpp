@@ -14,13 +14,8 @@ using namespace server_testing;
 
 namespace {
 
-const Caller kServer{QString(), {}, true};
-
 enum class Route { InProcess, Wire };
 
-Write setDoc(const QString &path, const QVariantMap &data) {
-    return Write{Write::Kind::Set, path, data, false, {}};
-}
 // A bill as the till stores it: the store never takes one without its number and lines.
 QVariantMap billDoc(const QVariant &total) {
     return {{"billNumber", "ZB0001"}, {"items", QVariantList{}}, {"total", total}};

@@ -25,13 +25,10 @@
 using namespace server_testing;
 using cloud::ErrorCode;
 using cloud::Write;
+using cloud_testing::setDoc;
 using cloud::server::TenantQueues;
 
 namespace {
-
-Write setDoc(const QString &path, const QVariantMap &data) {
-    return Write{Write::Kind::Set, path, data, false, {}};
-}
 
 TEST(TenantQueues, ABusyRestaurantHoldsOnlyItsOwnLaterJobs) {
     TenantQueues queues(2);

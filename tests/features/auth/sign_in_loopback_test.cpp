@@ -30,12 +30,7 @@ using SignInLoopback = LoopbackWorld;
 TEST_F(SignInLoopback, DesktopPairingCashierAndTabletWaiter) {
     // The owner's phone: signed in by its code, the restaurant and its staff written.
     Device phone = device("phone");
-    QString verificationId;
-    phone.auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt,
-                                  {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
-    ASSERT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
-    const QString owner = runTask(phone.auth->signInWithPhoneCredential({verificationId, "111111"})).uid;
-    waitUntil([] { return false; }, 50);
+    const QString owner = phone.signInByPhone("+919876543210", "111111").uid;
     runTask(phone.db.doc("restaurants/" + owner).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}}));
     for (const auto &[id, role, mobile] :
          {std::tuple{"staff-c", "cashier", "501111111"}, std::tuple{"staff-w", "waiter", "502222222"},

@@ -63,11 +63,7 @@ protected:
     // The owner's phone: signed in by its code, the restaurant and its two riders written.
     void ownerSetsUp() {
         owner = std::make_unique<Device>(device("owner"));
-        QString verificationId;
-        owner->auth->verifyPhoneNumber("+919876543210", 120'000, std::nullopt,
-                                       {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
-        ASSERT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
-        ownerUid = runTask(owner->auth->signInWithPhoneCredential({verificationId, "111111"})).uid;
+        ownerUid = owner->signInByPhone("+919876543210", "111111").uid;
         runTask(owner->db.doc("restaurants/" + ownerUid).set({{"restaurantName", "Spice Hut"}, {"country", "IN"}}));
         for (const auto &[id, name, mobile, pin] : {std::tuple{"rider-a", "Arjun", "9811122233", "1234"},
                                                     std::tuple{"rider-b", "Bala", "9811122244", "2345"}})

@@ -2,7 +2,6 @@
 // device would: an owner signs in by phone, writes the restaurant, restores it into empty
 // boxes, syncs back, and calls the server functions and the file storage.
 #include "cloud/auth/auth_failure.h"
-#include "cloud/client/services/storage_client.h"
 #include "core/database/database_service.h"
 #include "core/firebase/client_cloud_store.h"
 #include "core/firebase/firebase_service.h"
@@ -36,8 +35,7 @@ protected:
 
         FirebaseService::resetForTests();
         FirebaseService::setStore(store.get());
-        firebase::connectCloudServices(till.functions, till.auth,
-                                       std::make_shared<cloud::StorageClient>(till.web, till.auth));
+        firebase::connectCloudServices(till.functions, till.auth, till.files);
     }
     ~GatewayLoopback() override {
         firebase::connectCloudServices(nullptr, nullptr, nullptr);
@@ -47,13 +45,7 @@ protected:
 
     QString signInOwner() {
         EXPECT_TRUE(waitUntil([&] { return till.link->isOnline(); }));
-        QString verificationId;
-        till.auth->verifyPhoneNumber(
-            "+919876543210", 120'000, std::nullopt,
-            {[&](const QString &id, std::optional<qint64>) { verificationId = id; }, {}, {}, {}});
-        EXPECT_TRUE(waitUntil([&] { return !verificationId.isEmpty(); }));
-        const cloud::AuthUser user = runTask(till.auth->signInWithPhoneCredential({verificationId, "111111"}));
-        waitUntil([] { return false; }, 50);  // the new token reaches the connection
+        const cloud::AuthUser user = till.signInByPhone("+919876543210", "111111");
         session.insert(QStringLiteral("uid"), user.uid);
         return user.uid;
     }
