@@ -384,13 +384,16 @@ void CloudServer::commitLoop() {
             commitsWaiting_.wait(hold);
             continue;
         }
+        if (!queuedCommits_.empty()) commitsWaiting_.notify_one();  // a full group may leave some for another lane
         hold.unlock();
         shed(std::move(overdue));
         if (group.empty()) {
             hold.lock();
             continue;
         }
+        const auto stageStart = CommitAdmission::Clock::now();
         const std::set<QString> heavy = commitTogether(group);
+        if (heavy.empty()) admission_.staged(int(group.size()), CommitAdmission::Clock::now() - stageStart);
         // A heavy commit's request and what was prepared of it are freed on its restaurant's
         // worker: freeing 20,000 fields holds the lane as long as building them.
         for (auto &q : group)
@@ -428,7 +431,8 @@ std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup(std::vector<Queued
     std::set<QString> taking;
     std::set<QString> passed;  // restaurants with a commit left waiting: their later ones wait too
     bool alone = false;        // the group is one heavy writer's
-    for (auto it = queuedCommits_.begin(); it != queuedCommits_.end();) {
+    const size_t most = size_t(admission_.mostPerStage());
+    for (auto it = queuedCommits_.begin(); it != queuedCommits_.end() && group.size() < most;) {
         if (admission_.overdue(it->admitted, now)) {
             overdue.push_back(std::move(*it));
             it = queuedCommits_.erase(it);

@@ -6,6 +6,9 @@ namespace cloud::server {
 
 namespace {
 constexpr auto kWindow = std::chrono::milliseconds(100);
+// A stage of fewer commits than this is mostly its round trips and sync: it measures what every
+// stage costs whatever its size, and a lane always takes this many when they wait.
+constexpr int kMeasuredStage = 4;
 }
 
 int CommitAdmission::boundInAll() const {
@@ -62,6 +65,24 @@ void CommitAdmission::answered(const QString &holder) {
     perSecond_ = perSecond_ == 0 ? rate : weight * rate + (1 - weight) * perSecond_;
     windowStart_ = now;
     answeredInWindow_ = 0;
+}
+
+void CommitAdmission::staged(int commits, Clock::duration took) {
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    std::lock_guard hold(mutex_);
+    const auto smooth = [](double &into, double sample) { into = into == 0 ? sample : 0.2 * sample + 0.8 * into; };
+    if (commits < kMeasuredStage) {
+        smooth(stageFixedMs_, ms);
+        return;
+    }
+    smooth(stageMsPerCommit_, std::max(0.001, ms - stageFixedMs_) / commits);
+}
+
+int CommitAdmission::mostPerStage() const {
+    std::lock_guard hold(mutex_);
+    if (stageMsPerCommit_ <= 0) return std::max(1, bounds_.most);
+    const double fit = bounds_.mostStageMs / stageMsPerCommit_;
+    return int(std::clamp(fit, double(kMeasuredStage), double(std::max(kMeasuredStage, bounds_.most))));
 }
 
 qint64 CommitAdmission::refused() const {

@@ -17,7 +17,10 @@ namespace cloud::server {
 // every commit in it wait longer. The bound in all follows how fast the lanes answer: what they
 // answer in `targetWaitMs`, between `least` and `most`. That bound is an estimate; a commit that
 // has still waited `mostWaitMs` when a lane reaches it is refused then, so no accepted commit
-// waits much past it whatever the lanes did meanwhile. Safe from any thread.
+// waits much past it whatever the lanes did meanwhile. A lane takes no more commits at once than
+// add about `mostStageMs` to a stage, by what its stages took so far beyond what any stage takes
+// (round trips, the sync): on a slow store one large stage would hold every commit of it well
+// past the others' wait. Safe from any thread.
 class CommitAdmission {
 public:
     struct Bounds {
@@ -26,6 +29,7 @@ public:
         int most = 4096;
         int targetWaitMs = 50;
         int mostWaitMs = 100;
+        int mostStageMs = 25;
         int retryAfterMs = 250;  // the hint a refusal carries
     };
     using Clock = std::chrono::steady_clock;
@@ -35,6 +39,10 @@ public:
     std::optional<Error> admit(const QString &holder);
     // A commit of `holder` was answered: its place is free.
     void answered(const QString &holder);
+    // A lane stored `commits` commits together in `took`.
+    void staged(int commits, Clock::duration took);
+    // How many commits a lane takes together now, at least a few.
+    int mostPerStage() const;
     // Whether a commit admitted at `admitted` has waited too long to be stored now.
     bool overdue(Clock::time_point admitted, Clock::time_point now) const;
     // A commit of `holder` that waited too long was refused: its place is free, and it counts as
@@ -60,6 +68,10 @@ private:
     Clock::time_point windowStart_ = Clock::now();
     int answeredInWindow_ = 0;
     double perSecond_ = 0;
+    // What a stage takes whatever its size, and each commit in it beyond that; smoothed, 0 before
+    // the first.
+    double stageFixedMs_ = 0;
+    double stageMsPerCommit_ = 0;
 };
 
 }  // namespace cloud::server

@@ -2,9 +2,11 @@
 // device's queue honours; every write still lands, once.
 #include "server_fixture.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace cloud;
 using namespace cloud_testing;
@@ -145,6 +147,34 @@ TEST_P(Overload, AWriteThatWaitedTooLongIsRefusedWhenItsTurnComesAndLandsOnceRet
     EXPECT_FALSE(world->stored("restaurants/r1/bills/raw"));
     EXPECT_EQ(world->stored("restaurants/r1/counters/bills")->value("n").toLongLong(), 2) << "each write once";
     EXPECT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 0; })) << "every place given back";
+}
+
+// A lane takes as many commits as add about `mostStageMs` to a stage, by what stages took beyond
+// what every stage takes, so a slow store cannot make one stage hold its commits long.
+TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
+    using std::chrono::microseconds;
+    struct Stage {
+        int commits;
+        int micros;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Stage> stages;
+        int most;
+    } cases[] = {
+        {"nothing measured yet", {}, 4096},
+        {"small stages tell only the fixed cost", {{1, 3000}, {3, 4000}}, 4096},
+        {"5 ms a commit", {{10, 50000}}, 5},
+        {"the fixed cost is not counted as the commits'", {{2, 20000}, {10, 30000}}, 25},
+        {"a very slow store still takes a few", {{10, 1000000}}, 4},
+        {"a fast store takes many", {{10, 1000}}, 250},
+        {"never past the bound on waiting commits", {{10, 1}}, 4096},
+    };
+    for (const Case &c : cases) {
+        server::CommitAdmission admission(server::CommitAdmission::Bounds{});
+        for (const Stage &s : c.stages) admission.staged(s.commits, microseconds(s.micros));
+        EXPECT_EQ(admission.mostPerStage(), c.most) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Overload, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
