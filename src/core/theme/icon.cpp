@@ -2,11 +2,13 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/drawn_icons.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
+
+#include <tuple>
 
 QString Icon::family() {
     return QStringLiteral("Material Icons");
@@ -37,36 +39,16 @@ QPixmap Icon::pixmap(Name name, const QColor &colour, int side, qreal devicePixe
     return picture;
 }
 
-namespace {
-
-struct DrawnIcon {
-    char16_t name;
-    quint64 colour;
-    int side;
-    qreal ratio;
-    bool operator==(const DrawnIcon &) const = default;
-};
-
-size_t qHash(const DrawnIcon &k, size_t seed = 0) {
-    return qHashMulti(seed, k.name, k.colour, k.side, k.ratio);
-}
-
-}  // namespace
-
 QIcon Icon::icon(Name name, const QColor &colour, int side) {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    // Drawing the glyphs costs a bar of buttons a good part of its building, and the icons in use
-    // are few (a glyph, a colour of the theme, a size): each is drawn once. Never freed, as its
-    // pixmaps may not outlive the application.
-    static auto *drawn = new QHash<DrawnIcon, QIcon>;
-    const DrawnIcon key{char16_t(name), colour.rgba64(), side, ratio};
-    if (const auto found = drawn->constFind(key); found != drawn->constEnd()) return *found;
-    QIcon result;
-    result.addPixmap(pixmap(name, colour, side, ratio), QIcon::Normal);
-    result.addPixmap(pixmap(name, colour, side, ratio), QIcon::Active);
-    result.addPixmap(pixmap(name, AppColors::textMuted(), side, ratio), QIcon::Disabled);
-    drawn->insert(key, result);
-    return result;
+    return drawnOnce(std::tuple{char16_t(name), quint64(colour.rgba64()), side, ratio}, [&] {
+        const QPixmap drawn = pixmap(name, colour, side, ratio);
+        QIcon result;
+        result.addPixmap(drawn, QIcon::Normal);
+        result.addPixmap(drawn, QIcon::Active);
+        result.addPixmap(pixmap(name, AppColors::textMuted(), side, ratio), QIcon::Disabled);
+        return result;
+    });
 }
 
 QString Icon::css(int pixelSize) {

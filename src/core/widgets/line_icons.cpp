@@ -1,6 +1,7 @@
 #include "core/widgets/line_icons.h"
 
 #include "core/theme/app_typography.h"
+#include "core/theme/drawn_icons.h"
 #include "core/widgets/text_style.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <QPixmap>
 #include <QPolygonF>
 
-#include <map>
 #include <tuple>
 
 namespace {
@@ -170,26 +170,22 @@ void draw(QPainter &p, LineIcon kind) {
 }  // namespace
 
 QIcon lineIcon(LineIcon kind, const QColor &colour, int size) {
-    // Each kind, colour and size is drawn once: a screen's bars ask for the same few every time
-    // they are made. Never freed, as its pixmaps may not outlive the application.
-    static auto *drawn = new std::map<std::tuple<int, quint64, int>, QIcon>;
-    const std::tuple<int, quint64, int> key{int(kind), colour.rgba64(), size};
-    if (const auto found = drawn->find(key); found != drawn->end()) return found->second;
-    QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pixmap(size * scale, size * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size * scale / 24.0, size * scale / 24.0);
-        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        draw(p, kind);
-        p.end();
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    drawn->emplace(key, icon);
-    return icon;
+    return drawnOnce(std::tuple{int(kind), quint64(colour.rgba64()), size}, [&] {
+        QIcon icon;
+        for (const int scale : {1, 2}) {
+            QPixmap pixmap(size * scale, size * scale);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(size * scale / 24.0, size * scale / 24.0);
+            p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            draw(p, kind);
+            p.end();
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    });
 }
 
 QWidget *iconTitle(LineIcon kind, const QColor &colour, const QString &title, const QString &objectName) {
