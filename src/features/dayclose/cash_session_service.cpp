@@ -21,6 +21,7 @@ namespace {
 
 const QString kShiftNotOpenedText = QStringLiteral("Could not start the shift — check your connection.");
 const QString kCountNotClearedText = QStringLiteral("Could not clear the count — check your connection.");
+const QString kNotTakingCash = QStringLiteral("the shift is not open or already counted");
 
 
 const QString kStatus = QStringLiteral("status");
@@ -64,6 +65,13 @@ QCoro::Task<bool> committed(cloud::WriteBatch batch) {
         if (!isConflict(e)) throw;
     }
     co_return false;
+}
+
+// A shift takes money moves and a count only while it is open and its cash not yet counted.
+QCoro::Task<bool> takesCash(cloud::DocumentReference ref) {
+    auto read = ref.get();
+    const cloud::DocumentSnapshot snap = co_await read;
+    co_return isOpen(snap) && !isCounted(snap);
 }
 
 QString wantedCounter(const QString &counterId) {
@@ -152,9 +160,8 @@ QCoro::Task<utils::Result<>> CashSessionService::recordMovement(QString sessionI
     if (!col) co_return utils::Failure{kMovementFailedText, QStringLiteral("no restaurant signed in")};
     try {
         const auto ref = col->doc(sessionId);
-        auto read = ref.get();
-        const cloud::DocumentSnapshot snap = co_await read;
-        if (!isOpen(snap) || isCounted(snap)) co_return utils::Failure{kMovementFailedText, QStringLiteral("the shift is not open or already counted")};
+        auto checking = takesCash(ref);
+        if (!co_await checking) co_return utils::Failure{kMovementFailedText, kNotTakingCash};
         const QString key = paidIn ? QStringLiteral("paidIn") : QStringLiteral("paidOut");
         auto bounded =
             async::withTimeout(ref.update({{key, cloud::FieldValue::arrayUnion({movement.toMap()})}}), kMovementWaitMs);
@@ -172,9 +179,8 @@ QCoro::Task<utils::Result<>> CashSessionService::recordCountedCash(QString sessi
     if (!col) co_return utils::Failure{kLockFailedText, QStringLiteral("no restaurant signed in")};
     const auto ref = col->doc(sessionId);
     try {
-        auto read = ref.get();
-        const cloud::DocumentSnapshot snap = co_await read;
-        if (!isOpen(snap) || isCounted(snap)) co_return utils::Failure{kLockFailedText, QStringLiteral("the shift is not open or already counted")};
+        auto checking = takesCash(ref);
+        if (!co_await checking) co_return utils::Failure{kLockFailedText, kNotTakingCash};
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("recordCountedCash"), e);
         co_return utils::Failure{kLockFailedText, QStringLiteral("not written")};
