@@ -1,5 +1,6 @@
 #include "features/dayclose/session_figures.h"
 
+#include "core/billing/items_sold.h"
 #include "core/database/database_service.h"
 #include "core/database/repositories/bill_repository.h"
 #include "models/bill.h"
@@ -8,7 +9,6 @@
 #include "models/order_status.h"
 #include "models/purchase_bill.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -238,12 +238,7 @@ ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<
         if (!id.isEmpty()) ids.insert(id);
 
     if (!ids.isEmpty()) {
-        struct Tally {
-            int64_t qty = 0;
-            double amount = 0;
-        };
-        QHash<QString, Tally> items;
-        QStringList itemOrder;  // first met first, so equal quantities keep that order
+        ItemsSold items;
         const Bill *first = nullptr;
         const Bill *last = nullptr;
         double totals = 0;
@@ -289,24 +284,13 @@ ZReportData computeZReportData(const QStringList &sessionIds, const std::vector<
                 ++z.loyaltyCount;
                 z.loyaltyDiscount += bill.discountAmount;
             }
-            for (const auto &line : bill.items) {
-                auto it = items.find(line.name);
-                if (it == items.end()) {
-                    it = items.insert(line.name, Tally{});
-                    itemOrder << line.name;
-                }
-                it->qty += line.quantity * line.parcelQty;
-                it->amount += (line.price + line.addOnsUnitTotal()) * double(line.quantity) * double(line.parcelQty);
-            }
+            for (const auto &line : bill.items) items.add(line.name, line);
         }
         if (first) z.firstBillNumber = first->billNumber;
         if (last) z.lastBillNumber = last->billNumber;
         z.averageBill = z.invoiceCount > 0 ? totals / double(z.invoiceCount) : 0;
         z.mixedVatModes = z.anyVatInclusive && anyExclusive;
-        for (const QString &name : itemOrder) z.topItems.push_back({name, items[name].qty, items[name].amount});
-        std::stable_sort(z.topItems.begin(), z.topItems.end(),
-                         [](const ZItemRow &a, const ZItemRow &b) { return a.qty > b.qty; });
-        if (z.topItems.size() > 5) z.topItems.resize(5);
+        z.topItems = items.top(5);
     }
 
     for (const auto &s : ordered) {

@@ -1,5 +1,6 @@
 #include "features/reports/channel_report.h"
 
+#include "core/billing/items_sold.h"
 #include "core/utils/money.h"
 #include "core/utils/text_hash.h"
 #include "models/channel_charge.h"
@@ -19,11 +20,6 @@ struct Day {
     double sales = 0;
 };
 
-struct Item {
-    double amount = 0;
-    int64_t qty = 0;
-};
-
 struct Acc {
     QString channel;
     std::optional<double> settingsRate;  // the settings' commission, read at the first bill without its own
@@ -38,8 +34,7 @@ struct Acc {
     int64_t cancelledCount = 0;
     double cancelledAmount = 0;
     std::unordered_set<QString, utils::TextHash> weeks;
-    utils::TextMap<Item> items;
-    QStringList itemOrder;
+    ItemsSold items;
     std::map<int, Day> days;  // by local date, yyyymmdd
 };
 
@@ -96,17 +91,7 @@ void addLive(Acc &a, const Bill &bill, const RestaurantSettings &settings, Looku
     Day &day = a.days[local.date];
     day.orders += 1;
     day.sales += bill.total;
-    for (const BillItem &line : bill.items) {
-        const QString key = itemKey(line);
-        auto it = a.items.find(key);
-        if (it == a.items.end()) {
-            it = a.items.emplace(key, Item{}).first;
-            a.itemOrder.append(key);
-        }
-        const double units = double(line.quantity) * double(line.parcelQty);
-        it->second.qty += line.quantity * line.parcelQty;
-        it->second.amount += (line.price + line.addOnsUnitTotal()) * units;
-    }
+    for (const BillItem &line : bill.items) a.items.add(itemKey(line), line);
 }
 
 ChannelReportRow rowOf(const Acc &a, const std::vector<ChannelCharge> &charges) {
@@ -119,12 +104,7 @@ ChannelReportRow rowOf(const Acc &a, const std::vector<ChannelCharge> &charges) 
         // A flat weekly charge is paid for every week with a counted bill.
         otherFils += charge.basis == ChargeBasis::flatPerWeek ? fils * int64_t(a.weeks.size()) : fils;
     }
-    for (const QString &key : a.itemOrder) {
-        const Item &item = a.items.at(key);
-        row.topItems.push_back({key, item.qty, item.amount});
-    }
-    std::stable_sort(row.topItems.begin(), row.topItems.end(), [](const auto &x, const auto &y) { return x.qty > y.qty; });
-    if (row.topItems.size() > kChannelTopItems) row.topItems.resize(kChannelTopItems);
+    row.topItems = a.items.top(kChannelTopItems);
     for (auto it = a.days.rbegin(); it != a.days.rend(); ++it)
         row.days.push_back({DateTime::local(it->first / 10'000, it->first / 100 % 100, it->first % 100), it->second.orders,
                             it->second.sales});

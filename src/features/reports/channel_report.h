@@ -5,6 +5,7 @@
 // An estimate over the period's bills by bill date; the weekly reconciliation is the settlements'.
 
 #include "core/database/repositories/bill_repository.h"
+#include "models/day_close.h"
 #include "models/restaurant_settings.h"
 
 #include <QString>
@@ -15,12 +16,8 @@ namespace features::reports {
 
 inline constexpr size_t kChannelTopItems = 10;
 
-struct ChannelItemRow {
-    QString name;
-    int64_t qty = 0;
-    double amount = 0;
-    bool operator==(const ChannelItemRow &) const = default;
-};
+// A dish (with its size) a partner sold: quantity and amount.
+using ChannelItemRow = ZItemRow;
 
 struct ChannelDayRow {
     DateTime day;  // local midnight
