@@ -1,10 +1,8 @@
 #include "features/inventory/item_history_model.h"
 
+#include "core/printer/ticket_dates.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/qty_sheet_model.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace features::inventory {
 
@@ -42,8 +40,7 @@ QString movementKind(const StockMovement &movement) {
 }
 
 QString shortDateTime(const DateTime &at) {
-    const QDateTime dt(QDate(at.year(), at.month(), at.day()), QTime(at.hour(), at.minute(), at.second()));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, QStringLiteral("d MMM, h:mm AP"));
+    return ticket_dates::format(at, QStringLiteral("d MMM, h:mm AP"));
 }
 
 MovementRow movementRow(const StockMovement &movement, const RegionConfig &region) {

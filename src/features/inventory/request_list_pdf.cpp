@@ -2,9 +2,8 @@
 
 #include "core/pdf/pdf_files.h"
 #include "core/pdf/tall_page.h"
+#include "core/printer/ticket_dates.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -38,11 +37,6 @@ struct Heading {
     double gap;
 };
 
-QString generatedAt(const DateTime &at) {
-    const QDateTime dt(QDate(at.year(), at.month(), at.day()), QTime(at.hour(), at.minute(), at.second()));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, QStringLiteral("dd MMM yyyy, h:mm AP"));
-}
-
 std::vector<Heading> headingsOf(const QString &title, const RestaurantSettings &settings, const DateTime &at) {
     std::vector<Heading> lines;
     const QString name = settings.restaurantName.isEmpty() ? QStringLiteral("Stock Requests") : settings.restaurantName;
@@ -50,7 +44,8 @@ std::vector<Heading> headingsOf(const QString &title, const RestaurantSettings &
     lines.push_back({QStringLiteral("STOCK REQUEST LIST"), 20, 700, kGreen, 10});
     if (!settings.address.trimmed().isEmpty()) lines.push_back({settings.address, 18, 400, kGrey, 4});
     lines.push_back({title, 21, 400, kGrey, 4});
-    lines.push_back({QStringLiteral("Generated: ") + generatedAt(at), 15, 400, kLightGrey, 18});
+    const QString generated = ticket_dates::format(at, QStringLiteral("dd MMM yyyy, h:mm AP"));
+    lines.push_back({QStringLiteral("Generated: ") + generated, 15, 400, kLightGrey, 18});
     return lines;
 }
 

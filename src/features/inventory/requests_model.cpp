@@ -1,12 +1,11 @@
 #include "features/inventory/requests_model.h"
 
+#include "core/printer/ticket_dates.h"
 #include "core/region/figure_bounds.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/item_history_model.h"
 
-#include <QDateTime>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -70,9 +69,7 @@ PurchaseRows pendingPurchaseList(const InventoryRequests &requests) {
 }
 
 QString pendingListTitle(const DateTime &today) {
-    const QDate date(today.year(), today.month(), today.day());
-    return QStringLiteral("Pending — ") +
-           QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("d MMM yyyy"));
+    return QStringLiteral("Pending — ") + ticket_dates::format(today, QStringLiteral("d MMM yyyy"));
 }
 
 QString fulfilNote(const InventoryRequest &request) {

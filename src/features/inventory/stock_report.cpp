@@ -1,10 +1,8 @@
 #include "features/inventory/stock_report.h"
 
+#include "core/printer/ticket_dates.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/inventory_model.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace features::inventory {
 
@@ -55,8 +53,7 @@ ReportRows stockReportRows(const InventoryItems &items, const RestaurantSettings
 }
 
 QString stockReportDateText(const DateTime &at) {
-    const QDateTime dt(QDate(at.year(), at.month(), at.day()), QTime(at.hour(), at.minute(), at.second()));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, QStringLiteral("d MMM yyyy, h:mm AP"));
+    return ticket_dates::format(at, QStringLiteral("d MMM yyyy, h:mm AP"));
 }
 
 }  // namespace features::inventory
