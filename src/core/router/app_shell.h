@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/router/location.h"
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QWidget>
 
@@ -8,13 +10,7 @@
 
 class Navigator;
 class NavigationItem;
-class QStackedWidget;
-class QFrame;
-class QBoxLayout;
 struct ShellItem;
-namespace state {
-class ProviderWatcher;
-}
 
 // The admin shell around the dashboard, cashier, menu, reports and settings: a navigation rail
 // on the left from 768 logical pixels wide, a bottom bar below that. It shows the items the

@@ -2,17 +2,15 @@
 
 #include "core/router/app_form.h"
 #include "core/router/location.h"
+#include "core/state/state_fwd.h"
 #include "core/widgets/route.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QWidget>
 
 #include <vector>
 
 class AppShell;
-class QStackedWidget;
-namespace state {
-class ProviderContainer;
-}
 
 // One page of the navigator: a screen at its address.
 class PageRoute : public Route {

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/router/location.h"
+#include "core/state/state_fwd.h"
+#include "core/widgets/widgets_fwd.h"
 
 #include <QString>
 
 #include <functional>
-
-class QWidget;
-namespace state {
-class ProviderContainer;
-}
 
 // The screens built so far, by route path. A route without a screen shows the not-found page
 // and has no shell item; the change that builds a screen registers it here at start-up.

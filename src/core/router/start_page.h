@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
+
 #include <QWidget>
 
 class Navigator;
-namespace state {
-class ProviderWatcher;
-}
 
 // "/" until the splash screen exists: the logo while the stored session loads, then the home of
 // the session's role, or the signed-out home of the form.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/businesses/business_list_view.h"
 #include "features/settings/watched_widget.h"
@@ -7,10 +8,6 @@
 #include <QWidget>
 
 class Navigator;
-
-namespace state {
-class ProviderWatcher;
-}
 
 namespace features::businesses {
 

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 
 #include <QWidget>
 
 class Navigator;
-
-namespace state {
-class ProviderWatcher;
-}
 
 namespace features::businesses {
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QWidget>
 
 class Navigator;
-
-namespace state {
-class ProviderWatcher;
-}
 
 namespace features::businesses {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "models/channel_charge.h"
 
@@ -12,9 +13,6 @@
 class SettingsNotifier;
 namespace widgets {
 class ChipWrap;
-}
-namespace state {
-class ProviderContainer;
 }
 
 namespace features::channels {

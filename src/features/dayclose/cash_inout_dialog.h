@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::dayclose {
 

@@ -2,13 +2,11 @@
 
 // The pages the inventory screen opens on top of itself; without a router (pictures) nothing opens.
 
+#include "core/state/state_fwd.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::inventory {
 

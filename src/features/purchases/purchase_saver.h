@@ -10,6 +10,7 @@
 // those steps: handed back to a retry, the saver keeps the stored bill and finishes only what
 // remains, so nothing is stored, booked or owed twice.
 
+#include "core/state/state_fwd.h"
 #include "models/party.h"
 #include "models/purchase_bill.h"
 
@@ -20,10 +21,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::purchases {
 

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QPointF>
 #include <QWidget>
 
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::purchases {
 

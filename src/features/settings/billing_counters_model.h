@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/device/counter_claim.h"
+#include "core/state/state_fwd.h"
 #include "features/settings/billing_counter_texts.h"
 
 #include <QCoroTask>
@@ -11,10 +12,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::settings {
 

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::settings {
 

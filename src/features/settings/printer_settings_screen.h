@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/state/state_fwd.h"
 
-namespace state {
-class ProviderContainer;
-}
+#include <QWidget>
 
 namespace features::settings {
 

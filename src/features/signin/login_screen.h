@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/auth/tablet_sign_in_model.h"
 
@@ -11,10 +12,6 @@ class Navigator;
 class PinBoxes;
 class QVariantAnimation;
 struct RegionConfig;
-
-namespace state {
-class ProviderWatcher;
-}
 
 namespace features::signin {
 

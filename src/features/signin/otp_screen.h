@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QWidget>
@@ -8,10 +9,6 @@
 
 class Navigator;
 class PinBoxes;
-
-namespace state {
-class ProviderWatcher;
-}
 
 namespace features::signin {
 
