@@ -121,6 +121,20 @@ inline QCoro::Task<bool> withTimeout(QCoro::Task<void> task, std::chrono::millis
     return withTimeout(std::move(task), timeout.count());
 }
 
+// Awaits `work`, then calls `after` however the work ended; an error of the work is rethrown
+// once `after` has run.
+template <typename After>
+QCoro::Task<> thenAlways(QCoro::Task<> work, After after) {
+    std::exception_ptr failure;
+    try {
+        co_await std::move(work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    after();
+    if (failure) std::rethrow_exception(failure);
+}
+
 // Starts a coroutine without awaiting it; an escaping error is logged with `tag` instead of
 // reaching the event loop.
 template <typename T>

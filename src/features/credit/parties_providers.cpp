@@ -11,8 +11,6 @@
 
 #include <QUuid>
 
-#include <exception>
-
 namespace features::credit {
 
 namespace {
@@ -49,15 +47,8 @@ QString newId() {
 template <typename Body>
 QCoro::Task<> inTurn(std::shared_ptr<OneAtATime> gate, Body body) {
     co_await gate->enter();
-    std::exception_ptr failure;
-    try {
-        auto work = body();
-        co_await std::move(work);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    gate->leave();
-    if (failure) std::rethrow_exception(failure);
+    auto work = async::thenAlways(body(), [gate] { gate->leave(); });
+    co_await std::move(work);
 }
 
 }  // namespace

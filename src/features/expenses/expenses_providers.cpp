@@ -2,10 +2,9 @@
 #include "core/state/business_scoped.h"
 
 #include "core/sync/back_office_mirrors.h"
+#include "core/utils/async.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
-
-#include <exception>
 
 namespace features::expenses {
 
@@ -18,27 +17,15 @@ Expenses ExpensesNotifier::reload() {
 }
 
 QCoro::Task<> ExpensesNotifier::add(Expense expense) {
-    auto self = shared_from_this();
-    std::exception_ptr failure;
-    try {
-        co_await repository_.save(std::move(expense));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    reload();
-    if (failure) std::rethrow_exception(failure);
+    return thenReload(repository_.save(std::move(expense)));
 }
 
 QCoro::Task<> ExpensesNotifier::remove(QString id) {
-    auto self = shared_from_this();
-    std::exception_ptr failure;
-    try {
-        co_await repository_.remove(std::move(id));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    reload();
-    if (failure) std::rethrow_exception(failure);
+    return thenReload(repository_.remove(std::move(id)));
+}
+
+QCoro::Task<> ExpensesNotifier::thenReload(QCoro::Task<> change) {
+    return async::thenAlways(std::move(change), [self = shared_from_this(), this] { reload(); });
 }
 
 const state::Provider<void> expenseLiveSyncProvider("expenseLiveSync", [](state::Ref &ref) {

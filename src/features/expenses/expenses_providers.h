@@ -24,6 +24,8 @@ public:
     Expenses reload();
 
 private:
+    QCoro::Task<> thenReload(QCoro::Task<> change);
+
     ExpensesRepository repository_;
 };
 

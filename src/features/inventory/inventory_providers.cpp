@@ -2,10 +2,9 @@
 
 #include "core/firebase/firebase_service.h"
 #include "core/sync/back_office_mirrors.h"
+#include "core/utils/async.h"
 #include "features/dashboard/bill_live_sync.h"
 #include "features/dashboard/dashboard_providers.h"
-
-#include <exception>
 
 namespace features::inventory {
 
@@ -22,15 +21,7 @@ InventoryRepository::Movements InventoryNotifier::movementsFor(const QString &it
 }
 
 QCoro::Task<> InventoryNotifier::thenReload(QCoro::Task<> change) {
-    auto self = shared_from_this();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(change);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    reload();
-    if (failure) std::rethrow_exception(failure);
+    return async::thenAlways(std::move(change), [self = shared_from_this(), this] { reload(); });
 }
 
 QCoro::Task<> InventoryNotifier::addItem(InventoryItem item) {

@@ -144,6 +144,32 @@ TEST(WithTimeoutTest, WorkThatFailsAtOnceRethrowsItsError) {
     EXPECT_EQ(clock->pendingTimers(), 0u);
 }
 
+QCoro::Task<> voidWork(Gate &gate, bool fails) {
+    co_await gate.wait();
+    if (fails) throw std::runtime_error("not stored");
+}
+
+// `after` runs once the work has ended, not before, and a failure reaches the caller only after it.
+TEST(ThenAlwaysTest, RunsAfterTheWorkEndsWhetherItSucceedsOrFails) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing work" : "work that succeeds");
+        Gate gate;
+        QStringList steps;
+        [&]() -> QCoro::Task<> {
+            try {
+                auto work = async::thenAlways(voidWork(gate, fails), [&] { steps << QStringLiteral("after"); });
+                co_await std::move(work);
+                steps << QStringLiteral("done");
+            } catch (const std::runtime_error &e) {
+                steps << QString::fromUtf8(e.what());
+            }
+        }();
+        EXPECT_TRUE(steps.isEmpty());
+        gate.release();
+        EXPECT_EQ(steps, QStringList({QStringLiteral("after"), fails ? QStringLiteral("not stored") : QStringLiteral("done")}));
+    }
+}
+
 TEST(IdsTest, UuidAndPrefixedIds) {
     const QString id = ids::newUuid();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
