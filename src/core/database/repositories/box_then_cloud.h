@@ -48,4 +48,22 @@ QCoro::Task<> putThenAwaitPush(box::TypedBox<T> &box, T record, Push push, QStri
     co_await clouding;
 }
 
+// Removes the record of `id` from the box and waits; then starts `remove` of it in the cloud
+// without waiting.
+template <typename T, typename Remove>
+QCoro::Task<> removeThenDelete(box::TypedBox<T> &box, QString id, Remove remove, QString operation) {
+    QCoro::Task<> removing = box.remove(box::Key(id));
+    co_await removing;
+    async::fireAndForget(remove(id), std::move(operation));
+}
+
+// Removes the record of `id` from the box; then waits for `remove` of it in the cloud.
+template <typename T, typename Remove>
+QCoro::Task<> removeThenAwaitDelete(box::TypedBox<T> &box, QString id, Remove remove, QString operation) {
+    QCoro::Task<> removing = box.remove(box::Key(id));
+    co_await removing;
+    QCoro::Task<> clouding = waitForCloud(remove(id), std::move(operation));
+    co_await clouding;
+}
+
 }  // namespace box_then_cloud

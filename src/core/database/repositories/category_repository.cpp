@@ -58,9 +58,9 @@ QCoro::Task<> CategoryRepository::update(CategoryPtr category) const {
 }
 
 QCoro::Task<> CategoryRepository::remove(QString categoryId) const {
-    auto removed = categoriesBox().remove(box::Key(categoryId));
+    auto removed = box_then_cloud::removeThenDelete(categoriesBox(), categoryId, &FirebaseService::deleteCategory,
+                                                    QStringLiteral("deleteCategory"));
     co_await removed;
-    async::fireAndForget(FirebaseService::deleteCategory(categoryId), QStringLiteral("deleteCategory"));
     box::TypedBox<MenuItem> &items = DatabaseService::menuItemsBox();
     for (std::shared_ptr<MenuItem> &item : items.values()) {
         if (item->categoryId != categoryId) continue;

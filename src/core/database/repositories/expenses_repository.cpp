@@ -3,7 +3,6 @@
 #include "core/database/database_service.h"
 #include "core/database/repositories/box_then_cloud.h"
 #include "core/firebase/firebase_service.h"
-#include "core/utils/async.h"
 
 namespace {
 
@@ -58,7 +57,6 @@ QCoro::Task<> ExpensesRepository::save(Expense expense) const {
 }
 
 QCoro::Task<> ExpensesRepository::remove(QString id) const {
-    QCoro::Task<> removing = DatabaseService::expensesBox().remove(id);
-    co_await removing;
-    async::fireAndForget(FirebaseService::deleteExpense(id), QStringLiteral("deleteExpense"));
+    return box_then_cloud::removeThenDelete(DatabaseService::expensesBox(), std::move(id),
+                                            &FirebaseService::deleteExpense, QStringLiteral("deleteExpense"));
 }

@@ -133,11 +133,9 @@ QCoro::Task<> InventoryRepository::saveItem(InventoryItem item) const {
 }
 
 QCoro::Task<> InventoryRepository::deleteItem(QString id) const {
-    QCoro::Task<> removing = DatabaseService::inventoryBox().remove(id);
-    co_await removing;
-    QCoro::Task<> clouding =
-        box_then_cloud::waitForCloud(FirebaseService::deleteInventoryItem(id), QStringLiteral("deleteInventoryItem"));
-    co_await clouding;
+    return box_then_cloud::removeThenAwaitDelete(DatabaseService::inventoryBox(), std::move(id),
+                                                 &FirebaseService::deleteInventoryItem,
+                                                 QStringLiteral("deleteInventoryItem"));
 }
 
 QCoro::Task<> InventoryRepository::addItemWithOpeningStock(InventoryItem item) const {

@@ -82,9 +82,8 @@ QCoro::Task<> MenuItemRepository::update(ItemPtr item) const {
 }
 
 QCoro::Task<> MenuItemRepository::remove(QString itemId) const {
-    auto removed = itemsBox().remove(box::Key(itemId));
-    co_await removed;
-    async::fireAndForget(FirebaseService::deleteMenuItem(itemId), QStringLiteral("deleteMenuItem"));
+    return box_then_cloud::removeThenDelete(itemsBox(), std::move(itemId), &FirebaseService::deleteMenuItem,
+                                            QStringLiteral("deleteMenuItem"));
 }
 
 QCoro::Task<> MenuItemRepository::reorder(std::vector<ItemPtr> items) const {

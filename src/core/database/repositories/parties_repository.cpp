@@ -24,9 +24,6 @@ QCoro::Task<> PartiesRepository::save(Party party) const {
 }
 
 QCoro::Task<> PartiesRepository::remove(QString id) const {
-    QCoro::Task<> removing = DatabaseService::partiesBox().remove(id);
-    co_await removing;
-    QCoro::Task<> clouding =
-        box_then_cloud::waitForCloud(FirebaseService::deleteParty(id), QStringLiteral("deleteParty"));
-    co_await clouding;
+    return box_then_cloud::removeThenAwaitDelete(DatabaseService::partiesBox(), std::move(id),
+                                                 &FirebaseService::deleteParty, QStringLiteral("deleteParty"));
 }
