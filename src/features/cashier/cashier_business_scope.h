@@ -1,8 +1,6 @@
 #pragma once
 
-namespace state {
-class ProviderContainer;
-}
+#include "core/state/state_fwd.h"
 
 namespace features::cashier {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/customers/customer_report_model.h"
@@ -10,10 +11,6 @@
 #include <vector>
 
 class RegionConfig;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::customers {
 

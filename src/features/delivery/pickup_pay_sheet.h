@@ -4,31 +4,19 @@
 // region has it, Split (a cash part, the card takes the rest) or Credit (needs a phone).
 
 #include "core/widgets/widgets_fwd.h"
-#include "features/delivery/pickup_settle.h"
+#include "features/delivery/payment_sheet.h"
 #include "models/waiter_order.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <optional>
 
 namespace features::delivery {
 
-class PickupPaySheet : public QWidget {
+class PickupPaySheet : public PaymentSheet {
     Q_OBJECT
 public:
-    PickupPaySheet(const WaiterOrder &order, double amount, bool upi, QString (*money)(double));
-
-private:
-    void setSplit(bool split);
-    void answer(PaymentChoice choice);
-
-    double amount_;
-    QString (*money_)(double);
-    QWidget *methods_;
-    QWidget *split_;
-    QLineEdit *cash_;
-    QLabel *card_;
+    PickupPaySheet(const WaiterOrder &order, double amount, bool upi);
 };
 
 // The sheet over `from`, with UPI where the region offers it; none when dismissed.

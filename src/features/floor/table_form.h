@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "models/staff.h"
 
@@ -7,10 +8,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::floor {
 

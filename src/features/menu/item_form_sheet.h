@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/menu/item_form_state.h"
@@ -15,10 +16,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::menu {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/menu/menu_live_sync.h"
 #include "features/menu/menu_notifiers.h"
@@ -10,11 +11,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}
 
 namespace features::menu {
 

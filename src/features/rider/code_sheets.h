@@ -4,6 +4,7 @@
 // ready order with the PIN printed on its kitchen ticket) and the customer's delivery code at the
 // door (an override after a warning). The server judges both; the rider's phone never holds them.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
 
@@ -14,10 +15,6 @@
 #include <optional>
 
 class PinBoxes;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::delivery {
 class IconLine;

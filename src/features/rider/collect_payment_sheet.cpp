@@ -4,21 +4,17 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/bottom_sheet.h"
-#include "core/widgets/money_input_formatter.h"
 #include "core/widgets/price_text.h"
-#include "core/widgets/route.h"
 #include "core/widgets/text_style.h"
 #include "features/rider/object_names.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace features::rider {
 
-CollectPaymentSheet::CollectPaymentSheet(double amount) : amount_(amount) {
+CollectPaymentSheet::CollectPaymentSheet(double amount) : PaymentSheet(amount) {
     setObjectName(names::kCollect);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 4, 20, 16);
@@ -31,8 +27,8 @@ CollectPaymentSheet::CollectPaymentSheet(double amount) : amount_(amount) {
     price->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::veg().name()));
     layout->addWidget(price);
 
-    tiles_ = new QWidget;
-    auto *tiles = new QVBoxLayout(tiles_);
+    choices_ = new QWidget;
+    auto *tiles = new QVBoxLayout(choices_);
     tiles->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
     auto *cash = AppButton::primary(QStringLiteral("Cash"), [this] { answer({0, QStringLiteral("Cash")}); });
@@ -48,57 +44,17 @@ CollectPaymentSheet::CollectPaymentSheet(double amount) : amount_(amount) {
     split->setObjectName(names::kCollectSplit);
     split->setFillWidth();
     tiles->addWidget(split);
-    layout->addWidget(tiles_);
+    layout->addWidget(choices_);
 
-    split_ = new QWidget;
-    auto *column = new QVBoxLayout(split_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(styledLabel(QStringLiteral("Cash part"), AppTypography::label()));
-    cash_ = new QLineEdit;
-    cash_->setObjectName(names::kCollectCashPart);
-    cash_->setValidator(new MoneyInputFormatter(cash_));
-    cash_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    column->addWidget(cash_);
-    card_ = styledLabel(QString(), AppTypography::bodyMedium());
-    card_->setObjectName(names::kCollectCardPart);
-    column->addWidget(card_);
-    auto *actions = new QHBoxLayout;
-    auto *back = AppButton::outlined(QStringLiteral("Back"), [this] { setSplit(false); });
-    back->setObjectName(names::kCollectBack);
-    auto *save = AppButton::primary(QStringLiteral("Save Split"), [this] {
-        answer({delivery::cashPartOf(cash_->text(), amount_), QStringLiteral("Split")});
-    });
-    save->setObjectName(names::kCollectSave);
-    actions->addWidget(back, 1);
-    actions->addWidget(save, 2);
-    column->addLayout(actions);
-    layout->addWidget(split_);
+    layout->addWidget(
+        splitForm({names::kCollectCashPart, names::kCollectCardPart, names::kCollectBack, names::kCollectSave}, -1));
     layout->addStretch(1);
-    const auto showCard = [this] {
-        card_->setText(QStringLiteral("Card part: ") + PriceText::format(amount_ - delivery::cashPartOf(cash_->text(), amount_)));
-    };
-    connect(cash_, &QLineEdit::textChanged, this, showCard);
-    showCard();
     setSplit(false);
-}
-
-void CollectPaymentSheet::setSplit(bool split) {
-    tiles_->setVisible(!split);
-    split_->setVisible(split);
-    if (split) cash_->setFocus();
-}
-
-void CollectPaymentSheet::answer(PaymentChoice choice) {
-    if (Route *route = Route::of(this)) route->close(QVariantList{choice.cash, choice.method});
 }
 
 QCoro::Task<std::optional<PaymentChoice>> showCollectPaymentSheet(QWidget *from, double amount) {
     if (!from) co_return std::nullopt;
-    BottomSheet *route = openBottomSheet(from, new CollectPaymentSheet(amount), SheetOptions{0.55, true});
-    const QVariant answer = co_await route->result();
-    const QVariantList parts = answer.toList();
-    if (parts.size() != 2) co_return std::nullopt;
-    co_return PaymentChoice{parts[0].toDouble(), parts[1].toString()};
+    co_return co_await delivery::askPaymentChoice(from, new CollectPaymentSheet(amount), 0.55);
 }
 
 }  // namespace features::rider

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/store/product_form.h"
@@ -11,11 +12,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}
 
 namespace features::store {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/settings/watched_widget.h"
 #include "features/store/shop_product.h"
@@ -7,11 +8,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-
-namespace state {
-class ProviderContainer;
-class ProviderWatcher;
-}
 
 namespace features::store {
 

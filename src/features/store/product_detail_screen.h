@@ -1,13 +1,10 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/store/shop_product.h"
 
 #include <QWidget>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::store {
 

@@ -116,7 +116,7 @@ TEST_F(Dialogs, DeliveryFillsOnlyEmptyFieldsOncePerKeyAndSavesTheTypedMobile) {
 TEST_F(Dialogs, ALateAnswerForANumberNoLongerTypedFillsNothing) {
     saved["11112222"] = SavedCustomer{"11112222", "Old", "Old Street", 1, std::nullopt};
     held["11112222"] = std::make_shared<testing_support::Gate>();
-    auto *dialog = DeliveryDetailsDialog::open(&window, *container, std::nullopt);
+    auto *dialog = openCustomerDetails<DeliveryDetailsDialog>(&window, *container, std::nullopt);
     drainEvents();
     type(dialog, names::deliveryPhone, QStringLiteral("11112222"));
     type(dialog, names::deliveryPhone, QStringLiteral("3"));
@@ -131,7 +131,8 @@ TEST_F(Dialogs, ALateAnswerForANumberNoLongerTypedFillsNothing) {
 
 TEST_F(Dialogs, PickingACustomerReplacesEveryFieldAndNeedsAnAddressAgain) {
     saved["55501234"] = SavedCustomer{"+971 55 501234", "Abdul", "", 2, std::nullopt};
-    auto *dialog = DeliveryDetailsDialog::open(&window, *container, DeliveryInfo{"Typed address", "", "99999999"});
+    auto *dialog =
+        openCustomerDetails<DeliveryDetailsDialog>(&window, *container, DeliveryInfo{"Typed address", "", "99999999"});
     drainEvents();
     EXPECT_TRUE(dialog->canSave());
     QTest::mouseClick(find<AppButton>(dialog, names::deliverySearch), Qt::LeftButton);
@@ -155,7 +156,7 @@ TEST_F(Dialogs, PickingACustomerReplacesEveryFieldAndNeedsAnAddressAgain) {
 TEST_F(Dialogs, CreditShowsTheBookBalanceFillsAnEmptyNameAndSavesOnlyWhenAllowed) {
     saved["98765432"] = SavedCustomer{"98765432", "Ravi", "", 1, std::nullopt};
     balances["98765432"] = 250;
-    auto *dialog = CreditCustomerDialog::open(&window, *container, std::nullopt);
+    auto *dialog = openCustomerDetails<CreditCustomerDialog>(&window, *container, std::nullopt);
     drainEvents();
     type(dialog, names::creditPhone, QStringLiteral("9876543"));
     EXPECT_FALSE(find(dialog, names::creditBalance)->isVisibleTo(dialog));

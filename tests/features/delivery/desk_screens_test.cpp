@@ -20,6 +20,7 @@
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
 #include "support/sheet_answer.h"
+#include "tests/features/delivery/delivery_orders.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace features::delivery;
+using delivery_testing::raviDelivery;
 using testing_support::ScreenHarness;
 using testing_support::openSheet;
 
@@ -38,26 +40,8 @@ namespace {
 inline const auto testWaiting = state::StateProvider<Orders>("testWaiting", [](state::Ref &) { return Orders(); });
 inline const auto testDay = state::StateProvider<Orders>("testDay", [](state::Ref &) { return Orders(); });
 
-WaiterOrder order(const char *id, const char *number, OrderStatus status, int minutesAgo) {
-    WaiterOrder o;
-    o.id = QString::fromLatin1(id);
-    o.orderNumber = QString::fromLatin1(number);
-    o.orderType = QStringLiteral("Delivery");
-    o.status = status;
-    o.createdAt = DateTime::now().addSeconds(-60 * minutesAgo);
-    o.customerName = QStringLiteral("Ravi Kumar");
-    o.customerPhone = QStringLiteral("9876543210");
-    o.deliveryAddress = QStringLiteral("12 MG Road");
-    WaiterOrderItem item;
-    item.name = QStringLiteral("Chicken Biryani");
-    item.price = 250;
-    item.quantity = 2;
-    o.items = {item};
-    return o;
-}
-
 WaiterOrder delivered(const char *id, const char *number, const char *method, double collected) {
-    WaiterOrder o = order(id, number, OrderStatus::delivered, 60);
+    WaiterOrder o = raviDelivery(id, number, OrderStatus::delivered, 60);
     o.deliveredAt = DateTime::now().addSeconds(-600);
     o.paymentMethod = QString::fromLatin1(method);
     o.collectedAmount = collected;
@@ -176,7 +160,7 @@ protected:
 }  // namespace
 
 TEST_F(DeskScreens, OrdersSheetHandlersDetailVerifyAndBack) {
-    start({delivered("d1", "31", "Cash", 500), delivered("d2", "32", "Card", 300), order("o1", "40", OrderStatus::placed, 5)});
+    start({delivered("d1", "31", "Cash", 500), delivered("d2", "32", "Card", 300), raviDelivery("o1", "40", OrderStatus::placed, 5)});
     auto closed = openSheet(showDeliveryOrdersSheet(from(), *container));
 
     const QString row = names::handlerRow(QStringLiteral("rider-a"));
@@ -248,10 +232,10 @@ TEST_F(DeskScreens, AHandlersRowKeepsItsFocusWhileTheDayChanges) {
 }
 
 TEST_F(DeskScreens, OrdersSheetAllOrdersFiltersSearchAndEmptyTexts) {
-    WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
+    WaiterOrder pickup = raviDelivery("p1", "41", OrderStatus::ready, 10);
     pickup.isPickup = true;
     pickup.customerName = QStringLiteral("Meera");
-    start({order("o1", "40", OrderStatus::placed, 5), pickup, delivered("d1", "31", "Cash", 500)});
+    start({raviDelivery("o1", "40", OrderStatus::placed, 5), pickup, delivered("d1", "31", "Cash", 500)});
     openSheet(showDeliveryOrdersSheet(from(), *container));
 
     auto *toggle = harness.find(names::kOrdersToggle);
@@ -293,13 +277,13 @@ TEST_F(DeskScreens, OrdersSheetAllOrdersFiltersSearchAndEmptyTexts) {
 }
 
 TEST_F(DeskScreens, OrdersSheetWithNothingDeliveredSaysSo) {
-    start({order("o1", "40", OrderStatus::placed, 5)});
+    start({raviDelivery("o1", "40", OrderStatus::placed, 5)});
     openSheet(showDeliveryOrdersSheet(from(), *container));
     EXPECT_TRUE(textsUnder(names::kOrdersSheet).contains(QStringLiteral("No deliveries completed today")));
 }
 
 TEST_F(DeskScreens, AcceptSheetAcceptsPrintsOnceAndAnswersTrue) {
-    const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
+    const WaiterOrder web = raviDelivery("w1", "41", OrderStatus::awaitingAcceptance, 2);
     start({web});
     setWaiting({web});
     auto answer = openSheet(showDeliveryAcceptSheet(from(), *container, web));
@@ -322,8 +306,8 @@ TEST_F(DeskScreens, AcceptSheetAcceptsPrintsOnceAndAnswersTrue) {
 }
 
 TEST_F(DeskScreens, AcceptSheetRejectsWithAReasonAndClosesWhenTakenElsewhere) {
-    const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
-    const WaiterOrder next = order("w2", "42", OrderStatus::awaitingAcceptance, 1);
+    const WaiterOrder web = raviDelivery("w1", "41", OrderStatus::awaitingAcceptance, 2);
+    const WaiterOrder next = raviDelivery("w2", "42", OrderStatus::awaitingAcceptance, 1);
     start({web, next});
     setWaiting({web, next});
 
@@ -351,7 +335,7 @@ TEST_F(DeskScreens, AcceptSheetRejectsWithAReasonAndClosesWhenTakenElsewhere) {
 }
 
 TEST_F(DeskScreens, AssignSheetListsRidersAndAssignsTheTappedOne) {
-    WaiterOrder out = order("o1", "40", OrderStatus::ready, 5);
+    WaiterOrder out = raviDelivery("o1", "40", OrderStatus::ready, 5);
     start({out});
     openSheet(showDeliveryAssignSheet(from(), *container, out));
     EXPECT_TRUE(shown(names::assignRider(QStringLiteral("rider-a"))));
@@ -363,7 +347,7 @@ TEST_F(DeskScreens, AssignSheetListsRidersAndAssignsTheTappedOne) {
 }
 
 TEST_F(DeskScreens, PickupPaySheetSplitClampsTheCashAndTheCardTakesTheRest) {
-    WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
+    WaiterOrder pickup = raviDelivery("p1", "41", OrderStatus::ready, 10);
     pickup.isPickup = true;
     start({pickup});
     auto paid = openSheet(showPickupPaySheet(from(), pickup, 550, true));
@@ -379,11 +363,11 @@ TEST_F(DeskScreens, PickupPaySheetSplitClampsTheCashAndTheCardTakesTheRest) {
 }
 
 TEST_F(DeskScreens, OrderRowsOfEachKindShowTheirNumber) {
-    WaiterOrder pickup = order("p1", "41", OrderStatus::ready, 10);
+    WaiterOrder pickup = raviDelivery("p1", "41", OrderStatus::ready, 10);
     pickup.isPickup = true;
-    WaiterOrder self = order("s1", "43", OrderStatus::outForDelivery, 20);
+    WaiterOrder self = raviDelivery("s1", "43", OrderStatus::outForDelivery, 20);
     self.selfHandled = true;
-    const Orders kinds{order("w1", "40", OrderStatus::awaitingAcceptance, 1), pickup, self,
+    const Orders kinds{raviDelivery("w1", "40", OrderStatus::awaitingAcceptance, 1), pickup, self,
                        delivered("d1", "31", "Cash", 500)};
     start(kinds);
     for (const WaiterOrder &o : kinds) {
@@ -398,7 +382,7 @@ TEST_F(DeskScreens, OrderRowsOfEachKindShowTheirNumber) {
 // The custom time is typed key by key: the field shows at once with its hint and unit, holds the
 // focus, takes only digits, and the button follows every key.
 TEST_F(DeskScreens, AcceptSheetCustomMinutesAreTypedKeyByKey) {
-    const WaiterOrder web = order("w1", "41", OrderStatus::awaitingAcceptance, 2);
+    const WaiterOrder web = raviDelivery("w1", "41", OrderStatus::awaitingAcceptance, 2);
     start({web});
     setWaiting({web});
     auto answer = openSheet(showDeliveryAcceptSheet(from(), *container, web));
@@ -460,11 +444,11 @@ TEST_F(DeskScreens, AcceptSheetCustomMinutesAreTypedKeyByKey) {
 // the board and the customer see.
 TEST_F(DeskScreens, AcceptSheetShowsAndPrintsTheNumberAsItStands) {
     ScopedManualClock clock(DateTime::now().microsecondsSinceEpoch());
-    WaiterOrder first = order("WO-1766812345678", "", OrderStatus::awaitingAcceptance, 2);
+    WaiterOrder first = raviDelivery("WO-1766812345678", "", OrderStatus::awaitingAcceptance, 2);
     first.orderNumber.reset();
-    WaiterOrder second = order("WO-1766812349999", "", OrderStatus::awaitingAcceptance, 1);
+    WaiterOrder second = raviDelivery("WO-1766812349999", "", OrderStatus::awaitingAcceptance, 1);
     second.orderNumber.reset();
-    WaiterOrder third = order("WO-1766812347777", "", OrderStatus::awaitingAcceptance, 1);
+    WaiterOrder third = raviDelivery("WO-1766812347777", "", OrderStatus::awaitingAcceptance, 1);
     third.orderNumber.reset();
     const auto numbered = [](WaiterOrder o, const char *number) {
         o.orderNumber = QString::fromLatin1(number);
@@ -512,9 +496,9 @@ TEST_F(DeskScreens, AcceptSheetShowsAndPrintsTheNumberAsItStands) {
 TEST_F(DeskScreens, ARushOfOrdersFitsATillAndAPhone) {
     Orders rush;
     for (int i = 0; i < 7; ++i) {
-        WaiterOrder o = order(QStringLiteral("r%1").arg(i).toLatin1().constData(),
-                              QStringLiteral("00%1").arg(40 + i).toLatin1().constData(),
-                              i < 2 ? OrderStatus::awaitingAcceptance : OrderStatus::placed, 10 - i);
+        WaiterOrder o = raviDelivery(QStringLiteral("r%1").arg(i).toLatin1().constData(),
+                                     QStringLiteral("00%1").arg(40 + i).toLatin1().constData(),
+                                     i < 2 ? OrderStatus::awaitingAcceptance : OrderStatus::placed, 10 - i);
         o.deliveryCharge = 40;
         if (i == 3) o.deliveryOtp = QStringLiteral("4821");
         if (i == 4) o.selfHandled = true;

@@ -30,6 +30,7 @@
 #include "support/earlier_today.h"
 #include "support/local_boxes.h"
 #include "support/test_support.h"
+#include "tests/features/delivery/delivery_orders.h"
 
 #include "core/utils/clock.h"
 
@@ -71,21 +72,9 @@ protected:
 
     // The counter's own delivery of two biryanis to Asha, as SEND KOT writes it.
     static WaiterOrder counterDelivery(const char *id, const char *number, OrderStatus status) {
-        WaiterOrder o;
-        o.id = QString::fromLatin1(id);
-        o.orderNumber = QString::fromLatin1(number);
-        o.orderType = QStringLiteral("Delivery");
+        WaiterOrder o = delivery_testing::deliveryOrder(id, number, status, testing_support::earlierToday(1200),
+                                                        delivery_testing::asha());
         o.waiterId = QStringLiteral("cashier");
-        o.status = status;
-        o.createdAt = testing_support::earlierToday(1200);
-        o.customerName = QStringLiteral("Asha");
-        o.customerPhone = QStringLiteral("9845012345");
-        o.deliveryAddress = QStringLiteral("12 Lake Road");
-        WaiterOrderItem line;
-        line.name = QStringLiteral("Biryani");
-        line.price = 180;
-        line.quantity = 2;
-        o.items = {line};
         return o;
     }
 

@@ -26,6 +26,7 @@
 #include "support/local_boxes.h"
 #include "support/screen_harness.h"
 #include "support/sheet_answer.h"
+#include "tests/features/delivery/delivery_orders.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -51,20 +52,7 @@ StaffMember rider() {
 }
 
 WaiterOrder sample(const char *id, const char *number, OrderStatus status, bool mine) {
-    WaiterOrder o;
-    o.id = QString::fromLatin1(id);
-    o.orderNumber = QString::fromLatin1(number);
-    o.orderType = QStringLiteral("Delivery");
-    o.status = status;
-    o.createdAt = DateTime::now().addSeconds(-1800);
-    o.customerName = QStringLiteral("Ravi Kumar");
-    o.customerPhone = QStringLiteral("9876543210");
-    o.deliveryAddress = QStringLiteral("12 MG Road");
-    WaiterOrderItem item;
-    item.name = QStringLiteral("Chicken Biryani");
-    item.price = 250;
-    item.quantity = 2;
-    o.items = {item};
+    WaiterOrder o = delivery_testing::raviDelivery(id, number, status, 30);
     if (mine) {
         o.assignedDeliveryBoyId = QStringLiteral("rider-a");
         o.assignedDeliveryBoyName = QStringLiteral("Arjun");

@@ -24,6 +24,7 @@
 #include "features/waiter/order/waiter_order_service.h"
 #include "support/earlier_today.h"
 #include "support/router_window.h"
+#include "tests/features/delivery/delivery_orders.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -204,21 +205,9 @@ TEST_F(RiderSignInLoopback, ARiderSignsInGoesOnlineHearsAReadyOrderAndOneOfTwoRi
     }));
 
     // The kitchen has a delivery ready and no rider on it: A's alert rings.
-    WaiterOrder order;
-    order.id = QStringLiteral("del-1");
-    order.orderNumber = QStringLiteral("64");
-    order.orderType = QStringLiteral("Delivery");
+    WaiterOrder order = delivery_testing::deliveryOrder("del-1", "64", OrderStatus::ready,
+                                                        testing_support::earlierToday(900), delivery_testing::asha());
     order.waiterId = QStringLiteral("cashier");
-    order.status = OrderStatus::ready;
-    order.createdAt = testing_support::earlierToday(900);
-    order.customerName = QStringLiteral("Asha");
-    order.customerPhone = QStringLiteral("9845012345");
-    order.deliveryAddress = QStringLiteral("12 Lake Road");
-    WaiterOrderItem line;
-    line.name = QStringLiteral("Biryani");
-    line.price = 180;
-    line.quantity = 2;
-    order.items = {line};
     runTask(owner->db.doc(QStringLiteral("restaurants/%1/waiter_orders/del-1").arg(ownerUid)).set(order.toMap()));
     ASSERT_TRUE(waitUntil([&] {
         auto *yes = find<QAbstractButton>(&router->window(), rider::names::kAlertYes);

@@ -3,6 +3,7 @@
 // The one place bills are minted: numbered in this device's counter series, totalled by the
 // region's rules, stamped with shift, counter and staff, stored and pushed.
 
+#include "core/state/state_fwd.h"
 #include "core/utils/result.h"
 #include "features/cashier/order/current_order.h"
 #include "models/bill.h"
@@ -16,10 +17,6 @@
 
 struct RestaurantSettings;
 struct WaiterOrder;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -4,6 +4,7 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
+#include "features/cashier/order/blank_text.h"
 #include "features/cashier/order/current_order.h"
 #include "features/waiter/order/bill_line.h"
 #include "models/menu_pricing.h"
@@ -18,10 +19,6 @@
 namespace features::cashier {
 
 namespace {
-
-bool blank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
 
 bool validIndex(const Lines &draft, int index) {
     return index >= 0 && index < int(draft.size());

@@ -4,6 +4,7 @@
 // cash-on-delivery bill and the audit records of the removed lines. Runs on through the app-wide
 // state container, so it completes when the sheet that started it has closed.
 
+#include "core/state/state_fwd.h"
 #include "core/utils/result.h"
 #include "features/cashier/billing/edit_order_model.h"
 
@@ -11,10 +12,6 @@
 #include <QString>
 
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

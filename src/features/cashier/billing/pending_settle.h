@@ -4,6 +4,7 @@
 // re-stamped, saved and pushed, the credit part booked. The choices are read when the claim and
 // the writes happen, not when the cashier tapped.
 
+#include "core/state/state_fwd.h"
 #include "models/bill.h"
 
 #include <QCoroTask>
@@ -12,10 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -4,6 +4,7 @@
 // The kitchen orders of the cart are settled once, with the first number and the sum of all
 // the totals, after every bill is saved.
 
+#include "core/state/state_fwd.h"
 #include "features/cashier/billing/split_bill_model.h"
 
 #include "core/utils/result.h"
@@ -13,10 +14,6 @@
 #include <QStringList>
 
 #include <memory>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -5,7 +5,6 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/overlay_host.h"
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "features/cashier/customers/customer_dialog_parts.h"
@@ -61,13 +60,6 @@ CreditCustomerDialog::CreditCustomerDialog(const std::optional<CreditInfo> &init
     followPhone();
 }
 
-CreditCustomerDialog *CreditCustomerDialog::open(QWidget *from, state::ProviderContainer &container,
-                                                 const std::optional<CreditInfo> &initial) {
-    auto *dialog = new CreditCustomerDialog(initial, container);
-    OverlayHost::of(from)->push(dialog);
-    return dialog;
-}
-
 std::optional<CreditInfo> CreditCustomerDialog::resultOf(const QVariant &answer) {
     if (!answer.isValid()) return std::nullopt;
     const QVariantMap map = answer.toMap();
@@ -117,9 +109,7 @@ void CreditCustomerDialog::lookUp(QString key) {
 
 QCoro::Task<std::optional<CreditInfo>> showCreditCustomerDialog(QWidget *from, state::ProviderContainer &container,
                                                                 std::optional<CreditInfo> initial) {
-    CreditCustomerDialog *dialog = CreditCustomerDialog::open(from, container, initial);
-    const QVariant answer = co_await dialog->result();
-    co_return CreditCustomerDialog::resultOf(answer);
+    return askCustomerDetails<CreditCustomerDialog>(from, container, std::move(initial));
 }
 
 }  // namespace features::cashier

@@ -16,12 +16,12 @@ namespace features::cashier {
 class CreditCustomerDialog : public CustomerDetailsDialog {
     Q_OBJECT
 public:
-    explicit CreditCustomerDialog(const std::optional<CreditInfo> &initial, state::ProviderContainer &container,
+    using Info = CreditInfo;
+
+    explicit CreditCustomerDialog(const std::optional<Info> &initial, state::ProviderContainer &container,
                                   QWidget *parent = nullptr);
 
-    static CreditCustomerDialog *open(QWidget *from, state::ProviderContainer &container,
-                                      const std::optional<CreditInfo> &initial);
-    static std::optional<CreditInfo> resultOf(const QVariant &answer);
+    static std::optional<Info> resultOf(const QVariant &answer);
 
     bool canSave() const override;
     double balance() const { return balance_; }

@@ -2,12 +2,15 @@
 
 #include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
+#include "core/widgets/overlay_host.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/cashier/customers/customer_dialog_model.h"
 
+#include <QCoroTask>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace features::cashier {
 
@@ -46,5 +49,23 @@ private:
 
     bool returning_ = false;
 };
+
+// Opens a `Dialog` (the delivery or the credit one) filled from `initial` over the screen of `from`.
+template <typename Dialog>
+Dialog *openCustomerDetails(QWidget *from, state::ProviderContainer &container,
+                            const std::optional<typename Dialog::Info> &initial) {
+    auto *dialog = new Dialog(initial, container);
+    OverlayHost::of(from)->push(dialog);
+    return dialog;
+}
+
+// Opens a `Dialog` and answers the details it saved: none when it was cancelled.
+template <typename Dialog>
+QCoro::Task<std::optional<typename Dialog::Info>> askCustomerDetails(QWidget *from, state::ProviderContainer &container,
+                                                                     std::optional<typename Dialog::Info> initial) {
+    Dialog *dialog = openCustomerDetails<Dialog>(from, container, initial);
+    const QVariant answer = co_await dialog->result();
+    co_return Dialog::resultOf(answer);
+}
 
 }  // namespace features::cashier

@@ -3,6 +3,7 @@
 // The customer dialogs as the counter screen's pieces use them: opened with the cart's current
 // customer, a confirmed answer stored in the side state.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_side_state.h"
 
@@ -10,10 +11,6 @@
 #include <QString>
 
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -4,7 +4,6 @@
 #include "core/state/provider_watcher.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
-#include "core/widgets/overlay_host.h"
 #include "core/widgets/widget_task.h"
 #include "features/cashier/customers/customer_dialog_parts.h"
 #include "features/cashier/customers/customer_picker_sheet.h"
@@ -60,13 +59,6 @@ DeliveryDetailsDialog::DeliveryDetailsDialog(const std::optional<DeliveryInfo> &
     followPhone();
 }
 
-DeliveryDetailsDialog *DeliveryDetailsDialog::open(QWidget *from, state::ProviderContainer &container,
-                                                   const std::optional<DeliveryInfo> &initial) {
-    auto *dialog = new DeliveryDetailsDialog(initial, container);
-    OverlayHost::of(from)->push(dialog);
-    return dialog;
-}
-
 std::optional<DeliveryInfo> DeliveryDetailsDialog::resultOf(const QVariant &answer) {
     if (!answer.isValid()) return std::nullopt;
     const QVariantMap map = answer.toMap();
@@ -116,9 +108,7 @@ void DeliveryDetailsDialog::pickSaved() {
 
 QCoro::Task<std::optional<DeliveryInfo>> showDeliveryDetailsDialog(QWidget *from, state::ProviderContainer &container,
                                                                    std::optional<DeliveryInfo> initial) {
-    DeliveryDetailsDialog *dialog = DeliveryDetailsDialog::open(from, container, initial);
-    const QVariant answer = co_await dialog->result();
-    co_return DeliveryDetailsDialog::resultOf(answer);
+    return askCustomerDetails<DeliveryDetailsDialog>(from, container, std::move(initial));
 }
 
 }  // namespace features::cashier

@@ -16,12 +16,12 @@ namespace features::cashier {
 class DeliveryDetailsDialog : public CustomerDetailsDialog {
     Q_OBJECT
 public:
-    explicit DeliveryDetailsDialog(const std::optional<DeliveryInfo> &initial, state::ProviderContainer &container,
+    using Info = DeliveryInfo;
+
+    explicit DeliveryDetailsDialog(const std::optional<Info> &initial, state::ProviderContainer &container,
                                    QWidget *parent = nullptr);
 
-    static DeliveryDetailsDialog *open(QWidget *from, state::ProviderContainer &container,
-                                       const std::optional<DeliveryInfo> &initial);
-    static std::optional<DeliveryInfo> resultOf(const QVariant &answer);
+    static std::optional<Info> resultOf(const QVariant &answer);
 
     bool canSave() const override;
     void save() override;

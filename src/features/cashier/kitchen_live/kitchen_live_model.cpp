@@ -1,18 +1,11 @@
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
+#include "features/cashier/order/blank_text.h"
 #include "features/void_confirm/void_confirm_model.h"
 
 #include <algorithm>
 
 namespace features::cashier {
-
-namespace {
-
-bool blank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
-
-}  // namespace
 
 BoardColumns boardColumns(const Orders &active, const KitchenGate &gate) {
     BoardColumns columns;

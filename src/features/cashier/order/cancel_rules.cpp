@@ -1,14 +1,8 @@
 #include "features/cashier/order/cancel_rules.h"
 
+#include "features/cashier/order/blank_text.h"
+
 namespace features::cashier {
-
-namespace {
-
-bool blank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
-
-}  // namespace
 
 OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
                                  const QString &reason) {

@@ -3,6 +3,7 @@
 #include "core/utils/async.h"
 #include "core/utils/date_time.h"
 #include "core/utils/result.h"
+#include "features/cashier/order/blank_text.h"
 #include "features/cashier/order/cashier_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/order/listener_memory.h"
@@ -17,10 +18,6 @@ namespace features::cashier {
 using features::waiter::WaiterOrderService;
 
 namespace {
-
-bool isBlank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
 
 bool isEmpty(const std::optional<QString> &text) {
     return !text || text->isEmpty();
@@ -62,7 +59,7 @@ QCoro::Task<> stampOnce(WaiterOrderService service, WaiterOrder child, std::opti
 void healOrphans(const WaiterOrderService &service, const std::vector<WaiterOrder> &orders,
                  const QHash<QString, const WaiterOrder *> &byId, ListenerMemory &memory) {
     for (const WaiterOrder &order : orders) {
-        if (isBlank(order.parentOrderId) || !isEmpty(order.billNumber) || memory.childStampInFlight.contains(order.id))
+        if (blank(order.parentOrderId) || !isEmpty(order.billNumber) || memory.childStampInFlight.contains(order.id))
             continue;
         const WaiterOrder *parent = byId.value(*order.parentOrderId);
         if (parent && isEmpty(parent->billNumber)) continue;
@@ -106,7 +103,7 @@ void followLinkedOrders(state::ProviderContainer &c, const std::vector<WaiterOrd
 
     std::vector<WaiterOrder> adopted;
     for (const WaiterOrder &order : orders) {
-        if (isBlank(order.parentOrderId) || linkedSet.contains(order.id)) continue;
+        if (blank(order.parentOrderId) || linkedSet.contains(order.id)) continue;
         if (linkedSet.contains(order.parentOrderId->trimmed())) adopted.push_back(order);
     }
     if (qsizetype(live.size()) == linked.size()) {

@@ -3,6 +3,7 @@
 // The bill discount sheet and the void PIN prompt it raises for a discount above the limit.
 
 #include "core/security/void_pin.h"
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/cashier/panel/discount_sheet_model.h"
@@ -12,10 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

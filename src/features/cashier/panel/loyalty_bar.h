@@ -3,6 +3,7 @@
 // The loyalty bar of the bill: links the bill to a customer's card by mobile number, shows the
 // card's progress and redeems a full card's reward as a "loyalty" discount.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/widgets_fwd.h"
@@ -14,10 +15,6 @@
 #include <optional>
 
 struct RestaurantSettings;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -3,14 +3,11 @@
 // What the bill panel's own taps do beyond one call of the cart: the confirmations of CLEAR and
 // of removing a set, the pre-bill, the split entry, the minus on a line and the note edit.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "models/bill.h"
 
 #include <functional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -4,6 +4,7 @@
 // the credit customer bar, the split, card scheme, cash and tip inputs, the loyalty bar and the
 // company buyer bar. It shows what the panel hands it and forwards taps to the cart.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_side_state.h"
 #include "features/loyalty/loyalty_cards.h"
@@ -15,10 +16,6 @@
 #include <QStringList>
 
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::accounts {
 class CardBrandChip;

@@ -4,15 +4,12 @@
 // the tip, and the cash calculator. Each lives while the panel shows it; the panel hands it the
 // TOTAL and the cart on every redraw.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QFrame>
 
 class RegionConfig;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -4,6 +4,7 @@
 // the counter accepts and the one a card bill records, the split apportioning, the tip
 // percentages and the cash calculator.
 
+#include "core/state/state_fwd.h"
 #include "features/cashier/order/current_order.h"
 #include "features/cashier/panel/panel_style.h"
 
@@ -15,10 +16,6 @@
 
 class RegionConfig;
 struct MoneyAccount;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

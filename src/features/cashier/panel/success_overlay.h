@@ -3,6 +3,7 @@
 // The short confirmation after a bill or a kitchen send, and the UPI payment dialog shown
 // instead of it when a UPI payment can be collected.
 
+#include "core/state/state_fwd.h"
 #include "core/theme/icon.h"
 #include "core/widgets/dialogs.h"
 #include "models/bill.h"
@@ -10,10 +11,6 @@
 
 #include <QColor>
 #include <QString>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

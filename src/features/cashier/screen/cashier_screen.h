@@ -1,12 +1,9 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "features/menu/menu_live_sync.h"
 
 #include <QWidget>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

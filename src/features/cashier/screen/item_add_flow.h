@@ -4,14 +4,11 @@
 // immediate add or the dial pad, ending in the cart's addItemWithQty. Each dialog prices from
 // the cart as it is when that dialog opens.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "models/menu.h"
 
 #include <QCoroTask>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/current_order.h"
 
@@ -9,10 +10,6 @@
 #include <vector>
 
 class Stepper;
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -3,6 +3,7 @@
 // The company buyer of a full tax invoice: name, tax number (checked by the region's rule) and
 // an optional address. It stores nothing; SAVE closes it with the three texts trimmed.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/cashier/order/cashier_side_state.h"
@@ -10,10 +11,6 @@
 #include <QCoroTask>
 
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -3,16 +3,13 @@
 // The online order dialog: the partner channel and its order reference for the cart. It reads
 // the cart once when it opens and changes it only on SAVE or Remove.
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QStringList>
 
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

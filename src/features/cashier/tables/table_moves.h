@@ -6,6 +6,7 @@
 // `PickSheets`, so the same flow runs on screen and in tests; each action ends with at most one
 // message, said through the messenger taken when it started.
 
+#include "core/state/state_fwd.h"
 #include "features/waiter/tables/pick_sheets_model.h"
 
 #include <QCoroTask>
@@ -15,10 +16,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::cashier {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/theme/icon.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/widgets_fwd.h"
@@ -9,10 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::kitchen {
 

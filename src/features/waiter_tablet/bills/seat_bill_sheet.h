@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 #include "models/waiter_order.h"
@@ -10,10 +11,6 @@
 #include <vector>
 
 class RegionConfig;
-namespace state {
-class ProviderContainer;
-}
-
 namespace features::waiter_tablet {
 
 class MessageLine;

@@ -55,12 +55,6 @@ QFrame *statCard(const QString &caption, QLabel **value, const QString &name, bo
     return frame;
 }
 
-QLabel *plain(const QString &text, const TextStyle &style) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 OrderHistoryTab::OrderHistoryTab(state::ProviderContainer &container, int64_t table, int64_t seat, QWidget *parent)
@@ -245,10 +239,10 @@ QWidget *OrderHistoryTab::makePart(const Part &part) {
         empty->setObjectName(names::kHistoryEmpty);
         auto *e = new QVBoxLayout(empty);
         e->addWidget(Icon::label(Icon::receiptLong, AppColors::textMuted(), 48), 0, Qt::AlignHCenter);
-        QLabel *title = plain(QStringLiteral("No active session"), AppTypography::headingSmall());
+        QLabel *title = styledLabel(QStringLiteral("No active session"), AppTypography::headingSmall());
         title->setAlignment(Qt::AlignCenter);
         e->addWidget(title);
-        QLabel *line = plain(part.shows.value(0), AppTypography::bodySmall());
+        QLabel *line = styledLabel(part.shows.value(0), AppTypography::bodySmall());
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);
         e->addWidget(line);
@@ -258,57 +252,60 @@ QWidget *OrderHistoryTab::makePart(const Part &part) {
         QFrame *itemsCard = card();
         auto *itemsLayout = new QVBoxLayout(itemsCard);
         auto *head = new QHBoxLayout;
-        head->addWidget(plain(QStringLiteral("All Items"), AppTypography::label()));
+        head->addWidget(styledLabel(QStringLiteral("All Items"), AppTypography::label()));
         head->addStretch(1);
-        head->addWidget(plain(QStringLiteral("%1 item%2").arg(merged_.size()).arg(merged_.size() == 1 ? "" : "s"),
-                              AppTypography::bodySmall()));
+        head->addWidget(styledLabel(QStringLiteral("%1 item%2").arg(merged_.size()).arg(merged_.size() == 1 ? "" : "s"),
+                                    AppTypography::bodySmall()));
         itemsLayout->addLayout(head);
         for (const MergedItem &m : merged_) {
             auto *row = new QHBoxLayout;
             // The veg mark: a green or red dot before the quantity.
             row->addWidget(Icon::label(Icon::circle, m.item.isVeg ? AppColors::neonGreen() : AppColors::error(), 12));
-            row->addWidget(plain(QStringLiteral("%1").arg(m.quantity), AppTypography::label()));
+            row->addWidget(styledLabel(QStringLiteral("%1").arg(m.quantity), AppTypography::label()));
             auto *texts = new QVBoxLayout;
-            texts->addWidget(plain(m.item.displayName(), AppTypography::bodyMedium()));
-            texts->addWidget(plain(QStringLiteral("%1 × %2").arg(wholeAmount(region, m.item.price)).arg(m.quantity),
-                                   AppTypography::bodySmall()));
+            texts->addWidget(styledLabel(m.item.displayName(), AppTypography::bodyMedium()));
+            texts->addWidget(
+                styledLabel(QStringLiteral("%1 × %2").arg(wholeAmount(region, m.item.price)).arg(m.quantity),
+                            AppTypography::bodySmall()));
             row->addLayout(texts, 1);
-            row->addWidget(plain(wholeAmount(region, m.item.price * double(m.quantity)), AppTypography::bodyMedium()));
+            row->addWidget(
+                styledLabel(wholeAmount(region, m.item.price * double(m.quantity)), AppTypography::bodyMedium()));
             itemsLayout->addLayout(row);
         }
         return itemsCard;
     }
-    if (part.kind == QLatin1String("timeline")) return plain(QStringLiteral("ORDER TIMELINE"), AppTypography::label());
+    if (part.kind == QLatin1String("timeline"))
+        return styledLabel(QStringLiteral("ORDER TIMELINE"), AppTypography::label());
     if (part.kind == QLatin1String("tile")) {
         QFrame *tile = card();
         auto *row = new QHBoxLayout(tile);
-        row->addWidget(plain(QStringLiteral("#%1").arg(part.index + 1), AppTypography::headingSmall()));
+        row->addWidget(styledLabel(QStringLiteral("#%1").arg(part.index + 1), AppTypography::headingSmall()));
         auto *texts = new QVBoxLayout;
-        texts->addWidget(plain(part.shows.value(0), AppTypography::bodyMedium()));
-        texts->addWidget(plain(part.shows.value(1), AppTypography::bodySmall()));
+        texts->addWidget(styledLabel(part.shows.value(0), AppTypography::bodyMedium()));
+        texts->addWidget(styledLabel(part.shows.value(1), AppTypography::bodySmall()));
         row->addLayout(texts, 1);
-        row->addWidget(plain(part.shows.value(2), AppTypography::label()));
+        row->addWidget(styledLabel(part.shows.value(2), AppTypography::label()));
         return tile;
     }
     const WaiterOrder &o = *part.order;
     QFrame *live = card();
     auto *layout = new QVBoxLayout(live);
     auto *top = new QHBoxLayout;
-    top->addWidget(plain(QStringLiteral("#%1").arg(part.index + 1), AppTypography::headingSmall()));
+    top->addWidget(styledLabel(QStringLiteral("#%1").arg(part.index + 1), AppTypography::headingSmall()));
     auto *texts = new QVBoxLayout;
     QStringList names;
     for (const WaiterOrderItem &item : o.items) names.push_back(item.displayName());
-    QLabel *lines = plain(names.join(QStringLiteral(" , ")), AppTypography::bodyMedium());
+    QLabel *lines = styledLabel(names.join(QStringLiteral(" , ")), AppTypography::bodyMedium());
     lines->setWordWrap(true);
     texts->addWidget(lines);
-    QLabel *figures = plain(liveFigures(o, DateTime::now()), AppTypography::bodySmall());
+    QLabel *figures = styledLabel(liveFigures(o, DateTime::now()), AppTypography::bodySmall());
     figures->setObjectName(QStringLiteral("historyLive.figures"));
     texts->addWidget(figures);
     top->addLayout(texts, 1);
     auto *liveMark = new QHBoxLayout;
     liveMark->setSpacing(4);
     liveMark->addWidget(pulsingDot(AppColors::error(), 8));
-    liveMark->addWidget(plain(QStringLiteral("LIVE"), AppTypography::label()));
+    liveMark->addWidget(styledLabel(QStringLiteral("LIVE"), AppTypography::label()));
     top->addLayout(liveMark);
     layout->addLayout(top);
     auto *stages = new StageCard;
@@ -328,9 +325,9 @@ QWidget *OrderHistoryTab::totalLine(const QString &label, const QString &amountT
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     const bool grand = label == QLatin1String("Grand Total");
-    line->addWidget(plain(label, grand ? AppTypography::headingSmall() : AppTypography::bodySmall()));
+    line->addWidget(styledLabel(label, grand ? AppTypography::headingSmall() : AppTypography::bodySmall()));
     line->addStretch(1);
-    QLabel *amount = plain(amountText, grand ? AppTypography::headingSmall() : AppTypography::bodySmall());
+    QLabel *amount = styledLabel(amountText, grand ? AppTypography::headingSmall() : AppTypography::bodySmall());
     if (grand) amount->setObjectName(names::kHistoryGrandTotal);
     line->addWidget(amount);
     return box;

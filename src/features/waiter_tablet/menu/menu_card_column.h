@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "models/menu.h"
 
 #include <QHash>
 #include <QScrollArea>
 
 #include <vector>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::waiter_tablet {
 

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "core/state/state_fwd.h"
 #include "models/menu.h"
 
 #include <QWidget>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::waiter_tablet {
 

@@ -4,6 +4,7 @@
 // the kept note, discards, flashes and the hand-over to the cart review. Timing runs on the
 // injectable clock.
 
+#include "core/state/state_fwd.h"
 #include "core/utils/clock.h"
 #include "platform/voice_recorder.h"
 
@@ -14,10 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace state {
-class ProviderContainer;
-}
 
 namespace features::waiter_tablet {
 

@@ -31,12 +31,6 @@ namespace features::waiter_tablet {
 
 namespace {
 
-QLabel *plain(const QString &text, const TextStyle &style) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // One finished order; its lines fold after three. Built once; a change of the order sets its
 // texts and lines in place.
 class HistoryCard : public QFrame {
@@ -62,7 +56,7 @@ public:
         auto *bottom = new QHBoxLayout;
         auto *lines = new QVBoxLayout;
         lines_ = std::make_unique<widgets::KeyedRows<int, QString>>(
-            lines, [](const QString &text) { return plain(text, AppTypography::bodySmall()); },
+            lines, [](const QString &text) { return styledLabel(text, AppTypography::bodySmall()); },
             [](QWidget *row, const QString &text) { static_cast<QLabel *>(row)->setText(text); });
         more_->setFlat(true);
         more_->setMinimumHeight(44);
@@ -73,7 +67,7 @@ public:
         lines->addWidget(more_);
         bottom->addLayout(lines, 1);
         auto *total = new QVBoxLayout;
-        total->addWidget(plain(QStringLiteral("Total"), AppTypography::bodySmall()));
+        total->addWidget(styledLabel(QStringLiteral("Total"), AppTypography::bodySmall()));
         total->addWidget(total_);
         bottom->addLayout(total);
         layout->addLayout(bottom);
@@ -107,12 +101,12 @@ private:
     const RegionConfig &region_;
     HistoryOrder order_;
     bool expanded_ = false;
-    QLabel *table_ = plain(QString(), AppTypography::label());
-    QLabel *time_ = plain(QString(), AppTypography::bodyMedium());
-    QLabel *date_ = plain(QString(), AppTypography::bodySmall());
+    QLabel *table_ = styledLabel(QString(), AppTypography::label());
+    QLabel *time_ = styledLabel(QString(), AppTypography::bodyMedium());
+    QLabel *date_ = styledLabel(QString(), AppTypography::bodySmall());
     std::unique_ptr<widgets::KeyedRows<int, QString>> lines_;  // by place in the order
     QPushButton *more_ = new QPushButton;
-    QLabel *total_ = plain(QString(), AppTypography::headingSmall());
+    QLabel *total_ = styledLabel(QString(), AppTypography::headingSmall());
 };
 
 }  // namespace

@@ -64,12 +64,6 @@ Icon::Name statusIcon(WaiterOrderStatus status) {
     return Icon::check;
 }
 
-QLabel *plain(const QString &text, const TextStyle &style) {
-    QLabel *label = styledLabel(text, style);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 const WaiterOrder *findOrder(const std::vector<WaiterOrder> &orders, const QString &id) {
     for (const WaiterOrder &o : orders)
         if (o.id == id) return &o;
@@ -114,9 +108,9 @@ public:
     }
 
 private:
-    QLabel *quantity_ = plain(QString(), AppTypography::button());
-    QLabel *name_ = plain(QString(), AppTypography::bodyMedium());
-    QLabel *note_ = plain(QString(), AppTypography::bodySmall());
+    QLabel *quantity_ = styledLabel(QString(), AppTypography::button());
+    QLabel *name_ = styledLabel(QString(), AppTypography::bodyMedium());
+    QLabel *note_ = styledLabel(QString(), AppTypography::bodySmall());
 };
 
 void showIcon(QLabel *label, Icon::Name icon, const QColor &colour, int size) {
@@ -137,12 +131,12 @@ OrderCard::OrderCard(const ActiveOrder &order, Actions actions, QWidget *parent)
     layout->setSpacing(6);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    title_ = plain(QString(), AppTypography::headingSmall());
+    title_ = styledLabel(QString(), AppTypography::headingSmall());
     titles->addWidget(title_);
     parcel_ = iconLine(Icon::takeoutDining, QStringLiteral("PARCEL · PACK FOR TAKEAWAY"), AppTypography::label(),
                        AppColors::textSecondary());
     titles->addWidget(parcel_);
-    line_ = plain(QString(), AppTypography::bodySmall());
+    line_ = styledLabel(QString(), AppTypography::bodySmall());
     line_->setProperty("tone", QStringLiteral("secondary"));
     titles->addWidget(line_);
     head->addLayout(titles, 1);
@@ -150,7 +144,7 @@ OrderCard::OrderCard(const ActiveOrder &order, Actions actions, QWidget *parent)
     status->setSpacing(6);
     statusIcon_ = Icon::label(Icon::check, AppColors::neonGreen(), 16);
     status->addWidget(statusIcon_);
-    status_ = plain(QString(), AppTypography::label());
+    status_ = styledLabel(QString(), AppTypography::label());
     status_->setObjectName(QStringLiteral("ordersTab.card.%1.status").arg(id));
     status->addWidget(status_);
     head->addLayout(status);
@@ -163,8 +157,8 @@ OrderCard::OrderCard(const ActiveOrder &order, Actions actions, QWidget *parent)
     voiceColumn->setContentsMargins(0, 0, 0, 0);
     voiceColumn->addWidget(iconLine(Icon::mic, QStringLiteral("Voice instruction only"), AppTypography::label(),
                                     AppColors::textPrimary()));
-    QLabel *hint = plain(QStringLiteral("No menu items — tap the play button to hear the waiter."),
-                         AppTypography::bodySmall());
+    QLabel *hint = styledLabel(QStringLiteral("No menu items — tap the play button to hear the waiter."),
+                               AppTypography::bodySmall());
     hint->setWordWrap(true);
     voiceColumn->addWidget(hint);
     layout->addWidget(voiceOnly_);

@@ -36,12 +36,6 @@ void closeRoute(QWidget *content) {
     if (Route *route = Route::of(content)) route->close();
 }
 
-QLabel *plain(const QString &text, const TextStyle &style, QWidget *parent = nullptr) {
-    QLabel *label = styledLabel(text, style, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 constexpr int kReadyTilePulseHalfPeriodMs = 1100;
 
 // A notification's button inside its glow; none for a section heading.
@@ -68,7 +62,7 @@ TablesHeader::TablesHeader(state::ProviderContainer &container, QWidget *parent)
             line->addWidget(pulsingDot(colour, 8, holder));
         else
             line->addWidget(Icon::label(Icon::circle, colour, 10, holder));
-        QLabel *label = plain(text, AppTypography::label(), holder);
+        QLabel *label = styledLabel(text, AppTypography::label(), holder);
         label->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
         line->addWidget(label);
         line->addStretch(1);
@@ -158,8 +152,8 @@ void markZoneTile(QPushButton *b, bool selected) {
 ZonePickerSheet::ZonePickerSheet(state::ProviderContainer &container) {
     setObjectName(QStringLiteral("zonePicker"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(plain(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
-    count_ = plain(QString(), AppTypography::bodySmall());
+    layout->addWidget(styledLabel(QStringLiteral("Filter by Zone"), AppTypography::headingSmall()));
+    count_ = styledLabel(QString(), AppTypography::bodySmall());
     layout->addWidget(count_);
     all_ = zoneTile(QStringLiteral("zonePicker.all"));
     connect(all_, &QPushButton::clicked, this, [this] { pick(std::nullopt); });
@@ -224,9 +218,9 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     auto *layout = new QVBoxLayout(this);
     auto *title = new QHBoxLayout;
     title->addWidget(pulsingDot(AppColors::neonGreen(), 8));
-    title->addWidget(plain(QStringLiteral("NOTIFICATIONS"), AppTypography::headingSmall()));
+    title->addWidget(styledLabel(QStringLiteral("NOTIFICATIONS"), AppTypography::headingSmall()));
     title->addStretch(1);
-    count_ = plain(QString(), AppTypography::label());
+    count_ = styledLabel(QString(), AppTypography::label());
     title->addWidget(count_);
     layout->addLayout(title);
 
@@ -237,7 +231,7 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
     clear->addWidget(Icon::label(Icon::checkCircle, AppColors::neonGreen(), 48), 0, Qt::AlignHCenter);
     for (const QString &text :
          {QStringLiteral("All clear"), QStringLiteral("You're caught up — nothing needs attention right now.")}) {
-        QLabel *label = plain(text, AppTypography::bodyMedium());
+        QLabel *label = styledLabel(text, AppTypography::bodyMedium());
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         clear->addWidget(label);
@@ -268,7 +262,7 @@ NotificationsSheet::NotificationsSheet(state::ProviderContainer &container) {
 NotificationsSheet::~NotificationsSheet() = default;
 
 QWidget *NotificationsSheet::notificationRow(const QStringList &row) {
-    if (row.value(0) == QLatin1String("section")) return plain(row.value(1), AppTypography::label());
+    if (row.value(0) == QLatin1String("section")) return styledLabel(row.value(1), AppTypography::label());
     const auto kind = NotificationKind(row.value(2).toInt());
     auto *tile = new QPushButton(row.value(1));
     tile->setIcon(Icon::icon(kind == NotificationKind::ready      ? Icon::roomService

@@ -153,19 +153,20 @@ void registerCashierKitchenLiveScreens(screens::Registry &registry) {
         settle();
     }));
     registry.add(entry(QStringLiteral("cashier.deliveryDialog"), true, [](screens::Context &c, QWidget *screen) {
-        DeliveryDetailsDialog::open(screen, c.restaurant.container(), DeliveryInfo{QString(), QString(), QString()});
+        openCustomerDetails<DeliveryDetailsDialog>(screen, c.restaurant.container(),
+                                                   DeliveryInfo{QString(), QString(), QString()});
         settle();
         type(screen, customer_names::deliveryPhone, savedCustomers(c.restaurant.country()).front().phone);
     }));
     registry.add(entry(QStringLiteral("cashier.customerPicker"), true, [](screens::Context &c, QWidget *screen) {
-        DeliveryDetailsDialog::open(screen, c.restaurant.container(), std::nullopt);
+        openCustomerDetails<DeliveryDetailsDialog>(screen, c.restaurant.container(), std::nullopt);
         settle();
         if (auto *search = screen->window()->findChild<QWidget *>(customer_names::deliverySearch))
             QMetaObject::invokeMethod(search, "click");
         settle();
     }));
     registry.add(entry(QStringLiteral("cashier.creditDialog"), true, [](screens::Context &c, QWidget *screen) {
-        CreditCustomerDialog::open(screen, c.restaurant.container(), std::nullopt);
+        openCustomerDetails<CreditCustomerDialog>(screen, c.restaurant.container(), std::nullopt);
         settle();
         type(screen, customer_names::creditPhone, savedCustomers(c.restaurant.country()).at(1).phone);
     }));
