@@ -18,6 +18,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -63,32 +64,40 @@ constexpr qint64 kChangeLogVersions = 100000;
 constexpr int kPruneEvery = 500;
 constexpr int kWatchEveryMs = 2000;
 
-const QString kPutDocument = QStringLiteral(
-    "INSERT INTO documents (path, parent, collection_id, data, version, create_s, create_ns, update_s, "
-    "update_ns, seal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
-    "data = EXCLUDED.data, version = EXCLUDED.version, create_s = EXCLUDED.create_s, "
-    "create_ns = EXCLUDED.create_ns, update_s = EXCLUDED.update_s, update_ns = EXCLUDED.update_ns, "
-    "seal = EXCLUDED.seal");
-const QString kPutBatch = QStringLiteral(
-    "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) VALUES (?, ?, ?, ?, ?) "
-    "ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, version = EXCLUDED.version, "
-    "commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
+// A stage's rows go in one statement per table, whatever it holds: the index rows it drops (all of
+// a document's, or some), the documents it removes, the documents it puts, the index rows it adds
+// and the batches it records, in that order. Index keys and document data travel as hex.
+const QString kDropAllRows = QStringLiteral("DELETE FROM field_index WHERE path = ANY (CAST(? AS text[]))");
+const QString kDropRows = QStringLiteral(
+    "DELETE FROM field_index f USING unnest(CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), "
+    "CAST(? AS text[])) AS r(parent, field, key, path) "
+    "WHERE f.parent = r.parent AND f.field = r.field AND f.key = decode(r.key, 'hex') AND f.path = r.path");
+const QString kRemoveDocuments = QStringLiteral("DELETE FROM documents WHERE path = ANY (CAST(? AS text[]))");
+const QString kPutDocuments = QStringLiteral(
+    "INSERT INTO documents (path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns, "
+    "seal) SELECT d.path, d.parent, d.collection_id, decode(d.data, 'hex'), d.version, d.create_s, d.create_ns, "
+    "d.update_s, d.update_ns, d.seal FROM unnest(CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), "
+    "CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[]), CAST(? AS integer[]), CAST(? AS bigint[]), "
+    "CAST(? AS integer[]), CAST(? AS bigint[])) "
+    "AS d(path, parent, collection_id, data, version, create_s, create_ns, update_s, update_ns, seal) "
+    "ON CONFLICT (path) DO UPDATE SET data = EXCLUDED.data, version = EXCLUDED.version, "
+    "create_s = EXCLUDED.create_s, create_ns = EXCLUDED.create_ns, update_s = EXCLUDED.update_s, "
+    "update_ns = EXCLUDED.update_ns, seal = EXCLUDED.seal");
+const QString kAddRows = QStringLiteral(
+    "INSERT INTO field_index (parent, field, key, path) SELECT i.parent, i.field, decode(i.key, 'hex'), i.path "
+    "FROM unnest(CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[])) "
+    "AS i(parent, field, key, path) ON CONFLICT DO NOTHING");
+const QString kPutBatches = QStringLiteral(
+    "INSERT INTO applied_batches (client_id, batch_id, version, commit_s, commit_ns) "
+    "SELECT * FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[]), CAST(? AS bigint[]), "
+    "CAST(? AS integer[])) ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, "
+    "version = EXCLUDED.version, commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
 // Takes the rows of the stage's root documents (a missing one starts at the floor), in the order of
 // their names, and reads them.
 const QString kTakeRoots = QStringLiteral(
     "INSERT INTO root_versions (root, version, commit_s, commit_ns) "
     "SELECT r.root, CAST(? AS bigint), 0, 0 FROM unnest(CAST(? AS text[])) AS r(root) ORDER BY 1 "
     "ON CONFLICT (root) DO UPDATE SET version = root_versions.version RETURNING root, version, commit_s, commit_ns");
-// A staged document with its new index rows (parent, path, fields, keys in hex) in one statement;
-// the commit's batch joins the first such statement of the commit.
-const QString kPutIndexed = QStringLiteral(
-    "WITH put AS (%1), indexed AS (INSERT INTO field_index (parent, field, key, path) "
-    "SELECT CAST(? AS text), i.field, decode(i.key, 'hex'), CAST(? AS text) "
-    "FROM unnest(CAST(? AS text[]), CAST(? AS text[])) AS i(field, key) ON CONFLICT DO NOTHING) "
-    "SELECT 1")
-                                .arg(kPutDocument);
-const QString kPutIndexedWithBatch = QString(kPutIndexed).replace(
-    QStringLiteral(" SELECT 1"), QStringLiteral(", batch AS (%1) SELECT 1").arg(kPutBatch));
 // What a stage's stamp writes, as one statement sent with the stage's writes and its commit: its
 // change log, the log pruned (below each bound), its root documents' rows, the other servers told,
 // and the commit let go before it is on disk (settle() waits for that).
@@ -204,6 +213,65 @@ QString connectOptions(const QString &options) {
                              : options + QStringLiteral(";application_name=zerbano-cloud");
 }
 
+// What a stage's writes of one path came to, not sent yet.
+struct PathRows {
+    bool dropsAll = false;  // every stored index row of the path goes first
+    std::set<std::pair<QString, QByteArray>> removed, added;
+    std::optional<QVariantList> document;  // its row (none: the document is removed)
+};
+
+// A stage's rows as its statements, one for each table it changes (see kPutDocuments).
+void addRows(pg::Pipeline &p, std::map<QString, PathRows> &rows,
+             std::map<QString, AppliedBatch> &batches) {
+    QStringList dropAll, removedDocuments;
+    std::array<QStringList, 4> dropped, added;  // parent, field, key, path
+    std::array<QStringList, 10> put;             // the columns of sql::documentRow()
+    const auto row = [](std::array<QStringList, 4> &into, const QString &parent, const QString &path,
+                        const std::pair<QString, QByteArray> &entry) {
+        into[0] << parent;
+        into[1] << entry.first;
+        into[2] << QString::fromLatin1(entry.second.toHex());
+        into[3] << path;
+    };
+    for (const auto &[path, r] : rows) {
+        const QString parent = paths::parentOf(path);
+        if (r.dropsAll) dropAll << path;
+        for (const auto &entry : r.removed) row(dropped, parent, path, entry);
+        for (const auto &entry : r.added) row(added, parent, path, entry);
+        if (!r.document) {
+            removedDocuments << path;
+            continue;
+        }
+        for (size_t c = 0; c < put.size(); ++c) {
+            const QVariant &v = (*r.document)[qsizetype(c)];
+            put[c] << (c == 3 ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString());
+        }
+    }
+    if (!dropAll.isEmpty()) p.add(kDropAllRows, {textArray(dropAll)});
+    if (!dropped[0].isEmpty())
+        p.add(kDropRows, {textArray(dropped[0]), textArray(dropped[1]), textArray(dropped[2]), textArray(dropped[3])});
+    if (!removedDocuments.isEmpty()) p.add(kRemoveDocuments, {textArray(removedDocuments)});
+    if (!put[0].isEmpty()) {
+        QVariantList values;
+        for (const QStringList &column : put) values << textArray(column);  // numbers read as text too
+        p.add(kPutDocuments, values);
+    }
+    if (!added[0].isEmpty())
+        p.add(kAddRows, {textArray(added[0]), textArray(added[1]), textArray(added[2]), textArray(added[3])});
+    if (!batches.empty()) {
+        std::array<QStringList, 5> b;
+        for (const auto &[client, batch] : batches) {
+            const QVariantList values = sql::batchRow(batch);
+            for (size_t c = 0; c < b.size(); ++c) b[c] << values[qsizetype(c)].toString();
+        }
+        QVariantList values;
+        for (const QStringList &column : b) values << textArray(column);
+        p.add(kPutBatches, values);
+    }
+    rows.clear();
+    batches.clear();
+}
+
 }  // namespace
 
 struct PostgresStorage::Stage {
@@ -217,7 +285,11 @@ struct PostgresStorage::Stage {
     // is none): its reads of them need no round trip.
     std::map<QString, std::optional<RemoteDocument>> documents;
     std::map<QString, std::optional<AppliedBatch>> batches;
-    // Its writes, sent with its stamp, or before a read that would see them (a scan).
+    // What its writes came to for each path so far, not sent yet: later writes of a document
+    // in the stage fold into its earlier ones, so each row is written once.
+    std::map<QString, PathRows> rows;
+    std::map<QString, AppliedBatch> batchRows;
+    // Its statements, sent with its stamp, or before a read that would see them (a scan).
     pg::Pipeline pending;
     std::vector<std::tuple<QString, qint64, QString>> log;  // each root, version and path written
 };
@@ -670,6 +742,7 @@ void PostgresStorage::openStage(const StageKeys &keys) {
 }
 
 void PostgresStorage::sendPending(Stage &s) const {
+    addRows(s.pending, s.rows, s.batchRows);
     if (s.pending.empty()) return;
     try {
         s.pending.run(s.link->db, &s.link->pipelined);
@@ -684,29 +757,27 @@ void PostgresStorage::stageCommit(Stage &s, const std::vector<StorageWrite> &wri
     for (const auto &[root, version] : versions)
         if (!s.taken.contains(root))
             throw Error(ErrorCode::Internal, QStringLiteral("storage commit failed: %1 is not held").arg(root));
-    std::vector<std::pair<QString, QByteArray>> added;
-    bool batchStored = !batch;
-    const auto run = [&s](const QString &sql, const QVariantList &values) { s.pending.add(sql, values); };
     for (const auto &w : writes) {
         const QString root = paths::rootDocumentOf(w.path);
         s.log.emplace_back(root, versions.at(root), w.path);
         s.documents[w.path] = w.document;
-        if (sql::dropOldRows(run, w, added)) continue;
-        const RemoteDocument &d = *w.document;
-        QStringList fields, keys;
-        for (const auto &[field, key] : added) {
-            fields << field;
-            keys << QString::fromLatin1(key.toHex());
+        // Folded into what the stage wrote to the path before: a row it added and this write
+        // removes was never stored, and one it removed and this write adds stays stored.
+        sql::IndexChange change = sql::indexChangeOf(w);
+        PathRows &r = s.rows[w.path];
+        if (change.dropsAll) {
+            r.dropsAll = true;
+            r.removed.clear();
+            r.added.clear();
         }
-        // One statement a document: its row, its index rows and (with the first) the batch.
-        QVariantList values = sql::documentRow(d, &w);
-        values << paths::parentOf(d.path) << d.path << textArray(fields) << textArray(keys);
-        if (!batchStored) values << sql::batchRow(*batch);
-        s.pending.add(batchStored ? kPutIndexed : kPutIndexedWithBatch, values);
-        batchStored = true;
+        for (auto &entry : change.removed)
+            if (r.added.erase(entry) == 0 && !r.dropsAll) r.removed.insert(std::move(entry));
+        for (auto &entry : change.added)
+            if (r.removed.erase(entry) == 0) r.added.insert(std::move(entry));
+        r.document = w.document ? std::optional(sql::documentRow(*w.document, &w)) : std::nullopt;
     }
     if (batch) {
-        if (!batchStored) s.pending.add(kPutBatch, sql::batchRow(*batch));  // the commit only removed documents
+        s.batchRows[batch->clientId] = *batch;
         s.batches[batch->clientId] = *batch;
     }
     for (const auto &[root, version] : versions) s.versions[root] = version;
@@ -722,7 +793,7 @@ void PostgresStorage::stamp() {
             base[root] = s->taken.at(root);
             last[root] = v;
         }
-    if (s->pending.empty() && last.empty()) {  // nothing was staged
+    if (s->pending.empty() && s->rows.empty() && s->batchRows.empty() && last.empty()) {  // nothing was staged
         dropStage();
         return;
     }
@@ -757,6 +828,7 @@ void PostgresStorage::stamp() {
             for (const auto &[root, v] : base) unshownFrom_[root].insert(v + 1);
         }
         // Its writes, its stamp and its commit in one round trip.
+        addRows(s->pending, s->rows, s->batchRows);
         s->pending.add(kStampStage, {origin_, textArray(logRoots), bigintArray(logVersions), textArray(logPaths),
                                      textArray(pruneRoots), bigintArray(pruneBelow), qlonglong(time.seconds),
                                      time.nanoseconds, textArray(stateRoots), bigintArray(stateVersions), channel_,

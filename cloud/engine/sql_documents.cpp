@@ -322,33 +322,35 @@ std::shared_ptr<const PreparedWrite> prepareRows(const StorageWrite &write) {
     return rows;
 }
 
-bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pair<QString, QByteArray>> &added) {
-    added.clear();
+IndexChange indexChangeOf(const StorageWrite &write) {
+    IndexChange out;
     if (write.document && write.previousKnown) {
         // Only what changed: a one-field change of the widest document touches one row or two.
-        IndexEntries worked;
-        const IndexEntries *removed = &worked;
         if (const WriteRows *rows = rowsOf(write)) {
-            removed = &rows->removed;
-            added = rows->added;
+            out.removed = rows->removed;
+            out.added = rows->added;
         } else if (write.previous) {
-            indexChange(*write.previous, write.document->data, worked, added);
+            indexChange(*write.previous, write.document->data, out.removed, out.added);
         } else {
-            added = indexEntries(write.document->data);
+            out.added = indexEntries(write.document->data);
         }
-        static const QString kDrop =
-            QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?");
-        const QString parent = paths::parentOf(write.path);
-        for (const auto &[field, key] : *removed) run(kDrop, {parent, field, key, write.path});
-        return false;
+        return out;
     }
     // A document known to be new has no rows to remove.
-    if (!write.previousKnown || write.previous)
-        run(QStringLiteral("DELETE FROM field_index WHERE path = ?"), {write.path});
-    if (write.document) {
-        added = indexEntries(write.document->data);
-        return false;
-    }
+    out.dropsAll = !write.previousKnown || write.previous;
+    if (write.document) out.added = indexEntries(write.document->data);
+    return out;
+}
+
+bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pair<QString, QByteArray>> &added) {
+    IndexChange change = indexChangeOf(write);
+    added = std::move(change.added);
+    if (change.dropsAll) run(QStringLiteral("DELETE FROM field_index WHERE path = ?"), {write.path});
+    static const QString kDrop =
+        QStringLiteral("DELETE FROM field_index WHERE parent = ? AND field = ? AND key = ? AND path = ?");
+    const QString parent = paths::parentOf(write.path);
+    for (const auto &[field, key] : change.removed) run(kDrop, {parent, field, key, write.path});
+    if (write.document) return false;
     run(QStringLiteral("DELETE FROM documents WHERE path = ?"), {write.path});
     return true;
 }

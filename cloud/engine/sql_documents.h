@@ -81,6 +81,14 @@ void insertRows(StatementCache &statements, const QString &table, const QString 
 // document's when its previous state is not known, else only those it did not have).
 // `run` executes each statement with its values.
 using Run = std::function<void(const QString &sql, const QVariantList &values)>;
+// What a write does to the index rows of its document: all of them removed first (the previous
+// state is not known, or the document is removed), then `removed` and `added` (field, key).
+struct IndexChange {
+    bool dropsAll = false;
+    std::vector<std::pair<QString, QByteArray>> removed;
+    std::vector<std::pair<QString, QByteArray>> added;
+};
+IndexChange indexChangeOf(const StorageWrite &write);
 bool dropOldRows(const Run &run, const StorageWrite &write, std::vector<std::pair<QString, QByteArray>> &added);
 // A write of a document over a known previous state, as rows ahead of its commit: its data
 // encoded and the index rows it removes and adds. None for any other write.

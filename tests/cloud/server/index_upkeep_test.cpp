@@ -200,6 +200,61 @@ TEST_P(IndexUpkeep, AChangePreparedAheadStoresWhatItsTurnWouldHave) {
     }
 }
 
+// Commits of one group that write the same documents again (a row added and removed, removed
+// and added back, a document made and removed) with one whose precondition fails among them store
+// what the same commits store one by one: the documents, their versions and exactly their rows.
+TEST_P(IndexUpkeep, AGroupWritingItsDocumentsSeveralTimesStoresWhatItsCommitsDoOneByOne) {
+    const QString a = "restaurants/r1/bills/a", b = "restaurants/r1/bills/b", c = "restaurants/r1/bills/c",
+                  d = "restaurants/r1/bills/d";
+    const std::vector<std::vector<Write>> before = {{setDoc(c, {{"q", 1}, {"r", "old"}})},
+                                                    {setDoc(d, {{"k", 1}, {"t", QVariantList{1, 2}}})}};
+    Write refused = setDoc(a, {{"a", 9}});
+    refused.precondition = cloud::Precondition::missing();  // a is made by then
+    const std::vector<std::vector<Write>> group = {
+        {setDoc(a, {{"a", 1}, {"b", "x"}, {"tags", QVariantList{1, 2}}})},
+        {updateDoc(a, {{"a", 2}, {"c", "new"}})},
+        {refused},
+        {setDoc(a, {{"a", 1}, {"b", "x"}})},  // a=1 back, c and the tags gone
+        {setDoc(b, {{"z", 1}})},
+        {Write{Write::Kind::Delete, b, {}, false, {}}},
+        {Write{Write::Kind::Delete, c, {}, false, {}}},
+        {setDoc(c, {{"q", 2}})},
+        {updateDoc(d, {{"k", FieldValue::increment(1)}, {"t", QVariantList{2, 3}}}), updateDoc(d, {{"u", true}})},
+        {updateDoc(a, {{"b", FieldValue::deleteField()}, {"e", 5}})},
+    };
+    Store grouped(GetParam()), oneByOne(GetParam());
+    cloud::engine::Engine engine(grouped.open()), twin(oneByOne.open());
+    for (const auto &writes : before) {
+        engine.commit(kServer, {writes, {}, 0});
+        twin.commit(kServer, {writes, {}, 0});
+    }
+    std::vector<cloud::engine::Engine::CommitCall> calls;
+    for (const auto &writes : group) calls.push_back({kServer, {writes, {}, 0}, nullptr});
+    const auto out = engine.commitGroup(calls);
+    ASSERT_EQ(out.size(), group.size());
+    for (size_t i = 0; i < group.size(); ++i) {
+        bool storedAlone = true;
+        try {
+            twin.commit(kServer, {group[i], {}, 0});
+        } catch (const cloud::Error &) {
+            storedAlone = false;
+        }
+        EXPECT_EQ(std::holds_alternative<cloud::CommitResult>(out[i]), storedAlone) << "commit " << i;
+    }
+    EXPECT_TRUE(std::holds_alternative<cloud::Error>(out[2]));
+    for (const QString &path : {a, b, c, d}) {
+        SCOPED_TRACE(path.toStdString());
+        const cloud::RemoteDocument now = engine.getDocument(kServer, path), alone = twin.getDocument(kServer, path);
+        EXPECT_EQ(now.exists, alone.exists);
+        EXPECT_EQ(now.data, alone.data);
+        EXPECT_EQ(now.version, alone.version);
+        EXPECT_EQ(grouped.indexRows(path), oneByOne.indexRows(path))
+            << "kept only " << onlyIn(grouped.indexRows(path), oneByOne.indexRows(path)) << "; missing "
+            << onlyIn(oneByOne.indexRows(path), grouped.indexRows(path));
+    }
+    EXPECT_EQ(engine.version("restaurants/r1"), twin.version("restaurants/r1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, IndexUpkeep, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
 
 }  // namespace
