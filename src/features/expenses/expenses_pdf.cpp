@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_files.h"
 #include "core/pdf/report_colours.h"
+#include "core/pdf/report_masthead.h"
 #include "core/pdf/table_columns.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
@@ -181,11 +182,9 @@ void drawReport(Sheet &s, const ExpensesRepository::Expenses &expenses, const QS
     s.y = 64;
     const QString name =
         settings.restaurantName.trimmed().isEmpty() ? QStringLiteral("Expenses Report") : settings.restaurantName;
-    s.line(name, 46, 800, colours::ink, 8);
-    s.line(QStringLiteral("EXPENSES REPORT"), 20, 700, kOrange, 10, 3);
-    if (!settings.address.trimmed().isEmpty()) s.line(settings.address, 18, 400, colours::grey, 4);
-    s.line(periodLabel, 21, 400, colours::grey, 4);
-    s.line(QStringLiteral("Generated: ") + generatedAt, 15, 400, colours::lightGrey, 18);
+    for (const pdf::MastheadLine &l : pdf::reportMasthead(name, QStringLiteral("EXPENSES REPORT"), kOrange, 3,
+                                                          settings.address, periodLabel, generatedAt))
+        s.line(l.text, l.size, l.weight, l.colour, l.gap, l.letterSpacing);
     s.rule(kLeft, kLeft + kColumn, s.y, 1.5, colours::rule);
     s.y += 28;
 

@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_files.h"
 #include "core/pdf/report_colours.h"
+#include "core/pdf/report_masthead.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
 
@@ -27,24 +28,11 @@ constexpr double kCellSize = 22;
 const QColor kGreen(0x10, 0xB9, 0x81);
 const QColor kDarkGreen(0x04, 0x78, 0x57);
 
-struct Heading {
-    QString text;
-    double size;
-    int weight;
-    QColor colour;
-    double gap;
-};
-
-std::vector<Heading> headingsOf(const QString &title, const RestaurantSettings &settings, const DateTime &at) {
-    std::vector<Heading> lines;
+std::vector<pdf::MastheadLine> headingsOf(const QString &title, const RestaurantSettings &settings,
+                                          const DateTime &at) {
     const QString name = settings.restaurantName.isEmpty() ? QStringLiteral("Stock Requests") : settings.restaurantName;
-    lines.push_back({name, 46, 800, colours::ink, 8});
-    lines.push_back({QStringLiteral("STOCK REQUEST LIST"), 20, 700, kGreen, 10});
-    if (!settings.address.trimmed().isEmpty()) lines.push_back({settings.address, 18, 400, colours::grey, 4});
-    lines.push_back({title, 21, 400, colours::grey, 4});
-    const QString generated = ticket_dates::format(at, QStringLiteral("dd MMM yyyy, h:mm AP"));
-    lines.push_back({QStringLiteral("Generated: ") + generated, 15, 400, colours::lightGrey, 18});
-    return lines;
+    return pdf::reportMasthead(name, QStringLiteral("STOCK REQUEST LIST"), kGreen, 0, settings.address, title,
+                               ticket_dates::format(at, QStringLiteral("dd MMM yyyy, h:mm AP")));
 }
 
 double rowHeight(const QString &item, const QString &quantity) {
@@ -54,13 +42,13 @@ double rowHeight(const QString &item, const QString &quantity) {
 }
 
 // Lays the list out; draws it too when a page is given. Answers the drawing's height.
-double layOut(const std::vector<Heading> &headings, const PurchaseRows &rows, pdf::TallPage *page) {
+double layOut(const std::vector<pdf::MastheadLine> &headings, const PurchaseRows &rows, pdf::TallPage *page) {
     if (page) {
         page->fill(Qt::white);
         page->bar(0, kWidth, 0, 16, kGreen);
     }
     double y = 64;
-    for (const Heading &h : headings) {
+    for (const pdf::MastheadLine &h : headings) {
         const double height = pdf::textHeight(h.text, h.size, h.weight, kInner);
         if (page)
             page->text(h.text, {.x = kLeft, .y = y, .size = h.size, .weight = h.weight, .colour = h.colour, .width = kInner});
@@ -127,7 +115,7 @@ double layOut(const std::vector<Heading> &headings, const PurchaseRows &rows, pd
 
 QByteArray renderRequestListPdf(const QString &title, const PurchaseRows &rows, const RestaurantSettings &settings,
                                 const DateTime &at) {
-    const std::vector<Heading> headings = headingsOf(title, settings, at);
+    const std::vector<pdf::MastheadLine> headings = headingsOf(title, settings, at);
     const double height = layOut(headings, rows, nullptr);
     pdf::TallPage page(kWidth, height, QStringLiteral("Stock Requests"));
     layOut(headings, rows, &page);
