@@ -3,12 +3,7 @@
 #include <algorithm>
 
 void ItemsSold::add(const QString &key, const BillItem &line) {
-    auto it = at_.find(key);
-    if (it == at_.end()) {
-        it = at_.emplace(key, rows_.size()).first;
-        rows_.push_back({key, 0, 0});
-    }
-    ZItemRow &row = rows_[it->second];
+    ZItemRow &row = utils::rowFor(rows_, at_, key, [&] { return ZItemRow{key, 0, 0}; });
     row.qty += line.finalQty();
     row.amount += line.total();
 }

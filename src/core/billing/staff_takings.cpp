@@ -16,13 +16,11 @@ int64_t voidMicros(const Bill &bill) {
 }  // namespace
 
 StaffTally::Row &StaffTally::row(const QString &name) {
-    auto it = at_.find(name);
-    if (it == at_.end()) {
-        it = at_.emplace(name, rows_.size()).first;
-        rows_.push_back(Row{});
-        rows_.back().takings.name = name;
-    }
-    return rows_[it->second];
+    return utils::rowFor(rows_, at_, name, [&] {
+        Row fresh;
+        fresh.takings.name = name;
+        return fresh;
+    });
 }
 
 void StaffTally::addLive(const Bill &b) {

@@ -2,10 +2,8 @@
 
 #include "core/pdf/pdf_files.h"
 #include "core/pdf/tall_page.h"
+#include "core/utils/english_dates.h"
 #include "core/utils/next_turn.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace pdf {
 
@@ -109,9 +107,7 @@ double categoryPdfHeight(const DocRows &rows) {
 }
 
 QString categoryPeriodLine(const QString &periodText, const DateTime &generatedAt) {
-    const QDateTime dt(QDate(generatedAt.year(), generatedAt.month(), generatedAt.day()),
-                       QTime(generatedAt.hour(), generatedAt.minute(), generatedAt.second()));
-    const QString time = QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, QStringLiteral("dd MMM yyyy, h:mm AP"));
+    const QString time = english_dates::format(generatedAt, QStringLiteral("dd MMM yyyy, h:mm AP"));
     return QStringLiteral("Period: ") + periodText + QStringLiteral("   ·   Generated ") + time;
 }
 

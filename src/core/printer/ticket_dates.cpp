@@ -1,13 +1,11 @@
 #include "core/printer/ticket_dates.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include "core/utils/english_dates.h"
 
 namespace ticket_dates {
 
 QString format(const DateTime &when, const QString &pattern) {
-    const QDateTime dt(QDate(when.year(), when.month(), when.day()), QTime(when.hour(), when.minute(), when.second()));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(dt, pattern);
+    return english_dates::format(when, pattern);
 }
 
 }  // namespace ticket_dates

@@ -8,7 +8,9 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 namespace utils {
 
@@ -18,5 +20,14 @@ struct TextHash {
 
 template <typename V>
 using TextMap = std::unordered_map<QString, V, TextHash>;
+
+// The row of `key` among rows kept in the order their keys were first met, `index` finding each
+// by its key; a key not met before gets the row `fresh()` makes, at the end.
+template <typename Row, typename Fresh>
+Row &rowFor(std::vector<Row> &rows, TextMap<std::size_t> &index, const QString &key, Fresh fresh) {
+    const auto [at, added] = index.try_emplace(key, rows.size());
+    if (added) rows.push_back(fresh());
+    return rows[at->second];
+}
 
 }  // namespace utils

@@ -113,14 +113,7 @@ DayCloseScreen::DayCloseScreen(state::ProviderContainer &container, QWidget *par
     closingFloat_ = amountField(QStringLiteral("Closing float"), names::kDayCloseClosingFloat);
     note_ = new AppTextField(QStringLiteral("Note (optional)"), QStringLiteral("Anything worth recording"));
     note_->setObjectName(names::kDayCloseNote);
-    signIn_ = new StaffShiftSignIn(
-        [this](bool verified, const std::optional<StaffSignIn> &opener) {
-            if (verified == openerVerified_ && opener == opener_) return;
-            openerVerified_ = verified;
-            opener_ = opener;
-            scheduleRebuild();
-        },
-        container);
+    signIn_ = new StaffShiftSignIn([this] { scheduleRebuild(); }, container);
     for (QWidget *w : std::initializer_list<QWidget *>{openingFloat_, counted_, closingFloat_, note_, signIn_})
         w->setParent(keeper_);
     connect(counted_, &AppTextField::textChanged, this, [this] {
@@ -486,7 +479,7 @@ void DayCloseScreen::showNoShift(bool blind) {
     for (AppButton *button : {closeDay_.data(), start_.data()}) {
         if (!button) continue;
         button->setLoading(busy_);
-        button->setEnabled(!busy_ && (button != start_ || openerVerified_));
+        button->setEnabled(!busy_ && (button != start_ || signIn_->signedIn()));
     }
 }
 
@@ -621,7 +614,7 @@ void DayCloseScreen::startDay() {
     }
     setBusy(true);
     run([this, amount = *amount]() -> QCoro::Task<> {
-        auto starting = startShift(&watcher_->container(), opener_, amount);
+        auto starting = startShift(&watcher_->container(), signIn_->staff(), amount);
         const std::optional<CashSession> shift = co_await widgets::bound(this, std::move(starting));
         setBusy(false);
         const RegionConfig &region = *watcher_->read(regionProvider);

@@ -116,8 +116,6 @@ private:
     bool busy_ = false;
     bool revealed_ = false;
     bool floatPrefilled_ = false;
-    bool openerVerified_ = false;
-    std::optional<StaffSignIn> opener_;
     std::optional<SessionSales> cachedSales_;
     std::optional<TillSpend> cachedTill_;
     QString cachedSessionId_;

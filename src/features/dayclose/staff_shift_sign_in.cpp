@@ -91,7 +91,7 @@ void StaffShiftSignIn::pickOwner() {
     verified_ = false;
     pin_->setText(QString());
     showSelection();
-    onChange_(true, std::nullopt);
+    setSignIn(true, std::nullopt);
 }
 
 void StaffShiftSignIn::pickMember(const StaffMember &member) {
@@ -100,7 +100,7 @@ void StaffShiftSignIn::pickMember(const StaffMember &member) {
     verified_ = false;
     pin_->setText(QString());
     showSelection();
-    onChange_(false, std::nullopt);
+    setSignIn(false, std::nullopt);
 }
 
 void StaffShiftSignIn::pinChanged(const QString &text) {
@@ -109,9 +109,16 @@ void StaffShiftSignIn::pinChanged(const QString &text) {
     if (ok == verified_) return;
     verified_ = ok;
     verifiedMark_->setVisible(ok);
-    onChange_(ok, ok ? std::optional<StaffSignIn>(
+    setSignIn(ok, ok ? std::optional<StaffSignIn>(
                            StaffSignIn{picked_->id, picked_->name, StaffRoleExt::storageValue(picked_->role)})
                      : std::nullopt);
+}
+
+void StaffShiftSignIn::setSignIn(bool signedIn, std::optional<StaffSignIn> staff) {
+    if (signedIn == signedIn_ && staff == staff_) return;
+    signedIn_ = signedIn;
+    staff_ = std::move(staff);
+    onChange_();
 }
 
 void StaffShiftSignIn::showSelection() {

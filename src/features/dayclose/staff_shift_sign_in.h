@@ -14,12 +14,16 @@
 namespace features::dayclose {
 
 // Who opens a shift: "Owner / Admin", or an active manager or cashier with their PIN. Tells its
-// owner of every change between signed in and not.
+// owner when that changes: signed in or not, or another staff member signed in.
 class StaffShiftSignIn : public settings::WatchedWidget {
     Q_OBJECT
 public:
-    using OnChange = std::function<void(bool signedIn, const std::optional<StaffSignIn> &staff)>;
+    using OnChange = std::function<void()>;
     explicit StaffShiftSignIn(OnChange onChange, state::ProviderContainer &container, QWidget *parent = nullptr);
+
+    bool signedIn() const { return signedIn_; }
+    // The staff member signed in; none for the owner.
+    const std::optional<StaffSignIn> &staff() const { return staff_; }
 
 private:
     void refresh() override;
@@ -27,8 +31,11 @@ private:
     void pickMember(const StaffMember &member);
     void pinChanged(const QString &text);
     void showSelection();
+    void setSignIn(bool signedIn, std::optional<StaffSignIn> staff);
 
     OnChange onChange_;
+    bool signedIn_ = false;
+    std::optional<StaffSignIn> staff_;
     QString selectedId_;
     std::optional<StaffMember> picked_;
     bool verified_ = false;

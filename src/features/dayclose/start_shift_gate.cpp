@@ -41,14 +41,7 @@ StartShiftGate::StartShiftGate(state::ProviderContainer &container, QWidget *par
     explainer_->setProperty("tone", QStringLiteral("secondary"));
     column->addWidget(explainer_);
 
-    signIn_ = new StaffShiftSignIn(
-        [this](bool signedIn, const std::optional<StaffSignIn> &staff) {
-            if (signedIn == signedIn_ && staff == staff_) return;
-            signedIn_ = signedIn;
-            staff_ = staff;
-            showButton();
-        },
-        container);
+    signIn_ = new StaffShiftSignIn([this] { showButton(); }, container);
     column->addWidget(signIn_);
 
     float_ = new AppTextField(QStringLiteral("Opening float"), QStringLiteral("0"));
@@ -91,7 +84,7 @@ void StartShiftGate::showButton() {
     const RegionConfig &region = *watcher_->read(regionProvider);
     start_->setLabel(startButtonLabel(region, nextNumber_));
     start_->setLoading(busy_);
-    start_->setEnabled(!busy_ && signedIn_);
+    start_->setEnabled(!busy_ && signIn_->signedIn());
 }
 
 void StartShiftGate::start() {
@@ -105,7 +98,7 @@ void StartShiftGate::start() {
     showButton();
     state::ProviderContainer *container = &watcher_->container();
     widgets::start(this, QStringLiteral("ShiftGate"), [this, container, amount = *amount]() -> QCoro::Task<> {
-        auto opening = startShift(container, staff_, amount);
+        auto opening = startShift(container, signIn_->staff(), amount);
         const std::optional<CashSession> shift = co_await widgets::bound(this, std::move(opening));
         busy_ = false;
         showButton();

@@ -28,8 +28,6 @@ private:
 
     bool busy_ = false;
     bool prefilled_ = false;
-    bool signedIn_ = false;
-    std::optional<StaffSignIn> staff_;
     std::optional<int64_t> nextNumber_;
     QLabel *heading_;
     QLabel *explainer_;

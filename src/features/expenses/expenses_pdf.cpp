@@ -1,6 +1,8 @@
 #include "features/expenses/expenses_pdf.h"
 
 #include "core/pdf/pdf_files.h"
+#include "core/pdf/report_colours.h"
+#include "core/pdf/report_masthead.h"
 #include "core/pdf/table_columns.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
@@ -19,23 +21,20 @@ namespace features::expenses {
 
 namespace {
 
+namespace colours = pdf::report_colours;
+
 constexpr double kWidth = 1240;
 constexpr double kLeft = 56;
 constexpr double kColumn = 1128;
 
 const QColor kOrange(0xF9, 0x73, 0x16);
 const QColor kDeepOrange(0xC2, 0x41, 0x0C);
-const QColor kInk(0x11, 0x18, 0x27);
-const QColor kGrey(0x6B, 0x72, 0x80);
-const QColor kLightGrey(0x9C, 0xA3, 0xAF);
-const QColor kRule(0xE5, 0xE7, 0xEB);
-const QColor kCardFill(0xF9, 0xFA, 0xFB);
 const QColor kHeroFill(0xFF, 0xF7, 0xED);
 
 struct Text {
     double size = 20;
     int weight = 400;
-    QColor colour = kInk;
+    QColor colour = colours::ink;
     double letterSpacing = 0;
 };
 
@@ -93,7 +92,7 @@ public:
         p.drawLine(QPointF(x0, at), QPointF(x1, at));
     }
 
-    void line(const QString &text, double size, int weight = 400, const QColor &colour = kInk, double gap = 6,
+    void line(const QString &text, double size, int weight = 400, const QColor &colour = colours::ink, double gap = 6,
               double letterSpacing = 0) {
         y += paint(text, {size, weight, colour, letterSpacing}, kLeft, y, kColumn) + gap;
     }
@@ -116,10 +115,10 @@ public:
             const double left = i % 2 == 0 ? 56 : 631;
             const double top = y + 154 * double(i / 2);
             const Card &card = cards[i];
-            fillRect(QRectF(left, top, 553, 132), card.hero ? kHeroFill : kCardFill, 16);
+            fillRect(QRectF(left, top, 553, 132), card.hero ? kHeroFill : colours::shade, 16);
             if (card.hero) fillRect(QRectF(left, top, 7, 132), kOrange, 3);
-            paint(card.label.toUpper(), {15, 600, kGrey, 1}, left + 30, top + 26, 501);
-            paint(card.value, {34, 800, card.hero ? kDeepOrange : kInk}, left + 30, top + 62, 501);
+            paint(card.label.toUpper(), {15, 600, colours::grey, 1}, left + 30, top + 26, 501);
+            paint(card.value, {34, 800, card.hero ? kDeepOrange : colours::ink}, left + 30, top + 62, 501);
         }
         const double rows = std::ceil(double(cards.size()) / 2);
         y += rows * 132 + (rows - 1) * 22 + 10;
@@ -158,14 +157,14 @@ public:
         y += headerHeight;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const double h = rowHeight(rows[r], 400);
-            if (r % 2 == 1) fillRect(QRectF(kLeft, y, kColumn, h), kCardFill);
-            drawCells(rows[r], y, {20, 400, kInk});
+            if (r % 2 == 1) fillRect(QRectF(kLeft, y, kColumn, h), colours::shade);
+            drawCells(rows[r], y, {20, 400, colours::ink});
             y += h;
-            rule(kLeft, kLeft + kColumn, y, 1, kRule);
+            rule(kLeft, kLeft + kColumn, y, 1, colours::rule);
         }
         if (page_) {
             QPainter &p = page_->painter();
-            p.setPen(QPen(kRule, 1.5));
+            p.setPen(QPen(colours::rule, 1.5));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(kLeft, top, kColumn, y - top), 12, 12);
         }
@@ -183,12 +182,10 @@ void drawReport(Sheet &s, const ExpensesRepository::Expenses &expenses, const QS
     s.y = 64;
     const QString name =
         settings.restaurantName.trimmed().isEmpty() ? QStringLiteral("Expenses Report") : settings.restaurantName;
-    s.line(name, 46, 800, kInk, 8);
-    s.line(QStringLiteral("EXPENSES REPORT"), 20, 700, kOrange, 10, 3);
-    if (!settings.address.trimmed().isEmpty()) s.line(settings.address, 18, 400, kGrey, 4);
-    s.line(periodLabel, 21, 400, kGrey, 4);
-    s.line(QStringLiteral("Generated: ") + generatedAt, 15, 400, kLightGrey, 18);
-    s.rule(kLeft, kLeft + kColumn, s.y, 1.5, kRule);
+    for (const pdf::MastheadLine &l : pdf::reportMasthead(name, QStringLiteral("EXPENSES REPORT"), kOrange, 3,
+                                                          settings.address, periodLabel, generatedAt))
+        s.line(l.text, l.size, l.weight, l.colour, l.gap, l.letterSpacing);
+    s.rule(kLeft, kLeft + kColumn, s.y, 1.5, colours::rule);
     s.y += 28;
 
     double total = 0;
@@ -231,9 +228,10 @@ void drawReport(Sheet &s, const ExpensesRepository::Expenses &expenses, const QS
                 rows, {2, 4, 3, 2, 2}, {false, false, false, false, true});
     }
     s.y += 18;
-    s.rule(kLeft, kLeft + kColumn, s.y, 1, kRule);
+    s.rule(kLeft, kLeft + kColumn, s.y, 1, colours::rule);
     s.y += 18;
-    s.paint(QStringLiteral("Powered by Zerbano POS"), {17, 400, kLightGrey}, kLeft, s.y, kColumn, Qt::AlignHCenter);
+    s.paint(QStringLiteral("Powered by Zerbano POS"), {17, 400, colours::lightGrey}, kLeft, s.y, kColumn,
+            Qt::AlignHCenter);
     s.y += 42;
     s.fillRect(QRectF(0, s.y, kWidth, 16), kOrange);
     s.y += 16;

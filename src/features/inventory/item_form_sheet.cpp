@@ -104,9 +104,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     quantityRow->setSpacing(12);
     quantity_ = new AppTextField(QStringLiteral("Quantity"), QStringLiteral("e.g. 10"));
     quantity_->setObjectName(names::formQuantity);
-    quantity_->setInputFilter(quantityFilter(quantity_));
-    widgets::limitToQuantity(quantity_, region);
-    quantity_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    takeQuantity(quantity_, region);
     quantity_->setText(start.quantity);
     quantityRow->addWidget(quantity_, 2);
     auto *unitColumn = new QVBoxLayout;
@@ -140,9 +138,7 @@ ItemFormSheet::ItemFormSheet(std::optional<InventoryItem> item, state::ProviderC
     rateRow->addLayout(rateColumn, 1);
     lowAlert_ = new AppTextField(QStringLiteral("Low alert"), QStringLiteral("optional"));
     lowAlert_->setObjectName(names::formLow);
-    lowAlert_->setInputFilter(quantityFilter(lowAlert_));
-    widgets::limitToQuantity(lowAlert_, region);
-    lowAlert_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    takeQuantity(lowAlert_, region);
     lowAlert_->setText(start.lowAlert);
     rateRow->addWidget(lowAlert_, 1, Qt::AlignBottom);
     column->addLayout(rateRow);

@@ -84,9 +84,7 @@ QtySheet::QtySheet(InventoryItem item, QtyMode mode, state::ProviderContainer &c
 
     quantity_ = new AppTextField(QStringLiteral("Quantity (%1)").arg(item_.unit), QStringLiteral("e.g. 2"));
     quantity_->setObjectName(names::qtyQuantity);
-    quantity_->setInputFilter(quantityFilter(quantity_));
-    widgets::limitToQuantity(quantity_, region);
-    quantity_->setKeyboardType(Qt::ImhFormattedNumbersOnly);
+    takeQuantity(quantity_, region);
     quantity_->setAutofocus(true);
     connect(quantity_, &AppTextField::textChanged, this, [this] { refreshPreview(); });
     column->addWidget(quantity_);

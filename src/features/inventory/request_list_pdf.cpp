@@ -1,6 +1,8 @@
 #include "features/inventory/request_list_pdf.h"
 
 #include "core/pdf/pdf_files.h"
+#include "core/pdf/report_colours.h"
+#include "core/pdf/report_masthead.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
 
@@ -13,6 +15,8 @@ namespace features::inventory {
 
 namespace {
 
+namespace colours = pdf::report_colours;
+
 constexpr double kWidth = 1240;
 constexpr double kLeft = 56;
 constexpr double kRight = 1184;
@@ -23,30 +27,12 @@ constexpr double kQtyWidth = 338.4;
 constexpr double kCellSize = 22;
 const QColor kGreen(0x10, 0xB9, 0x81);
 const QColor kDarkGreen(0x04, 0x78, 0x57);
-const QColor kInk(0x11, 0x18, 0x27);
-const QColor kGrey(0x6B, 0x72, 0x80);
-const QColor kLightGrey(0x9C, 0xA3, 0xAF);
-const QColor kRule(0xE5, 0xE7, 0xEB);
-const QColor kShade(0xF9, 0xFA, 0xFB);
 
-struct Heading {
-    QString text;
-    double size;
-    int weight;
-    QColor colour;
-    double gap;
-};
-
-std::vector<Heading> headingsOf(const QString &title, const RestaurantSettings &settings, const DateTime &at) {
-    std::vector<Heading> lines;
+std::vector<pdf::MastheadLine> headingsOf(const QString &title, const RestaurantSettings &settings,
+                                          const DateTime &at) {
     const QString name = settings.restaurantName.isEmpty() ? QStringLiteral("Stock Requests") : settings.restaurantName;
-    lines.push_back({name, 46, 800, kInk, 8});
-    lines.push_back({QStringLiteral("STOCK REQUEST LIST"), 20, 700, kGreen, 10});
-    if (!settings.address.trimmed().isEmpty()) lines.push_back({settings.address, 18, 400, kGrey, 4});
-    lines.push_back({title, 21, 400, kGrey, 4});
-    const QString generated = ticket_dates::format(at, QStringLiteral("dd MMM yyyy, h:mm AP"));
-    lines.push_back({QStringLiteral("Generated: ") + generated, 15, 400, kLightGrey, 18});
-    return lines;
+    return pdf::reportMasthead(name, QStringLiteral("STOCK REQUEST LIST"), kGreen, 0, settings.address, title,
+                               ticket_dates::format(at, QStringLiteral("dd MMM yyyy, h:mm AP")));
 }
 
 double rowHeight(const QString &item, const QString &quantity) {
@@ -56,19 +42,19 @@ double rowHeight(const QString &item, const QString &quantity) {
 }
 
 // Lays the list out; draws it too when a page is given. Answers the drawing's height.
-double layOut(const std::vector<Heading> &headings, const PurchaseRows &rows, pdf::TallPage *page) {
+double layOut(const std::vector<pdf::MastheadLine> &headings, const PurchaseRows &rows, pdf::TallPage *page) {
     if (page) {
         page->fill(Qt::white);
         page->bar(0, kWidth, 0, 16, kGreen);
     }
     double y = 64;
-    for (const Heading &h : headings) {
+    for (const pdf::MastheadLine &h : headings) {
         const double height = pdf::textHeight(h.text, h.size, h.weight, kInner);
         if (page)
             page->text(h.text, {.x = kLeft, .y = y, .size = h.size, .weight = h.weight, .colour = h.colour, .width = kInner});
         y += height + h.gap;
     }
-    if (page) page->bar(kLeft, kRight, y - 0.75, 1.5, kRule);
+    if (page) page->bar(kLeft, kRight, y - 0.75, 1.5, colours::rule);
     y += 28;
     const double top = y;
 
@@ -95,29 +81,30 @@ double layOut(const std::vector<Heading> &headings, const PurchaseRows &rows, pd
 
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const double height = rowHeight(rows[i].first, rows[i].second);
-        if (page && i % 2 == 1) page->bar(kLeft, kRight, y, height, kShade);
-        cells(rows[i].first, rows[i].second, y, 400, kInk);
+        if (page && i % 2 == 1) page->bar(kLeft, kRight, y, height, colours::shade);
+        cells(rows[i].first, rows[i].second, y, 400, colours::ink);
         y += height;
-        if (page) page->bar(kLeft, kRight, y - 0.5, 1, kRule);
+        if (page) page->bar(kLeft, kRight, y - 0.5, 1, colours::rule);
     }
     if (page) {
         QPainter &p = page->painter();
         p.save();
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kRule, 1.5));
+        p.setPen(QPen(colours::rule, 1.5));
         p.drawRoundedRect(QRectF(kLeft, top, kInner, y - top), 12, 12);
         p.restore();
     }
     y += 30;
     if (page)
         page->text(QStringLiteral("%1 item(s) to purchase").arg(rows.size()),
-                   {.x = kLeft, .y = y, .size = 18, .weight = 400, .colour = kGrey, .width = kInner});
+                   {.x = kLeft, .y = y, .size = 18, .weight = 400, .colour = colours::grey, .width = kInner});
     y += 40;
-    if (page) page->bar(kLeft, kRight, y - 0.5, 1, kRule);
+    if (page) page->bar(kLeft, kRight, y - 0.5, 1, colours::rule);
     y += 16;
     if (page)
-        page->text(QStringLiteral("Powered by Zerbano POS"), {.x = kLeft + kInner / 2, .y = y, .size = 17, .weight = 400,
-                                                             .colour = kLightGrey, .width = kInner, .centred = true});
+        page->text(QStringLiteral("Powered by Zerbano POS"),
+                   {.x = kLeft + kInner / 2, .y = y, .size = 17, .weight = 400, .colour = colours::lightGrey,
+                    .width = kInner, .centred = true});
     y += 42;
     if (page) page->bar(0, kWidth, y, 16, kGreen);
     y += 16;
@@ -128,7 +115,7 @@ double layOut(const std::vector<Heading> &headings, const PurchaseRows &rows, pd
 
 QByteArray renderRequestListPdf(const QString &title, const PurchaseRows &rows, const RestaurantSettings &settings,
                                 const DateTime &at) {
-    const std::vector<Heading> headings = headingsOf(title, settings, at);
+    const std::vector<pdf::MastheadLine> headings = headingsOf(title, settings, at);
     const double height = layOut(headings, rows, nullptr);
     pdf::TallPage page(kWidth, height, QStringLiteral("Stock Requests"));
     layOut(headings, rows, &page);

@@ -2,6 +2,7 @@
 
 #include "core/printer/ticket_dates.h"
 #include "core/region/figure_bounds.h"
+#include "core/utils/text_hash.h"
 #include "features/inventory/inventory_constants.h"
 #include "features/inventory/item_history_model.h"
 
@@ -49,17 +50,11 @@ PurchaseRows pendingPurchaseList(const InventoryRequests &requests) {
         double qty = 0;
     };
     std::vector<Group> groups;
-    QHash<QString, size_t> byKey;
+    utils::TextMap<size_t> byKey;
     for (const InventoryRequest &request : requests) {
         if (!isPending(request)) continue;
         const QString key = request.itemName + QLatin1Char('|') + request.unit;
-        auto found = byKey.constFind(key);
-        if (found == byKey.constEnd()) {
-            byKey.insert(key, groups.size());
-            groups.push_back({request.itemName, request.unit, request.qty});
-        } else {
-            groups[*found].qty += request.qty;
-        }
+        utils::rowFor(groups, byKey, key, [&] { return Group{request.itemName, request.unit, 0}; }).qty += request.qty;
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const Group &a, const Group &b) { return a.name.toLower() < b.name.toLower(); });

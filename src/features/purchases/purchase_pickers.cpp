@@ -16,15 +16,9 @@
 
 namespace features::purchases {
 
-namespace {
-
 SheetOptions pickerOptions() {
-    SheetOptions options;
-    options.heightShare = 0.7;
-    return options;
+    return SheetOptions{.heightShare = 0.7};
 }
-
-}  // namespace
 
 QString itemPickDetail(const InventoryItem &item, const PurchaseItemRates &rates, const RegionConfig &region) {
     QString text = QStringLiteral("Stock: %1 %2").arg(plainDecimal(item.quantity), item.unit);

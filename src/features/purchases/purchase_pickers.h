@@ -3,6 +3,7 @@
 // The entry screen's small dialogs: the item picker, the supplier picker with its new-supplier
 // dialog, and the new-category dialog. Each works on a snapshot taken when it opens.
 
+#include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/purchases/purchase_rates.h"
@@ -31,6 +32,9 @@ using SupplierPick = std::variant<Party, NewSupplierWanted>;
 QString itemPickDetail(const InventoryItem &item, const PurchaseItemRates &rates, const RegionConfig &region);
 // "New item: \"Onion\"" or "New item (type name in the row)".
 QString newItemTitle(const QString &query);
+
+// A picker sheet rises to seven tenths of the window's height.
+SheetOptions pickerOptions();
 
 PickerSheet *itemPickerSheet(const std::vector<std::shared_ptr<InventoryItem>> &items, const PurchaseItemRates &rates,
                              const RegionConfig &region);

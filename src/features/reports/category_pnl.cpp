@@ -2,6 +2,7 @@
 
 #include "core/database/database_service.h"
 #include "core/billing/day_totals_book.h"
+#include "core/utils/text_hash.h"
 
 #include <QHash>
 
@@ -30,15 +31,10 @@ std::vector<CategorySalesRow> categorySalesOf(const std::vector<MenuItemSales> &
     QHash<QString, QString> itemCategory;
     for (const auto &item : items) itemCategory.insert(item.id, categoryName.value(item.categoryId, QStringLiteral("Other")));
     std::vector<CategorySalesRow> rows;
-    QHash<QString, size_t> rowOf;
+    utils::TextMap<size_t> rowOf;
     for (const MenuItemSales &item : sales) {
         const QString name = itemCategory.value(item.menuItemId, QStringLiteral("Other"));
-        auto it = rowOf.find(name);
-        if (it == rowOf.end()) {
-            it = rowOf.insert(name, rows.size());
-            rows.push_back({name, 0, 0});
-        }
-        CategorySalesRow &row = rows[*it];
+        CategorySalesRow &row = utils::rowFor(rows, rowOf, name, [&] { return CategorySalesRow{name, 0, 0}; });
         row.revenue += item.all.revenue;
         row.qty += item.all.qty;
     }

@@ -132,13 +132,11 @@ std::vector<ChannelReportRow> channelReportOf(const BillRepository::Bills &live,
     const auto accOf = [&](const Bill &bill) -> Acc * {
         const std::optional<QString> &channel = lookups.partner(bill.paymentMethod);
         if (!channel) return nullptr;
-        auto it = index.find(*channel);
-        if (it == index.end()) {
-            it = index.emplace(*channel, accs.size()).first;
-            accs.push_back({});
-            accs.back().channel = *channel;
-        }
-        return &accs[it->second];
+        return &utils::rowFor(accs, index, *channel, [&] {
+            Acc fresh;
+            fresh.channel = *channel;
+            return fresh;
+        });
     };
     for (const auto &bill : cancelled) {
         if (Acc *a = accOf(*bill)) {

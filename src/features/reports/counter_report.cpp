@@ -1,5 +1,6 @@
 #include "features/reports/counter_report.h"
 
+#include "core/utils/text_hash.h"
 #include "models/restaurant_settings.h"
 
 #include <QHash>
@@ -91,16 +92,11 @@ CounterReport counterReportOf(const std::vector<MenuItemSales> &sales, const std
                               const std::vector<MenuItem> &items) {
     const QHash<QString, QString> stations = stationsByItem(categories, items);
     std::vector<CounterSales> rows;
-    QHash<QString, size_t> rowOfStation;
+    utils::TextMap<size_t> rowOfStation;
     for (const MenuItemSales &item : sales) {
         if (!item.anySold) continue;
         const QString station = stations.value(item.menuItemId, kKitchen);
-        auto found = rowOfStation.constFind(station);
-        if (found == rowOfStation.constEnd()) {
-            found = rowOfStation.insert(station, rows.size());
-            rows.push_back({station, 0, 0});
-        }
-        CounterSales &row = rows[*found];
+        CounterSales &row = utils::rowFor(rows, rowOfStation, station, [&] { return CounterSales{station, 0, 0}; });
         row.revenue += item.sold.revenue;
         row.quantity += item.sold.qty;
     }

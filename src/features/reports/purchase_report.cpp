@@ -1,6 +1,6 @@
 #include "features/reports/purchase_report.h"
 
-#include <QHash>
+#include "core/utils/text_hash.h"
 
 #include <algorithm>
 
@@ -27,16 +27,13 @@ ReportPurchases reportPurchasesOf(std::vector<PurchaseBill> bills, const std::op
         if (inScope) r.bills.push_back(b);
     }
     newestFirst(r.bills);
-    QHash<QString, size_t> index;
+    utils::TextMap<size_t> index;
     for (const auto &b : r.bills) {
         const QString key = b.supplierName.isEmpty() ? QStringLiteral("(no supplier)") : b.supplierName;
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.insert(key, r.bySupplier.size());
-            r.bySupplier.push_back({0, key, 0});
-        }
-        r.bySupplier[*it].count += 1;
-        r.bySupplier[*it].total += b.grandTotal;
+        SupplierPurchaseRow &row =
+            utils::rowFor(r.bySupplier, index, key, [&] { return SupplierPurchaseRow{0, key, 0}; });
+        row.count += 1;
+        row.total += b.grandTotal;
         (b.paymentType == QLatin1String("Credit") ? r.creditTotal : r.paidTotal) += b.grandTotal;
         r.inputVat += b.vatTotal;
         r.totalPurchased += b.grandTotal;

@@ -1,6 +1,6 @@
 #include "features/reports/void_staff_report.h"
 
-#include <QHash>
+#include "core/utils/text_hash.h"
 
 #include <algorithm>
 
@@ -14,14 +14,10 @@ QString keyOr(const std::optional<QString> &text, const QString &fallback) {
 }
 
 template <typename Row>
-void addTo(std::vector<Row> &rows, QHash<QString, size_t> &index, const QString &key, double amount) {
-    auto it = index.find(key);
-    if (it == index.end()) {
-        it = index.insert(key, rows.size());
-        rows.push_back({key, 0, 0});
-    }
-    rows[*it].count += 1;
-    rows[*it].amount += amount;
+void addTo(std::vector<Row> &rows, utils::TextMap<size_t> &index, const QString &key, double amount) {
+    Row &row = utils::rowFor(rows, index, key, [&] { return Row{key, 0, 0}; });
+    row.count += 1;
+    row.amount += amount;
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ VoidReportData voidReportOf(const BillRepository::Bills &cancelled, const BillRe
     d.shownLateBills.assign(late.begin(), late.begin() + std::min(late.size(), kVoidBillsShown));
     const double rung = totalSales + d.voidAmount;
     d.voidPercent = rung > 0 ? d.voidAmount / rung * 100 : 0;
-    QHash<QString, size_t> reasons, staff;
+    utils::TextMap<size_t> reasons, staff;
     for (const auto *list : {&cancelled, &late})
         for (const auto &b : *list) {
             addTo(d.byReason, reasons, keyOr(b->cancelReason, QStringLiteral("No reason given")), b->total);

@@ -7,6 +7,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/text_hash.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -73,17 +74,10 @@ bool isCollected(const Bill &bill) {
 template <typename KeyOf>
 std::vector<Bills> groupsOf(const Bills &candidates, KeyOf keyOf) {
     std::vector<Bills> groups;
-    QHash<QString, std::size_t> at;
+    utils::TextMap<std::size_t> at;
     for (const BillPtr &bill : candidates) {
         const std::optional<QString> key = keyOf(*bill);
-        if (!key) continue;
-        auto it = at.constFind(*key);
-        if (it == at.constEnd()) {
-            at.insert(*key, groups.size());
-            groups.push_back({bill});
-        } else {
-            groups[*it].push_back(bill);
-        }
+        if (key) utils::rowFor(groups, at, *key, [] { return Bills(); }).push_back(bill);
     }
     return groups;
 }

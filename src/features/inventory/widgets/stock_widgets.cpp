@@ -3,6 +3,8 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/result.h"
+#include "core/widgets/app_text_field.h"
+#include "core/widgets/field_bounds.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/money_input_formatter.h"
 #include "core/widgets/route.h"
@@ -48,6 +50,12 @@ QLabel *sheetTitle(const QString &text, const QColor &colour) {
 
 InputFilter *quantityFilter(QWidget *parent) {
     return new QuantityInputFormatter(parent);
+}
+
+void takeQuantity(AppTextField *field, const RegionConfig &region) {
+    field->setInputFilter(quantityFilter(field));
+    widgets::limitToQuantity(field, region);
+    field->setKeyboardType(Qt::ImhFormattedNumbersOnly);
 }
 
 QColor useColour() {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small pieces the stock screens share: the bar's icon buttons, the category square, the
-// sheets' handle, titles and save, the digits-and-point filter of quantity fields and the PDF
+// sheets' handle, titles and save, the quantity fields with their digits-and-point filter and the PDF
 // share.
 
 #include "core/theme/icon.h"
@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <functional>
+
+class RegionConfig;
 
 namespace features::inventory {
 
@@ -26,6 +28,9 @@ void setCategoryIcon(QLabel *square, const QString &category);
 QLabel *sheetTitle(const QString &text, const QColor &colour);
 // Only the digits 0 to 9 and ".".
 InputFilter *quantityFilter(QWidget *parent);
+// Makes `field` a stock quantity's: the filter above, the region's largest quantity and the
+// number keyboard.
+void takeQuantity(AppTextField *field, const RegionConfig &region);
 // The orange of stock used.
 QColor useColour();
 // Awaits `sharing` while `screen` is open; a PDF that could not be made is logged as

@@ -100,11 +100,9 @@ QWidget *newEntry(screens::Context &c) {
     return new PurchaseEntryScreen(c.restaurant.container());
 }
 
-// A picker sheet over the entry screen, seven tenths of its height.
+// A picker sheet over the entry screen, as the entry screen opens it.
 void openPicker(QWidget *shown, QWidget *sheet) {
-    SheetOptions options;
-    options.heightShare = 0.7;
-    openBottomSheet(shown, sheet, options);
+    openBottomSheet(shown, sheet, pickerOptions());
 }
 
 }  // namespace
