@@ -6,6 +6,7 @@
 #include "core/widgets/price_text.h"
 #include "features/cashier/order/current_order.h"
 #include "features/waiter/order/bill_line.h"
+#include "features/waiter/order/order_texts.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -17,11 +18,9 @@
 
 namespace features::cashier {
 
-namespace {
+using waiter::blank;
 
-bool blank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
+namespace {
 
 bool validIndex(const Lines &draft, int index) {
     return index >= 0 && index < int(draft.size());

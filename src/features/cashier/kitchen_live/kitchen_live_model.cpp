@@ -1,18 +1,13 @@
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
 #include "features/void_confirm/void_confirm_model.h"
+#include "features/waiter/order/order_texts.h"
 
 #include <algorithm>
 
 namespace features::cashier {
 
-namespace {
-
-bool blank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
-
-}  // namespace
+using waiter::blank;
 
 BoardColumns boardColumns(const Orders &active, const KitchenGate &gate) {
     BoardColumns columns;

@@ -1,14 +1,10 @@
 #include "features/cashier/order/cancel_rules.h"
 
+#include "features/waiter/order/order_texts.h"
+
 namespace features::cashier {
 
-namespace {
-
-bool blank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
-
-}  // namespace
+using waiter::blank;
 
 OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
                                  const QString &reason) {

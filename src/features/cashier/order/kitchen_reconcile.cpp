@@ -8,6 +8,7 @@
 #include "features/cashier/order/listener_memory.h"
 #include "features/cashier/order/send_in_flight.h"
 #include "features/waiter/live/live_order_providers.h"
+#include "features/waiter/order/order_texts.h"
 #include "features/waiter/waiter_providers.h"
 
 #include <QHash>
@@ -15,12 +16,9 @@
 namespace features::cashier {
 
 using features::waiter::WaiterOrderService;
+using waiter::blank;
 
 namespace {
-
-bool isBlank(const std::optional<QString> &text) {
-    return !text || text->trimmed().isEmpty();
-}
 
 bool isEmpty(const std::optional<QString> &text) {
     return !text || text->isEmpty();
@@ -62,7 +60,7 @@ QCoro::Task<> stampOnce(WaiterOrderService service, WaiterOrder child, std::opti
 void healOrphans(const WaiterOrderService &service, const std::vector<WaiterOrder> &orders,
                  const QHash<QString, const WaiterOrder *> &byId, ListenerMemory &memory) {
     for (const WaiterOrder &order : orders) {
-        if (isBlank(order.parentOrderId) || !isEmpty(order.billNumber) || memory.childStampInFlight.contains(order.id))
+        if (blank(order.parentOrderId) || !isEmpty(order.billNumber) || memory.childStampInFlight.contains(order.id))
             continue;
         const WaiterOrder *parent = byId.value(*order.parentOrderId);
         if (parent && isEmpty(parent->billNumber)) continue;
@@ -106,7 +104,7 @@ void followLinkedOrders(state::ProviderContainer &c, const std::vector<WaiterOrd
 
     std::vector<WaiterOrder> adopted;
     for (const WaiterOrder &order : orders) {
-        if (isBlank(order.parentOrderId) || linkedSet.contains(order.id)) continue;
+        if (blank(order.parentOrderId) || linkedSet.contains(order.id)) continue;
         if (linkedSet.contains(order.parentOrderId->trimmed())) adopted.push_back(order);
     }
     if (qsizetype(live.size()) == linked.size()) {
