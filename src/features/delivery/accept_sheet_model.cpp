@@ -19,12 +19,8 @@ QString acceptLabel(std::optional<int> eta) {
 
 QString itemsLine(const WaiterOrder &order) {
     QStringList parts;
-    for (const WaiterOrderItem &item : order.items) {
-        QString name = item.name;
-        const QString variation = item.variationName.value_or(QString());
-        if (!variation.isEmpty()) name += QStringLiteral(" - ") + variation;
-        parts << QStringLiteral("%1× %2").arg(item.quantity).arg(name);
-    }
+    for (const WaiterOrderItem &item : order.items)
+        parts << QStringLiteral("%1× %2").arg(item.quantity).arg(item.displayName());
     return parts.join(QStringLiteral(", "));
 }
 

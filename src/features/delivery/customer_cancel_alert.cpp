@@ -1,14 +1,10 @@
 #include "features/delivery/customer_cancel_alert.h"
 
+#include "features/waiter/order/order_texts.h"
+
 namespace features::delivery {
 
-namespace {
-
-QString trimmed(const std::optional<QString> &text) {
-    return text.value_or(QString()).trimmed();
-}
-
-}  // namespace
+using waiter::trimmed;
 
 bool cancelledByCustomer(const WaiterOrder &order) {
     if (order.status != OrderStatus::cancelled || order.waiterId != QLatin1String("web_customer")) return false;

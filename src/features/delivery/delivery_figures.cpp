@@ -3,6 +3,7 @@
 #include "core/billing/bill_totals.h"
 #include "core/region/region_config.h"
 #include "features/waiter/order/bill_line.h"
+#include "features/waiter/order/order_texts.h"
 #include "models/order_status.h"
 
 #include <QHash>
@@ -11,11 +12,9 @@
 
 namespace features::delivery {
 
-namespace {
+using waiter::trimmed;
 
-QString trimmed(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
+namespace {
 
 bool hasDeliveredAt(const WaiterOrder &order) {
     return order.status == OrderStatus::delivered && order.deliveredAt.has_value();

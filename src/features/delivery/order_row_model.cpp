@@ -4,14 +4,13 @@
 
 #include "core/printer/ticket_dates.h"
 #include "features/delivery/delivery_figures.h"
+#include "features/waiter/order/order_texts.h"
 
 namespace features::delivery {
 
-namespace {
+using waiter::trimmed;
 
-QString trimmed(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
+namespace {
 
 QString clock(const DateTime &at) {
     return ticket_dates::format(at.toLocal(), QStringLiteral("h:mm AP"));

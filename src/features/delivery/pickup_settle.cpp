@@ -16,10 +16,13 @@
 #include "features/delivery/delivery_services.h"
 #include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/order/order_texts.h"
 
 #include <QSet>
 
 namespace features::delivery {
+
+using waiter::trimmed;
 
 using Claim = FirebaseService::CloseBatchClaim;
 
@@ -57,10 +60,6 @@ private:
     QString id_;
     bool released_ = false;
 };
-
-QString trimmed(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
 
 // The shift that takes the money of a bill settled here, or none.
 QCoro::Task<std::optional<CashSession>> settlingShift(state::ProviderContainer *c, const Bill &bill) {

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/utils/money.h"
+#include "features/waiter/order/order_texts.h"
 #include "models/order_status.h"
 
 #include <QUrl>
@@ -9,6 +10,8 @@
 #include <cmath>
 
 namespace features::kitchen {
+
+using waiter::trimmed;
 
 namespace {
 
@@ -29,9 +32,6 @@ const QColor kBlue = AppColors::kitchenServing();
 const QColor kRed = AppColors::kitchenAlert();
 const QColor kWhite = AppColors::kitchenText();
 
-QString trimmed(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
 bool isDelivery(const WaiterOrder &o) {
     return o.orderType == QLatin1String("Delivery");
 }

@@ -20,6 +20,8 @@ namespace features::menu {
 
 namespace {
 
+constexpr int kMenuJpegQuality = 80;
+
 bool isStoredAsJpegOnly(const QByteArray &format) {
     return format == "bmp" || format == "tif" || format == "tiff";
 }
@@ -27,16 +29,6 @@ bool isStoredAsJpegOnly(const QByteArray &format) {
 QByteArray formatOf(const QString &path) {
     QImageReader reader(path);
     return reader.format().toLower();
-}
-
-std::optional<QByteArray> encodeJpeg(const QImage &image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(80);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) return std::nullopt;
-    return out;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes) {
@@ -64,7 +56,7 @@ QString photoExtension(const QString &pickedPath) {
     return name.mid(dot);
 }
 
-std::optional<QByteArray> shrinkMenuImage(const QByteArray &bytes, bool alwaysJpeg) {
+std::optional<UprightPhoto> readUpright(const QByteArray &bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -74,18 +66,36 @@ std::optional<QByteArray> shrinkMenuImage(const QByteArray &bytes, bool alwaysJp
     if (header.isValid() && qint64(header.width()) * header.height() * 4 > qint64(kDecodeLimitMiB) * 1024 * 1024)
         return std::nullopt;
     reader.setAutoTransform(true);
-    const bool jpeg = reader.format().toLower() == "jpeg" || reader.format().toLower() == "jpg";
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    const QImage upright = reader.read();
-    if (upright.isNull()) return std::nullopt;
+    UprightPhoto photo;
+    photo.storedAsJpeg = reader.format().toLower() == "jpeg" || reader.format().toLower() == "jpg";
+    photo.turn = reader.transformation();
+    photo.image = reader.read();
+    if (photo.image.isNull()) return std::nullopt;
+    return photo;
+}
+
+std::optional<QByteArray> encodeJpeg(const QImage &image, int quality) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> shrinkMenuImage(const QByteArray &bytes, bool alwaysJpeg) {
+    const std::optional<UprightPhoto> photo = readUpright(bytes);
+    if (!photo) return std::nullopt;
+    const QImage &upright = photo->image;
     const int w = upright.width();
     const int h = upright.height();
     if (w <= kPhotoSide && h <= kPhotoSide) {
         if (!alwaysJpeg) return std::nullopt;
-        return encodeJpeg(upright);
+        return encodeJpeg(upright, kMenuJpegQuality);
     }
     // The side to fix is chosen on the picture as stored; a JPEG counts as stored upright.
-    const bool quarterTurn = !jpeg && turn.testFlag(QImageIOHandler::TransformationRotate90);
+    const bool quarterTurn = !photo->storedAsJpeg && photo->turn.testFlag(QImageIOHandler::TransformationRotate90);
     const int storedW = quarterTurn ? h : w;
     const int storedH = quarterTurn ? w : h;
     int newW = 0;
@@ -99,7 +109,7 @@ std::optional<QByteArray> shrinkMenuImage(const QByteArray &bytes, bool alwaysJp
     }
     const QImage scaled =
         upright.scaled(std::max(newW, 1), std::max(newH, 1), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return encodeJpeg(scaled);
+    return encodeJpeg(scaled, kMenuJpegQuality);
 }
 
 QCoro::Task<std::optional<QByteArray>> resizeMenuImageOffMain(QByteArray bytes, bool alwaysJpeg) {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 
 #include <optional>
@@ -33,6 +35,17 @@ QString menuPhotoFolder();
 
 // "." and the text after the last "." of the file's name, ".jpg" when the name has none.
 QString photoExtension(const QString &pickedPath);
+
+// A picture read from its file's bytes and turned upright, with how it was stored.
+struct UprightPhoto {
+    QImage image;
+    bool storedAsJpeg = false;
+    QImageIOHandler::Transformations turn;  // what was turned to make it upright
+};
+// None when the bytes are no picture or it would decode larger than kDecodeLimitMiB.
+std::optional<UprightPhoto> readUpright(const QByteArray &bytes);
+// `image` as a JPEG of `quality` (0 to 100); none when it cannot be encoded.
+std::optional<QByteArray> encodeJpeg(const QImage &image, int quality);
 
 // A JPEG (quality 80) with the chosen side at 512 pixels, nearest neighbour; none when neither
 // side is above 512 or the bytes are no picture that may be decoded. With `alwaysJpeg` a small

@@ -6,38 +6,20 @@
 
 #include "core/utils/background_worker.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QStandardPaths>
 #include <QUuid>
 
 namespace features::store {
 
 std::optional<QByteArray> shrinkProductPhoto(const QByteArray &bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(menu::kDecodeLimitMiB);
-    const QSize header = reader.size();
-    if (header.isValid() &&
-        qint64(header.width()) * header.height() * 4 > qint64(menu::kDecodeLimitMiB) * 1024 * 1024)
-        return std::nullopt;
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
-    if (picture.isNull()) return std::nullopt;
+    const std::optional<menu::UprightPhoto> photo = menu::readUpright(bytes);
+    if (!photo) return std::nullopt;
+    QImage picture = photo->image;
     if (picture.width() > kProductPhotoWidth)
         picture = picture.scaledToWidth(kProductPhotoWidth, Qt::SmoothTransformation);
-    QByteArray out;
-    QBuffer target(&out);
-    target.open(QIODevice::WriteOnly);
-    QImageWriter writer(&target, "jpeg");
-    writer.setQuality(kProductPhotoQuality);
-    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return std::nullopt;
-    return out;
+    return menu::encodeJpeg(picture, kProductPhotoQuality);
 }
 
 QCoro::Task<QStringList> keepPickedPhotos(QStringList picked, QString folder) {

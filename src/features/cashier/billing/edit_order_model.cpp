@@ -4,9 +4,9 @@
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/price_text.h"
-#include "features/cashier/order/blank_text.h"
 #include "features/cashier/order/current_order.h"
 #include "features/waiter/order/bill_line.h"
+#include "features/waiter/order/order_texts.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -17,6 +17,8 @@
 #include <cmath>
 
 namespace features::cashier {
+
+using waiter::blank;
 
 namespace {
 

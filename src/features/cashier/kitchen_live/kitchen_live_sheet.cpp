@@ -24,7 +24,6 @@
 #include "features/cashier/kitchen_live/object_names.h"
 #include "features/cashier/order/cancel_flow.h"
 #include "features/cashier/order_edit/edit_order_sheet.h"
-#include "features/cashier/order_edit/sheet_parts.h"
 #include "features/dayclose/cash_session_providers.h"
 #include "features/kitchen/kitchen_providers.h"
 #include "features/kitchen/widgets/kitchen_column.h"
@@ -54,14 +53,14 @@ constexpr int kTickMs = 1'000;
 constexpr int kWideBoard = 720;
 
 QLabel *coloured(const QString &text, const TextStyle &style, const QColor &colour) {
-    QLabel *label = plainLabel(text, style);
+    QLabel *label = styledLabel(text, style);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
     return label;
 }
 
 // A small text of a card that wraps in a phone's narrow column.
 QLabel *wrapped(const QString &text, const TextStyle &style) {
-    QLabel *label = plainLabel(text, style);
+    QLabel *label = styledLabel(text, style);
     label->setWordWrap(true);
     return label;
 }
@@ -378,7 +377,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     head->setSpacing(4);
     auto *number = new QHBoxLayout;
     number->addWidget(coloured(order.orderType.toUpper(), AppTypography::label(), colour));
-    number->addWidget(plainLabel(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
+    number->addWidget(styledLabel(QStringLiteral("#") + order.displayOrderNumber(), AppTypography::bodyLarge()));
     number->addStretch(1);
     head->addLayout(number, 1);
     QWidget *state = nullptr;
@@ -405,7 +404,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
                        Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        QLabel *name = plainLabel(item.displayName(), AppTypography::bodyMedium());
+        QLabel *name = styledLabel(item.displayName(), AppTypography::bodyMedium());
         name->setWordWrap(true);
         texts->addWidget(name);
         QStringList under;
@@ -426,7 +425,7 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
         line->setObjectName(QStringLiteral("cardLine"));
         line->setSpacing(2);
         line->addLayout(texts, 1);
-        line->addWidget(plainLabel(PriceText::format(item.total()), AppTypography::priceSmall()), 0,
+        line->addWidget(styledLabel(PriceText::format(item.total()), AppTypography::priceSmall()), 0,
                         Qt::AlignRight | Qt::AlignTop);
         row->addLayout(line, 1);
         column->addLayout(row);
@@ -435,12 +434,12 @@ QWidget *KitchenLiveSheet::orderCard(const WaiterOrder &order) {
     if (delivery && order.deliveryCharge > 0) {
         auto *row = new QHBoxLayout;
         row->addWidget(wrapped(QStringLiteral("Delivery charge"), AppTypography::bodySmall()), 1);
-        row->addWidget(plainLabel(PriceText::format(order.deliveryCharge), AppTypography::priceSmall()));
+        row->addWidget(styledLabel(PriceText::format(order.deliveryCharge), AppTypography::priceSmall()));
         column->addLayout(row);
     }
     auto *total = new QHBoxLayout;
-    total->addWidget(plainLabel(QStringLiteral("Total"), AppTypography::label()), 1);
-    total->addWidget(plainLabel(PriceText::format(orderTotal(order)), AppTypography::priceSmall()));
+    total->addWidget(styledLabel(QStringLiteral("Total"), AppTypography::label()), 1);
+    total->addWidget(styledLabel(PriceText::format(orderTotal(order)), AppTypography::priceSmall()));
     column->addLayout(total);
 
     const bool hasReason = order.cancelReason && !order.cancelReason->trimmed().isEmpty();

@@ -1,8 +1,10 @@
 #include "features/cashier/order/cancel_rules.h"
 
-#include "features/cashier/order/blank_text.h"
+#include "features/waiter/order/order_texts.h"
 
 namespace features::cashier {
+
+using waiter::blank;
 
 OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
                                  const QString &reason) {

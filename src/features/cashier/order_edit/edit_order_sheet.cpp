@@ -21,7 +21,6 @@
 #include "core/widgets/widget_task.h"
 #include "features/cashier/billing/edit_order_save.h"
 #include "features/cashier/order_edit/object_names.h"
-#include "features/cashier/order_edit/sheet_parts.h"
 #include "features/menu/menu_providers.h"
 #include "features/settings/settings_notifier.h"
 #include "features/void_confirm/void_confirm_dialog.h"
@@ -51,7 +50,7 @@ void fitTile(QWidget *tile, int width) {
 }
 
 QLabel *wrappedPrice(const QString &text) {
-    QLabel *price = plainLabel(text, AppTypography::priceSmall());
+    QLabel *price = styledLabel(text, AppTypography::priceSmall());
     price->setWordWrap(true);
     return price;
 }
@@ -66,16 +65,16 @@ QCoro::Task<std::optional<QString>> pickVariation(QWidget *from, MenuItem item, 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 16);
-    column->addWidget(plainLabel(item.name, AppTypography::headingSmall()));
+    column->addWidget(styledLabel(item.name, AppTypography::headingSmall()));
     for (int i = 0; i < int(item.variations.size()); ++i) {
         const auto &variation = item.variations[i];
         auto *row = new QFrame;
         row->setObjectName(names::variationPrefix + QString::number(i));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 10, 4, 10);
-        line->addWidget(plainLabel(variation.name, AppTypography::bodyLarge()), 1);
-        line->addWidget(plainLabel(PriceText::format(resolvePrice(item, parcel, variation.name, channel)),
-                                   AppTypography::priceSmall()));
+        line->addWidget(styledLabel(variation.name, AppTypography::bodyLarge()), 1);
+        line->addWidget(styledLabel(PriceText::format(resolvePrice(item, parcel, variation.name, channel)),
+                                    AppTypography::priceSmall()));
         HandTap::Handlers tap;
         tap.onTap = [row, name = variation.name] {
             if (Route *route = Route::of(row)) route->close(name);
@@ -104,10 +103,10 @@ EditOrderSheet::EditOrderSheet(WaiterOrder order, state::ProviderContainer &cont
 
     auto *header = new QHBoxLayout;
     header->addWidget(Icon::label(Icon::edit, AppColors::neonGreen(), 24));
-    QLabel *title = plainLabel(QStringLiteral("Edit #") + order_.displayOrderNumber(), AppTypography::headingSmall());
+    QLabel *title = styledLabel(QStringLiteral("Edit #") + order_.displayOrderNumber(), AppTypography::headingSmall());
     title->setObjectName(names::title);
     header->addWidget(title);
-    QLabel *type = plainLabel(order_.orderType, AppTypography::bodySmall());
+    QLabel *type = styledLabel(order_.orderType, AppTypography::bodySmall());
     type->setProperty("tone", QStringLiteral("secondary"));
     header->addWidget(type, 1);
     header->addWidget(sheetCloseButton(this, names::close));
@@ -234,11 +233,11 @@ QWidget *EditOrderSheet::draftRow(int index) {
     h->setContentsMargins(0, 2, 0, 2);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel *name = plainLabel(QString(), AppTypography::bodyMedium());
+    QLabel *name = styledLabel(QString(), AppTypography::bodyMedium());
     name->setObjectName(QStringLiteral("editOrder.lineName"));
     name->setWordWrap(true);  // a phone leaves the name the room the steppers do not take
     texts->addWidget(name);
-    QLabel *unit = plainLabel(QString(), AppTypography::bodySmall());
+    QLabel *unit = styledLabel(QString(), AppTypography::bodySmall());
     unit->setObjectName(QStringLiteral("editOrder.lineUnit"));
     unit->setProperty("tone", QStringLiteral("secondary"));
     texts->addWidget(unit);
@@ -255,7 +254,7 @@ QWidget *EditOrderSheet::draftRow(int index) {
         redrawDraft();
     });
     h->addWidget(stepper);
-    QLabel *total = plainLabel(QString(), AppTypography::priceSmall());
+    QLabel *total = styledLabel(QString(), AppTypography::priceSmall());
     total->setObjectName(QStringLiteral("editOrder.lineTotal"));
     h->addWidget(total);
     auto *remove = new IconButton(Icon::deleteOutline, QStringLiteral("Remove"), [this, i] {

@@ -11,7 +11,6 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/flow_layout.h"
-#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/shift_gate.h"
@@ -20,6 +19,7 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/desk_flows.h"
+#include "features/delivery/desk_snack.h"
 #include "features/delivery/object_names.h"
 #include "features/delivery/pickup_pay_sheet.h"
 #include "features/delivery/widgets/icon_line.h"
@@ -253,14 +253,6 @@ void OrderRow::refresh() {
     }
 }
 
-void OrderRow::message(const QString &text, int64_t ms, bool error) {
-    SnackBarMessage m;
-    m.text = text;
-    m.durationMs = ms;
-    if (error) m.tone = SnackBarMessage::Tone::error;
-    showSnackBar(this, std::move(m));
-}
-
 void OrderRow::acceptOrReject() {
     widgets::start(this, kTag, [this]() -> QCoro::Task<> {
         co_await widgets::bound(this, showDeliveryAcceptSheet(this, watcher_->container(), order_));
@@ -272,9 +264,9 @@ void OrderRow::markReady() {
     widgets::start(this, kTag, [this, calls]() -> QCoro::Task<> {
         const auto ok = co_await widgets::bound(this, calls.updateStatus(order_.id, OrderStatus::ready));
         if (ok)
-            message(QStringLiteral("Marked ready — customer notified"));
+            deskSnack(this, QStringLiteral("Marked ready — customer notified"));
         else
-            message(QStringLiteral("Could not update — try again"), 4'000, true);
+            deskSnack(this, QStringLiteral("Could not update — try again"), 4'000, true);
     });
 }
 
@@ -302,7 +294,7 @@ void OrderRow::settle() {
     };
     ui.requireOpenShift = [self, c] { return self && dayclose::requireOpenShift(*c, self); };
     ui.message = [self](QString text, int64_t ms, bool error) {
-        if (self) self->message(text, ms, error);
+        if (self) deskSnack(self, text, ms, error);
     };
     // The flow runs over the application's container, so its work finishes when the row is gone.
     [](state::ProviderContainer *c, SettleUi ui, WaiterOrder order, double amount) -> QCoro::Task<> {
@@ -325,7 +317,7 @@ void OrderRow::editCustomer() {
         if (!answer) co_return;
         const QString said =
             co_await widgets::bound(this, saveDeliveryCustomer(watcher_->container(), order_, *answer));
-        message(said, 6'000);
+        deskSnack(this, said, 6'000);
     });
 }
 
@@ -343,7 +335,7 @@ void OrderRow::toggleVerified() {
 void OrderRow::printReceipt() {
     widgets::start(this, kTag, [this]() -> QCoro::Task<> {
         const QString said = co_await widgets::bound(this, printDeliveryReceipt(watcher_->container(), order_));
-        message(said, 4'000, said != QLatin1String("Delivery receipt printed"));
+        deskSnack(this, said, 4'000, said != QLatin1String("Delivery receipt printed"));
     });
 }
 

@@ -32,7 +32,6 @@ private:
     void assignRider();
     void toggleVerified();
     void printReceipt();
-    void message(const QString &text, int64_t ms = 4'000, bool error = false);
 
     WaiterOrder order_;
     OrderRowView view_;

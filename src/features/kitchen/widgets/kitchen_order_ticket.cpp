@@ -16,6 +16,7 @@
 #include "features/kitchen/ticket_model.h"
 #include "features/kitchen/widgets/kitchen_style.h"
 #include "features/settings/settings_notifier.h"
+#include "features/waiter/order/order_texts.h"
 #include "features/waiter/voice_note_player.h"
 #include "features/waiter/waiter_providers.h"
 
@@ -29,12 +30,10 @@
 
 namespace features::kitchen {
 
+using waiter::trimmed;
+
 namespace {
 
-
-QString trimmed(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
 
 // A small chip of one word ("DONE", a station) on a solid colour.
 QLabel *badge(const QString &text, const QColor &background, QWidget *parent) {

@@ -12,6 +12,7 @@
 #include "core/widgets/price_text.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/scroll_page.h"
+#include "features/delivery/accept_sheet_model.h"
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/widgets/icon_line.h"
@@ -55,12 +56,6 @@ QFrame *card() {
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
     return frame;
-}
-
-QString itemsLine(const WaiterOrder &order) {
-    QStringList parts;
-    for (const WaiterOrderItem &item : order.items) parts << QStringLiteral("%1× %2").arg(item.quantity).arg(item.displayName());
-    return parts.join(QStringLiteral(", "));
 }
 
 CashCard cashCard() {
@@ -255,7 +250,7 @@ QWidget *OrdersTab::myCard(const WaiterOrder &order, const RestaurantSettings &s
         line->setText(text);
         column->addWidget(line);
     }
-    column->addWidget(plain(itemsLine(order), AppTypography::bodySmall()));
+    column->addWidget(plain(delivery::itemsLine(order), AppTypography::bodySmall()));
     auto *links = new QHBoxLayout;
     const QString phone = order.customerPhone.value_or(QString()).trimmed();
     if (!phone.isEmpty())

@@ -1,4 +1,5 @@
 #include "features/waiter/order/order_documents.h"
+#include "features/waiter/order/order_texts.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include "core/utils/async.h"
@@ -59,9 +60,9 @@ QString takeOverRefusal(const WaiterOrder &order, bool selfHandled) {
                                   "delivered.")
                 .arg(OrderStatusExt::name(order.status));
     }
-    const QString rider = trimmedText(order.assignedDeliveryBoyId);
+    const QString rider = trimmed(order.assignedDeliveryBoyId);
     if (selfHandled && order.status == OrderStatus::outForDelivery && !rider.isEmpty()) {
-        const QString name = trimmedText(order.assignedDeliveryBoyName);
+        const QString name = trimmed(order.assignedDeliveryBoyName);
         return QStringLiteral("%1 has already left with this order. Unassign them first if they are not delivering it.")
             .arg(name.isEmpty() ? QStringLiteral("A rider") : name);
     }
@@ -210,7 +211,7 @@ QCoro::Task<QString> WaiterOrderService::updateDeliveryCustomer(QString orderId,
                            {QStringLiteral("customerPhone"), customerPhone.trimmed()},
                            {QStringLiteral("deliveryAddress"), newAddress},
                            {kUpdatedAt, localNow()}};
-        if (newAddress != trimmedText(order.deliveryAddress)) {
+        if (newAddress != trimmed(order.deliveryAddress)) {
             fields.insert(QStringLiteral("deliveryLat"), null());
             fields.insert(QStringLiteral("deliveryLng"), null());
         }

@@ -107,8 +107,4 @@ QCoro::Task<utils::Result<>> updateAsStored(Docs docs, QString orderId, QString 
     co_return utils::Result<>();
 }
 
-QString trimmedText(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
-
 }  // namespace features::waiter::detail

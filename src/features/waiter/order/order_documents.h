@@ -69,7 +69,4 @@ using StoredUpdate = std::function<std::optional<QVariantMap>(const cloud::Docum
 QCoro::Task<utils::Result<>> updateAsStored(Docs docs, QString orderId, QString operation, StoredUpdate update,
                                             QString refused);
 
-// A trimmed optional text ("" for none).
-QString trimmedText(const std::optional<QString> &text);
-
 }  // namespace features::waiter::detail

@@ -1,4 +1,5 @@
 #include "features/waiter/order/order_documents.h"
+#include "features/waiter/order/order_texts.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include "core/utils/async.h"
@@ -304,7 +305,7 @@ QCoro::Task<utils::Result<>> WaiterOrderService::moveOrders(std::vector<WaiterOr
         std::vector<QCoro::Task<std::optional<cloud::QuerySnapshot>>> reads;
         std::vector<const WaiterOrder *> parents;
         for (const auto &o : kept) {
-            if (!trimmedText(o.parentOrderId).isEmpty()) continue;
+            if (!blank(o.parentOrderId)) continue;
             reads.push_back(async::withTimeout(
                 collection->where(QStringLiteral("parentOrderId"), cloud::Op::Equal, o.id).get(), kFetchMs));
             parents.push_back(&o);

@@ -6,6 +6,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "features/waiter/order/order_documents.h"
+#include "features/waiter/order/order_texts.h"
 
 #include <coroutine>
 #include <memory>
@@ -110,8 +111,8 @@ QCoro::Task<std::optional<QString>> WaiterOrderService::create(WaiterOrder order
         co_return std::nullopt;
     }
     const QVariantMap data = order.toMap();
-    const QString inherited = trimmedText(order.orderNumber);
-    const bool laterRound = !inherited.isEmpty() && !trimmedText(order.parentOrderId).isEmpty();
+    const QString inherited = trimmed(order.orderNumber);
+    const bool laterRound = !inherited.isEmpty() && !blank(order.parentOrderId);
     try {
         const auto ref = docs->client.doc(*root + QLatin1Char('/') + kCollection + QLatin1Char('/') + order.id);
         if (laterRound) {
@@ -165,8 +166,8 @@ std::optional<WaiterOrder> runningRootFor(const QStringList &linkedIds, const st
     for (const QString &id : linkedIds) {
         const auto found = std::find_if(orders.begin(), orders.end(), [&](const WaiterOrder &o) { return o.id == id; });
         if (found == orders.end()) continue;
-        if (!trimmedText(found->parentOrderId).isEmpty()) continue;
-        if (!trimmedText(found->billNumber).isEmpty()) continue;
+        if (!blank(found->parentOrderId)) continue;
+        if (!blank(found->billNumber)) continue;
         if (!day.contains(found->createdAt)) continue;
         if (!best || found->createdAt.isBefore(best->createdAt)) best = *found;
     }

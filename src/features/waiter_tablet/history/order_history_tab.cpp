@@ -35,11 +35,7 @@ namespace features::waiter_tablet {
 namespace {
 
 QFrame *card(QWidget *parent = nullptr) {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("historyCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#historyCard{background:white;border:1px solid %1;border-radius:14px;}")
-                             .arg(AppColors::surfaceBorder().name()));
-    return frame;
+    return whiteCard(QStringLiteral("historyCard"), parent);
 }
 
 QFrame *statCard(const QString &caption, QLabel **value, const QString &name, bool accent, QWidget *parent) {

@@ -39,10 +39,7 @@ namespace {
 constexpr int kNarrowWidth = 560;
 
 QFrame *statCard(const QString &caption, QLabel **value, const QString &name, QWidget *parent) {
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("statCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#statCard{background:white;border:1px solid %1;border-radius:14px;}")
-                            .arg(AppColors::surfaceBorder().name()));
+    QFrame *card = whiteCard(QStringLiteral("statCard"), parent);
     auto *layout = new QVBoxLayout(card);
     QLabel *label = captionLabel(caption, card);
     layout->addWidget(label);

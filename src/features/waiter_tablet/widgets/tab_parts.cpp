@@ -7,6 +7,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/text_style.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,14 @@ void fitBackdrop(QWidget *tab) {
             layer->lower();
         }
     }
+}
+
+QFrame *whiteCard(const QString &objectName, QWidget *parent) {
+    auto *card = new QFrame(parent);
+    card->setObjectName(objectName);
+    card->setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid %2;border-radius:14px;}")
+                            .arg(objectName, AppColors::surfaceBorder().name()));
+    return card;
 }
 
 QGridLayout *cardGrid(QScrollArea *scroll, QObject *resizeWatcher) {

@@ -23,6 +23,9 @@ void fillSurface(QWidget *screen);
 void addBackdrop(QWidget *tab);
 // Stretches the backdrop over the tab again (call from resizeEvent).
 void fitBackdrop(QWidget *tab);
+// A white card with the surface's border and round corners, named `objectName` (its style sheet
+// selects it by that name).
+QFrame *whiteCard(const QString &objectName, QWidget *parent = nullptr);
 // An icon over a title and a line, centred.
 QWidget *emptyState(const QString &objectName, Icon::Name icon, const QString &title, const QString &line,
                     QWidget *parent);
