@@ -49,10 +49,12 @@ constexpr int kSweepMs = 5000;   // the devices write at the rate for this long
 constexpr int kDrainMs = 300000;
 
 // What a device's commits came to: the round trip of each attempt the server took, and how many
-// it refused for now.
+// it refused for now; how many it took while the devices wrote at the rate (what it keeps up with).
 struct WriteStats {
     Histogram accepted;
     qint64 refused = 0;
+    bool writing = false;
+    qint64 acceptedWhileWriting = 0;
 };
 
 // The device's link, timing each commit it carries.
@@ -81,6 +83,7 @@ public:
             auto reply = inner_->commit(std::move(request));
             CommitResult result = co_await reply;
             stats_->accepted.add(double(Clock::instance().nowMicros() - sent) / 1000.0);
+            if (stats_->writing) ++stats_->acceptedWhileWriting;
             co_return result;
         } catch (const Error &e) {
             if (e.code() == ErrorCode::Unavailable) ++stats_->refused;
@@ -140,7 +143,7 @@ QCoro::Task<void> checkRestaurant(std::shared_ptr<NetworkTransport> link, QStrin
 // --sweep-devices <ports> <first restaurant> <restaurants> <writes a second, this host's share>:
 // says "ready" once its devices follow their restaurants' bills; "go" on its input runs the
 // sweep and answers "result <accepted> <refused> <fan-out> <written> <lost> <twice> <drained>
-// <stalls>", the last the gaps between the turns of its 2 ms ticker while it wrote.
+// <stalls> <accepted while writing>", the stalls the gaps between the turns of its 2 ms ticker while it wrote.
 int sweepDevices(const QStringList &args) {
     std::vector<int> ports;
     for (const QString &p : args.value(0).split(',')) ports.push_back(p.toInt());
@@ -188,6 +191,7 @@ int sweepDevices(const QStringList &args) {
 
     const auto sweep = [&] {
         measuring = true;
+        stats.writing = true;
         QElapsedTimer clock;
         clock.start();
         qint64 issued = 0;
@@ -218,6 +222,7 @@ int sweepDevices(const QStringList &args) {
         ticker.start(2);
         waitUntil([&] { return clock.elapsed() >= kSweepMs; }, kSweepMs + 1000);
         ticker.stop();
+        stats.writing = false;
         // The rate has fallen: every queue sends what it holds.
         const bool drained = waitUntil(
             [&] { return std::all_of(devices.begin(), devices.end(), [](auto &d) { return d->db.unsentWriteCount() == 0; }); },
@@ -234,10 +239,11 @@ int sweepDevices(const QStringList &args) {
             async::fireAndForget(checkRestaurant(devices[at]->link, devices[at]->root, written, &landing, &open), "bench");
         }
         waitUntil([&] { return open == 0; }, 60000);
-        std::printf("result %s %lld %s %lld %lld %lld %d %s\n", stats.accepted.encode().constData(),
+        std::printf("result %s %lld %s %lld %lld %lld %d %s %lld\n", stats.accepted.encode().constData(),
                     static_cast<long long>(stats.refused), fanOut.encode().constData(),
                     static_cast<long long>(landing.written), static_cast<long long>(landing.lost),
-                    static_cast<long long>(landing.twice), drained ? 1 : 0, stalls.encode().constData());
+                    static_cast<long long>(landing.twice), drained ? 1 : 0, stalls.encode().constData(),
+                    static_cast<long long>(stats.acceptedWhileWriting));
         std::fflush(stdout);
     };
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -327,7 +333,7 @@ void BM_RateSweep(benchmark::State &state) {
                      "--fields-per-second",
                      "100000000"};
     Histogram accepted, fanOut, stalls;
-    qint64 refused = 0, written = 0, lost = 0, twice = 0;
+    qint64 refused = 0, written = 0, lost = 0, twice = 0, acceptedWhileWriting = 0;
     bool drained = true;
     double floorMs = 0;
     for (auto _ : state) {
@@ -365,7 +371,7 @@ void BM_RateSweep(benchmark::State &state) {
         for (auto &h : hosts) h->write("go\n");
         for (size_t h = 0; h < hosts.size(); ++h) {
             const QList<QByteArray> f = nextLine(*hosts[h], pending[h], kSweepMs + kDrainMs + 90000).split(' ');
-            if (f.size() < 9 || f[0] != "result") {
+            if (f.size() < 10 || f[0] != "result") {
                 drained = false;
                 lost = -1;
                 continue;
@@ -378,6 +384,7 @@ void BM_RateSweep(benchmark::State &state) {
             twice += f[6].toLongLong();
             drained = drained && f[7] == "1";
             stalls.add(Histogram::decode(f[8]));
+            acceptedWhileWriting += f[9].toLongLong();
         }
         for (auto &h : hosts) h->closeWriteChannel();
         for (auto &h : hosts)
@@ -395,6 +402,7 @@ void BM_RateSweep(benchmark::State &state) {
     state.counters["accepted_p50_ms"] = accepted.percentile(0.50);
     state.counters["accepted_p99_ms"] = accepted.percentile(0.99);
     state.counters["refused"] = double(refused);
+    state.counters["accepted_per_s"] = double(acceptedWhileWriting) * 1000.0 / kSweepMs;
     state.counters["fanout_p50_ms"] = fanOut.percentile(0.50);
     state.counters["fanout_p99_ms"] = fanOut.percentile(0.99);
     state.counters["not_landed"] = double(lost);  // lost, once drained
