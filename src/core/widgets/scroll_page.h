@@ -17,6 +17,9 @@ inline constexpr int kWhole = QWIDGETSIZE_MAX;  // a sheet or a dialog: the shee
 // width, at most `maxWidth` wide, inside the page's margins (16 at the sides unless set).
 class ScrollPage : public QScrollArea {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit ScrollPage(QWidget *parent = nullptr, int maxWidth = page_width::kColumn);
     QVBoxLayout *column() const { return column_; }

@@ -403,7 +403,7 @@ void DashboardScreen::refreshTiles(bool isOwner) {
             [path] {
                 if (Navigator *navigator = rootNavigator()) navigator->push(path);
             },
-            this);
+            tiles_->parentWidget());
         tiles_->addWidget(tile, int(i / 3), int(i % 3));
     }
 }
@@ -438,7 +438,10 @@ void DashboardScreen::refreshOrderTypes(const DashboardData &data) {
         return;
     }
     clearLayout(orderTypes_);
-    for (size_t i = 0; i < cards.size(); ++i) orderTypes_->addWidget(salesCard(cards[i], this), int(i / 2), int(i % 2));
+    // Made in the column they stand in: a card moved there would have its bar's own style
+    // sheet worked out again.
+    QWidget *column = orderTypes_->parentWidget();
+    for (size_t i = 0; i < cards.size(); ++i) orderTypes_->addWidget(salesCard(cards[i], column), int(i / 2), int(i % 2));
 }
 
 void DashboardScreen::refreshPayments(const DashboardData &data) {
