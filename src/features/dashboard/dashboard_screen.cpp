@@ -243,7 +243,7 @@ void DashboardScreen::addPayments(QVBoxLayout *body, QWidget *bodyWidget) {
     paymentScroll_->setWidgetResizable(true);
     paymentScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     paymentScroll_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto *strip = new QWidget(paymentScroll_);
+    auto *strip = new PlainBox(paymentScroll_);
     payments_ = new QHBoxLayout(strip);
     payments_->setContentsMargins(0, 0, 0, 0);
     payments_->setSpacing(10);
