@@ -8,6 +8,9 @@
 // (16 by default). With a tap action it shows the hand cursor and runs it on a click.
 class AppCard : public QFrame {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit AppCard(QWidget *parent = nullptr, int padding = 16);
     void setOnTap(std::function<void()> onTap);
@@ -21,6 +24,9 @@ signals:
 // The headline-figure card: a soft accent glow around the surface, padding 20, no tap.
 class GlowCard : public QFrame {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit GlowCard(QWidget *parent = nullptr);
 };

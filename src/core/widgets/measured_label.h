@@ -10,6 +10,9 @@
 // over: the texts shaped for it cost a screen's first frame a good part of its time.
 class MeasuredLabel : public QLabel {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit MeasuredLabel(const QString &text = {}, QWidget *parent = nullptr);
     QSize sizeHint() const override;

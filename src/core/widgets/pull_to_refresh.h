@@ -14,6 +14,9 @@
 // spinner shows at the top until it has ended. One refresh at a time.
 class PullToRefresh : public QWidget {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     using Refresh = std::function<QCoro::Task<>()>;
 

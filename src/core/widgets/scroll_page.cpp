@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 ScrollPage::ScrollPage(QWidget *parent, int maxWidth)
-    : QScrollArea(parent), holder_(new QWidget), column_(new QVBoxLayout(holder_)) {
+    : QScrollArea(parent), holder_(new PlainBox), column_(new QVBoxLayout(holder_)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
+    auto *content = new PlainBox;
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(16, 12, 16, 16);
     centre->setSpacing(0);
@@ -31,7 +31,7 @@ void ScrollPage::setColumnWidth(int maxWidth) {
 }
 
 QWidget *inPageColumn(QWidget *inner, const QMargins &margins, int maxWidth) {
-    auto *strip = new QWidget;
+    auto *strip = new PlainBox;
     auto *centre = new QHBoxLayout(strip);
     centre->setContentsMargins(margins);
     centre->setSpacing(0);

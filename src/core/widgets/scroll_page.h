@@ -13,10 +13,24 @@ inline constexpr int kWide = 1180;
 inline constexpr int kWhole = QWIDGETSIZE_MAX;  // a sheet or a dialog: the sheet's own width decides
 }  // namespace page_width
 
+// A plain box that holds other widgets, as QWidget. A style sheet reads the style sheet property
+// of a widget and of each of its parents, by name, whenever it works a widget's rules out; here
+// it is named again, so that it is found at once rather than after QWidget's sixty others, for
+// every widget the box holds.
+class PlainBox : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
+public:
+    using QWidget::QWidget;
+};
+
 // A page that scrolls up and down, never sideways: its content in one column centred in the
 // width, at most `maxWidth` wide, inside the page's margins (16 at the sides unless set).
 class ScrollPage : public QScrollArea {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit ScrollPage(QWidget *parent = nullptr, int maxWidth = page_width::kColumn);
     QVBoxLayout *column() const { return column_; }

@@ -6,6 +6,8 @@ namespace {
 
 // A screen's first layout asks for a handful of widths; more than this and the oldest go.
 constexpr size_t kKeptHeights = 8;
+// The wrapped texts of the screens in use, at the widths asked: past this it starts again.
+constexpr qsizetype kSharedHeights = 4'096;
 
 }  // namespace
 
@@ -14,7 +16,20 @@ WrappingLabel::WrappingLabel(const QString &text, QWidget *parent) : MeasuredLab
 }
 
 WrappingLabel::Inputs WrappingLabel::inputs() const {
-    return {text(), font(), contentsMargins(), minimumSize(), margin(), indent(), frameWidth(), alignment(), layoutDirection()};
+    return {text(),  font(),       contentsMargins(), minimumSize(),     margin(),
+            indent(), frameWidth(), alignment(),       layoutDirection(), int(textInteractionFlags())};
+}
+
+int WrappingLabel::sharedHeightForWidth(int width) const {
+    // Only plain text measures the same wherever it is (as MeasuredLabel's hints).
+    if (width < 0 || textFormat() != Qt::PlainText || buddy()) return QLabel::heightForWidth(width);
+    static auto *shared = new QHash<SharedHeight, int>;
+    SharedHeight key{keptFor_, width};
+    if (const auto found = shared->constFind(key); found != shared->constEnd()) return *found;
+    const int height = QLabel::heightForWidth(width);
+    if (shared->size() >= kSharedHeights) shared->clear();
+    shared->insert(std::move(key), height);
+    return height;
 }
 
 int WrappingLabel::heightForWidth(int width) const {
@@ -26,7 +41,7 @@ int WrappingLabel::heightForWidth(int width) const {
     }
     const auto kept = std::find_if(heights_.begin(), heights_.end(), [width](const Height &h) { return h.width == width; });
     if (kept != heights_.end()) return kept->height;
-    const int height = QLabel::heightForWidth(width);
+    const int height = sharedHeightForWidth(width);
     if (heights_.size() == kKeptHeights) heights_.erase(heights_.begin());
     heights_.push_back({width, height});
     return height;

@@ -14,6 +14,9 @@ namespace features::dashboard {
 // press on the mark opens the row's menu, made at that moment.
 class BillRowWidget : public QWidget {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     BillRowWidget(const Bill &bill, bool isOwner, std::function<void(RowAction)> onAction, QWidget *parent = nullptr);
     QSize sizeHint() const override;

@@ -243,7 +243,7 @@ void DashboardScreen::addPayments(QVBoxLayout *body, QWidget *bodyWidget) {
     paymentScroll_->setWidgetResizable(true);
     paymentScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     paymentScroll_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto *strip = new QWidget(paymentScroll_);
+    auto *strip = new PlainBox(paymentScroll_);
     payments_ = new QHBoxLayout(strip);
     payments_->setContentsMargins(0, 0, 0, 0);
     payments_->setSpacing(10);
@@ -403,7 +403,7 @@ void DashboardScreen::refreshTiles(bool isOwner) {
             [path] {
                 if (Navigator *navigator = rootNavigator()) navigator->push(path);
             },
-            this);
+            tiles_->parentWidget());
         tiles_->addWidget(tile, int(i / 3), int(i % 3));
     }
 }
@@ -438,7 +438,10 @@ void DashboardScreen::refreshOrderTypes(const DashboardData &data) {
         return;
     }
     clearLayout(orderTypes_);
-    for (size_t i = 0; i < cards.size(); ++i) orderTypes_->addWidget(salesCard(cards[i], this), int(i / 2), int(i % 2));
+    // Made in the column they stand in: a card moved there would have its bar's own style
+    // sheet worked out again.
+    QWidget *column = orderTypes_->parentWidget();
+    for (size_t i = 0; i < cards.size(); ++i) orderTypes_->addWidget(salesCard(cards[i], column), int(i / 2), int(i % 2));
 }
 
 void DashboardScreen::refreshPayments(const DashboardData &data) {

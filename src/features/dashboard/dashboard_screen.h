@@ -21,6 +21,9 @@ namespace features::dashboard {
 // It keeps no state of its own: the day and the number of listed bills live in providers.
 class DashboardScreen : public QWidget {
     Q_OBJECT
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit DashboardScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     ~DashboardScreen() override;

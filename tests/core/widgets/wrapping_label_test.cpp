@@ -18,6 +18,9 @@ int qlabelHeight(const WrappingLabel &like, int width) {
     label.setContentsMargins(like.contentsMargins());
     label.setMargin(like.margin());
     label.setIndent(like.indent());
+    label.setMinimumWidth(like.minimumWidth());
+    label.setAlignment(like.alignment());
+    label.setTextInteractionFlags(like.textInteractionFlags());
     return label.heightForWidth(width);
 }
 
@@ -52,6 +55,41 @@ TEST(WrappingLabel, WorksTheHeightOutAfreshWhenWhatItDependsOnChanges) {
         c.change(label);
         EXPECT_EQ(label.heightForWidth(200), qlabelHeight(label, 200)) << c.what;
         EXPECT_NE(label.heightForWidth(200), before) << c.what;
+    }
+}
+
+// Heights are shared among labels: one of the same text with other bounds still gets its own.
+TEST(WrappingLabel, ALabelLikeAnotherGetsItsOwnHeightWhereItsBoundsDiffer) {
+    struct Case {
+        const char *what;
+        std::function<void(WrappingLabel &)> change;
+        bool differs;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](WrappingLabel &) {}, false},
+        {"font", [](WrappingLabel &l) {
+             QFont f = l.font();
+             f.setPixelSize(30);
+             l.setFont(f);
+         }, true},
+        {"contents margins", [](WrappingLabel &l) { l.setContentsMargins(40, 12, 40, 12); }, true},
+        {"minimum width", [](WrappingLabel &l) { l.setMinimumWidth(600); }, true},
+        {"indent", [](WrappingLabel &l) { l.setIndent(50); }, true},
+        {"selectable", [](WrappingLabel &l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); }, false},
+        {"rich text", [](WrappingLabel &l) {
+             l.setTextFormat(Qt::RichText);
+             l.setText(QStringLiteral("<h1>") + kLong + QStringLiteral("</h1>"));
+         }, true},
+    };
+    for (const Case &c : cases) {
+        const WrappingLabel first(kLong);
+        const int shared = first.heightForWidth(200);
+        WrappingLabel other(kLong);
+        c.change(other);
+        const int height = other.heightForWidth(200);
+        if (other.textFormat() == Qt::PlainText) EXPECT_EQ(height, qlabelHeight(other, 200)) << c.what;
+        if (c.differs) EXPECT_NE(height, shared) << c.what;
+        else EXPECT_EQ(height, shared) << c.what;
     }
 }
 
