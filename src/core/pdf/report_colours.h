@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-// The neutral colours the report PDFs share (the expenses report, the stock request list): the
+// The neutral colours the report PDFs share (the expenses and sales reports, the stock request list): the
 // text, its quieter greys, the rules and the shade of every other row. Each report adds its accent.
 namespace pdf::report_colours {
 

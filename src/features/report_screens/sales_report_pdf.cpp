@@ -1,5 +1,7 @@
 #include "features/report_screens/sales_report_pdf.h"
 
+#include "core/pdf/report_colours.h"
+#include "core/pdf/report_masthead.h"
 #include "core/pdf/table_columns.h"
 #include "core/pdf/tall_page.h"
 #include "core/printer/ticket_dates.h"
@@ -16,14 +18,12 @@ namespace rp = features::reports;
 
 namespace {
 
+namespace colours = pdf::report_colours;
+
 constexpr double kWidth = 1240;
 constexpr double kLeft = 56;
 constexpr double kRight = 1184;
 constexpr double kContent = 1128;
-const QColor kInk(0x111827);
-const QColor kGrey(0x6B7280);
-const QColor kFaint(0x9CA3AF);
-const QColor kRule(0xE5E7EB);
 const QColor kGreen(0x10B981);
 const QColor kDeep(0x047857);
 
@@ -52,8 +52,10 @@ public:
         y += h + 22;
     }
     void kv(const QString &label, const QString &value) {
-        const double a = page_.text(label, {.x = kLeft, .y = y, .size = 22, .weight = 400, .colour = kGrey, .width = 676.8});
-        const double b = page_.text(value, {.x = kRight, .y = y, .size = 22, .weight = 700, .colour = kInk, .right = true});
+        const double a =
+            page_.text(label, {.x = kLeft, .y = y, .size = 22, .weight = 400, .colour = colours::grey, .width = 676.8});
+        const double b =
+            page_.text(value, {.x = kRight, .y = y, .size = 22, .weight = 700, .colour = colours::ink, .right = true});
         y += std::max(a, b) + 13;
     }
     void cards(const std::vector<Card> &entries) {
@@ -61,12 +63,13 @@ public:
             const double left = kLeft + 575.0 * double(i % 2);
             const double top = y + 154.0 * double(i / 2);
             const Card &c = entries[i];
-            page_.rect(QRectF(left, top, 553, 132), c.hero ? QColor(0xECFDF5) : QColor(0xF9FAFB), Qt::transparent, 16);
+            page_.rect(QRectF(left, top, 553, 132), c.hero ? QColor(0xECFDF5) : colours::shade, Qt::transparent, 16);
             if (c.hero) page_.rect(QRectF(left, top, 7, 132), kGreen, Qt::transparent, 3);
-            page_.text(c.label.toUpper(), {.x = left + 30, .y = top + 26, .size = 15, .weight = 600, .colour = kGrey,
-                                           .width = 501});
+            page_.text(
+                c.label.toUpper(),
+                {.x = left + 30, .y = top + 26, .size = 15, .weight = 600, .colour = colours::grey, .width = 501});
             page_.text(c.value, {.x = left + 30, .y = top + 62, .size = 34, .weight = 800,
-                                 .colour = c.hero ? kDeep : kInk, .width = 501});
+                                 .colour = c.hero ? kDeep : colours::ink, .width = 501});
         }
         const double rows = std::ceil(double(entries.size()) / 2);
         y += 132 * rows + 22 * (rows - 1) + 10;
@@ -101,12 +104,12 @@ public:
         y += headerH;
         for (size_t r = 0; r < rows.size(); ++r) {
             const double h = rowH(rows[r], 400);
-            if (r % 2 == 1) page_.bar(kLeft, kRight, y, h, QColor(0xF9FAFB));
-            cells(rows[r], y, 400, kInk);
+            if (r % 2 == 1) page_.bar(kLeft, kRight, y, h, colours::shade);
+            cells(rows[r], y, 400, colours::ink);
             y += h;
-            page_.bar(kLeft, kRight, y, 1, kRule);
+            page_.bar(kLeft, kRight, y, 1, colours::rule);
         }
-        QPen pen(kRule, 1.5);
+        QPen pen(colours::rule, 1.5);
         page_.painter().setPen(pen);
         page_.painter().setBrush(Qt::NoBrush);
         page_.painter().drawRoundedRect(QRectF(kLeft, top, kContent, y - top), 12, 12);
@@ -135,13 +138,12 @@ void draw(Drawing &d, const rp::SalesReportInputs &in, const DateTime &generated
     d.page().fill(Qt::white);
     d.page().bar(0, kWidth, 0, 16, kGreen);
     d.y = 64;
-    d.line(in.restaurantName.isEmpty() ? QStringLiteral("Sales Report") : in.restaurantName, 46, 800, kInk, 8);
-    d.line(QStringLiteral("SALES REPORT"), 20, 700, kGreen, 10);
-    if (!in.address.trimmed().isEmpty()) d.line(in.address, 18, 400, kGrey, 4);
-    d.line(in.periodText, 21, 400, kGrey, 4);
-    d.line(QStringLiteral("Generated: ") + ticket_dates::format(generated, QStringLiteral("dd MMM yyyy, h:mm AP")), 15, 400,
-           kFaint, 18);
-    d.page().bar(kLeft, kRight, d.y, 1.5, kRule);
+    const QString name = in.restaurantName.isEmpty() ? QStringLiteral("Sales Report") : in.restaurantName;
+    for (const pdf::MastheadLine &l :
+         pdf::reportMasthead(name, QStringLiteral("SALES REPORT"), kGreen, 0, in.address, in.periodText,
+                             ticket_dates::format(generated, QStringLiteral("dd MMM yyyy, h:mm AP"))))
+        d.line(l.text, l.size, l.weight, l.colour, l.gap);
+    d.page().bar(kLeft, kRight, d.y, 1.5, colours::rule);
     d.y += 28;
 
     d.section(QStringLiteral("Summary"));
@@ -258,9 +260,10 @@ void draw(Drawing &d, const rp::SalesReportInputs &in, const DateTime &generated
     }
 
     d.y += 18;
-    d.page().bar(kLeft, kRight, d.y, 1, kRule);
+    d.page().bar(kLeft, kRight, d.y, 1, colours::rule);
     d.y += 18;
-    d.page().text(QStringLiteral("Powered by Zerbano POS"), {.x = kLeft, .y = d.y, .size = 17, .weight = 400, .colour = kFaint});
+    d.page().text(QStringLiteral("Powered by Zerbano POS"),
+                  {.x = kLeft, .y = d.y, .size = 17, .weight = 400, .colour = colours::lightGrey});
     d.y += 42;
     d.page().bar(0, kWidth, d.y, 16, kGreen);
     d.y += 16;

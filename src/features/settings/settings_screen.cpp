@@ -29,13 +29,11 @@
 #include "features/settings/settings_log.h"
 #include "features/settings/settings_notifier.h"
 #include "features/settings/settings_toast.h"
+#include "platform/file_picker.h"
 
-#include <QCoroSignal>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,16 +43,8 @@ namespace features::settings {
 namespace {
 
 QCoro::Task<std::optional<QString>> fileDialogPick(QWidget *parent) {
-    auto *dialog = new QFileDialog(parent, QStringLiteral("Choose a logo"), QString(),
-                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    auto finished = qCoro(dialog, &QFileDialog::finished);
-    const int result = co_await finished;
-    if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty()) co_return std::nullopt;
-    co_return guard->selectedFiles().front();
+    return platform::pickFile(parent, QStringLiteral("Choose a logo"),
+                              QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
 }
 
 QVBoxLayout *cardColumn(AppCard *card) {

@@ -2,7 +2,12 @@
 
 #include <QLoggingCategory>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -18,22 +23,37 @@ TEST(LogCategoryTest, LinesKeepTheirExactTagAndDebugWaitsForTheRules) {
                                         QStringLiteral("[CounterIdentity] claim granted")}));
 }
 
-TEST(LogTest, LinesFromBeforeTheLogFileReachItWhenItIsInstalled) {
-    // ctest runs each case in a process of its own: no log file was installed yet.
+// The first log file of a process takes the lines logged before it, and only the first. What the
+// two files received goes to stderr: the case runs in a process of its own (below), so lines that
+// earlier tests of this binary logged cannot be among them.
+void handOverTheEarlyLines() {
     logLine(QStringLiteral("[Box] settings cut back to its last whole frame"));
     QStringList file;
     setLogSink([&](const QString &line) { file << line; });
     logLine(QStringLiteral("[Startup] local store could not be opened"));
     setLogSink({});
-    ASSERT_GE(file.size(), 2);
-    EXPECT_EQ(file.front(), QStringLiteral("[Box] settings cut back to its last whole frame"));
-    EXPECT_EQ(file.back(), QStringLiteral("[Startup] local store could not be opened"));
-    // Handed over once: a later log file starts with its own lines only.
     QStringList later;
     setLogSink([&](const QString &line) { later << line; });
     logLine(QStringLiteral("[Startup] again"));
     setLogSink({});
-    EXPECT_EQ(later, QStringList{QStringLiteral("[Startup] again")});
+    std::fprintf(stderr, "first file: %s\nlater file: %s\n", qPrintable(file.join(QStringLiteral(" | "))),
+                 qPrintable(later.join(QStringLiteral(" | "))));
+}
+
+TEST(LogTest, LinesFromBeforeTheLogFileReachItWhenItIsInstalled) {
+    // "threadsafe" starts the binary afresh for this case alone; "fast" would fork this process,
+    // its early lines and all.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            handOverTheEarlyLines();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::HasSubstr("first file: [Box] settings cut back to its last whole frame | [Startup] local store "
+                             "could not be opened\nlater file: [Startup] again\n"));
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
