@@ -22,9 +22,9 @@ WrappingLabel::Inputs WrappingLabel::inputs() const {
 
 int WrappingLabel::sharedHeightForWidth(int width) const {
     // Only plain text measures the same wherever it is (as MeasuredLabel's hints).
-    if (width < 0 || textFormat() != Qt::PlainText || buddy()) return QLabel::heightForWidth(width);
+    if (textFormat() != Qt::PlainText || buddy()) return QLabel::heightForWidth(width);
     static auto *shared = new QHash<SharedHeight, int>;
-    SharedHeight key{keptFor_, width};
+    SharedHeight key{keptFor_, width, width < 0 ? maximumWidth() : 0};
     if (const auto found = shared->constFind(key); found != shared->constEnd()) return *found;
     const int height = QLabel::heightForWidth(width);
     if (shared->size() >= kSharedHeights) shared->clear();

@@ -34,13 +34,15 @@ private:
         int interaction = 0;
         bool operator==(const Inputs &) const = default;
     };
-    // A height worked out by any label: its inputs and the width asked.
+    // A height worked out by any label: its inputs and the width asked (none: the label's
+    // natural height, which its widest width bounds).
     struct SharedHeight {
         Inputs inputs;
         int width = 0;
+        int widest = 0;
         bool operator==(const SharedHeight &) const = default;
         friend size_t qHash(const SharedHeight &key, size_t seed = 0) {
-            return qHashMulti(seed, key.inputs.text, key.inputs.font, key.width, key.inputs.least.width(),
+            return qHashMulti(seed, key.inputs.text, key.inputs.font, key.width, key.widest, key.inputs.least.width(),
                               key.inputs.margin, key.inputs.indent, key.inputs.frame, int(key.inputs.alignment));
         }
     };

@@ -19,6 +19,7 @@ int qlabelHeight(const WrappingLabel &like, int width) {
     label.setMargin(like.margin());
     label.setIndent(like.indent());
     label.setMinimumWidth(like.minimumWidth());
+    label.setMaximumWidth(like.maximumWidth());
     label.setAlignment(like.alignment());
     label.setTextInteractionFlags(like.textInteractionFlags());
     return label.heightForWidth(width);
@@ -27,7 +28,7 @@ int qlabelHeight(const WrappingLabel &like, int width) {
 TEST(WrappingLabel, GivesAQLabelsHeightForEveryWidthAskedAgainOrNot) {
     WrappingLabel label(kLong);
     // More widths than it keeps, some asked again after others pushed them out.
-    for (const int width : {60, 120, 300, 120, 900, 61, 62, 63, 64, 65, 66, 60, 2000, 0, 120})
+    for (const int width : {60, 120, 300, 120, 900, 61, 62, 63, 64, 65, 66, 60, 2000, 0, 120, -1, -1})
         EXPECT_EQ(label.heightForWidth(width), qlabelHeight(label, width)) << width;
     EXPECT_GT(label.heightForWidth(60), label.heightForWidth(900));
 }
@@ -91,6 +92,17 @@ TEST(WrappingLabel, ALabelLikeAnotherGetsItsOwnHeightWhereItsBoundsDiffer) {
         if (c.differs) EXPECT_NE(height, shared) << c.what;
         else EXPECT_EQ(height, shared) << c.what;
     }
+}
+
+// Asked for no width in particular, a label's height depends on its widest width too.
+TEST(WrappingLabel, ALabelLikeAnotherGetsItsOwnNaturalHeightWhereItsWidestDiffers) {
+    const WrappingLabel first(kLong);
+    const int shared = first.heightForWidth(-1);
+    WrappingLabel narrow(kLong);
+    narrow.setMaximumWidth(120);
+    EXPECT_EQ(narrow.heightForWidth(-1), qlabelHeight(narrow, -1));
+    EXPECT_NE(narrow.heightForWidth(-1), shared);
+    EXPECT_EQ(WrappingLabel(kLong).heightForWidth(-1), shared);
 }
 
 }  // namespace
