@@ -108,7 +108,8 @@ TEST_F(LogoFixture, TimeoutAndForeignSchemesGiveNoLogo) {
     ScopedManualClock clock;
     server_.silent = true;
     std::optional<std::optional<QString>> result;
-    [&]() -> QCoro::Task<> { result = co_await LogoCache::get(server_.url()); }();
+    auto body = [&]() -> QCoro::Task<> { result = co_await LogoCache::get(server_.url()); };
+    QCoro::Task<> running = body();
     for (int i = 0; i < 20 && server_.requests == 0; ++i) testing_support::drainEvents();
     EXPECT_FALSE(result.has_value());
     clock->advance(LogoCache::kFetchTimeoutMs);

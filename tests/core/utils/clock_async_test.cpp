@@ -44,7 +44,8 @@ TEST(WithTimeoutTest, ReturnsTheValueWhenTheWorkEndsInTime) {
     Gate gate;
     bool finished = false;
     std::optional<std::optional<int>> outcome;
-    [&]() -> QCoro::Task<> { outcome = co_await async::withTimeout(work(gate, 7, finished), 3000); }();
+    auto body = [&]() -> QCoro::Task<> { outcome = co_await async::withTimeout(work(gate, 7, finished), 3000); };
+    QCoro::Task<> running = body();
     clock->advance(2999);
     EXPECT_FALSE(outcome.has_value());
     gate.release();
@@ -58,7 +59,8 @@ TEST(WithTimeoutTest, TimeOutStopsTheWaitButNotTheWork) {
     Gate gate;
     bool finished = false;
     std::optional<std::optional<int>> outcome;
-    [&]() -> QCoro::Task<> { outcome = co_await async::withTimeout(work(gate, 7, finished), 3000); }();
+    auto body = [&]() -> QCoro::Task<> { outcome = co_await async::withTimeout(work(gate, 7, finished), 3000); };
+    QCoro::Task<> running = body();
     clock->advance(3000);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_FALSE(outcome->has_value());
@@ -71,13 +73,14 @@ TEST(WithTimeoutTest, AnErrorBeforeTheTimeOutReachesTheCaller) {
     ScopedManualClock clock(0);
     Gate gate;
     bool threw = false;
-    [&]() -> QCoro::Task<> {
+    auto body = [&]() -> QCoro::Task<> {
         try {
             co_await async::withTimeout(failingWork(gate), 1000);
         } catch (const std::runtime_error &) {
             threw = true;
         }
-    }();
+    };
+    QCoro::Task<> running = body();
     gate.release();
     EXPECT_TRUE(threw);
 }
@@ -87,7 +90,10 @@ TEST(WithTimeoutTest, AnErrorAfterTheTimeOutIsOnlyLogged) {
     LogCapture log;
     Gate gate;
     bool timedOut = false;
-    [&]() -> QCoro::Task<> { timedOut = !(co_await async::withTimeout(failingWork(gate), 1000)).has_value(); }();
+    auto body = [&]() -> QCoro::Task<> {
+        timedOut = !(co_await async::withTimeout(failingWork(gate), 1000)).has_value();
+    };
+    QCoro::Task<> running = body();
     clock->advance(1000);
     gate.release();
     EXPECT_TRUE(timedOut);
@@ -101,11 +107,12 @@ TEST(WithTimeoutTest, AlreadyFinishedWorkAndDelay) {
     bool finished = false;
     std::optional<int> got;
     bool afterDelay = false;
-    [&]() -> QCoro::Task<> {
+    auto body = [&]() -> QCoro::Task<> {
         got = co_await async::withTimeout(work(gate, 3, finished), 10);
         co_await async::delay(250);
         afterDelay = true;
-    }();
+    };
+    QCoro::Task<> running = body();
     EXPECT_EQ(got, 3);
     clock->advance(249);
     EXPECT_FALSE(afterDelay);
@@ -116,7 +123,7 @@ TEST(WithTimeoutTest, AlreadyFinishedWorkAndDelay) {
 TEST(WithTimeoutTest, WorkThatFailsAtOnceRethrowsItsError) {
     ScopedManualClock clock(0);
     QStringList caught;
-    [&]() -> QCoro::Task<> {
+    auto body = [&]() -> QCoro::Task<> {
         try {
             auto bounded = async::withTimeout(
                 []() -> QCoro::Task<void> {
@@ -139,7 +146,8 @@ TEST(WithTimeoutTest, WorkThatFailsAtOnceRethrowsItsError) {
         } catch (const std::runtime_error &e) {
             caught << QString::fromUtf8(e.what());
         }
-    }();
+    };
+    QCoro::Task<> running = body();
     EXPECT_EQ(caught, QStringList({"void work", "int work"}));
     EXPECT_EQ(clock->pendingTimers(), 0u);
 }
@@ -155,7 +163,7 @@ TEST(ThenAlwaysTest, RunsAfterTheWorkEndsWhetherItSucceedsOrFails) {
         SCOPED_TRACE(fails ? "failing work" : "work that succeeds");
         Gate gate;
         QStringList steps;
-        [&]() -> QCoro::Task<> {
+        auto body = [&]() -> QCoro::Task<> {
             try {
                 auto work = async::thenAlways(voidWork(gate, fails), [&] { steps << QStringLiteral("after"); });
                 co_await std::move(work);
@@ -163,7 +171,8 @@ TEST(ThenAlwaysTest, RunsAfterTheWorkEndsWhetherItSucceedsOrFails) {
             } catch (const std::runtime_error &e) {
                 steps << QString::fromUtf8(e.what());
             }
-        }();
+        };
+        QCoro::Task<> running = body();
         EXPECT_TRUE(steps.isEmpty());
         gate.release();
         EXPECT_EQ(steps, QStringList({QStringLiteral("after"), fails ? QStringLiteral("not stored") : QStringLiteral("done")}));
