@@ -1,5 +1,7 @@
-// The dashboard over 200,000 stored bills (2,000 a day for 100 days): the day's figures with the
-// first drawn frame, a "Load more" redraw, and the counter report of 30 days.
+// The dashboard over 200,000 stored bills (2,000 a day for 100 days) on the till that rang them
+// (named, its menu stored, its printer connected): the day's figures with the first drawn frame
+// (and the same before the printer was set up, with the "Get started" card), a "Load more"
+// redraw, and the counter report of 30 days.
 #include "features/dashboard/dashboard_figures.h"
 #include "features/dashboard/dashboard_model.h"
 #include "features/dashboard/dashboard_providers.h"
@@ -15,6 +17,7 @@
 #include "core/utils/clock.h"
 #include "models/restaurant_settings.h"
 #include "support/test_support.h"
+#include "../set_up_till.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +76,7 @@ public:
                 bills.emplace_back(b->id, b);
             }
         testing_support::runTask(DatabaseService::billsBox().putAll(std::move(bills)));
+        bench::storeTillSetUp();
     }
 
 private:
@@ -102,7 +106,7 @@ std::vector<state::Override> quiet() {
     sync.lastBillSyncAt = [] { return std::optional<DateTime>(DateTime::now()); };
     sync.onSynced = [] {};
     return {dashboardServicesProvider.overrideWithValue(services),
-            features::local_data::billSyncServicesProvider.overrideWithValue(sync)};
+            features::local_data::billSyncServicesProvider.overrideWithValue(sync), bench::reachablePrinter()};
 }
 
 void drawFrame(QWidget &screen) {
@@ -123,12 +127,14 @@ void BM_DayFigures(benchmark::State &state) {
 }
 BENCHMARK(BM_DayFigures)->Unit(benchmark::kMillisecond);
 
-void BM_FiguresAndFirstFrame(benchmark::State &state) {
+void figuresAndFirstFrame(benchmark::State &state, bool printer) {
     stored();
     ScopedManualClock clock(lastDayEvening().microsecondsSinceEpoch());
     for (auto _ : state) {
         state.PauseTiming();
         auto container = std::make_unique<state::ProviderContainer>(quiet());
+        if (printer) bench::connectPrinter(*container);
+        else bench::forgetPrinter();
         state.ResumeTiming();
         auto screen = std::make_unique<DashboardScreen>(*container);
         screen->resize(1366, 768);
@@ -136,19 +142,28 @@ void BM_FiguresAndFirstFrame(benchmark::State &state) {
         state.PauseTiming();
         // Leaving the screen is not part of its first frame.
         if (screen->listedBills() != 10) state.SkipWithError("the screen lists no bills");
+        if (bench::checklistShown(*screen) == printer) state.SkipWithError("the checklist is not as the till's set-up says");
         screen.reset();
         container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
+void BM_FiguresAndFirstFrame(benchmark::State &state) {
+    figuresAndFirstFrame(state, true);
+}
 BENCHMARK(BM_FiguresAndFirstFrame)->Unit(benchmark::kMillisecond);
+void BM_FiguresAndFirstFrameChecklist(benchmark::State &state) {
+    figuresAndFirstFrame(state, false);
+}
+BENCHMARK(BM_FiguresAndFirstFrameChecklist)->Unit(benchmark::kMillisecond);
 
 // Arg 0: the first "Load more" (10 to 50 rows); arg 1: every further one up to the day's 2,000.
 void BM_LoadMoreRedraw(benchmark::State &state) {
     stored();
     ScopedManualClock clock(lastDayEvening().microsecondsSinceEpoch());
     state::ProviderContainer container(quiet());
+    bench::connectPrinter(container);
     DashboardScreen screen(container);
     screen.resize(1366, 768);
     drawFrame(screen);

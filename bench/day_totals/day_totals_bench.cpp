@@ -27,6 +27,7 @@
 #include "models/purchase_bill.h"
 #include "support/test_support.h"
 #include "reports/year_of_bills.h"
+#include "set_up_till.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,6 +59,7 @@ std::vector<state::Override> quiet() {
     services.isShiftOpen = [](QString) -> QCoro::Task<bool> { co_return false; };
     std::vector<state::Override> overrides = reports_bench::quiet();
     overrides.push_back(features::dashboard::dashboardServicesProvider.overrideWithValue(services));
+    overrides.push_back(bench::reachablePrinter());
     return overrides;
 }
 
@@ -192,17 +194,33 @@ void BM_YearReportParts(benchmark::State &state) {
 }
 BENCHMARK(BM_YearReportParts)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The dashboard's day figures and its first frame; the floor walks the day's bills.
-void BM_DashboardDay(benchmark::State &state) {
+// The dashboard's day figures and its first frame on the till that rang the bills (named, its
+// menu stored, its printer connected: no "Get started" card); the floor walks the day's bills.
+// The checklist case is the same till before its printer is connected.
+void dashboardDay(benchmark::State &state, bool printer) {
+    static const bool setUp = (stored(), bench::storeTillSetUp(), true);
+    (void)setUp;
     const bool floor = state.range(1) == 1;
     measure(
-        state, [](state::ProviderContainer &) {},
+        state,
+        [&](state::ProviderContainer &c) {
+            if (printer) bench::connectPrinter(c);
+            else bench::forgetPrinter();
+        },
         [&](state::ProviderContainer &c) {
             if (floor) return walkTotals(today(), today());
             features::dashboard::DashboardScreen screen(c);
             screen.resize(1366, 768);
             drawFrame(screen);
+            // A look-up of a few microseconds; the warm-up runs paused, so it stays timed.
+            if (bench::checklistShown(screen) == printer) state.SkipWithError("the checklist is not as the till's set-up says");
         });
+}
+void BM_DashboardDay(benchmark::State &state) {
+    dashboardDay(state, true);
+}
+void BM_DashboardDayChecklist(benchmark::State &state) {
+    dashboardDay(state, false);
 }
 
 // The Z report's data of the open shift of 2,000 bills; the floor adds up those bills' totals.
@@ -260,6 +278,7 @@ BENCHMARK(BM_WeekSettlement)->Apply(modes);
 BENCHMARK(BM_ReportsScreenYear)->Apply(modes);
 BENCHMARK(BM_ZReportOfAShift)->Apply(modes);
 BENCHMARK(BM_DashboardDay)->Apply(modes);
+BENCHMARK(BM_DashboardDayChecklist)->Apply(modes);
 BENCHMARK(BM_KitchenStations30Days)->ArgNames({"cold"})->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategorySalesSixMonths)->Apply(modes);
 BENCHMARK(BM_NewBillOnAnOpenReport)->Iterations(20)->Unit(benchmark::kMillisecond);
