@@ -1,6 +1,7 @@
 #include "models/waiter_order.h"
 
 #include "cloud/value/timestamp.h"
+#include "core/utils/optional_text.h"
 #include "models/line_values.h"
 #include "models/loose_map_read.h"
 #include "models/map_read.h"
@@ -45,10 +46,6 @@ std::optional<QString> orderNumberOf(const MapReader &r) {
     if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
     const int64_t n = isWholeNumber(*v) ? v->toLongLong() : static_cast<int64_t>(d);
     return QString::number(n).rightJustified(4, QLatin1Char('0'));
-}
-
-QString trimmedOrEmpty(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
 }
 
 // Order times: a document without a readable one takes the time of reading.
@@ -230,13 +227,13 @@ QString WaiterOrder::placedByShort() const {
 }
 
 QString WaiterOrder::whereLabel() const {
-    const QString customer = trimmedOrEmpty(customerName);
+    const QString customer = utils::trimmed(customerName);
     if (orderType == QLatin1String("Delivery")) {
         QString tag;
         if (isPickup) {
             tag = QStringLiteral("Pickup");
         } else {
-            const QString ref = trimmedOrEmpty(aggregatorRef ? aggregatorRef : channelOrderId);
+            const QString ref = utils::trimmed(aggregatorRef ? aggregatorRef : channelOrderId);
             if (!ref.isEmpty()) tag = QStringLiteral("#") + ref;
         }
         if (!tag.isEmpty() && !customer.isEmpty()) return tag + kMiddleDot + customer;

@@ -10,10 +10,6 @@
 
 namespace bill_ticket {
 
-QString trimmedOf(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
-
 bool printsNative(const Bill &bill, const RestaurantSettings &settings,
                   const std::optional<QString> &parcelCustomerName, const std::optional<QString> &parcelToken) {
     using ticket_text::isAscii;

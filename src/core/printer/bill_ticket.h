@@ -65,7 +65,5 @@ QString discountLabel(const Bill &bill);
 std::vector<std::pair<QString, double>> taxRows(const Bill &bill, const RestaurantSettings &settings,
                                                 const RegionConfig &region);
 QString includesTaxLabel(const RestaurantSettings &settings, const RegionConfig &region);
-// The trimmed text, empty for none.
-QString trimmedOf(const std::optional<QString> &text);
 
 }  // namespace bill_ticket

@@ -3,6 +3,7 @@
 #include "core/printer/raster_pass.h"
 #include "core/printer/ticket_dates.h"
 #include "core/printer/ticket_text.h"
+#include "core/utils/optional_text.h"
 #include "models/order_status.h"
 
 #include <QPen>
@@ -143,7 +144,7 @@ private:
             p_->paint(RasterPass::text(QStringLiteral("TRN: ") + bill_.buyerTrn.value_or(QString()), false, a_, u_, 1),
                       kMargin, y_);
             advance(a_);
-            if (!trimmedOf(bill_.buyerAddress).isEmpty()) {
+            if (!utils::trimmed(bill_.buyerAddress).isEmpty()) {
                 p_->paint(RasterPass::text(*bill_.buyerAddress, false, a_, u_, 1), kMargin, y_);
                 advance(a_);
             }
@@ -156,18 +157,18 @@ private:
         r2(options_.preBill ? QStringLiteral("Pre-Bill:") : QStringLiteral("Invoice:"), number, true, h_);
         r2(QStringLiteral("Order Type:"), orderTypeText(bill_), false, h_);
         if (const QString table = tableText(bill_); !table.isEmpty()) r2(QStringLiteral("Table:"), table, false, h_);
-        if (const QString order = trimmedOf(bill_.orderId); !order.isEmpty())
+        if (const QString order = utils::trimmed(bill_.orderId); !order.isEmpty())
             centered(QStringLiteral("Order: ") + order, false, h_);
-        const QString ref = trimmedOf(bill_.aggregatorRef);
+        const QString ref = utils::trimmed(bill_.aggregatorRef);
         const QString channel = bill_.channel.value_or(QString());
         if (!ref.isEmpty() && !channel.isEmpty()) r2(OrderChannel::label(channel) + QLatin1Char(':'), ref, false, h_);
-        const QString staff = trimmedOf(bill_.staffName);
+        const QString staff = utils::trimmed(bill_.staffName);
         if (!staff.isEmpty() && staff != QLatin1String("web_customer")) {
             block(RasterPass::text(QStringLiteral("Staff: ") + staff, false, h_, u_, 1));
             advance(h_);
         }
         if (options_.parcelToken && !options_.parcelToken->isEmpty()) {
-            const QString customer = trimmedOf(options_.parcelCustomerName);
+            const QString customer = utils::trimmed(options_.parcelCustomerName);
             if (!customer.isEmpty()) {
                 block(RasterPass::text(QStringLiteral("Customer: ") + customer, true, h_, u_, 1));
                 advance(h_);
@@ -315,8 +316,8 @@ private:
     }
 
     void footer() {
-        const QString name = trimmedOf(bill_.customerName), phone = trimmedOf(bill_.customerPhone),
-                      address = trimmedOf(bill_.deliveryAddress);
+        const QString name = utils::trimmed(bill_.customerName), phone = utils::trimmed(bill_.customerPhone),
+                      address = utils::trimmed(bill_.deliveryAddress);
         if (bill_.orderType == QLatin1String("Delivery") &&
             (!name.isEmpty() || !phone.isEmpty() || !address.isEmpty())) {
             p_->paint(

@@ -4,6 +4,7 @@
 #include "core/printer/rtl_strip.h"
 #include "core/printer/ticket_dates.h"
 #include "core/printer/ticket_text.h"
+#include "core/utils/optional_text.h"
 #include "models/order_status.h"
 
 namespace bill_ticket {
@@ -85,7 +86,7 @@ private:
             b_.line(QStringLiteral("BILL TO:"), kBoldLeft);
             rows_.emitLines(clean(bill_.buyerName.value_or(QString())));
             rows_.emitLines(QStringLiteral("TRN: ") + bill_.buyerTrn.value_or(QString()));
-            if (!trimmedOf(bill_.buyerAddress).isEmpty()) rows_.emitLines(clean(*bill_.buyerAddress));
+            if (!utils::trimmed(bill_.buyerAddress).isEmpty()) rows_.emitLines(clean(*bill_.buyerAddress));
             b_.rule();
         }
     }
@@ -94,18 +95,18 @@ private:
         two(QStringLiteral("Date:"), ticket_dates::billText(bill_.dateTime));
         const QString number = bill_.billNumber.trimmed().isEmpty() ? QStringLiteral("PRE-BILL") : bill_.billNumber;
         two(options_.preBill ? QStringLiteral("Pre-Bill:") : QStringLiteral("Invoice:"), number);
-        const QString staff = trimmedOf(bill_.staffName);
+        const QString staff = utils::trimmed(bill_.staffName);
         if (!staff.isEmpty() && staff != QLatin1String("web_customer"))
             rows_.emitRow(QStringLiteral("Staff:"), clean(staff));
         two(QStringLiteral("Order Type:"), orderTypeText(bill_));
         if (const QString table = tableText(bill_); !table.isEmpty()) two(QStringLiteral("Table:"), table);
-        if (const QString order = trimmedOf(bill_.orderId); !order.isEmpty())
+        if (const QString order = utils::trimmed(bill_.orderId); !order.isEmpty())
             rows_.emitRow(QStringLiteral("Order:"), order);
-        const QString ref = trimmedOf(bill_.aggregatorRef);
+        const QString ref = utils::trimmed(bill_.aggregatorRef);
         const QString channel = bill_.channel.value_or(QString());
         if (!ref.isEmpty() && !channel.isEmpty()) rows_.emitRow(OrderChannel::label(channel) + QLatin1Char(':'), ref);
         if (options_.parcelToken && !options_.parcelToken->isEmpty()) {
-            const QString customer = trimmedOf(options_.parcelCustomerName);
+            const QString customer = utils::trimmed(options_.parcelCustomerName);
             if (!customer.isEmpty()) two(QStringLiteral("Customer:"), clean(customer), kBoldLeft);
             two(QStringLiteral("Token:"), QLatin1Char('#') + *options_.parcelToken, kBoldLeft);
         }
@@ -128,7 +129,7 @@ private:
                 two(QStringLiteral("  ") + qty + QStringLiteral(" x ") + rate, amount);
             }
             if (const std::optional<QString> ar = item.displayNameAr()) co_await arabic(*ar, 22, false, true);
-            if (!trimmedOf(item.variationName).isEmpty())
+            if (!utils::trimmed(item.variationName).isEmpty())
                 rows_.emitLines(clean(*item.variationName), {}, false, QStringLiteral("  - "));
             for (const AddOn &addOn : item.addOns) {
                 const QString price = addOn.price > 0 ? QStringLiteral("  ") + fmtAmount(addOn.price) : QString();
@@ -184,8 +185,8 @@ private:
     }
 
     void footer() {
-        const QString name = trimmedOf(bill_.customerName), phone = trimmedOf(bill_.customerPhone),
-                      address = trimmedOf(bill_.deliveryAddress);
+        const QString name = utils::trimmed(bill_.customerName), phone = utils::trimmed(bill_.customerPhone),
+                      address = utils::trimmed(bill_.deliveryAddress);
         if (bill_.orderType == QLatin1String("Delivery") &&
             (!name.isEmpty() || !phone.isEmpty() || !address.isEmpty())) {
             b_.line(bill_.isPickup ? QStringLiteral("PICKUP CUSTOMER") : QStringLiteral("DELIVER TO"), kBoldLeft);

@@ -165,6 +165,14 @@ void showSnackBar(QWidget *from, SnackBarMessage message) {
     if (SnackBarHost *host = SnackBarHost::of(from)) host->show(std::move(message));
 }
 
+void showSnackBarText(QWidget *from, const QString &text, int64_t durationMs, bool error) {
+    SnackBarMessage message;
+    message.text = text;
+    message.durationMs = durationMs;
+    if (error) message.tone = SnackBarMessage::Tone::error;
+    showSnackBar(from, std::move(message));
+}
+
 void SnackBarHost::keepClear(QWidget *area) {
     if (!area || area->property(kKeptClear).toBool()) return;
     area->setProperty(kKeptClear, true);

@@ -86,3 +86,6 @@ private:
 
 // Shows `message` over the window `from` sits in; nothing without `from`.
 void showSnackBar(QWidget *from, SnackBarMessage message);
+// Shows `text` for `durationMs` over the window `from` sits in, red when `error`; nothing without
+// `from`.
+void showSnackBarText(QWidget *from, const QString &text, int64_t durationMs = 4'000, bool error = false);

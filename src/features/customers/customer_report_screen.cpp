@@ -19,6 +19,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/toned_label.h"
 #include "core/widgets/widget_task.h"
 #include "features/cashier/order/address_book_provider.h"
 #include "features/customers/customer_report_loader.h"
@@ -35,15 +36,8 @@ namespace features::customers {
 
 namespace {
 
-QLabel *label(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *made = styledLabel(text, style);
-    if (!tone.isEmpty()) made->setProperty("tone", tone);
-    return made;
-}
-
-
 QLabel *roundBadge(const QString &letter, const QColor &tint) {
-    QLabel *badge = label(letter, AppTypography::bodyLarge());
+    QLabel *badge = tonedLabel(letter, AppTypography::bodyLarge());
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 20px;").arg(tint.name()));
@@ -74,7 +68,7 @@ CustomerReportScreen::CustomerReportScreen(state::ProviderContainer &container, 
     bar->addAction(download_);
     QScrollArea *scroll = nullptr;
     QVBoxLayout *column = pageColumn(this, bar, &scroll);
-    progress_ = label(QStringLiteral("Loading…"), AppTypography::bodyMedium(), QStringLiteral("muted"));
+    progress_ = tonedLabel(QStringLiteral("Loading…"), AppTypography::bodyMedium(), QStringLiteral("muted"));
     progress_->setAlignment(Qt::AlignHCenter);
     column->addWidget(progress_);
     controls_ = new QWidget;
@@ -94,15 +88,15 @@ CustomerReportScreen::CustomerReportScreen(state::ProviderContainer &container, 
     });
     controls->addWidget(segments_);
     auto *summary = new QHBoxLayout;
-    shown_ = label(QString(), AppTypography::bodySmall(), QStringLiteral("muted"));
-    total_ = label(QString(), AppTypography::bodySmall());
+    shown_ = tonedLabel(QString(), AppTypography::bodySmall(), QStringLiteral("muted"));
+    total_ = tonedLabel(QString(), AppTypography::bodySmall());
     setBold(total_);
     summary->addWidget(shown_, 1);
     summary->addWidget(total_);
     controls->addLayout(summary);
     tiles_ = new QVBoxLayout;
     tiles_->setSpacing(8);
-    empty_ = label(QString(), AppTypography::bodyMedium(), QStringLiteral("muted"));
+    empty_ = tonedLabel(QString(), AppTypography::bodyMedium(), QStringLiteral("muted"));
     empty_->setAlignment(Qt::AlignHCenter);
     empty_->setObjectName(QStringLiteral("customerReport.empty"));
     tiles_->addWidget(empty_);
@@ -183,19 +177,19 @@ QWidget *CustomerReportScreen::customerCard(const CustomerRow &row, const Region
     if (repeated) nameLine->addWidget(new Pill(QStringLiteral("Repeat")));
     nameLine->addStretch(1);
     texts->addLayout(nameLine);
-    texts->addWidget(label(row.mobile, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    texts->addWidget(tonedLabel(row.mobile, AppTypography::bodySmall(), QStringLiteral("secondary")));
     if (!row.address.trimmed().isEmpty()) {
-        QLabel *address = label(row.address.trimmed(), AppTypography::bodySmall(), QStringLiteral("muted"));
+        QLabel *address = tonedLabel(row.address.trimmed(), AppTypography::bodySmall(), QStringLiteral("muted"));
         address->setWordWrap(true);
         address->setMaximumHeight(address->fontMetrics().lineSpacing() * 2 + 2);
         texts->addWidget(address);
     }
     line->addLayout(texts, 1);
     auto *right = new QVBoxLayout;
-    QLabel *spend = label(PriceText::format(row.spend), AppTypography::priceSmall());
+    QLabel *spend = tonedLabel(PriceText::format(row.spend), AppTypography::priceSmall());
     spend->setAlignment(Qt::AlignRight);
     right->addWidget(spend);
-    QLabel *orders = label(ordersText(row), AppTypography::bodySmall(), QStringLiteral("muted"));
+    QLabel *orders = tonedLabel(ordersText(row), AppTypography::bodySmall(), QStringLiteral("muted"));
     orders->setAlignment(Qt::AlignRight);
     right->addWidget(orders);
     line->addLayout(right);
@@ -248,8 +242,8 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, const RegionConfig &
     auto stat = [&](const QString &caption, const QString &value) {
         auto *card = new AppCard;
         auto *inner = static_cast<QVBoxLayout *>(card->layout());
-        inner->addWidget(label(caption, AppTypography::bodySmall(), QStringLiteral("muted")));
-        QLabel *figure = label(value, AppTypography::headingSmall());
+        inner->addWidget(tonedLabel(caption, AppTypography::bodySmall(), QStringLiteral("muted")));
+        QLabel *figure = tonedLabel(value, AppTypography::headingSmall());
         setBold(figure);
         inner->addWidget(figure);
         stats->addWidget(card, 1);
@@ -258,27 +252,28 @@ CustomerDetailScreen::CustomerDetailScreen(CustomerRow row, const RegionConfig &
     stat(QStringLiteral("Total spend"), PriceText::format(found.spend));
     column->addLayout(stats);
 
-    QLabel *heading = label(QStringLiteral("Order history"), AppTypography::bodyLarge());
+    QLabel *heading = tonedLabel(QStringLiteral("Order history"), AppTypography::bodyLarge());
     setBold(heading);
     column->addWidget(heading);
     if (found.bills.empty())
-        column->addWidget(label(QStringLiteral("No billed orders found for this number."), AppTypography::bodyMedium(),
-                                QStringLiteral("muted")));
+        column->addWidget(tonedLabel(QStringLiteral("No billed orders found for this number."),
+                                     AppTypography::bodyMedium(), QStringLiteral("muted")));
     for (const std::shared_ptr<Bill> &bill : found.bills) {
         auto *card = new AppCard(nullptr, 12);
         auto *line = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         auto *top = new QHBoxLayout;
-        QLabel *number = label(QStringLiteral("#") + bill->billNumber, AppTypography::bodyLarge());
+        QLabel *number = tonedLabel(QStringLiteral("#") + bill->billNumber, AppTypography::bodyLarge());
         setBold(number);
         top->addWidget(number);
         top->addWidget(new Pill(bill->orderType, QStringLiteral("muted")));
         top->addStretch(1);
         texts->addLayout(top);
-        texts->addWidget(label(billTimeText(bill->dateTime), AppTypography::bodySmall(), QStringLiteral("secondary")));
-        texts->addWidget(label(billLineText(*bill), AppTypography::bodySmall(), QStringLiteral("muted")));
+        texts->addWidget(
+            tonedLabel(billTimeText(bill->dateTime), AppTypography::bodySmall(), QStringLiteral("secondary")));
+        texts->addWidget(tonedLabel(billLineText(*bill), AppTypography::bodySmall(), QStringLiteral("muted")));
         line->addLayout(texts, 1);
-        line->addWidget(label(PriceText::format(bill->total), AppTypography::priceSmall()));
+        line->addWidget(tonedLabel(PriceText::format(bill->total), AppTypography::priceSmall()));
         static_cast<QVBoxLayout *>(card->layout())->addLayout(line);
         column->addWidget(card);
     }

@@ -2,6 +2,7 @@
 
 #include "core/region/region_config.h"
 #include "core/utils/number_format.h"
+#include "core/utils/optional_text.h"
 #include "features/dashboard/dashboard_model.h"
 
 namespace features::dashboard {
@@ -9,10 +10,6 @@ namespace features::dashboard {
 namespace {
 
 constexpr double kCent = 0.005;
-
-QString trimmedOf(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
 
 BillLineView lineOf(const BillItem &item, const std::function<QString(double)> &money) {
     BillLineView line;
@@ -49,7 +46,7 @@ BillView billViewOf(const Bill &bill, const RegionConfig &region, const std::fun
     v.chip = bill.orderType;
     if (bill.tableNumber && *bill.tableNumber != 0) v.chip += QStringLiteral(" · T%1").arg(*bill.tableNumber);
     if (bill.seatNumber && *bill.seatNumber != 0) v.chip += QStringLiteral(" · S%1").arg(*bill.seatNumber);
-    const QString orderId = trimmedOf(bill.orderId);
+    const QString orderId = utils::trimmed(bill.orderId);
     if (!orderId.isEmpty()) v.orderLine = QStringLiteral("Order: ") + orderId;
     v.dateLine = dateTimeText(bill.dateTime);
     if (bill.isCancelled) {
@@ -107,9 +104,9 @@ BillView billViewOf(const Bill &bill, const RegionConfig &region, const std::fun
         v.badgeTone = BadgeTone::paid;
     }
     if (bill.deliveryOtp && !bill.deliveryOtp->isEmpty()) v.otp = QStringLiteral("OTP ") + *bill.deliveryOtp;
-    const QString address = trimmedOf(bill.deliveryAddress);
+    const QString address = utils::trimmed(bill.deliveryAddress);
     if (!address.isEmpty()) v.deliverTo = QStringLiteral("Deliver to: ") + *bill.deliveryAddress;
-    const QString phone = trimmedOf(bill.customerPhone);
+    const QString phone = utils::trimmed(bill.customerPhone);
     if (!phone.isEmpty()) v.phone = QStringLiteral("Phone: ") + *bill.customerPhone;
     v.canReprint = !bill.isCancelled;
     return v;

@@ -1,17 +1,16 @@
 #include "features/dayclose/unbilled_orders_model.h"
 
 #include "core/region/region_config.h"
+#include "core/utils/optional_text.h"
 #include "models/order_status.h"
 
 #include <algorithm>
 
 namespace features::dayclose {
 
-namespace {
+using utils::trimmed;
 
-QString trimmed(const std::optional<QString> &text) {
-    return text ? text->trimmed() : QString();
-}
+namespace {
 
 bool isWithRider(const WaiterOrder &order) {
     return order.orderType == QLatin1String("Delivery") &&

@@ -12,6 +12,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/chips.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/auth/auth_providers.h"
@@ -20,7 +21,6 @@
 #include "features/delivery/delivery_figures.h"
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
-#include "features/delivery/desk_snack.h"
 #include "features/delivery/object_names.h"
 #include "features/delivery/reject_reason_dialog.h"
 #include "features/delivery/widgets/icon_line.h"
@@ -209,7 +209,7 @@ void AcceptSheet::accept() {
         if (!accepted) {
             busy_ = false;
             refreshEta();
-            deskSnack(this, QStringLiteral("Could not accept — check your connection"), 4'000, true);
+            showSnackBarText(this, QStringLiteral("Could not accept — check your connection"), 4'000, true);
             co_return;
         }
         haptics::mediumImpact();
@@ -252,7 +252,7 @@ void AcceptSheet::reject() {
         if (!rejected) {
             busy_ = false;
             refreshEta();
-            deskSnack(this, QStringLiteral("Could not reject — check your connection"), 4'000, true);
+            showSnackBarText(this, QStringLiteral("Could not reject — check your connection"), 4'000, true);
             co_return;
         }
         haptics::mediumImpact();

@@ -11,7 +11,6 @@
 #include "core/widgets/text_style.h"
 #include "features/delivery/assign_sheet_model.h"
 #include "features/delivery/delivery_services.h"
-#include "features/delivery/desk_snack.h"
 #include "features/delivery/object_names.h"
 #include "features/staff/staff_providers.h"
 #include "features/waiter/live/live_order_providers.h"
@@ -62,7 +61,7 @@ QPushButton *choiceRow(const QString &name, std::optional<Icon::Name> icon, cons
 
 struct Snack {
     QPointer<QWidget> below;
-    void operator()(const QString &text, int64_t ms, bool error) const { deskSnack(below, text, ms, error); }
+    void operator()(const QString &text, int64_t ms, bool error) const { showSnackBarText(below, text, ms, error); }
 };
 
 // The screen below the sheet, which keeps showing the messages after the sheet closed.

@@ -1,10 +1,11 @@
 #include "features/delivery/customer_cancel_alert.h"
 
-#include "features/waiter/order/order_texts.h"
+#include "core/utils/optional_text.h"
+
 
 namespace features::delivery {
 
-using waiter::trimmed;
+using utils::trimmed;
 
 bool cancelledByCustomer(const WaiterOrder &order) {
     if (order.status != OrderStatus::cancelled || order.waiterId != QLatin1String("web_customer")) return false;

@@ -2,8 +2,8 @@
 
 #include "core/billing/bill_totals.h"
 #include "core/region/region_config.h"
+#include "core/utils/optional_text.h"
 #include "features/waiter/order/bill_line.h"
-#include "features/waiter/order/order_texts.h"
 #include "models/order_status.h"
 
 #include <QHash>
@@ -12,7 +12,7 @@
 
 namespace features::delivery {
 
-using waiter::trimmed;
+using utils::trimmed;
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "features/delivery/customer_cancel_alert.h"
 
 #include "core/printer/ticket_dates.h"
+#include "core/utils/optional_text.h"
 #include "features/delivery/delivery_figures.h"
-#include "features/waiter/order/order_texts.h"
 
 namespace features::delivery {
 
-using waiter::trimmed;
+using utils::trimmed;
 
 namespace {
 

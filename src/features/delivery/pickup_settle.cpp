@@ -6,6 +6,7 @@
 #include "core/firebase/firebase_service.h"
 #include "core/printer/printer_providers.h"
 #include "core/utils/async.h"
+#include "core/utils/optional_text.h"
 #include "core/utils/result.h"
 #include "features/credit/parties_providers.h"
 #include "features/dayclose/cash_session_providers.h"
@@ -16,13 +17,12 @@
 #include "features/delivery/delivery_services.h"
 #include "features/settings/region_provider.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/order_texts.h"
 
 #include <QSet>
 
 namespace features::delivery {
 
-using waiter::trimmed;
+using utils::trimmed;
 
 using Claim = FirebaseService::CloseBatchClaim;
 

@@ -8,15 +8,9 @@
 
 namespace features::floor {
 
-void floorSnack(QWidget *from, const QString &text, int64_t durationMs, bool error) {
-    showSnackBar(from, {.text = text,
-                        .durationMs = durationMs,
-                        .tone = error ? SnackBarMessage::Tone::error : SnackBarMessage::Tone::normal});
-}
-
 QCoro::Task<utils::Result<>> floorWrite(QWidget *form, QCoro::Task<utils::Result<>> write, int64_t snackMs) {
     utils::Result<> written = co_await widgets::bound(form, std::move(write));
-    if (!written) floorSnack(form, written.message(), snackMs, true);
+    if (!written) showSnackBarText(form, written.message(), snackMs, true);
     co_return written;
 }
 

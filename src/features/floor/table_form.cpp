@@ -10,6 +10,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/route.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/floor/floor_snack.h"
@@ -141,7 +142,7 @@ void TableForm::save() {
     if (saving_) return;
     const TableInput input{name_->text(), number_->text(), seats_->text()};
     if (const std::optional<QString> error = tableInputError(input)) {
-        floorSnack(this, *error, 4'000, true);
+        showSnackBarText(this, *error, 4'000, true);
         return;
     }
     const RestaurantTable table = tableFromForm(existing_, input, zoneId_, Clock::instance().nowMicros() / 1000);

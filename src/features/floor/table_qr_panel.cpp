@@ -9,9 +9,9 @@
 #include "core/widgets/offscreen_png.h"
 #include "core/widgets/qr_code_view.h"
 #include "core/utils/result.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/widget_task.h"
 #include "features/floor/floor_log.h"
-#include "features/floor/floor_snack.h"
 #include "features/floor/manage_tables_model.h"
 #include "features/settings/ordering_qr_ports.h"
 #include "features/settings/settings_notifier.h"
@@ -155,22 +155,22 @@ void TableQrPanel::save() {
     setBusy(true);
     const std::optional<QByteArray> png = renderOffscreenPng(sticker_, 4.0);
     if (!png) {
-        floorSnack(this, QStringLiteral("Could not capture QR image."), 4'000);
+        showSnackBarText(this, QStringLiteral("Could not capture QR image."), 4'000);
         setBusy(false);
         return;
     }
     const platform::Gallery &gallery = platform::gallery();
     if (!gallery.access()) {
-        floorSnack(this, QStringLiteral("Photo permission required. Allow it in phone Settings."), 4'000);
+        showSnackBarText(this, QStringLiteral("Photo permission required. Allow it in phone Settings."), 4'000);
         setBusy(false);
         return;
     }
     const QString name = stickerFileName(table_.number);
     const std::optional<QString> failure = gallerySaveMessage(gallery.savePng(name, *png));
     if (failure)
-        floorSnack(this, *failure, 4'000);
+        showSnackBarText(this, *failure, 4'000);
     else
-        floorSnack(this, QStringLiteral("Saved to gallery: ") + name + QStringLiteral(".png"), 3'000);
+        showSnackBarText(this, QStringLiteral("Saved to gallery: ") + name + QStringLiteral(".png"), 3'000);
     setBusy(false);
 }
 
@@ -191,7 +191,7 @@ void TableQrPanel::print() {
             printed = false;
             floorLog(QStringLiteral("QR sticker not printed: %1").arg(utils::errorText(std::current_exception())));
         }
-        floorSnack(this, printed ? QStringLiteral("QR sticker printed") : QStringLiteral("Print failed"), 2'000);
+        showSnackBarText(this, printed ? QStringLiteral("QR sticker printed") : QStringLiteral("Print failed"), 2'000);
         setBusy(false);
     });
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_text_field.h"
 #include "core/widgets/segmented_switch.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/floor/floor_snack.h"
@@ -111,12 +112,12 @@ void ZoneDialog::remove() {
         context_.tablesNow ? context_.tablesNow() : std::optional<std::vector<RestaurantTable>>();
     // Without the list a zone still in use could be deleted.
     if (!tables) {
-        floorSnack(this, QStringLiteral("Tables are still loading — try again."), 4'000, true);
+        showSnackBarText(this, QStringLiteral("Tables are still loading — try again."), 4'000, true);
         return;
     }
     const int64_t inUse = tablesInZone(*tables, context_.existing->id);
     if (inUse > 0) {
-        floorSnack(this, zoneInUseMessage(inUse), 4'000, true);
+        showSnackBarText(this, zoneInUseMessage(inUse), 4'000, true);
         return;
     }
     const QString id = context_.existing->id;

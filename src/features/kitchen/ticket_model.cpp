@@ -2,7 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/utils/money.h"
-#include "features/waiter/order/order_texts.h"
+#include "core/utils/optional_text.h"
 #include "models/order_status.h"
 
 #include <QUrl>
@@ -11,7 +11,7 @@
 
 namespace features::kitchen {
 
-using waiter::trimmed;
+using utils::trimmed;
 
 namespace {
 

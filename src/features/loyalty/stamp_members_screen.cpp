@@ -15,6 +15,7 @@
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/scroll_page.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/toned_label.h"
 #include "core/widgets/widget_task.h"
 #include "features/loyalty/loyalty_providers.h"
 #include "features/loyalty/loyalty_settings_model.h"
@@ -33,19 +34,12 @@ namespace features::loyalty {
 
 namespace {
 
-QLabel *label(const QString &text, const TextStyle &style, const QString &tone = {}) {
-    QLabel *made = styledLabel(text, style);
-    if (!tone.isEmpty()) made->setProperty("tone", tone);
-    return made;
-}
-
-
 QWidget *statCard(QLabel **number, const QString &caption) {
     auto *card = new AppCard;
     auto *inner = static_cast<QVBoxLayout *>(card->layout());
-    *number = label(QStringLiteral("0"), AppTypography::headingMedium());
+    *number = tonedLabel(QStringLiteral("0"), AppTypography::headingMedium());
     inner->addWidget(*number);
-    inner->addWidget(label(caption.toUpper(), AppTypography::bodySmall(), QStringLiteral("muted")));
+    inner->addWidget(tonedLabel(caption.toUpper(), AppTypography::bodySmall(), QStringLiteral("muted")));
     return card;
 }
 
@@ -68,10 +62,10 @@ StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWid
     auto *icon = new IconButton(Icon::loyalty, QString());
     icon->setEnabled(false);
     off->addWidget(icon, 0, Qt::AlignHCenter);
-    offTitle_ = label(QString(), AppTypography::headingSmall());
+    offTitle_ = tonedLabel(QString(), AppTypography::headingSmall());
     setBold(offTitle_);
     offTitle_->setAlignment(Qt::AlignHCenter);
-    offText_ = label(QString(), AppTypography::bodyMedium(), QStringLiteral("muted"));
+    offText_ = tonedLabel(QString(), AppTypography::bodyMedium(), QStringLiteral("muted"));
     offText_->setAlignment(Qt::AlignHCenter);
     offText_->setWordWrap(true);
     off->addWidget(offTitle_);
@@ -83,7 +77,7 @@ StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWid
     body_ = scroll->columnWidget();
     QVBoxLayout *column = scroll->column();
     column->setSpacing(10);
-    loading_ = label(QStringLiteral("Loading…"), AppTypography::bodyMedium(), QStringLiteral("muted"));
+    loading_ = tonedLabel(QStringLiteral("Loading…"), AppTypography::bodyMedium(), QStringLiteral("muted"));
     loading_->setAlignment(Qt::AlignHCenter);
     column->addWidget(loading_);
     auto *stats = new QHBoxLayout;
@@ -104,11 +98,11 @@ StampMembersScreen::StampMembersScreen(state::ProviderContainer &container, QWid
     column->addWidget(segments_);
     rows_ = new QVBoxLayout;
     rows_->setSpacing(8);
-    emptyTitle_ = label(QString(), AppTypography::bodyLarge());
+    emptyTitle_ = tonedLabel(QString(), AppTypography::bodyLarge());
     setBold(emptyTitle_);
     emptyTitle_->setAlignment(Qt::AlignHCenter);
     rows_->addWidget(emptyTitle_);
-    emptyText_ = label(QString(), AppTypography::bodySmall(), QStringLiteral("muted"));
+    emptyText_ = tonedLabel(QString(), AppTypography::bodySmall(), QStringLiteral("muted"));
     emptyText_->setWordWrap(true);
     emptyText_->setAlignment(Qt::AlignHCenter);
     rows_->addWidget(emptyText_);
@@ -220,7 +214,7 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
     auto *card = new AppCard(nullptr, 12);
     card->setObjectName(QStringLiteral("members.row.") + member.key);
     auto *line = new QHBoxLayout;
-    QLabel *badge = label(memberBadge(member), AppTypography::bodyLarge());
+    QLabel *badge = tonedLabel(memberBadge(member), AppTypography::bodyLarge());
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     const QColor tint = member.isReady() ? AppColors::veg() : AppColors::textMuted();
@@ -230,7 +224,7 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
-    QLabel *name = label(member.displayName(), AppTypography::bodyLarge(), member.details ? QString() : QStringLiteral("muted"));
+    QLabel *name = tonedLabel(member.displayName(), AppTypography::bodyLarge(), member.details ? QString() : QStringLiteral("muted"));
     name->setObjectName(QStringLiteral("members.name.") + member.key);
     nameLine->addWidget(name);
     if (member.isReady()) nameLine->addWidget(new Pill(QStringLiteral("CARD FULL")));
@@ -238,13 +232,13 @@ QWidget *StampMembersScreen::row(const Member &member, int64_t cardSize) {
     texts->addLayout(nameLine);
     const std::shared_ptr<RestaurantSettings> stored = watcher_->read(settingsProvider);
     const QString phoneLine = memberPhoneLine(member, stored ? region::of(*stored) : RegionConfig::india());
-    texts->addWidget(label(phoneLine, AppTypography::bodySmall(), QStringLiteral("secondary")));
+    texts->addWidget(tonedLabel(phoneLine, AppTypography::bodySmall(), QStringLiteral("secondary")));
     const QString info = memberInfoLine(member);
-    if (!info.isEmpty()) texts->addWidget(label(info, AppTypography::bodySmall(), QStringLiteral("muted")));
+    if (!info.isEmpty()) texts->addWidget(tonedLabel(info, AppTypography::bodySmall(), QStringLiteral("muted")));
     line->addLayout(texts, 1);
 
     auto *right = new QVBoxLayout;
-    QLabel *count = label(QStringLiteral("%1 / %2").arg(member.count).arg(cardSize), AppTypography::bodyLarge(),
+    QLabel *count = tonedLabel(QStringLiteral("%1 / %2").arg(member.count).arg(cardSize), AppTypography::bodyLarge(),
                           member.isReady() ? QStringLiteral("accent") : QString());
     setBold(count);
     count->setAlignment(Qt::AlignRight);

@@ -10,6 +10,7 @@
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/text_style.h"
+#include "core/widgets/toned_label.h"
 #include "core/widgets/widget_task.h"
 #include "features/settings/counter_printers_model.h"
 #include "features/settings/kitchen_counters.h"
@@ -26,12 +27,6 @@
 namespace features::settings {
 
 namespace {
-
-QLabel *toned(const QString &text, const TextStyle &style, const QString &tone) {
-    QLabel *label = styledLabel(text, style);
-    label->setProperty("tone", tone);
-    return label;
-}
 
 QString kindMark(const KotPrinter &pairing) {
     if (pairing.isWifi()) return QStringLiteral("LAN");
@@ -58,7 +53,7 @@ QWidget *pairChoices(const QString &counter) {
         auto *row = new AppCard(nullptr, 12);
         row->setObjectName(QStringLiteral("kotPrinterPair.%1").arg(QLatin1String(c.answer)));
         row->layout()->addWidget(styledLabel(QString::fromUtf8(c.title), AppTypography::bodyLarge()));
-        row->layout()->addWidget(toned(QString::fromUtf8(c.subtitle), AppTypography::bodySmall(), "muted"));
+        row->layout()->addWidget(tonedLabel(QString::fromUtf8(c.subtitle), AppTypography::bodySmall(), "muted"));
         row->setOnTap([] {});
         // Answered on the signal, so a test or a picture can choose by emitting it.
         QObject::connect(row, &AppCard::tapped, row, [row, answer = QString::fromLatin1(c.answer)] {
@@ -87,7 +82,7 @@ KotPrintersScreen::KotPrintersScreen(state::ProviderContainer &container, QWidge
     mainText->addWidget(styledLabel(QStringLiteral("Main printer"), AppTypography::headingSmall()));
     mainName_->setObjectName(QStringLiteral("kotPrinters.mainName"));
     mainText->addWidget(mainName_);
-    mainText->addWidget(toned(QStringLiteral("Bills + unassigned counters"), AppTypography::bodySmall(), "muted"));
+    mainText->addWidget(tonedLabel(QStringLiteral("Bills + unassigned counters"), AppTypography::bodySmall(), "muted"));
     mainRow->addLayout(mainText, 1);
     static_cast<QVBoxLayout *>(mainCard->layout())->addLayout(mainRow);
     page->column()->addWidget(mainCard);
@@ -125,12 +120,12 @@ QWidget *KotPrintersScreen::counterTile(const CounterPrinterTile &tile) {
     card->setObjectName(QStringLiteral("kotPrinters.%1").arg(tile.counter));
     auto *row = new QHBoxLayout;
     const QString dotTone = tile.connected ? QStringLiteral("accent") : QStringLiteral("muted");
-    row->addWidget(toned(QStringLiteral("●"), AppTypography::bodyMedium(), dotTone));
-    if (tile.pairing) row->addWidget(toned(kindMark(*tile.pairing), AppTypography::label(), dotTone));
+    row->addWidget(tonedLabel(QStringLiteral("●"), AppTypography::bodyMedium(), dotTone));
+    if (tile.pairing) row->addWidget(tonedLabel(kindMark(*tile.pairing), AppTypography::label(), dotTone));
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(styledLabel(tile.counter, AppTypography::headingSmall()));
-    QLabel *line = toned(tile.line, AppTypography::bodySmall(), tile.lineTone);
+    QLabel *line = tonedLabel(tile.line, AppTypography::bodySmall(), tile.lineTone);
     line->setObjectName(QStringLiteral("kotPrinters.%1.line").arg(tile.counter));
     line->setWordWrap(true);
     text->addWidget(line);

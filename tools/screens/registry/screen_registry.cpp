@@ -38,6 +38,16 @@ QWidget *blankPage(Context &) {
     return page;
 }
 
+Entry overBlankPage(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
+                    std::function<void(Context &, QWidget *screen)> state) {
+    Entry e;
+    e.name = name;
+    e.signIn = std::move(signIn);
+    e.build = blankPage;
+    e.state = std::move(state);
+    return e;
+}
+
 void settle(int turns) {
     for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
 }

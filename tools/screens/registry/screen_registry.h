@@ -66,6 +66,10 @@ private:
 // An empty page (the router's page mark set) for an entry whose picture is a sheet or a dialog
 // over it.
 QWidget *blankPage(Context &);
+// An entry whose picture is the sheet or dialog `state` opens over a blank page, drawn with the
+// session `signIn` makes.
+Entry overBlankPage(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
+                    std::function<void(Context &, QWidget *screen)> state);
 
 // Lets the queued work of the screens run, `turns` turns of the event loop: a picture waits so
 // for what its page loads and lays out.

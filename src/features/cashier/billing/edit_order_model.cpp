@@ -3,10 +3,10 @@
 #include "core/billing/bill_totals.h"
 #include "core/utils/money.h"
 #include "core/utils/number_format.h"
+#include "core/utils/optional_text.h"
 #include "core/widgets/price_text.h"
 #include "features/cashier/order/current_order.h"
 #include "features/waiter/order/bill_line.h"
-#include "features/waiter/order/order_texts.h"
 #include "models/menu_pricing.h"
 #include "models/order_status.h"
 #include "models/restaurant_settings.h"
@@ -18,7 +18,7 @@
 
 namespace features::cashier {
 
-using waiter::blank;
+using utils::blank;
 
 namespace {
 

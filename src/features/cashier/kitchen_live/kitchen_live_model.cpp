@@ -1,13 +1,13 @@
 #include "features/cashier/kitchen_live/kitchen_live_model.h"
 
+#include "core/utils/optional_text.h"
 #include "features/void_confirm/void_confirm_model.h"
-#include "features/waiter/order/order_texts.h"
 
 #include <algorithm>
 
 namespace features::cashier {
 
-using waiter::blank;
+using utils::blank;
 
 BoardColumns boardColumns(const Orders &active, const KitchenGate &gate) {
     BoardColumns columns;

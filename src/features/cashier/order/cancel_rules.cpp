@@ -1,10 +1,11 @@
 #include "features/cashier/order/cancel_rules.h"
 
-#include "features/waiter/order/order_texts.h"
+#include "core/utils/optional_text.h"
+
 
 namespace features::cashier {
 
-using waiter::blank;
+using utils::blank;
 
 OrderCancellation cancellationOf(const WaiterOrder &order, const QString &billNumber, const QString &by,
                                  const QString &reason) {

@@ -2,13 +2,13 @@
 
 #include "core/utils/async.h"
 #include "core/utils/date_time.h"
+#include "core/utils/optional_text.h"
 #include "core/utils/result.h"
 #include "features/cashier/order/cashier_log.h"
 #include "features/cashier/order/cashier_providers.h"
 #include "features/cashier/order/listener_memory.h"
 #include "features/cashier/order/send_in_flight.h"
 #include "features/waiter/live/live_order_providers.h"
-#include "features/waiter/order/order_texts.h"
 #include "features/waiter/waiter_providers.h"
 
 #include <QHash>
@@ -16,7 +16,7 @@
 namespace features::cashier {
 
 using features::waiter::WaiterOrderService;
-using waiter::blank;
+using utils::blank;
 
 namespace {
 

@@ -176,8 +176,6 @@ std::function<void(FixtureRestaurant &)> signedIn(Day day = Day::usual) {
     };
 }
 
-using screens::blankPage;
-
 using screens::settle;
 
 void click(QWidget *screen, const QString &name) {
@@ -187,12 +185,7 @@ void click(QWidget *screen, const QString &name) {
 
 screens::Entry entry(const QString &name, std::function<void(screens::Context &, QWidget *)> state,
                      Day day = Day::usual) {
-    screens::Entry e;
-    e.name = name;
-    e.signIn = signedIn(day);
-    e.build = blankPage;
-    e.state = std::move(state);
-    return e;
+    return screens::overBlankPage(name, signedIn(day), std::move(state));
 }
 
 // Taps `button`, then fills the line edit `field` of the window with `text`.

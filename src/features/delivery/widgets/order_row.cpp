@@ -11,6 +11,7 @@
 #include "core/widgets/chips.h"
 #include "core/widgets/dialogs.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/snack_bar.h"
 #include "core/widgets/text_style.h"
 #include "core/widgets/widget_task.h"
 #include "features/dayclose/shift_gate.h"
@@ -19,7 +20,6 @@
 #include "features/delivery/delivery_providers.h"
 #include "features/delivery/delivery_services.h"
 #include "features/delivery/desk_flows.h"
-#include "features/delivery/desk_snack.h"
 #include "features/delivery/object_names.h"
 #include "features/delivery/pickup_pay_sheet.h"
 #include "features/delivery/widgets/icon_line.h"
@@ -264,9 +264,9 @@ void OrderRow::markReady() {
     widgets::start(this, kTag, [this, calls]() -> QCoro::Task<> {
         const auto ok = co_await widgets::bound(this, calls.updateStatus(order_.id, OrderStatus::ready));
         if (ok)
-            deskSnack(this, QStringLiteral("Marked ready — customer notified"));
+            showSnackBarText(this, QStringLiteral("Marked ready — customer notified"));
         else
-            deskSnack(this, QStringLiteral("Could not update — try again"), 4'000, true);
+            showSnackBarText(this, QStringLiteral("Could not update — try again"), 4'000, true);
     });
 }
 
@@ -294,7 +294,7 @@ void OrderRow::settle() {
     };
     ui.requireOpenShift = [self, c] { return self && dayclose::requireOpenShift(*c, self); };
     ui.message = [self](QString text, int64_t ms, bool error) {
-        if (self) deskSnack(self, text, ms, error);
+        if (self) showSnackBarText(self, text, ms, error);
     };
     // The flow runs over the application's container, so its work finishes when the row is gone.
     [](state::ProviderContainer *c, SettleUi ui, WaiterOrder order, double amount) -> QCoro::Task<> {
@@ -317,7 +317,7 @@ void OrderRow::editCustomer() {
         if (!answer) co_return;
         const QString said =
             co_await widgets::bound(this, saveDeliveryCustomer(watcher_->container(), order_, *answer));
-        deskSnack(this, said, 6'000);
+        showSnackBarText(this, said, 6'000);
     });
 }
 
@@ -335,7 +335,7 @@ void OrderRow::toggleVerified() {
 void OrderRow::printReceipt() {
     widgets::start(this, kTag, [this]() -> QCoro::Task<> {
         const QString said = co_await widgets::bound(this, printDeliveryReceipt(watcher_->container(), order_));
-        deskSnack(this, said, 4'000, said != QLatin1String("Delivery receipt printed"));
+        showSnackBarText(this, said, 4'000, said != QLatin1String("Delivery receipt printed"));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/theme/app_typography.h"
 #include "core/theme/icon.h"
 #include "core/utils/async.h"
+#include "core/utils/optional_text.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/widget_task.h"
 #include "features/kitchen/kitchen_messages.h"
@@ -16,7 +17,6 @@
 #include "features/kitchen/ticket_model.h"
 #include "features/kitchen/widgets/kitchen_style.h"
 #include "features/settings/settings_notifier.h"
-#include "features/waiter/order/order_texts.h"
 #include "features/waiter/voice_note_player.h"
 #include "features/waiter/waiter_providers.h"
 
@@ -30,7 +30,7 @@
 
 namespace features::kitchen {
 
-using waiter::trimmed;
+using utils::trimmed;
 
 namespace {
 

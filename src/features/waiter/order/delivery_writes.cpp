@@ -1,9 +1,9 @@
 #include "features/waiter/order/order_documents.h"
-#include "features/waiter/order/order_texts.h"
 #include "features/waiter/order/waiter_order_service.h"
 
 #include "core/utils/async.h"
 #include "core/utils/log.h"
+#include "core/utils/optional_text.h"
 #include "core/utils/result.h"
 
 #include <memory>
@@ -12,6 +12,7 @@ namespace features::waiter {
 
 using namespace detail;
 using namespace order_bounds;
+using utils::trimmed;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/optional_text.h"
 #include "features/waiter/order/order_documents.h"
-#include "features/waiter/order/order_texts.h"
 
 #include <coroutine>
 #include <memory>
@@ -15,6 +15,8 @@ namespace features::waiter {
 
 using namespace detail;
 using namespace order_bounds;
+using utils::blank;
+using utils::trimmed;
 
 namespace {
 

@@ -109,8 +109,6 @@ std::function<void(FixtureRestaurant &)> signedIn(bool gateOn) {
     };
 }
 
-using screens::blankPage;
-
 using screens::settle;
 
 void type(QWidget *within, const QString &field, const QString &text) {
@@ -119,12 +117,7 @@ void type(QWidget *within, const QString &field, const QString &text) {
 }
 
 screens::Entry entry(const QString &name, bool gateOn, std::function<void(screens::Context &, QWidget *)> state) {
-    screens::Entry e;
-    e.name = name;
-    e.signIn = signedIn(gateOn);
-    e.build = blankPage;
-    e.state = std::move(state);
-    return e;
+    return screens::overBlankPage(name, signedIn(gateOn), std::move(state));
 }
 
 void openLive(screens::Context &c, QWidget *screen, std::optional<KitchenLiveSheet::View> view = std::nullopt) {

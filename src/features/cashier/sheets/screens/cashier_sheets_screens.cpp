@@ -88,17 +88,11 @@ std::function<void(FixtureRestaurant &)> withLists(bool empty) {
     };
 }
 
-using screens::blankPage;
-
 screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
                      std::function<void(screens::Context &, QWidget *)> state) {
-    screens::Entry e;
-    e.name = name;
+    screens::Entry e = screens::overBlankPage(name, std::move(signIn), std::move(state));
     e.sizes = kSizes;
     e.forms = screens::desktop;
-    e.signIn = std::move(signIn);
-    e.build = blankPage;
-    e.state = std::move(state);
     return e;
 }
 

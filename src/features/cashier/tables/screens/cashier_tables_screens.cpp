@@ -114,16 +114,9 @@ std::function<void(FixtureRestaurant &)> atTheCounter(bool withZones = true, boo
     };
 }
 
-using screens::blankPage;
-
 screens::Entry entry(const QString &name, std::function<void(FixtureRestaurant &)> signIn,
                      std::function<void(screens::Context &, QWidget *)> state) {
-    screens::Entry e;
-    e.name = QStringLiteral("cashier_tables.") + name;
-    e.signIn = std::move(signIn);
-    e.build = blankPage;
-    e.state = std::move(state);
-    return e;
+    return screens::overBlankPage(QStringLiteral("cashier_tables.") + name, std::move(signIn), std::move(state));
 }
 
 template <typename W>

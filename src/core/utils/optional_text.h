@@ -4,9 +4,9 @@
 
 #include <optional>
 
-namespace features::waiter {
+namespace utils {
 
-// An order's text that may be missing (a name, a phone, a note, a bill number), trimmed; empty
+// A record's text that may be missing (a name, a phone, a note, a bill number), trimmed; empty
 // when it is missing.
 inline QString trimmed(const std::optional<QString> &text) {
     return text ? text->trimmed() : QString();
@@ -17,4 +17,4 @@ inline bool blank(const std::optional<QString> &text) {
     return trimmed(text).isEmpty();
 }
 
-}  // namespace features::waiter
+}  // namespace utils
