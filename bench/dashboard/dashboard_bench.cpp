@@ -130,6 +130,15 @@ BENCHMARK(BM_DayFigures)->Unit(benchmark::kMillisecond);
 void figuresAndFirstFrame(benchmark::State &state, bool printer) {
     stored();
     ScopedManualClock clock(lastDayEvening().microsecondsSinceEpoch());
+    {
+        // The process's first screen finds nothing ready (the bill index, fonts, the theme): a cold
+        // start, not the warm frame measured here.
+        state::ProviderContainer container(quiet());
+        DashboardScreen screen(container);
+        screen.resize(1366, 768);
+        drawFrame(screen);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (auto _ : state) {
         state.PauseTiming();
         auto container = std::make_unique<state::ProviderContainer>(quiet());
