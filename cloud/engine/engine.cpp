@@ -460,8 +460,7 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
             // Numbered without the engine: its readers and listeners are not held for the round
             // trips, and stages under other root documents are numbered meanwhile.
             std::set<size_t> lockIndexes;
-            if (!storage_->ordersStampsItself())
-                for (const auto &root : keys.roots) lockIndexes.insert(qHash(root) % kStampLocks);
+            for (const auto &root : keys.roots) lockIndexes.insert(qHash(root) % kStampLocks);
             std::vector<std::unique_lock<std::mutex>> stamping;
             for (size_t i : lockIndexes) stamping.emplace_back(stampLocks_[i]);
             try {

@@ -182,7 +182,6 @@ struct Stamped {
     RootVersions base;  // each root's version it followed
     RootVersions last;
     Timestamp time;
-    std::vector<QString> roots;  // held until it is shown
 };
 thread_local Stamped tUnshown;
 
@@ -905,9 +904,10 @@ void PostgresStorage::stamp() {
     }
     Link *lane = s->link;
     tBound = {};
-    tSettling = {this, lane};
-    tUnshown = Stamped{this, base, last, time, std::move(s->roots)};
+    letGoRoots(s->roots);
     delete s;
+    tSettling = {this, lane};
+    tUnshown = Stamped{this, base, last, time};
 }
 
 void PostgresStorage::forgetUnshown(const RootVersions &base) {
@@ -944,8 +944,6 @@ void PostgresStorage::showStamped() {
         reported = std::max(reported, floor_);
         if (reported == stamped.base.at(root)) reported = v;
     }
-    // Shown: the next stage of its roots may number after it.
-    letGoRoots(stamped.roots);
     if (std::exchange(catchUpWanted_, false))
         QMetaObject::invokeMethod(
             notifications_.get(), [this]() { noticed(QString()); }, Qt::QueuedConnection);

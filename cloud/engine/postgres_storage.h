@@ -68,7 +68,6 @@ public:
     void setForeignCommitHandler(ForeignCommitHandler handler) override { foreignCommits_ = std::move(handler); }
     void setSerializer(Serializer serializer) override { serializer_ = std::move(serializer); }
     bool stagesCommits() const override { return true; }
-    bool ordersStampsItself() const override { return true; }
     int stages() const override { return kStages; }
     void openStage(const StageKeys &keys) override;
     void stamp() override;
@@ -108,8 +107,7 @@ private:
     // cannot be reached.
     void openLink(Link &l) const;
     // Waits until no other stage of this storage numbers any of `roots`, then holds them (all at
-    // once, so two stages never wait for each other both ways); a stage lets them go once it is
-    // shown or dropped, so its stamps and showings of a root are one at a time and in order.
+    // once, so two stages never wait for each other both ways); a stage lets them go as it ends.
     void holdRoots(const std::vector<QString> &roots);
     void letGoRoots(const std::vector<QString> &roots);
     Link *takeLane();

@@ -142,10 +142,6 @@ public:
     // A storage whose commits may be prepared side by side, each group on a stage of its own (a
     // connection and transaction), and made durable together at the end.
     virtual bool stagesCommits() const { return false; }
-    // Whether its stages of one root document never overlap from their opening until they are
-    // shown, so the engine need not keep their stamps one at a time: a stamp may wait for
-    // another engine's commit, and must not hold what that engine's stages may wait for.
-    virtual bool ordersStampsItself() const { return false; }
     // How many stages may be open at once.
     virtual int stages() const { return 1; }
     // Opens a stage for the calling thread holding `keys` against every other stage until it

@@ -189,7 +189,6 @@ public:
     }
     bool groupStands() const override { return !dead_ && inner_->groupStands(); }
     bool stagesCommits() const override { return inner_->stagesCommits(); }
-    bool ordersStampsItself() const override { return inner_->ordersStampsItself(); }
     int stages() const override { return inner_->stages(); }
     void openStage(const engine::StageKeys &keys) override {
         alive();
