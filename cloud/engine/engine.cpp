@@ -446,52 +446,36 @@ std::vector<std::variant<CommitResult, Error>> Engine::commitStaged(const std::v
         if (!c.request.clientId.isEmpty()) keys.batches.push_back(batchKey(c.caller, c.request.clientId));
     }
     keys.roots.assign(roots.begin(), roots.end());
+    storage_->openStage(keys);
     std::vector<std::variant<CommitResult, Error>> out;
     out.reserve(calls.size());
     std::vector<size_t> fresh;
     ReadMark mark;
-    for (;;) {
-        storage_->openStage(keys);
-        out.clear();
-        fresh.clear();
-        bool numberedElsewhere = false;
-        try {
-            applyEach(calls, out, fresh);
-            // Numbered without the engine: its readers and listeners are not held for the round
-            // trips, and stages under other root documents are numbered meanwhile.
-            std::set<size_t> lockIndexes;
-            for (const auto &root : keys.roots) lockIndexes.insert(qHash(root) % kStampLocks);
-            std::vector<std::unique_lock<std::mutex>> stamping;
-            for (size_t i : lockIndexes) stamping.emplace_back(stampLocks_[i]);
-            try {
-                storage_->stamp();
-            } catch (const Error &e) {
-                if (e.code() != ErrorCode::Aborted || keys.rootsAtOpen) throw;
-                numberedElsewhere = true;  // nothing of it was kept
-            }
-            if (!numberedElsewhere) {
-                std::lock_guard hold(mutex_);
-                storage_->showStamped();
-                stamping.clear();
-                if (!fresh.empty()) {
-                    Untold stamped{++shown_, {}};
-                    for (size_t i : fresh) stamped.results.push_back(std::get<CommitResult>(out[i]));
-                    untold_.push_back(std::move(stamped));
-                }
-                std::vector<RemoteDocument> answered;
-                for (const auto &o : out)
-                    if (const auto *r = std::get_if<CommitResult>(&o))
-                        answered.insert(answered.end(), r->documents.begin(), r->documents.end());
-                mark = readMark(answered);
-            }
-        } catch (...) {
-            storage_->drop();
-            throw;
+    try {
+        applyEach(calls, out, fresh);
+        // Numbered without the engine: its readers and listeners are not held for the round trips,
+        // and stages under other root documents are numbered meanwhile.
+        std::set<size_t> lockIndexes;
+        for (const auto &root : keys.roots) lockIndexes.insert(qHash(root) % kStampLocks);
+        std::vector<std::unique_lock<std::mutex>> stamping;
+        for (size_t i : lockIndexes) stamping.emplace_back(stampLocks_[i]);
+        storage_->stamp();
+        std::lock_guard hold(mutex_);
+        storage_->showStamped();
+        stamping.clear();
+        if (!fresh.empty()) {
+            Untold stamped{++shown_, {}};
+            for (size_t i : fresh) stamped.results.push_back(std::get<CommitResult>(out[i]));
+            untold_.push_back(std::move(stamped));
         }
-        if (!numberedElsewhere) break;
-        // Another server numbered one of its restaurants meanwhile: applied again on what that
-        // stored, this time holding the restaurants' numbering from the start.
-        keys.rootsAtOpen = true;
+        std::vector<RemoteDocument> answered;
+        for (const auto &o : out)
+            if (const auto *r = std::get_if<CommitResult>(&o))
+                answered.insert(answered.end(), r->documents.begin(), r->documents.end());
+        mark = readMark(answered);
+    } catch (...) {
+        storage_->drop();
+        throw;
     }
     // Stored and seen: from here on nothing is thrown, or the group would be tried again. The
     // disk is waited for without the engine, so other stages are numbered meanwhile and their

@@ -92,24 +92,8 @@ const QString kPutBatches = QStringLiteral(
     "SELECT * FROM unnest(CAST(? AS text[]), CAST(? AS bigint[]), CAST(? AS bigint[]), CAST(? AS bigint[]), "
     "CAST(? AS integer[])) ON CONFLICT (client_id) DO UPDATE SET batch_id = EXCLUDED.batch_id, "
     "version = EXCLUDED.version, commit_s = EXCLUDED.commit_s, commit_ns = EXCLUDED.commit_ns");
-// Reads the rows of the stage's root documents as it opens, without taking them: another server's
-// stage of the same roots goes on meanwhile, and the rows are taken only as the stage commits.
-const QString kReadRoots = QStringLiteral(
-    "SELECT root, version, commit_s, commit_ns FROM root_versions WHERE root = ANY (CAST(? AS text[]))");
-// Takes the rows of the roots a stage numbered, in the order of their names, right before its stamp
-// and commit (a missing one is made at its base), and fails the statement (so the transaction)
-// when one is no longer where the stage found it: another server numbered it first.
-const QString kNumberingMoved = QStringLiteral("zerbano: numbering moved");
-const QString kTakeRootsAtStamp = QStringLiteral(
-    "WITH taken AS (INSERT INTO root_versions (root, version, commit_s, commit_ns) "
-    "SELECT r.root, r.base, 0, 0 FROM unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS r(root, base) ORDER BY 1 "
-    "ON CONFLICT (root) DO UPDATE SET version = root_versions.version RETURNING root, version) "
-    "SELECT CAST(CASE WHEN bool_and(t.version = r.base) THEN '0' ELSE '%1' END AS integer) FROM taken t "
-    "JOIN unnest(CAST(? AS text[]), CAST(? AS bigint[])) AS r(root, base) ON r.root = t.root")
-                                        .arg(kNumberingMoved);
-// Takes the rows of the stage's root documents as it opens (a missing one starts at the floor), in
-// the order of their names, and reads them: a stage tried again after another server numbered
-// one of them first holds them from its start, so it cannot fail so again.
+// Takes the rows of the stage's root documents (a missing one starts at the floor), in the order of
+// their names, and reads them.
 const QString kTakeRoots = QStringLiteral(
     "INSERT INTO root_versions (root, version, commit_s, commit_ns) "
     "SELECT r.root, CAST(? AS bigint), 0, 0 FROM unnest(CAST(? AS text[])) AS r(root) ORDER BY 1 "
@@ -292,8 +276,6 @@ void addRows(pg::Pipeline &p, std::map<QString, PathRows> &rows,
 
 struct PostgresStorage::Stage {
     Link *link = nullptr;
-    std::vector<QString> roots;  // held against this storage's other stages until it ends
-    bool rootsTaken = false;     // their rows were taken as it opened
     // Each root document's version as its row was taken when the stage opened (held until its
     // end, so what it numbers follows it without gaps), and the last version staged under it.
     RootVersions taken;
@@ -647,7 +629,6 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, const Root
     for (const auto &w : writes) keys.paths.push_back(w.path);
     if (batch) keys.batches.push_back(batch->clientId);
     for (const auto &[root, version] : versions) keys.roots.push_back(root);
-    keys.rootsAtOpen = true;  // numbered by its caller: it cannot be numbered again
     openStage(keys);
     try {
         Stage *s = myStage();
@@ -660,22 +641,6 @@ void PostgresStorage::commit(const std::vector<StorageWrite> &writes, const Root
     stamp();
     showStamped();
     settle();
-}
-
-void PostgresStorage::holdRoots(const std::vector<QString> &roots) {
-    std::unique_lock hold(rootsMutex_);
-    rootFree_.wait(hold, [&] {
-        return std::none_of(roots.begin(), roots.end(), [&](const QString &r) { return rootsInStage_.contains(r); });
-    });
-    rootsInStage_.insert(roots.begin(), roots.end());
-}
-
-void PostgresStorage::letGoRoots(const std::vector<QString> &roots) {
-    {
-        std::lock_guard hold(rootsMutex_);
-        for (const QString &r : roots) rootsInStage_.erase(r);
-    }
-    rootFree_.notify_all();
 }
 
 PostgresStorage::Link *PostgresStorage::takeLane() {
@@ -703,12 +668,9 @@ void PostgresStorage::giveBack(Link *lane) {
 
 void PostgresStorage::openStage(const StageKeys &keys) {
     if (myStage()) throw Error(ErrorCode::Internal, QStringLiteral("a commit stage is open on this thread already"));
-    holdRoots(keys.roots);
     Link *lane = takeLane();
     auto stage = std::make_unique<Stage>();
     stage->link = lane;
-    stage->roots = keys.roots;
-    stage->rootsTaken = keys.rootsAtOpen;
     tBound = {this, stage.get()};
     try {
         if (lane->suspect) {
@@ -725,9 +687,7 @@ void PostgresStorage::openStage(const StageKeys &keys) {
             pg::Pipeline p;
             p.add(QStringLiteral("BEGIN"));
             if (!locks.empty()) p.add(kLockKeys, {bigintArray(locks)});
-            const QString names = textArray(QStringList(keys.roots.begin(), keys.roots.end()));
-            const size_t roots =
-                keys.rootsAtOpen ? p.add(kTakeRoots, {floor_, names}) : p.add(kReadRoots, {names});
+            const size_t roots = p.add(kTakeRoots, {floor_, textArray(QStringList(keys.roots.begin(), keys.roots.end()))});
             const size_t documents = p.add(kReadDocuments, {textArray(QStringList(keys.paths.begin(), keys.paths.end()))});
             const size_t batches =
                 p.add(kReadBatches, {textArray(QStringList(keys.batches.begin(), keys.batches.end()))});
@@ -754,11 +714,8 @@ void PostgresStorage::openStage(const StageKeys &keys) {
             }
         }
         for (const QString &root : keys.roots)
-            if (!stage->taken.contains(root)) {
-                if (keys.rootsAtOpen) throw Error(ErrorCode::Internal, QStringLiteral("no version row for %1").arg(root));
-                std::lock_guard hold(stateMutex_);  // none stored yet: it starts where this storage knows it
-                stage->taken[root] = stage->versions[root] = versions_.value(root, floor_);
-            }
+            if (!stage->taken.contains(root))
+                throw Error(ErrorCode::Internal, QStringLiteral("no version row for %1").arg(root));
         for (const QString &path : keys.paths) stage->documents[path] = std::nullopt;
         for (const QVariantList &row : documents.rows) {
             RemoteDocument d = sql::readDocument(row);
@@ -774,13 +731,11 @@ void PostgresStorage::openStage(const StageKeys &keys) {
         tBound = {};
         lane->db.rollback();
         giveBack(lane);
-        letGoRoots(keys.roots);
         throw;
     } catch (...) {
         tBound = {};
         lane->db.rollback();
         giveBack(lane);
-        letGoRoots(keys.roots);
         throw;
     }
     stage.release();  // owned through tBound until stamped or dropped
@@ -872,16 +827,8 @@ void PostgresStorage::stamp() {
             std::lock_guard hold(unshownMutex_);
             for (const auto &[root, v] : base) unshownFrom_[root].insert(v + 1);
         }
-        // Its writes, its stamp and its commit in one round trip, its roots' rows taken only
-        // after its writes.
+        // Its writes, its stamp and its commit in one round trip.
         addRows(s->pending, s->rows, s->batchRows);
-        if (!s->rootsTaken && !stateRoots.isEmpty()) {
-            QStringList bases;
-            for (const auto &[root, v] : base) bases << QString::number(v);
-            const QString basesText = QLatin1Char('{') + bases.join(QLatin1Char(',')) + QLatin1Char('}');
-            s->pending.add(kTakeRootsAtStamp,
-                           {textArray(stateRoots), basesText, textArray(stateRoots), basesText});
-        }
         s->pending.add(kStampStage, {origin_, textArray(logRoots), bigintArray(logVersions), textArray(logPaths),
                                      textArray(pruneRoots), bigintArray(pruneBelow), qlonglong(time.seconds),
                                      time.nanoseconds, textArray(stateRoots), bigintArray(stateVersions), channel_,
@@ -890,13 +837,6 @@ void PostgresStorage::stamp() {
         // Nothing reads in this transaction after these: the writes may keep a plan made once.
         s->pending.addFirst(QStringLiteral("SET LOCAL plan_cache_mode TO auto"));
         sendPending(*s);
-    } catch (const Error &e) {
-        forgetUnshown(base);
-        dropStage();
-        if (e.message().contains(kNumberingMoved))
-            throw Error(ErrorCode::Aborted,
-                        QStringLiteral("another server numbered a root document of the stage since it opened"));
-        throw;
     } catch (...) {
         forgetUnshown(base);
         dropStage();
@@ -904,7 +844,6 @@ void PostgresStorage::stamp() {
     }
     Link *lane = s->link;
     tBound = {};
-    letGoRoots(s->roots);
     delete s;
     tSettling = {this, lane};
     tUnshown = Stamped{this, base, last, time};
@@ -998,7 +937,6 @@ void PostgresStorage::dropStage() {
         logLine(QStringLiteral("[cloud] storage rollback failed: %1").arg(s->link->db.lastError().text()));
     }
     giveBack(s->link);
-    letGoRoots(s->roots);
     delete s;
 }
 

@@ -39,10 +39,8 @@ struct PostgresAddress {
 // Documents and their field indexes in PostgreSQL, with the semantics of the SQLite storage
 // (texts and paths compared in bytes, integers and doubles kept apart in the stored form).
 // Several engines (server processes) may share one schema: a group of commits (of many
-// restaurants) is staged on a connection of its own holding the documents it writes; its root
-// documents' rows are read as it opens and taken only as it commits, after its writes, so another
-// server's stage of the same restaurants waits only for that commit (one that finds a row moved is
-// undone and tried again holding its rows from the start). A stage costs three round trips
+// restaurants) is staged on a connection of its own holding the documents it writes and its root
+// documents' rows (commits under other roots never wait for it). A stage costs three round trips
 // whatever it holds: its locks and reads as it opens, its writes, stamp and commit together, and
 // the wait for the disk, which the stages waiting at once share. Each commit is logged by root,
 // version and path and announced with NOTIFY, and every storage reports the commits of the
@@ -106,10 +104,6 @@ private:
     // Opens the connection (again); fails with unavailable and a retry hint while the database
     // cannot be reached.
     void openLink(Link &l) const;
-    // Waits until no other stage of this storage numbers any of `roots`, then holds them (all at
-    // once, so two stages never wait for each other both ways); a stage lets them go as it ends.
-    void holdRoots(const std::vector<QString> &roots);
-    void letGoRoots(const std::vector<QString> &roots);
     Link *takeLane();
     void giveBack(Link *lane);
     // Ends the stage, keeping nothing of it.
@@ -159,10 +153,6 @@ private:
     Timestamp lastCommitTime_;
     // Under each root document, every commit up to here is known to the engine (used held).
     QHash<QString, qint64> reported_;
-    // The root documents numbered by this storage's open stages.
-    std::mutex rootsMutex_;
-    std::condition_variable rootFree_;
-    std::set<QString> rootsInStage_;
     // Connections for stages, opened as they are first needed.
     std::mutex lanesMutex_;
     std::condition_variable laneFree_;

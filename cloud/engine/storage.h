@@ -41,9 +41,6 @@ struct StageKeys {
     std::vector<QString> paths;    // the documents it writes
     std::vector<QString> batches;  // the clients whose batches it records (as stored)
     std::vector<QString> roots;    // the root documents it numbers commits under
-    // Their numbering is held from the opening, not only as the stage is stamped (a stage tried
-    // again after its stamp found another engine had numbered one of them first).
-    bool rootsAtOpen = false;
 };
 
 // The root documents of the writes, or "" alone for a commit that writes nothing.
@@ -152,8 +149,6 @@ public:
     // each root document, side by side for different ones: stores what the stage wrote and ends
     // the stage. What it stamped is stored at once but may become durable only with settle(), so
     // stamps of several stages go to disk together. Throws when it fails; nothing is kept.
-    // Aborted: another engine on the store numbered one of its root documents since it opened;
-    // the stage may be tried again with its roots held from its opening (StageKeys::rootsAtOpen).
     virtual void stamp() {}
     // Called while the engine is held, right after a stamp(): lastVersion(root) counts what it
     // stamped from now on, so a reader never takes a version for one whose commit its read may

@@ -193,7 +193,6 @@ public:
     void openStage(const engine::StageKeys &keys) override {
         alive();
         inner_->openStage(keys);
-        if (afterOpen) afterOpen(keys);
     }
     void stamp() override {
         if (dead_) inner_->drop();
@@ -209,7 +208,6 @@ public:
     }
 
     int givenUp = 0;
-    std::function<void(const engine::StageKeys &)> afterOpen;  // called with each stage opened
 
 private:
     void alive() const {
@@ -305,49 +303,6 @@ TEST_P(GroupCommit, AStoreThatDiesInAGroupAnswersItsCommitsWithAnErrorAndKeepsWh
     const CommitResult again = restarted.commit(kServer, {{setDoc(bill(1, "lost"), {{"n", 1}})}, "till-1", 1});
     EXPECT_EQ(again.version, 3);
     EXPECT_TRUE(restarted.getDocument(kServer, bill(1, "lost")).exists);
-}
-
-// Two servers on one PostgreSQL: a stage whose restaurant the other numbered after it opened is
-// undone at its stamp and applied again on what the other stored, holding the restaurant's
-// numbering from its start this time: each commit applied once, numbered on without a gap.
-TEST(GroupCommitOfTwoServers, AStageNumberedElsewhereMeanwhileIsAppliedAgainAfterIt) {
-    REQUIRE_POSTGRES();
-    const PostgresSchema schema;
-    engine::Engine other(std::make_unique<engine::PostgresStorage>(schema.address()));
-    auto storage = std::make_unique<WatchedStorage>(std::make_unique<engine::PostgresStorage>(schema.address()));
-    WatchedStorage &watched = *storage;
-    engine::Engine engine(std::move(storage));
-    engine.commit(kServer, {{setDoc(bill(1, "first"), {{"n", 0}})}, {}, 0});
-    std::vector<bool> rootsAtOpen;
-    watched.afterOpen = [&](const engine::StageKeys &keys) {
-        rootsAtOpen.push_back(keys.rootsAtOpen);
-        if (rootsAtOpen.size() > 1) return;
-        std::thread([&] { other.commit(kServer, {{setDoc(bill(1, "elsewhere"), {{"n", 1}})}, {}, 0}); }).join();
-    };
-    const auto out = engine.commitGroup({
-        {kServer, {{setDoc(bill(1, "mine"), {{"n", 2}})}, "till-1", 1}, nullptr},
-        {kServer, {{Write{Write::Kind::Update, bill(1, "first"), {{"n", FieldValue::increment(1)}}, false, {}}}, {}, 0},
-         nullptr},
-    });
-    EXPECT_EQ(rootsAtOpen, (std::vector<bool>{false, true}));
-    ASSERT_EQ(out.size(), 2u);
-    ASSERT_TRUE(std::holds_alternative<CommitResult>(out[0]));
-    ASSERT_TRUE(std::holds_alternative<CommitResult>(out[1]));
-    EXPECT_EQ(std::get<CommitResult>(out[0]).version, 3);
-    EXPECT_EQ(std::get<CommitResult>(out[1]).version, 4);
-    EXPECT_EQ(engine.version(root(1)), 4);
-    EXPECT_EQ(other.getDocument(kServer, bill(1, "elsewhere")).version, 2);
-    EXPECT_EQ(engine.getDocument(kServer, bill(1, "mine")).version, 3);
-    const RemoteDocument first = engine.getDocument(kServer, bill(1, "first"));
-    EXPECT_EQ(first.version, 4);
-    EXPECT_EQ(first.data.value("n").toLongLong(), 1) << "applied once";
-    // The other server numbers on after both.
-    other.commit(kServer, {{setDoc(bill(1, "after"), {{"n", 3}})}, {}, 0});
-    EXPECT_EQ(other.getDocument(kServer, bill(1, "after")).version, 5);
-    // Sent again, the batch is answered as it was stored, not applied again.
-    const auto again = engine.commitGroup({{kServer, {{setDoc(bill(1, "mine"), {{"n", 9}})}, "till-1", 1}, nullptr}});
-    ASSERT_TRUE(std::holds_alternative<CommitResult>(again[0]));
-    EXPECT_EQ(std::get<CommitResult>(again[0]).version, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GroupCommit, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
