@@ -33,7 +33,7 @@ public:
         int most = 4096;  // in all, whatever the lanes' pace
         int answerWithinMs = 100;
         int tripMs = 50;
-        int mostStageMs = 25;
+        int mostStageMs = 15;
         int retryAfterMs = 250;  // the hint a refusal carries
     };
     using Clock = std::chrono::steady_clock;

@@ -177,7 +177,7 @@ TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
         {"never past the bound on waiting commits", {{10, 1}}, 4096},
     };
     for (const Case &c : cases) {
-        server::CommitAdmission admission(server::CommitAdmission::Bounds{});
+        server::CommitAdmission admission({.mostStageMs = 25});
         ran(admission, c.stages);
         EXPECT_EQ(admission.mostPerStage(), c.most) << c.what;
     }
