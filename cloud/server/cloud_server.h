@@ -141,9 +141,8 @@ public:
     // restaurant whose commits are heavy has groups of its own. `call` is Engine::prepare()'s,
     // `charged` what chargeWrites() took for it.
     // Past the bounds on waiting commits, or when the lanes would not store it in time since its
-    // message was read at `received` (later by the time its own decoding and preparing took), it
-    // is refused at once instead (unavailable with a retry hint), and what it was charged is given
-    // back.
+    // message was read at `received`, it is refused at once instead (unavailable with a retry
+    // hint), and what it was charged is given back.
     void submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged,
                       CommitAdmission::Clock::time_point received = CommitAdmission::Clock::now());
     // Commits refused so far because too many waited.

@@ -258,7 +258,6 @@ void ServerSession::submit(const QByteArray &bytes) {
 }
 
 void ServerSession::work(const Job &job) {
-    const auto started = CommitAdmission::Clock::now();
     CloudServer &server = *job.server;
     const SessionRef &self = job.session;
     const auto back = [&self](std::function<void(ServerSession &)> fn) { self.post(std::move(fn)); };
@@ -335,10 +334,7 @@ void ServerSession::work(const Job &job) {
             // Worked out here, in the restaurant's turn, so its turn on the commit lane is short.
             engine::Engine::CommitCall call = engine.prepare(caller, std::move(request));
             release = false;  // committed() answers it and lets the messages after it go
-            // What it waited for counts against its time, not its own reading: a wide commit
-            // takes a while to build wherever it waits.
-            server.submitCommit(self, m.id, std::move(call), charged,
-                                job.received + (CommitAdmission::Clock::now() - started));
+            server.submitCommit(self, m.id, std::move(call), charged, job.received);
         } else if (m.kind == wire::kind::listen) {
             ListenTarget target;
             try {
