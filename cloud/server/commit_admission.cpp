@@ -8,10 +8,6 @@ namespace {
 // A stage of fewer commits than this is mostly its round trips and sync: it measures what every
 // stage costs whatever its size, and a lane always takes this many when they wait.
 constexpr int kMeasuredStage = 4;
-// A stage is counted as long as its estimate and this many times what stages ran over theirs
-// lately: on a busy machine a stage takes well past its usual time now and then (a sync, a lane
-// that lost its core), and every commit it holds and behind it waits for it.
-constexpr double kSpreads = 2;
 // However slow the lanes have been, a commit this fresh (a share of their time) is still stored:
 // a store that got slow only shows it is fast again by storing something.
 constexpr double kLeastWaitShare = 0.25;
@@ -21,15 +17,7 @@ double msOf(CommitAdmission::Clock::duration d) { return std::chrono::duration<d
 
 double CommitAdmission::storedInMs(int commits) const {
     const int perLane = (commits + lanes_ - 1) / lanes_;
-    if (recentCommits_ <= 0) return 0;
-    // At the sizes the lanes take now; a lane with more waiting takes larger stages, whose fixed
-    // cost is shared by more, and that is counted once a commit's own cost is known.
-    double ms = perLane * recentMs_ / recentCommits_;
-    if (stageMsPerCommit_ > 0) {
-        const int stages = (perLane + perStage() - 1) / perStage();
-        ms = std::min(ms, stages * stageFixedMs_ + perLane * stageMsPerCommit_);
-    }
-    return ms + kSpreads * stageOverMs_;
+    return perLane * msPerStored_;
 }
 
 double CommitAdmission::stageMs(int commits) const {
@@ -61,7 +49,7 @@ Error CommitAdmission::refusal() const {
 
 CommitAdmission::Clock::duration CommitAdmission::mostWait(int group) const {
     std::lock_guard hold(mutex_);
-    const double ms = std::max(lanesMs() - stageMs(group) - kSpreads * stageOverMs_, kLeastWaitShare * lanesMs());
+    const double ms = std::max(lanesMs() - stageMs(group), kLeastWaitShare * lanesMs());
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
 }
 
@@ -87,11 +75,8 @@ void CommitAdmission::staged(int commits, Clock::duration took) {
     const double ms = msOf(took);
     std::lock_guard hold(mutex_);
     const auto smooth = [](double &into, double sample) { into = into == 0 ? sample : 0.2 * sample + 0.8 * into; };
-    if (stageMsPerCommit_ > 0) stageOverMs_ = 0.9 * stageOverMs_ + 0.1 * std::max(0.0, ms - stageMs(commits));
-    // Every stage tells what a commit costs at the sizes the lanes take now, the fixed cost shared,
-    // each by its commits: a stage of one that stalls does not speak for the many after it.
-    recentMs_ = 0.9 * recentMs_ + 0.1 * ms;
-    recentCommits_ = 0.9 * recentCommits_ + 0.1 * commits;
+    // Every stage tells what a commit costs at the sizes the lanes take now, the fixed cost shared.
+    smooth(msPerStored_, std::max(0.001, ms / commits));
     if (commits < kMeasuredStage) {
         smooth(stageFixedMs_, ms);
         return;
@@ -101,10 +86,6 @@ void CommitAdmission::staged(int commits, Clock::duration took) {
 
 int CommitAdmission::mostPerStage() const {
     std::lock_guard hold(mutex_);
-    return perStage();
-}
-
-int CommitAdmission::perStage() const {
     if (stageMsPerCommit_ <= 0) return std::max(1, bounds_.most);
     const double fit = bounds_.mostStageMs / stageMsPerCommit_;
     return int(std::clamp(fit, double(kMeasuredStage), double(std::max(kMeasuredStage, bounds_.most))));

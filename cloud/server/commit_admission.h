@@ -20,8 +20,7 @@ namespace cloud::server {
 // that is kept for its way to the lanes and back (the I/O threads, the network, the device's own
 // loop), which leaves the lanes the rest to store it, counted from when its message was read. A
 // commit is refused on arrival when the lanes would not store it in that time: the commits ahead
-// of it, shared over the lanes, at what a commit has cost the lanes' stages lately (a stage's fixed
-// cost shared by as many as a stage takes), with a margin for stages that run over. One that has
+// of it, shared over the lanes, at what a commit has cost the lanes' stages lately. One that has
 // waited so long when a lane reaches it that the lane's stage would end past that time is refused
 // then. A lane takes no more commits at once than add about `mostStageMs` to a stage, by what its
 // stages took so far beyond what any stage takes (round trips, the sync): on a slow store one
@@ -33,7 +32,7 @@ public:
         int most = 4096;  // in all, whatever the lanes' pace
         int answerWithinMs = 100;
         int tripMs = 50;
-        int mostStageMs = 15;
+        int mostStageMs = 25;
         int retryAfterMs = 250;  // the hint a refusal carries
     };
     using Clock = std::chrono::steady_clock;
@@ -67,7 +66,6 @@ private:
     double lanesMs() const { return std::max(0, bounds_.answerWithinMs - bounds_.tripMs); }
     double storedInMs(int commits) const;  // held: how long the lanes take to store so many
     double stageMs(int commits) const;     // held: what one stage of so many takes
-    int perStage() const;                  // held: mostPerStage()
     void release(const QString &holder);   // held
 
     const Bounds bounds_;
@@ -76,15 +74,11 @@ private:
     QHash<QString, int> waitingFor_;
     int waiting_ = 0;
     qint64 refused_ = 0;
-    // What a stage takes whatever its size and each commit in it beyond that; smoothed, 0 before
-    // the first.
+    // What a stage takes whatever its size, each commit in it beyond that, and a commit's share of
+    // a whole stage; smoothed, 0 before the first.
     double stageFixedMs_ = 0;
     double stageMsPerCommit_ = 0;
-    // How far stages ran over that estimate, the newest counting most.
-    double stageOverMs_ = 0;
-    // The time and the commits of the last stages, the newest counting most.
-    double recentMs_ = 0;
-    double recentCommits_ = 0;
+    double msPerStored_ = 0;
 };
 
 }  // namespace cloud::server

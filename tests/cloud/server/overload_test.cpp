@@ -177,7 +177,7 @@ TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
         {"never past the bound on waiting commits", {{10, 1}}, 4096},
     };
     for (const Case &c : cases) {
-        server::CommitAdmission admission({.mostStageMs = 25});
+        server::CommitAdmission admission(server::CommitAdmission::Bounds{});
         ran(admission, c.stages);
         EXPECT_EQ(admission.mostPerStage(), c.most) << c.what;
     }
@@ -191,7 +191,7 @@ TEST(ArrivalBound, ACommitIsRefusedOnArrivalWhenTheLanesWouldNotStoreItInTime) {
     using Clock = server::CommitAdmission::Clock;
     // 100 ms a commit for a while, then small stages of a millisecond.
     std::vector<Stage> slowSpell{{10, 1'000'000}};
-    slowSpell.insert(slowSpell.end(), 40, Stage{2, 1000});
+    slowSpell.insert(slowSpell.end(), 23, Stage{2, 1000});
     struct Case {
         const char *what;
         int lanes;
@@ -206,7 +206,6 @@ TEST(ArrivalBound, ACommitIsRefusedOnArrivalWhenTheLanesWouldNotStoreItInTime) {
         {"four lanes share what is ahead", 4, {{10, 20000}}, 95, 0, true},
         {"four lanes, and still too many", 4, {{10, 20000}}, 100, 0, false},
         {"the time spent before the lanes counts", 1, {{10, 20000}}, 10, 30, false},
-        {"larger stages share their fixed cost", 1, {{2, 8000}, {10, 13000}}, 40, 0, true},
         {"a free lane takes one however slow the store", 1, {{10, 10'000'000}}, 0, 0, true},
         {"the last stages count most: a slow spell passes", 1, slowSpell, 20, 0, true},
         {"a slow spell still weighs after one fast stage", 1, {{10, 1'000'000}, {2, 1000}}, 20, 0, false},
