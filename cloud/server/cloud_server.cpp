@@ -34,7 +34,7 @@ CloudServer::CloudServer(std::shared_ptr<engine::Engine> engine, std::shared_ptr
     : engine_(std::move(engine)),
       verifier_(std::move(verifier)),
       options_(std::move(options)),
-      admission_(options_.waitingCommits, engine_->commitLanes()),
+      admission_(options_.waitingCommits),
       writeBudget_(options_.writeFieldsPerSecond, options_.writeFieldsBurst),
       readBudget_(options_.readBytesPerSecond, options_.readBytesBurst),
       messageBudget_(options_.messageItemsPerSecond, options_.messageItemsBurst),
@@ -359,10 +359,9 @@ void CloudServer::forget(IoThreads::Loop &loop, ServerSession *session) {
     session->deleteLater();  // it may be inside its own call stack
 }
 
-void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged,
-                               CommitAdmission::Clock::time_point received) {
+void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged) {
     QString holder = budgetHolder(call.caller);
-    if (std::optional<Error> refusal = admission_.admit(holder, received)) {
+    if (std::optional<Error> refusal = admission_.admit(holder)) {
         writeBudget_.charge(holder, -charged);  // not done: its retry pays
         session.post([bytes = ServerSession::commitAnswer(id, *refusal)](ServerSession &s) { s.committed(bytes); });
         return;
@@ -370,8 +369,8 @@ void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::Co
     {
         std::lock_guard hold(commitMutex_);
         if (stopping_) return;
-        queuedCommits_.push_back(
-            QueuedCommit{std::move(session), id, std::move(call), std::move(holder), charged, received});
+        queuedCommits_.push_back(QueuedCommit{std::move(session), id, std::move(call), std::move(holder), charged,
+                                             CommitAdmission::Clock::now()});
     }
     commitsWaiting_.notify_one();
 }
@@ -433,10 +432,8 @@ std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup(std::vector<Queued
     std::set<QString> passed;  // restaurants with a commit left waiting: their later ones wait too
     bool alone = false;        // the group is one heavy writer's
     const size_t most = size_t(admission_.mostPerStage());
-    // Judged against the stage it is likely to be in: as many as wait, up to what a stage takes.
-    const auto mostWait = admission_.mostWait(int(std::min(most, queuedCommits_.size())));
     for (auto it = queuedCommits_.begin(); it != queuedCommits_.end() && group.size() < most;) {
-        if (now - it->received > mostWait) {
+        if (admission_.overdue(it->admitted, now)) {
             overdue.push_back(std::move(*it));
             it = queuedCommits_.erase(it);
             continue;

@@ -140,11 +140,9 @@ public:
     // at a time; on a storage that stages commits other restaurants' groups go meanwhile, and a
     // restaurant whose commits are heavy has groups of its own. `call` is Engine::prepare()'s,
     // `charged` what chargeWrites() took for it.
-    // Past the bounds on waiting commits, or when the lanes would not store it in time since its
-    // message was read at `received`, it is refused at once instead (unavailable with a retry
+    // Past the bounds on waiting commits it is refused at once instead (unavailable with a retry
     // hint), and what it was charged is given back.
-    void submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged,
-                      CommitAdmission::Clock::time_point received = CommitAdmission::Clock::now());
+    void submitCommit(SessionRef session, qint64 id, engine::Engine::CommitCall call, qint64 charged);
     // Commits refused so far because too many waited.
     qint64 commitsShed() const { return admission_.refused(); }
     // Commits taken and not answered yet.
@@ -198,7 +196,7 @@ private:
         engine::Engine::CommitCall call;
         QString holder;      // whose budget it is charged to: its restaurant
         qint64 charged = 0;  // what was taken of the budget before it was done
-        CommitAdmission::Clock::time_point received;  // when its message was read
+        CommitAdmission::Clock::time_point admitted;
     };
 
     // A connection whose first head (`headBytes` long, unread) asks for a WebSocket: answered, and a device's session.

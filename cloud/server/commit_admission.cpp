@@ -5,32 +5,21 @@
 namespace cloud::server {
 
 namespace {
+constexpr auto kWindow = std::chrono::milliseconds(100);
 // A stage of fewer commits than this is mostly its round trips and sync: it measures what every
 // stage costs whatever its size, and a lane always takes this many when they wait.
 constexpr int kMeasuredStage = 4;
-// However slow the lanes have been, a commit this fresh (a share of their time) is still stored:
-// a store that got slow only shows it is fast again by storing something.
-constexpr double kLeastWaitShare = 0.25;
-
-double msOf(CommitAdmission::Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 }
 
-double CommitAdmission::storedInMs(int commits) const {
-    const int perLane = (commits + lanes_ - 1) / lanes_;
-    return perLane * msPerStored_;
+int CommitAdmission::boundInAll() const {
+    const double fit = perSecond_ * bounds_.targetWaitMs / 1000.0;
+    return int(std::clamp(fit, double(bounds_.least), double(std::max(bounds_.least, bounds_.most))));
 }
 
-double CommitAdmission::stageMs(int commits) const {
-    return stageFixedMs_ + std::max(0, commits) * stageMsPerCommit_;
-}
-
-std::optional<Error> CommitAdmission::admit(const QString &holder, Clock::time_point received) {
+std::optional<Error> CommitAdmission::admit(const QString &holder) {
     std::lock_guard hold(mutex_);
     int &mine = waitingFor_[holder];
-    // While a lane is free one is always taken: the lanes' pace is learnt only from what they store.
-    const bool tooLate =
-        waiting_ >= lanes_ && msOf(Clock::now() - received) + storedInMs(waiting_ + 1) > lanesMs();
-    if (mine >= bounds_.perRestaurant || waiting_ >= bounds_.most || tooLate) {
+    if (mine >= bounds_.perRestaurant || waiting_ >= boundInAll()) {
         if (mine == 0) waitingFor_.remove(holder);
         ++refused_;
         return refusal();
@@ -47,10 +36,8 @@ Error CommitAdmission::refusal() const {
                  bounds_.retryAfterMs);
 }
 
-CommitAdmission::Clock::duration CommitAdmission::mostWait(int group) const {
-    std::lock_guard hold(mutex_);
-    const double ms = std::max(lanesMs() - stageMs(group), kLeastWaitShare * lanesMs());
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+bool CommitAdmission::overdue(Clock::time_point admitted, Clock::time_point now) const {
+    return now - admitted > std::chrono::milliseconds(bounds_.mostWaitMs);
 }
 
 void CommitAdmission::release(const QString &holder) {
@@ -68,15 +55,22 @@ void CommitAdmission::gaveUp(const QString &holder) {
 void CommitAdmission::answered(const QString &holder) {
     std::lock_guard hold(mutex_);
     release(holder);
+    ++answeredInWindow_;
+    const auto now = Clock::now();
+    const auto elapsed = now - windowStart_;
+    if (elapsed < kWindow) return;
+    const double rate = answeredInWindow_ / std::chrono::duration<double>(elapsed).count();
+    // A quiet spell measures the load, not what the lanes can do: it only lowers the estimate slowly.
+    const double weight = rate > perSecond_ ? 0.5 : 0.1;
+    perSecond_ = perSecond_ == 0 ? rate : weight * rate + (1 - weight) * perSecond_;
+    windowStart_ = now;
+    answeredInWindow_ = 0;
 }
 
 void CommitAdmission::staged(int commits, Clock::duration took) {
-    if (commits <= 0) return;
-    const double ms = msOf(took);
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
     std::lock_guard hold(mutex_);
     const auto smooth = [](double &into, double sample) { into = into == 0 ? sample : 0.2 * sample + 0.8 * into; };
-    // Every stage tells what a commit costs at the sizes the lanes take now, the fixed cost shared.
-    smooth(msPerStored_, std::max(0.001, ms / commits));
     if (commits < kMeasuredStage) {
         smooth(stageFixedMs_, ms);
         return;

@@ -334,7 +334,7 @@ void ServerSession::work(const Job &job) {
             // Worked out here, in the restaurant's turn, so its turn on the commit lane is short.
             engine::Engine::CommitCall call = engine.prepare(caller, std::move(request));
             release = false;  // committed() answers it and lets the messages after it go
-            server.submitCommit(self, m.id, std::move(call), charged, job.received);
+            server.submitCommit(self, m.id, std::move(call), charged);
         } else if (m.kind == wire::kind::listen) {
             ListenTarget target;
             try {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cloud/engine/engine.h"
-#include "cloud/server/commit_admission.h"
 #include "cloud/server/fan_out.h"
 #include "cloud/server/loop_relay.h"
 #include "cloud/wire/wire_protocol.h"
@@ -60,7 +59,6 @@ private:
         bool barrier = false;
         QString who;                           // for the log: "connection <n> from <peer>"
         std::shared_ptr<ChangeOutbox> outbox;  // where its listens' changes are told
-        CommitAdmission::Clock::time_point received = CommitAdmission::Clock::now();
     };
     static void work(const Job &job);
     static void workListen(const Job &job, qint64 listenId, const ListenTarget &target);

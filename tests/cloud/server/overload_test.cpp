@@ -66,7 +66,7 @@ protected:
 
 TEST_P(Overload, WritesPastTheBoundAreRefusedWithAHintAndLandOnceRetried) {
     // Two commits of one restaurant, three of all together; none waits too long to be stored.
-    start({.perRestaurant = 2, .most = 3, .answerWithinMs = 600'000, .retryAfterMs = 100});
+    start({.perRestaurant = 2, .least = 3, .most = 3, .targetWaitMs = 50, .mostWaitMs = 600'000, .retryAfterMs = 100});
     NetDevice a = device("a", "r1"), b = device("b", "r1"), c = device("c", "r1");
     NetDevice d = device("d", "r2"), e = device("e", "r2");
     const auto bill = [](NetDevice &dev, const QString &restaurant, const QString &id) {
@@ -112,8 +112,7 @@ TEST_P(Overload, WritesPastTheBoundAreRefusedWithAHintAndLandOnceRetried) {
 }
 
 TEST_P(Overload, AWriteThatWaitedTooLongIsRefusedWhenItsTurnComesAndLandsOnceRetried) {
-    // 200 ms for the lanes, nothing measured yet: a commit may wait all of it.
-    start({.perRestaurant = 8, .most = 8, .answerWithinMs = 250, .tripMs = 50, .retryAfterMs = 100});
+    start({.perRestaurant = 8, .least = 8, .most = 8, .targetWaitMs = 50, .mostWaitMs = 200, .retryAfterMs = 100});
     NetDevice a = device("a", "r1"), b = device("b", "r1"), c = device("c", "r1");
     const auto counted = [](NetDevice &dev, const QString &id) {
         auto batch = dev.db.batch();
@@ -150,19 +149,14 @@ TEST_P(Overload, AWriteThatWaitedTooLongIsRefusedWhenItsTurnComesAndLandsOnceRet
     EXPECT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 0; })) << "every place given back";
 }
 
-// What a lane's stages took: so many commits together in so long.
-struct Stage {
-    int commits;
-    int micros;
-};
-
-void ran(server::CommitAdmission &admission, const std::vector<Stage> &stages) {
-    for (const Stage &s : stages) admission.staged(s.commits, std::chrono::microseconds(s.micros));
-}
-
 // A lane takes as many commits as add about `mostStageMs` to a stage, by what stages took beyond
 // what every stage takes, so a slow store cannot make one stage hold its commits long.
 TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
+    using std::chrono::microseconds;
+    struct Stage {
+        int commits;
+        int micros;
+    };
     struct Case {
         const char *what;
         std::vector<Stage> stages;
@@ -178,73 +172,8 @@ TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
     };
     for (const Case &c : cases) {
         server::CommitAdmission admission(server::CommitAdmission::Bounds{});
-        ran(admission, c.stages);
+        for (const Stage &s : c.stages) admission.staged(s.commits, microseconds(s.micros));
         EXPECT_EQ(admission.mostPerStage(), c.most) << c.what;
-    }
-}
-
-// A commit is taken only when the lanes would store it within their share of the answer's time
-// (100 ms less 50 for the trip): the commits ahead of it over the lanes at what a commit has cost
-// lately, and what it spent before it reached them.
-TEST(ArrivalBound, ACommitIsRefusedOnArrivalWhenTheLanesWouldNotStoreItInTime) {
-    using std::chrono::milliseconds;
-    using Clock = server::CommitAdmission::Clock;
-    // 100 ms a commit for a while, then small stages of a millisecond.
-    std::vector<Stage> slowSpell{{10, 1'000'000}};
-    slowSpell.insert(slowSpell.end(), 23, Stage{2, 1000});
-    struct Case {
-        const char *what;
-        int lanes;
-        std::vector<Stage> stages;
-        int ahead;  // commits holding places, one restaurant each
-        int spentMs;
-        bool taken;
-    } cases[] = {
-        {"nothing measured: up to the bound in all", 1, {}, 100, 0, true},
-        {"2 ms a commit: 23 ahead are stored in 48 ms", 1, {{10, 20000}}, 23, 0, true},
-        {"2 ms a commit: 25 ahead would take 52", 1, {{10, 20000}}, 25, 0, false},
-        {"four lanes share what is ahead", 4, {{10, 20000}}, 95, 0, true},
-        {"four lanes, and still too many", 4, {{10, 20000}}, 100, 0, false},
-        {"the time spent before the lanes counts", 1, {{10, 20000}}, 10, 30, false},
-        {"a free lane takes one however slow the store", 1, {{10, 10'000'000}}, 0, 0, true},
-        {"the last stages count most: a slow spell passes", 1, slowSpell, 20, 0, true},
-        {"a slow spell still weighs after one fast stage", 1, {{10, 1'000'000}, {2, 1000}}, 20, 0, false},
-    };
-    for (const Case &c : cases) {
-        server::CommitAdmission admission({.most = 1000}, c.lanes);
-        // Taken before anything was measured; then the lanes learn their pace.
-        for (int i = 0; i < c.ahead; ++i) ASSERT_FALSE(admission.admit(QString::number(i))) << c.what;
-        ran(admission, c.stages);
-        const std::optional<Error> refused = admission.admit("new", Clock::now() - milliseconds(c.spentMs));
-        EXPECT_EQ(!refused, c.taken) << c.what;
-        if (refused) {
-            EXPECT_EQ(refused->code(), ErrorCode::Unavailable) << c.what;
-        }
-        EXPECT_EQ(admission.refused(), c.taken ? 0 : 1) << c.what;
-    }
-}
-
-// When a lane reaches a commit, it is stored only if its stage would still end within the lanes'
-// share of the answer's time (50 ms): what it waited and what the stage will take, never less
-// than a quarter of that share, so a store that was slow still stores what is fresh.
-TEST(LateBound, ACommitMayWaitWhatIsLeftOfTheLanesTimeOnceItsStageIsCounted) {
-    struct Case {
-        const char *what;
-        std::vector<Stage> stages;
-        int group;
-        double mostWaitMs;
-    } cases[] = {
-        {"nothing measured: all of it", {}, 10, 50},
-        {"a stage of 10 at 2 ms a commit leaves 30", {{10, 20000}}, 10, 30},
-        {"its fixed cost counts once", {{2, 6000}, {10, 26000}}, 10, 50 - 26},
-        {"a small group leaves more", {{10, 20000}}, 2, 46},
-        {"a slow store leaves a quarter", {{10, 500000}}, 10, 12.5},
-    };
-    for (const Case &c : cases) {
-        server::CommitAdmission admission(server::CommitAdmission::Bounds{});
-        ran(admission, c.stages);
-        const double mostWaitMs = std::chrono::duration<double, std::milli>(admission.mostWait(c.group)).count();
-        EXPECT_NEAR(mostWaitMs, c.mostWaitMs, 0.5) << c.what;
     }
 }
 
