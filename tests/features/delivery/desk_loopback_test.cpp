@@ -207,14 +207,21 @@ TEST_F(DeskLoopbackTest, OneTillWinsTheBillOfAWebOrder) {
 }
 
 TEST_F(DeskLoopbackTest, CashVerifiedOnOneTillShowsAllCashVerifiedOnBoth) {
+    // Within today's business day even just after midnight.
+    const DateTime now = DateTime::now();
+    const DateTime dayStart = now.toLocal().startOfDay();
+    const auto todayAt = [&](int secondsAgo) {
+        const DateTime at = now.addSeconds(-secondsAgo);
+        return at.isBefore(dayStart) ? dayStart : at;
+    };
     for (const char *id : {"d1", "d2"}) {
         WaiterOrder o;
         o.id = QString::fromLatin1(id);
         o.orderNumber = QStringLiteral("41");
         o.orderType = QStringLiteral("Delivery");
         o.status = OrderStatus::delivered;
-        o.createdAt = DateTime::now().addSeconds(-1800);
-        o.deliveredAt = DateTime::now().addSeconds(-600);
+        o.createdAt = todayAt(1800);
+        o.deliveredAt = todayAt(600);
         o.paymentMethod = QStringLiteral("Cash");
         o.collectedAmount = 360;
         o.assignedDeliveryBoyId = QStringLiteral("r1");
