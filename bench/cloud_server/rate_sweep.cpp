@@ -1,6 +1,8 @@
 // The rate sweep: 200 or 2,000 devices (ten to a restaurant), every one writing bills of its
 // restaurant at its share of a total rate for a few seconds and following its restaurant's bills,
-// on one or two server processes. Reported: the p50/p99 of the writes the server accepted (the
+// on one or two server processes: each restaurant's devices on one of them, as a chain deploys its
+// servers, or every restaurant's devices spread over all of them (the processes then share every
+// restaurant's rows). Reported: the p50/p99 of the writes the server accepted (the
 // round trip of the attempt it took), the attempts it refused (unavailable with its retry hint,
 // which the devices' queues honour), the fan-out p50/p99 (a bill's commit time on the server to
 // each device that hears it), and, once the rate has fallen and the queues drained, whether every
@@ -140,7 +142,10 @@ QCoro::Task<void> checkRestaurant(std::shared_ptr<NetworkTransport> link, QStrin
 
 }  // namespace
 
-// --sweep-devices <ports> <first restaurant> <restaurants> <writes a second, this host's share>:
+// How a restaurant's devices are given the server processes.
+enum class Drive { RestaurantPerServer = 0, Spread = 1 };
+
+// --sweep-devices <ports> <first restaurant> <restaurants> <writes a second, this host's share> <drive>:
 // says "ready" once its devices follow their restaurants' bills; "go" on its input runs the
 // sweep and answers "result <accepted> <refused> <fan-out> <written> <lost> <twice> <drained>
 // <stalls> <accepted while writing>", the stalls the gaps between the turns of its 2 ms ticker while it wrote.
@@ -150,6 +155,7 @@ int sweepDevices(const QStringList &args) {
     const int first = args.value(1).toInt();
     const int restaurants = args.value(2).toInt();
     const double perSecond = args.value(3).toDouble();
+    const auto drive = Drive(args.value(4).toInt());
     WriteStats stats;
     Histogram fanOut, stalls;
     std::vector<std::unique_ptr<SweepDevice>> devices;
@@ -159,7 +165,8 @@ int sweepDevices(const QStringList &args) {
             device->uid = QStringLiteral("d%1-%2").arg(r).arg(d);
             device->root = QStringLiteral("restaurants/r%1").arg(r);
             NetworkOptions options;
-            options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(ports[size_t(d) % ports.size()]));
+            const size_t server = size_t(drive == Drive::Spread ? d : r) % ports.size();
+            options.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(ports[server]));
             device->link = std::make_shared<NetworkTransport>(
                 options, QStringLiteral("%1|r%2|cashier").arg(device->uid).arg(r));
             device->db = Firestore::connect(std::make_shared<TimedTransport>(device->link, &stats));
@@ -304,21 +311,26 @@ double fsyncFloorMs(const QString &postgres, const QString &schema, const QStrin
 }
 
 // Arguments: storage (0: SQLite, 1: PostgreSQL named by ZERBANO_TEST_POSTGRES), devices, server
-// processes, writes a second in all.
+// processes, writes a second in all, the drive (0: each restaurant on one process, 1: spread).
 void BM_RateSweep(benchmark::State &state) {
     const bool onPostgres = state.range(0) == 1;
     const int devices = int(state.range(1));
     const int serverCount = int(state.range(2));
     const int rate = int(state.range(3));
+    const auto drive = Drive(state.range(4));
     const QString postgres = onPostgres ? qEnvironmentVariable("ZERBANO_TEST_POSTGRES") : QString();
     if (onPostgres && postgres.isEmpty()) {
         state.SkipWithError("ZERBANO_TEST_POSTGRES is not set: no PostgreSQL server to load");
         return;
     }
-    state.SetLabel(QStringLiteral("%1, %2 process%3")
+    const char *driven = serverCount == 1         ? ""
+                         : drive == Drive::Spread ? ", restaurants spread"
+                                                  : ", a restaurant a process";
+    state.SetLabel(QStringLiteral("%1, %2 process%3%4")
                        .arg(onPostgres ? "postgresql" : "sqlite")
                        .arg(serverCount)
                        .arg(serverCount > 1 ? "es" : "")
+                       .arg(driven)
                        .toStdString());
     const QString schema = "bench_" + ids::newUuid().remove('-');
     const auto dropSchema = qScopeGuard([&] {
@@ -358,7 +370,7 @@ void BM_RateSweep(benchmark::State &state) {
             hosts.push_back(std::make_unique<QProcess>());
             startChild(*hosts.back(),
                        {"--sweep-devices", ports.join(','), QString::number(from), QString::number(count),
-                        QString::number(double(rate) * count / restaurants, 'f', 3)},
+                        QString::number(double(rate) * count / restaurants, 'f', 3), QString::number(int(drive))},
                        Role::Devices);
             from += count;
         }
@@ -414,11 +426,13 @@ void BM_RateSweep(benchmark::State &state) {
 }
 
 void sweepArguments(benchmark::internal::Benchmark *b) {
-    for (int rate : {200, 500, 1000, 2000, 4000, 7000, 8000})
+    const int restaurantPerServer = int(Drive::RestaurantPerServer), spread = int(Drive::Spread);
+    for (int rate : {200, 500, 1000, 2000, 3500, 4000, 7000, 8000})
         for (int devices : {200, 2000}) {
-            b->Args({0, devices, 1, rate});
-            b->Args({1, devices, 1, rate});
-            b->Args({1, devices, 2, rate});
+            b->Args({0, devices, 1, rate, restaurantPerServer});
+            b->Args({1, devices, 1, rate, restaurantPerServer});
+            b->Args({1, devices, 2, rate, restaurantPerServer});
+            b->Args({1, devices, 2, rate, spread});
         }
 }
 

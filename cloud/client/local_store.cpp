@@ -103,6 +103,7 @@ void LocalStore::open(const QString &file) {
 }
 
 void LocalStore::close() {
+    prepared_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
@@ -155,11 +156,21 @@ LocalStore::~LocalStore() {
     close();
 }
 
+QSqlQuery &LocalStore::prepared(const QString &sql) {
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        QSqlQuery q(db_);
+        if (!q.prepare(sql)) fail(QStringLiteral("prepare"), q.lastError());
+        it = prepared_.emplace(sql, std::move(q)).first;
+    }
+    return it->second;
+}
+
 void LocalStore::run(const QString &sql, const QVariantList &binds) {
-    QSqlQuery q(db_);
-    if (!q.prepare(sql)) fail(QStringLiteral("prepare"), q.lastError());
+    QSqlQuery &q = prepared(sql);
     for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) fail(QStringLiteral("statement"), q.lastError());
+    q.finish();  // kept prepared, but holding no read of the file
 }
 
 std::vector<RemoteDocument> LocalStore::loadDocuments() {
@@ -203,10 +214,9 @@ void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {
     if (docs.empty()) return;
     if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
     try {
-        QSqlQuery q(db_);
-        if (!q.prepare(QStringLiteral("INSERT OR REPLACE INTO documents (path, present, data, version, create_s, "
-                                      "create_ns, update_s, update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-            fail(QStringLiteral("prepare"), q.lastError());
+        QSqlQuery &q =
+            prepared(QStringLiteral("INSERT OR REPLACE INTO documents (path, present, data, version, "
+                                    "create_s, create_ns, update_s, update_ns) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const auto &d : docs) {
             q.bindValue(0, d.path);
             q.bindValue(1, d.exists ? 1 : 0);
@@ -218,6 +228,7 @@ void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {
             q.bindValue(7, d.updateTime.nanoseconds);
             if (!q.exec()) fail(QStringLiteral("write"), q.lastError());
         }
+        q.finish();
         if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
     } catch (...) {
         db_.rollback();

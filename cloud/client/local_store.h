@@ -3,8 +3,10 @@
 #include "cloud/model/protocol.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace cloud {
@@ -43,9 +45,12 @@ private:
     void close();
     void carryOver(const QString &keptFile);
     void run(const QString &sql, const QVariantList &binds = {});
+    // `sql` prepared once: a device saves what it hears many times a second.
+    QSqlQuery &prepared(const QString &sql);
 
     QString connectionName_;
     QSqlDatabase db_;
+    std::map<QString, QSqlQuery> prepared_;  // cleared before the database closes
     QString clientId_;
 };
 

@@ -1,5 +1,6 @@
 #include "cloud/server/io_threads.h"
 
+#include "cloud/server/epoll_dispatcher.h"
 #include "core/utils/usable_cores.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ IoThreads::IoThreads(int count) {
         loop->context = new QObject;
         loop->context->moveToThread(&loop->thread);
         loop->relay = std::make_shared<LoopRelay>(loop->context);
+        loop->thread.setEventDispatcher(new EpollDispatcher);
         loop->thread.start();
         loops_.push_back(std::move(loop));
     }

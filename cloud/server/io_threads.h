@@ -13,7 +13,8 @@ namespace cloud::server {
 
 // The threads that own the devices' connections, each running an event loop of its own: a
 // connection's socket is read, its messages taken apart and its answers and changes written on
-// one of them, so polling thousands of sockets is spread over several cores.
+// one of them, so polling thousands of sockets is spread over several cores, each loop hearing
+// only its ready sockets (EpollDispatcher).
 class IoThreads {
 public:
     struct Loop {
