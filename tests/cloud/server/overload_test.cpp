@@ -171,7 +171,7 @@ TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
         {"never past the bound on waiting commits", {{10, 1}}, 4096},
     };
     for (const Case &c : cases) {
-        server::CommitAdmission admission(server::CommitAdmission::Bounds{});
+        server::CommitAdmission admission(server::CommitAdmission::Bounds{.mostStageMs = 25});
         for (const Stage &s : c.stages) admission.staged(s.commits, microseconds(s.micros));
         EXPECT_EQ(admission.mostPerStage(), c.most) << c.what;
     }
