@@ -375,6 +375,11 @@ void CloudServer::submitCommit(SessionRef session, qint64 id, engine::Engine::Co
     commitsWaiting_.notify_one();
 }
 
+int CloudServer::commitsQueued() {
+    std::lock_guard hold(commitMutex_);
+    return int(queuedCommits_.size());
+}
+
 void CloudServer::commitLoop() {
     std::unique_lock hold(commitMutex_);
     while (!stopping_) {

@@ -147,6 +147,8 @@ public:
     qint64 commitsShed() const { return admission_.refused(); }
     // Commits taken and not answered yet.
     int commitsWaiting() const { return admission_.waiting(); }
+    // Of those, the ones no lane has taken yet.
+    int commitsQueued();
 
     // A change's body as sent, encoded once for all the listeners that hear the same change,
     // and the fields of the documents it carries. From any thread (a worker's).

@@ -20,16 +20,18 @@ namespace cloud::server {
 // waits much past it whatever the lanes did meanwhile. A lane takes no more commits at once than
 // add about `mostStageMs` to a stage, by what its stages took so far beyond what any stage takes
 // (round trips, the sync): on a slow store one large stage would hold every commit of it well
-// past the others' wait. Safe from any thread.
+// past the others' wait. Past the peak an accepted commit's answer takes about its wait plus
+// its stage, so both are kept short; a stage's fixed cost is small beside its commits', so
+// shorter stages store as many a second. Safe from any thread.
 class CommitAdmission {
 public:
     struct Bounds {
         int perRestaurant = 32;
         int least = 16;
         int most = 4096;
-        int targetWaitMs = 50;
+        int targetWaitMs = 25;
         int mostWaitMs = 100;
-        int mostStageMs = 25;
+        int mostStageMs = 15;
         int retryAfterMs = 250;  // the hint a refusal carries
     };
     using Clock = std::chrono::steady_clock;

@@ -126,8 +126,10 @@ TEST_P(Overload, AWriteThatWaitedTooLongIsRefusedWhenItsTurnComesAndLandsOnceRet
     QCoro::Task<std::optional<Error>> late;
     {
         HeldEngine held(*world->engine);
-        // A1 is on a lane, held; the restaurant's next commits wait behind it, admitted.
-        ASSERT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 1; }));
+        // A1 is on a lane, held; the restaurant's next commits wait behind it, admitted. Only
+        // once a lane has it: sent before, they would join its group.
+        ASSERT_TRUE(waitUntil(
+            [&] { return world->server->commitsWaiting() == 1 && world->server->commitsQueued() == 0; }));
         queued = counted(b, "B1");
         late = commitError(c.link, raw);
         ASSERT_TRUE(waitUntil([&] { return world->server->commitsWaiting() == 3; }));
@@ -171,7 +173,7 @@ TEST(StageBound, ALaneTakesAsManyCommitsAsFitTheStagesTimeBeyondItsFixedCost) {
         {"never past the bound on waiting commits", {{10, 1}}, 4096},
     };
     for (const Case &c : cases) {
-        server::CommitAdmission admission(server::CommitAdmission::Bounds{});
+        server::CommitAdmission admission(server::CommitAdmission::Bounds{.mostStageMs = 25});
         for (const Stage &s : c.stages) admission.staged(s.commits, microseconds(s.micros));
         EXPECT_EQ(admission.mostPerStage(), c.most) << c.what;
     }
