@@ -16,6 +16,35 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 QString pad(int64_t v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); }
 
+long offsetAt(time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm.tm_gmtoff;
+}
+
+// The instant of local calendar fields, as mktime gives it. mktime looks at the zone file again
+// on every call (on Linux a stat of /etc/localtime each time: a year of days costs a screen
+// hundreds of them); localtime_r reads the zone once. Where the zone changes its offset within a
+// day of the time, mktime decides.
+time_t localSeconds(std::tm fields) {
+    std::tm asUtc = fields;
+    const time_t wall = timegm(&asUtc);  // normalises the fields as mktime does
+    long offset = offsetAt(wall);
+    time_t t = wall - offset;
+    if (const long there = offsetAt(t); there != offset) {
+        offset = there;
+        t = wall - offset;
+    }
+    std::tm back{};
+    localtime_r(&t, &back);
+    const bool same = back.tm_gmtoff == offset && back.tm_year == asUtc.tm_year && back.tm_mon == asUtc.tm_mon &&
+                      back.tm_mday == asUtc.tm_mday && back.tm_hour == asUtc.tm_hour && back.tm_min == asUtc.tm_min &&
+                      back.tm_sec == asUtc.tm_sec;
+    constexpr time_t kDay = 24 * 3600;
+    if (same && offsetAt(t - kDay) == offset && offsetAt(t + kDay) == offset) return t;
+    return mktime(&fields);
+}
+
 }  // namespace
 
 DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t micros, bool isUtc) {
@@ -39,7 +68,7 @@ DateTime DateTime::fromFields(bool utc, int year, int month, int day, int hour, 
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    const int64_t seconds = utc ? static_cast<int64_t>(timegm(&tm)) : static_cast<int64_t>(mktime(&tm));
+    const int64_t seconds = utc ? static_cast<int64_t>(timegm(&tm)) : static_cast<int64_t>(localSeconds(tm));
     return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + subMicros, utc);
 }
 
