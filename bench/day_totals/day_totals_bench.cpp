@@ -34,6 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <type_traits>
+
 namespace rp = features::reports;
 
 namespace {
@@ -81,6 +84,18 @@ void walkTotals(const DateTime &from, const DateTime &to) {
     benchmark::DoNotOptimize(sum);
 }
 
+// A measured piece of work; a screen it gives back is let go once the clock is stopped: leaving
+// a screen is no part of its figures and first frame.
+template <typename Work>
+std::unique_ptr<QWidget> run(Work &work, state::ProviderContainer &container) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Work &, state::ProviderContainer &>>) {
+        work(container);
+        return nullptr;
+    } else {
+        return work(container);
+    }
+}
+
 // Each run on the store as the mode wants it: reopened (cold) or as it stands (warm).
 template <typename Setup, typename Work>
 void measure(benchmark::State &state, Setup setup, Work work) {
@@ -98,11 +113,16 @@ void measure(benchmark::State &state, Setup setup, Work work) {
             // The days' totals built by an earlier question, the providers computed afresh.
             auto warmUp = std::make_unique<state::ProviderContainer>(quiet());
             setup(*warmUp);
-            work(*warmUp);
+            run(work, *warmUp);
+            // A till that has been open a while wrote its index and days' totals files long ago;
+            // the first question's writes would otherwise run beside the timed one.
+            BillIndex::of(DatabaseService::billsBox()).waitForFile();
+            DayTotalsBook::of(DatabaseService::billsBox()).waitForFile();
         }
         state.ResumeTiming();
-        work(*container);
+        std::unique_ptr<QWidget> shown = run(work, *container);
         state.PauseTiming();
+        shown.reset();
         container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -161,10 +181,11 @@ void BM_ReportsScreenYear(benchmark::State &state) {
     const DateTime to = floor ? today().addDays(1) : today();
     measure(
         state, [&](state::ProviderContainer &c) { showDays(c, from, to); },
-        [](state::ProviderContainer &c) {
-            features::report_screens::ReportsScreen screen(c);
-            screen.resize(1366, 768);
-            drawFrame(screen);
+        [](state::ProviderContainer &c) -> std::unique_ptr<QWidget> {
+            auto screen = std::make_unique<features::report_screens::ReportsScreen>(c);
+            screen->resize(1366, 768);
+            drawFrame(*screen);
+            return screen;
         });
 }
 
@@ -207,13 +228,17 @@ void dashboardDay(benchmark::State &state, bool printer) {
             if (printer) bench::connectPrinter(c);
             else bench::forgetPrinter();
         },
-        [&](state::ProviderContainer &c) {
-            if (floor) return walkTotals(today(), today());
-            features::dashboard::DashboardScreen screen(c);
-            screen.resize(1366, 768);
-            drawFrame(screen);
+        [&](state::ProviderContainer &c) -> std::unique_ptr<QWidget> {
+            if (floor) {
+                walkTotals(today(), today());
+                return nullptr;
+            }
+            auto screen = std::make_unique<features::dashboard::DashboardScreen>(c);
+            screen->resize(1366, 768);
+            drawFrame(*screen);
             // A look-up of a few microseconds; the warm-up runs paused, so it stays timed.
-            if (bench::checklistShown(screen) == printer) state.SkipWithError("the checklist is not as the till's set-up says");
+            if (bench::checklistShown(*screen) == printer) state.SkipWithError("the checklist is not as the till's set-up says");
+            return screen;
         });
 }
 void BM_DashboardDay(benchmark::State &state) {

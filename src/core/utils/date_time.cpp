@@ -16,6 +16,76 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 QString pad(int64_t v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); }
 
+long offsetAt(time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm.tm_gmtoff;
+}
+
+// Seconds since the epoch of calendar fields read as UTC, out-of-range fields carried over as
+// timegm carries them.
+int64_t wallSeconds(const std::tm &f) {
+    const int64_t months = int64_t(f.tm_year) * 12 + f.tm_mon;
+    const int64_t year = 1900 + floorDiv(months, 12);
+    const int64_t month = months - floorDiv(months, 12) * 12 + 1;
+    // Days from 1970-01-01 to the first of the month (the civil calendar from 1 March of year 0).
+    const int64_t y = month <= 2 ? year - 1 : year;
+    const int64_t era = floorDiv(y, 400);
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468 + (f.tm_mday - 1);
+    return days * 86400 + int64_t(f.tm_hour) * 3600 + int64_t(f.tm_min) * 60 + f.tm_sec;
+}
+
+// A stretch of time over which the local zone was seen to keep one offset, a day apart at most.
+struct SteadyOffset {
+    time_t from = 0, to = -1;
+    long offset = 0;
+    const char *names[2] = {nullptr, nullptr};
+    long standard = 0;
+    bool ofZoneInUse() const { return names[0] == tzname[0] && names[1] == tzname[1] && standard == timezone; }
+};
+
+// The instant of local calendar fields, as mktime gives it. mktime looks at the zone file again
+// on every call (on Linux a stat of /etc/localtime each time: a year of days costs a screen
+// hundreds of them); localtime_r reads the zone once, and the days either side of the last
+// answer, their offset looked at, answer the next ones by arithmetic. Where the zone changes its
+// offset within a day of the time, mktime decides.
+time_t localSeconds(std::tm fields) {
+    constexpr time_t kDay = 24 * 3600;
+    // An offset's change never moves a time by as much: an answer this far inside the stretch
+    // is the only one.
+    constexpr time_t kMargin = kDay / 2;
+    constexpr int kDaysLooked = 4;
+    thread_local SteadyOffset steady;
+    const int64_t wall = wallSeconds(fields);
+    if (steady.ofZoneInUse()) {
+        const time_t t = time_t(wall - steady.offset);
+        if (t >= steady.from + kMargin && t <= steady.to - kMargin) return t;
+    }
+    long offset = offsetAt(time_t(wall));
+    time_t t = time_t(wall) - offset;
+    if (const long there = offsetAt(t); there != offset) {
+        offset = there;
+        t = time_t(wall) - offset;
+    }
+    std::tm back{};
+    localtime_r(&t, &back);
+    std::tm asked{};
+    const time_t wallTime = time_t(wall);
+    gmtime_r(&wallTime, &asked);
+    const bool same = back.tm_gmtoff == offset && back.tm_year == asked.tm_year && back.tm_mon == asked.tm_mon &&
+                      back.tm_mday == asked.tm_mday && back.tm_hour == asked.tm_hour && back.tm_min == asked.tm_min &&
+                      back.tm_sec == asked.tm_sec;
+    if (!same) return mktime(&fields);
+    int before = 0, after = 0;
+    while (before < kDaysLooked && offsetAt(t - (before + 1) * kDay) == offset) ++before;
+    while (after < kDaysLooked && offsetAt(t + (after + 1) * kDay) == offset) ++after;
+    if (before == 0 || after == 0) return mktime(&fields);
+    steady = SteadyOffset{t - before * kDay, t + after * kDay, offset, {tzname[0], tzname[1]}, timezone};
+    return t;
+}
+
 }  // namespace
 
 DateTime DateTime::fromMicrosecondsSinceEpoch(int64_t micros, bool isUtc) {
@@ -39,7 +109,7 @@ DateTime DateTime::fromFields(bool utc, int year, int month, int day, int hour, 
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    const int64_t seconds = utc ? static_cast<int64_t>(timegm(&tm)) : static_cast<int64_t>(mktime(&tm));
+    const int64_t seconds = utc ? static_cast<int64_t>(timegm(&tm)) : static_cast<int64_t>(localSeconds(tm));
     return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + subMicros, utc);
 }
 

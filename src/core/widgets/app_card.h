@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/style_sheet_names.h"
+
 #include <QFrame>
 
 #include <functional>
@@ -8,6 +10,7 @@
 // (16 by default). With a tap action it shows the hand cursor and runs it on a click.
 class AppCard : public QFrame {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
@@ -24,6 +27,7 @@ signals:
 // The headline-figure card: a soft accent glow around the surface, padding 20, no tap.
 class GlowCard : public QFrame {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)

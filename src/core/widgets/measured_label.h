@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/style_sheet_names.h"
+
 #include <QLabel>
 
 #include <utility>
@@ -10,6 +12,7 @@
 // over: the texts shaped for it cost a screen's first frame a good part of its time.
 class MeasuredLabel : public QLabel {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/style_sheet_names.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QCoroTask>
@@ -14,6 +15,7 @@
 // spinner shows at the top until it has ended. One refresh at a time.
 class PullToRefresh : public QWidget {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/style_sheet_names.h"
 #include "core/widgets/widgets_fwd.h"
 
 #include <QMargins>
@@ -19,6 +20,7 @@ inline constexpr int kWhole = QWIDGETSIZE_MAX;  // a sheet or a dialog: the shee
 // every widget the box holds.
 class PlainBox : public QWidget {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     using QWidget::QWidget;
@@ -28,6 +30,7 @@ public:
 // width, at most `maxWidth` wide, inside the page's margins (16 at the sides unless set).
 class ScrollPage : public QScrollArea {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/style_sheet_names.h"
 #include "features/dashboard/dashboard_model.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ namespace features::dashboard {
 // press on the mark opens the row's menu, made at that moment.
 class BillRowWidget : public QWidget {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)

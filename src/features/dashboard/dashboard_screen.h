@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/style_sheet_names.h"
 #include "core/state/state_fwd.h"
 #include "core/widgets/keyed_rows.h"
 #include "core/widgets/widgets_fwd.h"
@@ -21,6 +22,7 @@ namespace features::dashboard {
 // It keeps no state of its own: the day and the number of listed bills live in providers.
 class DashboardScreen : public QWidget {
     Q_OBJECT
+    STYLE_SHEET_NAMES
     // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
     // by name, of a widget and of each of its parents whenever it works a widget's rules out.
     Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/state_fwd.h"
+#include "core/widgets/style_sheet_names.h"
 #include "core/widgets/widgets_fwd.h"
 #include "features/report_screens/report_sections.h"
 #include "features/report_screens/section_documents.h"
@@ -25,6 +26,10 @@ struct ReportSection;
 // its own scroll position. Only the shown section is built and only its own figures are followed.
 class ReportsScreen : public QWidget {
     Q_OBJECT
+    STYLE_SHEET_NAMES
+    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
+    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit ReportsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     static constexpr int kSidebarFromWidth = 860;

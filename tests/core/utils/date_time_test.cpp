@@ -1,5 +1,7 @@
 #include "core/utils/date_time.h"
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +70,55 @@ TEST(DateTimeTest, LocalZoneOffsetsAndDayArithmetic) {
     EXPECT_EQ(d.startOfDay().toIso8601String(), QStringLiteral("2024-02-28T00:00:00.000"));
     EXPECT_EQ(d.toUtc().toIso8601String(), QStringLiteral("2024-02-28T18:29:59.500Z"));
     EXPECT_EQ(d.weekday(), 3);  // a Wednesday
+}
+
+// Local fields give the instant mktime gives, in a zone that changes its clocks too: on the
+// days either side of each change, in the skipped and the repeated hour, and fields out of range.
+TEST(DateTimeTest, LocalFieldsGiveMktimesInstantAcrossClockChanges) {
+    const QByteArray zone = qgetenv("TZ");
+    setenv("TZ", "Europe/London", 1);
+    tzset();
+    struct Case {
+        int year, month, day, hour, minute;
+    };
+    const Case cases[] = {
+        {2024, 3, 30, 12, 0}, {2024, 3, 31, 0, 30}, {2024, 3, 31, 1, 30}, {2024, 3, 31, 2, 0},
+        {2024, 3, 31, 3, 0},  {2024, 4, 1, 0, 0},   {2024, 10, 26, 23, 0}, {2024, 10, 27, 0, 59},
+        {2024, 10, 27, 1, 30}, {2024, 10, 27, 2, 0}, {2024, 10, 28, 1, 30}, {2024, 7, 15, 9, 5},
+        {2024, 13, 1, 0, 0},  {2024, 2, 30, 25, 61}, {2023, 12, 31, 23, 59}, {2024, 1, 0, 0, 0},
+        {2024, 0, 15, -3, 0}, {1960, 6, 1, 0, 0},  {2400, 2, 29, 12, 0},
+    };
+    for (const Case &c : cases) {
+        std::tm tm{};
+        tm.tm_year = c.year - 1900;
+        tm.tm_mon = c.month - 1;
+        tm.tm_mday = c.day;
+        tm.tm_hour = c.hour;
+        tm.tm_min = c.minute;
+        tm.tm_isdst = -1;
+        const int64_t expected = int64_t(mktime(&tm)) * 1'000'000;
+        EXPECT_EQ(DateTime::local(c.year, c.month, c.day, c.hour, c.minute).microsecondsSinceEpoch(), expected)
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute;
+    }
+    // Each hour of a year, days' starts and a day on from each.
+    for (int64_t t = DateTime::utc(2024, 1, 1).microsecondsSinceEpoch() / 1'000'000;
+         t < DateTime::utc(2025, 1, 1).microsecondsSinceEpoch() / 1'000'000; t += 3600) {
+        const DateTime at = DateTime::fromMicrosecondsSinceEpoch(t * 1'000'000);
+        std::tm tm{};
+        const time_t secs = time_t(t);
+        localtime_r(&secs, &tm);
+        tm.tm_hour = 0;
+        tm.tm_min = 0;
+        tm.tm_sec = 0;
+        tm.tm_isdst = -1;
+        ASSERT_EQ(at.startOfDay().microsecondsSinceEpoch(), int64_t(mktime(&tm)) * 1'000'000) << t;
+        localtime_r(&secs, &tm);
+        tm.tm_mday += 1;
+        tm.tm_isdst = -1;
+        ASSERT_EQ(at.addDays(1).microsecondsSinceEpoch(), int64_t(mktime(&tm)) * 1'000'000) << t;
+    }
+    setenv("TZ", zone.constData(), 1);
+    tzset();
 }
 
 }  // namespace
