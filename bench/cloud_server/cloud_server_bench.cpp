@@ -167,6 +167,7 @@ int serve(const ServeOptions &options) {
     serverOptions.port = quint16(options.port);
     // The server's own choice from its CPUs unless ZERBANO_BENCH_IO_THREADS names a count.
     serverOptions.ioThreads = qEnvironmentVariableIntValue("ZERBANO_BENCH_IO_THREADS");
+    serverOptions.waitingCommits = server::CommitAdmission::Bounds::forStore(!postgres.isEmpty());
     if (options.fieldsPerSecond > 0) {
         serverOptions.writeFieldsPerSecond = options.fieldsPerSecond;
         serverOptions.writeFieldsBurst = std::max(serverOptions.writeFieldsBurst, options.fieldsPerSecond);

@@ -21,8 +21,10 @@ namespace cloud::server {
 // add about `mostStageMs` to a stage, by what its stages took so far beyond what any stage takes
 // (round trips, the sync): on a slow store one large stage would hold every commit of it well
 // past the others' wait. Past the peak an accepted commit's answer takes about its wait plus
-// its stage, so both are kept short; a stage's fixed cost is small beside its commits', so
-// shorter stages store as many a second. Safe from any thread.
+// its stage, so both are kept short; a stage's fixed cost on the local SQLite file is small
+// beside its commits', so shorter stages store as many a second. On PostgreSQL a stage's round
+// trips and its flush, shared with the other servers, cost more: shorter stages and a shorter
+// queue there refused writes two servers could have stored (`forStore`). Safe from any thread.
 class CommitAdmission {
 public:
     struct Bounds {
@@ -33,6 +35,15 @@ public:
         int mostWaitMs = 100;
         int mostStageMs = 15;
         int retryAfterMs = 250;  // the hint a refusal carries
+
+        static Bounds forStore(bool postgres) {
+            Bounds b;
+            if (postgres) {
+                b.targetWaitMs = 50;
+                b.mostStageMs = 25;
+            }
+            return b;
+        }
     };
     using Clock = std::chrono::steady_clock;
     explicit CommitAdmission(Bounds bounds) : bounds_(bounds) {}

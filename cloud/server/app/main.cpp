@@ -76,6 +76,8 @@ int main(int argc, char **argv) {
         options.maxPendingBytes = settings.maxUnsentBytes;
         options.trustedProxies = settings.trustedProxies;
         options.ioThreads = settings.ioThreads;
+        options.waitingCommits =
+            server::CommitAdmission::Bounds::forStore(!settings.storage.startsWith(QLatin1String("sqlite:")));
         server::CloudServer server(engine, nullptr, options);
         server::ServiceContext services{server, *engine, settings, server::loadSigningSecret(settings, env)};
         server::registerServices(services);
