@@ -4,6 +4,8 @@
 
 #include "models/waiter_order.h"
 
+#include <algorithm>
+
 namespace delivery_testing {
 
 struct DeliveryCustomer {
@@ -45,9 +47,18 @@ inline WaiterOrder deliveryOrder(const char *id, const char *number, OrderStatus
     return o;
 }
 
+// `minutesAgo`, but never before today began: the desk lists today's orders, and just after
+// midnight an order of an hour ago is yesterday's. Orders keep their order either way.
+inline DateTime todayMinutesAgo(int minutesAgo) {
+    const DateTime now = DateTime::now();
+    const DateTime at = now.addSeconds(-60 * minutesAgo);
+    const DateTime dayStart = now.toLocal().startOfDay();
+    return at.isBefore(dayStart) ? dayStart.addMicroseconds(1000 * std::max(0, 1000 - minutesAgo)) : at;
+}
+
 // Ravi's order, placed `minutesAgo`.
 inline WaiterOrder raviDelivery(const char *id, const char *number, OrderStatus status, int minutesAgo) {
-    return deliveryOrder(id, number, status, DateTime::now().addSeconds(-60 * minutesAgo), ravi());
+    return deliveryOrder(id, number, status, todayMinutesAgo(minutesAgo), ravi());
 }
 
 }  // namespace delivery_testing

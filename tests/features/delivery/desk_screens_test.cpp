@@ -42,7 +42,7 @@ inline const auto testDay = state::StateProvider<Orders>("testDay", [](state::Re
 
 WaiterOrder delivered(const char *id, const char *number, const char *method, double collected) {
     WaiterOrder o = raviDelivery(id, number, OrderStatus::delivered, 60);
-    o.deliveredAt = DateTime::now().addSeconds(-600);
+    o.deliveredAt = delivery_testing::todayMinutesAgo(10);
     o.paymentMethod = QString::fromLatin1(method);
     o.collectedAmount = collected;
     o.assignedDeliveryBoyId = QStringLiteral("rider-a");
