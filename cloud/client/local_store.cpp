@@ -130,15 +130,15 @@ void LocalStore::carryOver(const QString &keptFile) {
             queued.push_back({read.value(0), read.value(1)});
         }
         read.finish();
-        if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+        begin();
         try {
             for (const QVariantList &row : state)
                 run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES (?, ?)"), row);
             for (const QVariantList &row : queued)
                 run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"), row);
-            if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+            commit();
         } catch (...) {
-            db_.rollback();
+            rollback();
             throw;
         }
         for (const QVariantList &row : state)
@@ -171,6 +171,24 @@ void LocalStore::run(const QString &sql, const QVariantList &binds) {
     for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) fail(QStringLiteral("statement"), q.lastError());
     q.finish();  // kept prepared, but holding no read of the file
+}
+
+// Prepared like any statement: the driver's own begin and commit parse theirs each time, which
+// cost a device more than the rows it saves.
+void LocalStore::begin() {
+    run(QStringLiteral("BEGIN"));
+}
+
+void LocalStore::commit() {
+    run(QStringLiteral("COMMIT"));
+}
+
+void LocalStore::rollback() noexcept {
+    try {
+        run(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception &e) {
+        logLine(QStringLiteral("[cloud] local cloud store rollback failed: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 std::vector<RemoteDocument> LocalStore::loadDocuments() {
@@ -212,7 +230,7 @@ qint64 LocalStore::nextBatchId() {
 
 void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {
     if (docs.empty()) return;
-    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    begin();
     try {
         QSqlQuery &q =
             prepared(QStringLiteral("INSERT OR REPLACE INTO documents (path, present, data, version, "
@@ -229,23 +247,23 @@ void LocalStore::saveDocuments(const std::vector<RemoteDocument> &docs) {
             if (!q.exec()) fail(QStringLiteral("write"), q.lastError());
         }
         q.finish();
-        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        commit();
     } catch (...) {
-        db_.rollback();
+        rollback();
         throw;
     }
 }
 
 void LocalStore::appendBatch(const PendingBatch &batch) {
-    if (!db_.transaction()) fail(QStringLiteral("begin"), db_.lastError());
+    begin();
     try {
         run(QStringLiteral("INSERT INTO pending_batches (id, writes) VALUES (?, ?)"),
             {batch.id, encodeWrites(batch.writes)});
         run(QStringLiteral("INSERT OR REPLACE INTO client_state (name, value) VALUES ('last_batch_id', ?)"),
             {QString::number(batch.id)});
-        if (!db_.commit()) fail(QStringLiteral("commit"), db_.lastError());
+        commit();
     } catch (...) {
-        db_.rollback();
+        rollback();
         throw;
     }
 }

@@ -47,6 +47,9 @@ private:
     void run(const QString &sql, const QVariantList &binds = {});
     // `sql` prepared once: a device saves what it hears many times a second.
     QSqlQuery &prepared(const QString &sql);
+    void begin();
+    void commit();
+    void rollback() noexcept;  // logs a failure: it runs while another is thrown
 
     QString connectionName_;
     QSqlDatabase db_;
