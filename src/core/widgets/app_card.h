@@ -11,9 +11,6 @@
 class AppCard : public QFrame {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
-    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit AppCard(QWidget *parent = nullptr, int padding = 16);
     void setOnTap(std::function<void()> onTap);
@@ -28,9 +25,6 @@ signals:
 class GlowCard : public QFrame {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
-    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit GlowCard(QWidget *parent = nullptr);
 };

@@ -34,9 +34,6 @@ private:
 class Pill : public QLabel {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
-    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit Pill(const QString &text, const QString &tone = {}, QWidget *parent = nullptr);
     static Pill *count(int n, const QString &tone = {}, QWidget *parent = nullptr);

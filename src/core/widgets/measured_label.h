@@ -13,9 +13,6 @@
 class MeasuredLabel : public QLabel {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
-    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit MeasuredLabel(const QString &text = {}, QWidget *parent = nullptr);
     QSize sizeHint() const override;

@@ -21,7 +21,6 @@ inline constexpr int kWhole = QWIDGETSIZE_MAX;  // a sheet or a dialog: the shee
 class PlainBox : public QWidget {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     using QWidget::QWidget;
 };
@@ -31,9 +30,6 @@ public:
 class ScrollPage : public QScrollArea {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
-    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit ScrollPage(QWidget *parent = nullptr, int maxWidth = page_width::kColumn);
     QVBoxLayout *column() const { return column_; }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 // The names a style sheet asks a widget for, by name, each time it works the widget's rules out:
-// the theme's selectors and the notes the style sheet keeps on the widget itself. A widget
-// without them fails to find them on every class up to QObject, several times a widget; a class
-// that names them (this, right after Q_OBJECT) answers at its own level. Unset, each reads as
-// nothing, as a name the widget does not have.
+// QWidget's own `styleSheet` (of the widget and of each of its parents), the theme's selectors
+// and the notes the style sheet keeps on the widget itself. A widget without them at its own
+// level looks through every class up to QObject, several times a widget; a class that names them
+// (this, right after Q_OBJECT) answers at its own level. `styleSheet` is QWidget's own getter and
+// setter; the others, unset, each read as nothing, as a name the widget does not have.
 #define STYLE_SHEET_NAMES                                                                            \
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)                               \
     Q_PROPERTY(QVariant page MEMBER styleSheetNames_page)                                            \
     Q_PROPERTY(QVariant divider MEMBER styleSheetNames_divider)                                      \
     Q_PROPERTY(QVariant tone MEMBER styleSheetNames_tone)                                            \

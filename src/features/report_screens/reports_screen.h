@@ -27,9 +27,6 @@ struct ReportSection;
 class ReportsScreen : public QWidget {
     Q_OBJECT
     STYLE_SHEET_NAMES
-    // QWidget's own, named again so that it is found at this class's level: a style sheet reads it,
-    // by name, of a widget and of each of its parents whenever it works a widget's rules out.
-    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit ReportsScreen(state::ProviderContainer &container, QWidget *parent = nullptr);
     static constexpr int kSidebarFromWidth = 860;

@@ -1,5 +1,7 @@
 #include "core/utils/date_time.h"
 
+#include <QScopeGuard>
+
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,10 @@ TEST(DateTimeTest, LocalZoneOffsetsAndDayArithmetic) {
 // days either side of each change, in the skipped and the repeated hour, and fields out of range.
 TEST(DateTimeTest, LocalFieldsGiveMktimesInstantAcrossClockChanges) {
     const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&] {
+        setenv("TZ", zone.constData(), 1);
+        tzset();
+    });
     setenv("TZ", "Europe/London", 1);
     tzset();
     struct Case {
@@ -117,8 +123,6 @@ TEST(DateTimeTest, LocalFieldsGiveMktimesInstantAcrossClockChanges) {
         tm.tm_isdst = -1;
         ASSERT_EQ(at.addDays(1).microsecondsSinceEpoch(), int64_t(mktime(&tm)) * 1'000'000) << t;
     }
-    setenv("TZ", zone.constData(), 1);
-    tzset();
 }
 
 }  // namespace

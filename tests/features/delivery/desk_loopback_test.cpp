@@ -20,6 +20,7 @@
 #include "support/local_boxes.h"
 #include "support/test_support.h"
 #include "tests/features/delivery/biryani_order.h"
+#include "tests/features/delivery/delivery_orders.h"
 #include "tools/customer_site/web_order.h"
 
 #include "features/delivery/accept_sheet.h"
@@ -207,21 +208,14 @@ TEST_F(DeskLoopbackTest, OneTillWinsTheBillOfAWebOrder) {
 }
 
 TEST_F(DeskLoopbackTest, CashVerifiedOnOneTillShowsAllCashVerifiedOnBoth) {
-    // Within today's business day even just after midnight.
-    const DateTime now = DateTime::now();
-    const DateTime dayStart = now.toLocal().startOfDay();
-    const auto todayAt = [&](int secondsAgo) {
-        const DateTime at = now.addSeconds(-secondsAgo);
-        return at.isBefore(dayStart) ? dayStart : at;
-    };
     for (const char *id : {"d1", "d2"}) {
         WaiterOrder o;
         o.id = QString::fromLatin1(id);
         o.orderNumber = QStringLiteral("41");
         o.orderType = QStringLiteral("Delivery");
         o.status = OrderStatus::delivered;
-        o.createdAt = todayAt(1800);
-        o.deliveredAt = todayAt(600);
+        o.createdAt = delivery_testing::todayMinutesAgo(30);
+        o.deliveredAt = delivery_testing::todayMinutesAgo(10);
         o.paymentMethod = QStringLiteral("Cash");
         o.collectedAmount = 360;
         o.assignedDeliveryBoyId = QStringLiteral("r1");
