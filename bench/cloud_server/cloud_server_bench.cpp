@@ -19,6 +19,7 @@
 #include "cloud/functions/pos_chat.h"
 #include "core/security/pin_hash.h"
 #include "cloud/server/cloud_server.h"
+#include "cloud/server/epoll_dispatcher.h"
 #include "cloud/server/function_reads.h"
 #include "cloud/wire/wire_protocol.h"
 #include "core/utils/async.h"
@@ -46,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -704,6 +706,11 @@ BENCHMARK(BM_TwoHundredDevicesFollowTheirTills)
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A device host keeps hundreds of devices' sockets on its one thread, as the server's I/O
+    // threads do: Qt's own loop would ask the kernel about each of them on every turn.
+    const bool hostsDevices =
+        argc >= 2 && (std::strcmp(argv[1], "--sweep-devices") == 0 || std::strcmp(argv[1], "--devices") == 0);
+    if (hostsDevices) QCoreApplication::setEventDispatcher(new cloud::server::EpollDispatcher);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == "--serve") return serve(ServeOptions::read(args));

@@ -4,6 +4,7 @@
 #include "cloud/value/value.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/ids.h"
 #include "core/utils/log.h"
 
 #include <QRandomGenerator>
@@ -53,20 +54,25 @@ void logError(const QString &what, const std::exception &e) {
 std::shared_ptr<ClientCore> ClientCore::create(std::shared_ptr<Transport> transport, const QString &dataFolder) {
     std::shared_ptr<ClientCore> core(new ClientCore());
     core->transport_ = std::move(transport);
-    core->store_ = std::make_unique<LocalStore>(dataFolder);
-    core->clientId_ = core->store_->clientId();
-    for (auto &d : core->store_->loadDocuments()) {
-        core->indexPath(d.path);
-        core->cache_.emplace(d.path, std::move(d));
-    }
-    for (auto &b : core->store_->loadBatches()) {
-        for (const auto &w : b.writes) {
-            core->queuedPaths_[w.path]++;
-            core->indexPath(w.path);
+    if (dataFolder.isEmpty()) {
+        // Nothing outlives the process: the cache and the queue held here are all there is.
+        core->clientId_ = ids::newUuid();
+    } else {
+        core->store_ = std::make_unique<LocalStore>(dataFolder);
+        core->clientId_ = core->store_->clientId();
+        for (auto &d : core->store_->loadDocuments()) {
+            core->indexPath(d.path);
+            core->cache_.emplace(d.path, std::move(d));
         }
-        core->queue_.push_back(Batch{b.id, std::move(b.writes), nullptr});
+        for (auto &b : core->store_->loadBatches()) {
+            for (const auto &w : b.writes) {
+                core->queuedPaths_[w.path]++;
+                core->indexPath(w.path);
+            }
+            core->queue_.push_back(Batch{b.id, std::move(b.writes), nullptr});
+        }
+        core->nextBatchId_ = core->store_->nextBatchId();
     }
-    core->nextBatchId_ = core->store_->nextBatchId();
     std::weak_ptr<ClientCore> weak = core;
     core->transport_->setConnectionHandler([weak](bool online) {
         if (auto self = weak.lock()) self->onConnection(online);
@@ -172,7 +178,7 @@ QSet<QString> ClientCore::absorb(const std::vector<RemoteDocument> &docs) {
         paths.insert(d.path);
         changed.push_back(std::move(c));
     }
-    if (!changed.empty()) {
+    if (store_ && !changed.empty()) {
         try {
             store_->saveDocuments(changed);
         } catch (const Error &e) {
@@ -294,7 +300,7 @@ QCoro::Task<void> ClientCore::write(std::vector<Write> writes) {
             return awaitCompletion(done);
         }
         Batch batch{nextBatchId_++, std::move(checked), done};
-        store_->appendBatch(PendingBatch{batch.id, batch.writes});
+        if (store_) store_->appendBatch(PendingBatch{batch.id, batch.writes});
         QSet<QString> paths;
         for (const auto &w : batch.writes) {
             queuedPaths_[w.path]++;
@@ -363,7 +369,7 @@ int ClientCore::unsentWriteCount() const {
 void ClientCore::dropFront() {
     Batch &b = queue_.front();
     try {
-        store_->removeBatch(b.id);
+        if (store_) store_->removeBatch(b.id);
     } catch (const Error &e) {
         logError(QStringLiteral("queue update failed"), e);
     }

@@ -145,7 +145,7 @@ private:
     bool disabled_ = false;
     QString disabledReason_;
     std::shared_ptr<Transport> transport_;
-    std::unique_ptr<LocalStore> store_;
+    std::unique_ptr<LocalStore> store_;  // none without a data folder
     QString clientId_;
     qint64 nextBatchId_ = 1;
 

@@ -59,10 +59,6 @@ std::vector<Write> decodeWrites(const QByteArray &bytes) {
 }  // namespace
 
 LocalStore::LocalStore(const QString &dataFolder) : connectionName_(QStringLiteral("cloud-cache-") + ids::newUuid()) {
-    if (dataFolder.isEmpty()) {
-        open(QStringLiteral(":memory:"));
-        return;
-    }
     if (!QDir().mkpath(dataFolder))
         throw Error(ErrorCode::Internal, QStringLiteral("cannot create the folder %1").arg(dataFolder));
     const QString file = QDir(dataFolder).filePath(QStringLiteral("cloud_cache.sqlite"));

@@ -17,8 +17,7 @@ struct PendingBatch {
     std::vector<Write> writes;
 };
 
-// The client's own SQLite file ("cloud_cache.sqlite" in its data folder, or in memory
-// without one): the documents it has read or followed, and the writes the server has not yet
+// The client's own SQLite file ("cloud_cache.sqlite" in its data folder): the documents it has read or followed, and the writes the server has not yet
 // taken. A queued batch is on disk before append returns. Failures throw cloud::Error. A
 // damaged file is kept beside ("cloud_cache.sqlite.damaged-<local time>") and the cache begins
 // empty, to be filled from the server; its queued writes come over when they read whole.
