@@ -25,6 +25,7 @@ Engine::Engine(std::unique_ptr<Storage> storage) : storage_(std::move(storage)),
         tellDurable();
         hub_.publish(changes);
     });
+    storage_->setForeignInterest([this](const QString &root) { return hub_.follows(root); });
     // What the storage does on its own (learning other servers' commits) takes its turn too,
     // away from the event loop that heard of it: on a worker while a server runs the engine.
     std::weak_ptr<int> alive = alive_;

@@ -77,8 +77,20 @@ std::pair<ListenerId, TargetChange> ListenerHub::add(const ListenTarget &target,
         l->members.insert(d.path);
         if (l->manyRoots) l->firstShown.insert(d.path, d.version);
     }
+    countRoot(target, 1);
     listeners_.emplace(id, std::move(l));
     return {id, first};
+}
+
+void ListenerHub::countRoot(const ListenTarget &target, int step) {
+    const QString root = orderRoot(target);
+    if (root.isEmpty()) {
+        underMany_ += step;
+        return;
+    }
+    int &n = byRoot_[root];
+    n += step;
+    if (n <= 0) byRoot_.remove(root);
 }
 
 void ListenerHub::remove(ListenerId id) {
@@ -91,6 +103,7 @@ void ListenerHub::remove(ListenerId id) {
         byGroup_[t.query->collectionId].remove(id);
     else
         byCollection_[t.query->collectionPath()].remove(id);
+    countRoot(t, -1);
     listeners_.erase(it);
 }
 

@@ -28,6 +28,8 @@ public:
                                             const std::optional<RemoteDocument> *document = nullptr);
     void remove(ListenerId id);
     std::size_t size() const { return listeners_.size(); }
+    // Whether any listener's result can hold documents under the root document `root`.
+    bool follows(const QString &root) const { return underMany_ > 0 || byRoot_.value(root) > 0; }
 
     // Tells the listeners what a commit changed (each document in its new state), each change at
     // the newest version it tells of (0 for a target under many root documents). A listener whose
@@ -58,6 +60,7 @@ private:
     // beyond the result may have to come in (a member leaves or falls back in a full result).
     void placeInWindow(Listener &l, const RemoteDocument &doc, bool matches, TargetChange &out, bool &rerun) const;
     static void sortWindow(Listener &l);
+    void countRoot(const ListenTarget &target, int step);
     void rerunLimited(Listener &l, const std::vector<RemoteDocument> &changes, TargetChange &out) const;
 
     const Storage &storage_;
@@ -66,6 +69,8 @@ private:
     QHash<QString, QSet<ListenerId>> byDocument_;
     QHash<QString, QSet<ListenerId>> byCollection_;
     QHash<QString, QSet<ListenerId>> byGroup_;
+    QHash<QString, int> byRoot_;  // listeners under each root document
+    int underMany_ = 0;           // listeners under many (collection groups, top-level collections)
 };
 
 }  // namespace cloud::engine

@@ -1047,6 +1047,7 @@ void PostgresStorage::catchUp(const std::optional<QStringList> &only) {
         qint64 &l = last[root];
         l = std::max(l, v);
         if (q.value(4).toString() == origin_) continue;
+        if (foreignInterest_ && !foreignInterest_(root)) continue;  // nobody here to tell
         const auto [at, added] = foreign.try_emplace(q.value(3).toString(), Written{root, v, v});
         at->second.last = v;
     }

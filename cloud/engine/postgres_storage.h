@@ -64,6 +64,7 @@ public:
     Timestamp lastCommitTime() const override;
     std::optional<AppliedBatch> lastBatch(const QString &clientId) const override;
     void setForeignCommitHandler(ForeignCommitHandler handler) override { foreignCommits_ = std::move(handler); }
+    void setForeignInterest(ForeignInterest interest) override { foreignInterest_ = std::move(interest); }
     void setSerializer(Serializer serializer) override { serializer_ = std::move(serializer); }
     bool stagesCommits() const override { return true; }
     int stages() const override { return kStages; }
@@ -175,6 +176,7 @@ private:
     bool noticedAll_ = false;
     bool noticeQueued_ = false;
     ForeignCommitHandler foreignCommits_;
+    ForeignInterest foreignInterest_;
     Serializer serializer_;
     // Runs `work` in its turn among the engine's calls.
     void inTurn(const std::function<void()> &work) const;

@@ -119,6 +119,10 @@ public:
     // learnt; they are durable by then, and so is every commit of this engine stored before.
     using ForeignCommitHandler = std::function<void(const std::vector<RemoteDocument> &changes)>;
     virtual void setForeignCommitHandler(ForeignCommitHandler) {}
+    // Whether the engine has listeners under a root document (any, for one under many roots):
+    // the other engines' commits under a root none follows are counted, not read.
+    using ForeignInterest = std::function<bool(const QString &root)>;
+    virtual void setForeignInterest(ForeignInterest) {}
     // How work the storage starts by itself (on its timers and notifications) waits for its
     // turn among the engine's calls, maybe later and on another thread; by default it runs as
     // it comes.

@@ -87,6 +87,7 @@ public:
     Timestamp lastCommitTime() const override { return inner_.lastCommitTime(); }
     std::optional<engine::AppliedBatch> lastBatch(const QString &id) const override { return inner_.lastBatch(id); }
     void setForeignCommitHandler(ForeignCommitHandler h) override { inner_.setForeignCommitHandler(std::move(h)); }
+    void setForeignInterest(ForeignInterest i) override { inner_.setForeignInterest(std::move(i)); }
     void setSerializer(Serializer s) override { inner_.setSerializer(std::move(s)); }
     bool stagesCommits() const override { return true; }
     int stages() const override { return inner_.stages(); }

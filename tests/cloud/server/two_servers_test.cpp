@@ -57,6 +57,38 @@ TEST(TwoServers, WhatOneServerStoresReachesTheDevicesOfTheOther) {
     EXPECT_EQ(onKitchen.lastIds(), (QStringList{"B-42", "B-43"}));
 }
 
+// A server reads the other's commits only under restaurants its own listeners follow: one that
+// nobody there followed is still told whole, and after, to a device that starts following it.
+TEST(TwoServers, ARestaurantNobodyFollowedOnTheSecondServerIsToldWholeOnceADeviceThereFollowsIt) {
+    REQUIRE_POSTGRES();
+    ServerPair servers;
+    ASSERT_TRUE(servers.up()) << servers.output();
+    const auth::IdentityTokens tokens(kSecret);
+    NetDevice till1 = deviceOn(servers.first.port(), tokens.mintIdToken("r1", {}));
+    NetDevice till2 = deviceOn(servers.first.port(), tokens.mintIdToken("r2", {}));
+    NetDevice kitchen1 = deviceOn(servers.second.port(), tokens.mintIdToken("r1", {}));
+    QueryEvents onKitchen1;
+    auto reg1 = kitchen1.db.collection("restaurants/r1/bills").listen(onKitchen1.onNext(), onKitchen1.onError());
+    ASSERT_TRUE(waitUntil([&] { return !onKitchen1.snapshots.empty() && !onKitchen1.snapshots.back().metadata().fromCache; }));
+
+    await(till2.db.doc("restaurants/r2/bills/B-1").set({{"billNumber", "B-1"}, {"total", 10.0}, {"items", QVariantList{}}}));
+    await(till2.db.doc("restaurants/r2/bills/B-1").update({{"total", 11.0}}));
+    await(till1.db.doc("restaurants/r1/bills/A-1").set({{"billNumber", "A-1"}, {"total", 20.0}, {"items", QVariantList{}}}));
+    // Heard after the r2 commits before it: the second server has read past them.
+    ASSERT_TRUE(waitUntil([&] { return onKitchen1.lastIds().contains("A-1"); }));
+
+    NetDevice kitchen2 = deviceOn(servers.second.port(), tokens.mintIdToken("r2", {}));
+    QueryEvents onKitchen2;
+    auto reg2 = kitchen2.db.collection("restaurants/r2/bills").listen(onKitchen2.onNext(), onKitchen2.onError());
+    ASSERT_TRUE(waitUntil([&] { return !onKitchen2.snapshots.empty() && !onKitchen2.snapshots.back().metadata().fromCache; }));
+    ASSERT_EQ(onKitchen2.lastIds(), QStringList{"B-1"});
+    EXPECT_EQ(onKitchen2.snapshots.back().docs().front().get("total").toDouble(), 11.0);
+
+    await(till2.db.doc("restaurants/r2/bills/B-2").set({{"billNumber", "B-2"}, {"total", 30.0}, {"items", QVariantList{}}}));
+    EXPECT_TRUE(waitUntil([&] { return onKitchen2.lastIds() == QStringList{"B-1", "B-2"}; })) << servers.output();
+    EXPECT_EQ(onKitchen1.lastIds(), QStringList{"A-1"}) << "nothing of r2 reached the listener of r1";
+}
+
 // Staff PIN sign-ins sent to the servers at once; the status each was answered with.
 std::vector<int> staffLogins(const std::vector<std::pair<int, QString>> &portAndPin) {
     QNetworkAccessManager http;
