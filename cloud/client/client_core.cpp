@@ -137,7 +137,7 @@ ClientCore::Known ClientCore::localDocument(const QString &path) const {
 
 DocumentSnapshot ClientCore::snapshotOf(const QString &path, const std::optional<LocalDocument> &doc, bool fromCache) {
     DocumentSnapshot s;
-    s.core_ = shared_from_this();
+    s.core_ = weak_from_this();
     s.path_ = path;
     s.metadata_.fromCache = fromCache;
     s.metadata_.hasPendingWrites = queuedPaths_.contains(path);
@@ -232,12 +232,13 @@ QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self
             auto reply = self->transport_->runQuery(asked);
             const QueryResult result = co_await reply;
             QuerySnapshot snap;
-            int index = 0;
+            std::vector<DocumentSnapshot> docs;
             for (const auto &d : result.documents) {
                 DocumentSnapshot s = self->snapshotOf(d.path, LocalDocument{d, false}, false);
-                snap.changes_.push_back({DocumentChange::Type::Added, s, -1, index++});
-                snap.docs_.push_back(std::move(s));
+                snap.changes_.push_back({DocumentChange::Type::Added, s, -1, int(docs.size())});
+                docs.push_back(std::move(s));
             }
+            snap.docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
             co_return snap;
         } catch (const Error &e) {
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
@@ -268,14 +269,15 @@ QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self
     }
     QuerySnapshot snap;
     snap.metadata_.fromCache = !answer.current;
-    int index = 0;
+    std::vector<DocumentSnapshot> docs;
     for (auto d : view.slice()) {
         if (select) d.doc.data = projected(d.doc.data, *select);
         DocumentSnapshot s = self->snapshotOf(d.doc.path, d, !answer.current);
         snap.metadata_.hasPendingWrites = snap.metadata_.hasPendingWrites || d.hasPendingWrites;
-        snap.changes_.push_back({DocumentChange::Type::Added, s, -1, index++});
-        snap.docs_.push_back(std::move(s));
+        snap.changes_.push_back({DocumentChange::Type::Added, s, -1, int(docs.size())});
+        docs.push_back(std::move(s));
     }
+    snap.docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
     co_return snap;
 }
 

@@ -78,11 +78,9 @@ private:
         bool reviewAll = true;
         // What was last sent; generation counts the snapshots (0: none yet).
         qint64 generation = 0;
-        struct Shown {
-            LocalDocument doc;
-            DocumentSnapshot snapshot;  // without the client: held here it would keep the client alive
-        };
-        std::vector<Shown> shown;                   // the last result, in query order
+        std::vector<LocalDocument> shown;  // the last result, in query order
+        // Its snapshots, as sent: changed in place unless a snapshot sent still holds them.
+        std::shared_ptr<std::vector<DocumentSnapshot>> shownDocs;
         QHash<QString, LocalDocument> shownByPath;  // the same by path
         int shownPending = 0;                       // documents of it with pending writes
         std::optional<LocalDocument> lastDoc;

@@ -191,9 +191,9 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
     auto less = [&](const LocalDocument &a, const LocalDocument &b) { return view.compare(a, b) < 0; };
     if (all || limited) {
         for (const auto &s : t.shown) {
-            if (now(s.doc.doc.path)) continue;
-            if (!all) pending -= s.doc.hasPendingWrites;
-            removed.push_back(s.doc);
+            if (now(s.doc.path)) continue;
+            if (!all) pending -= s.hasPendingWrites;
+            removed.push_back(s);
         }
         for (const auto &d : result) consider(d.doc.path, &d);
     } else {
@@ -223,12 +223,9 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
         return int(std::lower_bound(v.begin(), v.end(), &d, lessPtr) - v.begin());
     };
     auto shownAt = [&](const LocalDocument &d) {
-        return std::lower_bound(t.shown.begin(), t.shown.end(), d,
-                                [&](const Target::Shown &s, const LocalDocument &x) { return less(s.doc, x); });
+        return std::size_t(std::lower_bound(t.shown.begin(), t.shown.end(), d, less) - t.shown.begin());
     };
-    auto index = [&](const LocalDocument &d) {
-        return int(shownAt(d) - t.shown.begin()) - below(out, d) + below(in, d);
-    };
+    auto index = [&](const LocalDocument &d) { return int(shownAt(d)) - below(out, d) + below(in, d); };
     auto take = [&](std::vector<const LocalDocument *> &v, const LocalDocument *d) {
         v.insert(std::lower_bound(v.begin(), v.end(), d, lessPtr), d);
     };
@@ -251,35 +248,43 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
         changes.push_back(std::move(change));
     }
 
-    // The last result becomes this one: rebuilt whole, or only where it changed.
-    auto shownOf = [&](const LocalDocument &d, const DocumentSnapshot *made) {
-        Target::Shown s{d, made ? *made : snapshotOf(d.doc.path, d, fromCache)};
-        s.snapshot.core_.reset();
-        return s;
-    };
+    // The last result becomes this one: rebuilt whole, or only where it changed. The snapshots
+    // sent before keep theirs: a copy is changed when one of them still holds the list.
+    if (!t.shownDocs || t.shownDocs.use_count() > 1)
+        t.shownDocs = t.shownDocs ? std::make_shared<std::vector<DocumentSnapshot>>(*t.shownDocs)
+                                  : std::make_shared<std::vector<DocumentSnapshot>>();
+    std::vector<DocumentSnapshot> &docs = *t.shownDocs;
     if (all) {
-        t.shown.clear();
-        t.shown.reserve(result.size());
+        t.shown.assign(result.begin(), result.end());
+        docs.clear();
+        docs.reserve(result.size());
         t.shownByPath.clear();
         for (const auto &d : result) {
-            t.shown.push_back(shownOf(d, nullptr));
+            docs.push_back(snapshotOf(d.doc.path, d, fromCache));
             t.shownByPath.insert(d.doc.path, d);
         }
     } else {
         auto erase = [&](const LocalDocument &d) {
-            auto at = shownAt(d);
-            if (at != t.shown.end() && at->doc.doc.path == d.doc.path) t.shown.erase(at);
+            const std::size_t at = shownAt(d);
+            if (at == t.shown.size() || t.shown[at].doc.path != d.doc.path) return;
+            t.shown.erase(t.shown.begin() + std::ptrdiff_t(at));
+            docs.erase(docs.begin() + std::ptrdiff_t(at));
         };
         for (const auto &d : removed) erase(d);
         for (const auto &c : changed)
             if (c.was) erase(*c.was);
         for (size_t i = 0; i < changed.size(); ++i) {
             const LocalDocument &d = *changed[i].doc;
-            t.shown.insert(shownAt(d), shownOf(d, &changes[removed.size() + i].doc));
+            const std::size_t at = shownAt(d);
+            t.shown.insert(t.shown.begin() + std::ptrdiff_t(at), d);
+            docs.insert(docs.begin() + std::ptrdiff_t(at), changes[removed.size() + i].doc);
         }
-        for (const LocalDocument *d : kept)
-            if (auto at = shownAt(*d); at != t.shown.end() && at->doc.doc.path == d->doc.path)
-                *at = shownOf(*d, nullptr);
+        for (const LocalDocument *d : kept) {
+            const std::size_t at = shownAt(*d);
+            if (at == t.shown.size() || t.shown[at].doc.path != d->doc.path) continue;
+            t.shown[at] = *d;
+            docs[at] = snapshotOf(d->doc.path, *d, fromCache);
+        }
         for (const auto &d : removed) t.shownByPath.remove(d.doc.path);
         for (const auto &c : changed) t.shownByPath.insert(c.doc->doc.path, *c.doc);
         for (const LocalDocument *d : kept) t.shownByPath.insert(d->doc.path, *d);
@@ -289,12 +294,7 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
     t.reviewAll = false;
 
     QuerySnapshot snap;
-    snap.docs_.reserve(t.shown.size());
-    const std::shared_ptr<ClientCore> self = shared_from_this();
-    for (const auto &s : t.shown) {
-        snap.docs_.push_back(s.snapshot);
-        snap.docs_.back().core_ = self;
-    }
+    snap.docs_ = t.shownDocs;
     snap.changes_ = std::move(changes);
     snap.metadata_ = meta;
     t.lastMeta = meta;
@@ -339,12 +339,13 @@ void ClientCore::deliver(Target &t, const std::optional<QuerySnapshot> &changes)
             if (!caughtUp && !whole) {
                 whole.emplace();
                 whole->metadata_ = t.lastMeta;
-                for (const auto &shown : t.shown) {
-                    const LocalDocument &d = shown.doc;
+                std::vector<DocumentSnapshot> docs;
+                for (const LocalDocument &d : t.shown) {
                     DocumentSnapshot s = snapshotOf(d.doc.path, d, t.lastMeta.fromCache);
-                    whole->changes_.push_back({DocumentChange::Type::Added, s, -1, int(whole->docs_.size())});
-                    whole->docs_.push_back(std::move(s));
+                    whole->changes_.push_back({DocumentChange::Type::Added, s, -1, int(docs.size())});
+                    docs.push_back(std::move(s));
                 }
+                whole->docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
             }
             const auto callback = l.onQuery;
             callback(caughtUp ? *changes : *whole);

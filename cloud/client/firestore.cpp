@@ -27,7 +27,14 @@ QString DocumentSnapshot::id() const {
 }
 
 DocumentReference DocumentSnapshot::reference() const {
-    return DocumentReference(core_, path_);
+    std::shared_ptr<ClientCore> core = core_.lock();
+    if (!core) core = ClientCore::disabled(QStringLiteral("the cloud client this document was read through is closed"));
+    return DocumentReference(std::move(core), path_);
+}
+
+const std::vector<DocumentSnapshot> &QuerySnapshot::docs() const {
+    static const std::vector<DocumentSnapshot> none;
+    return docs_ ? *docs_ : none;
 }
 
 QVariant DocumentSnapshot::get(const QString &field) const {

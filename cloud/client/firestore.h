@@ -84,7 +84,9 @@ public:
 
 private:
     friend class ClientCore;
-    std::shared_ptr<ClientCore> core_;
+    // Not owning: a listener's last result keeps its snapshots to hand on, and they would keep
+    // the client alive through it. A reference made once the client is closed fails unavailable.
+    std::weak_ptr<ClientCore> core_;
     QString path_;
     bool exists_ = false;
     QVariantMap data_;
@@ -107,16 +109,18 @@ struct DocumentChange {
 
 class QuerySnapshot {
 public:
-    const std::vector<DocumentSnapshot> &docs() const { return docs_; }
-    std::size_t size() const { return docs_.size(); }
-    bool empty() const { return docs_.empty(); }
+    const std::vector<DocumentSnapshot> &docs() const;
+    std::size_t size() const { return docs().size(); }
+    bool empty() const { return docs().empty(); }
     // Against the previous snapshot of the same listener (all added for the first, and for a get).
     const std::vector<DocumentChange> &docChanges() const { return changes_; }
     const SnapshotMetadata &metadata() const { return metadata_; }
 
 private:
     friend class ClientCore;
-    std::vector<DocumentSnapshot> docs_;
+    // Shared with the listener's target and the snapshots after it while none of them changes
+    // it: a result of hundreds of documents is not copied for every change heard.
+    std::shared_ptr<const std::vector<DocumentSnapshot>> docs_;
     std::vector<DocumentChange> changes_;
     SnapshotMetadata metadata_;
 };

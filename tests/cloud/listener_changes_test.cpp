@@ -200,6 +200,44 @@ TEST_F(ListenerChanges, AListenerThatJoinsLaterGetsTheWholeResultThenTheSameTurn
     r2.remove();
 }
 
+// The listener's snapshots share their documents with the ones after them: one kept still
+// shows its own result after later turns, and its documents still write through the client
+// while it is open (unavailable once it is gone).
+TEST_F(ListenerChanges, AKeptSnapshotKeepsItsResultAndItsDocumentsWriteThroughTheClient) {
+    seed({{"a", 1}, {"b", 2}, {"c", 3}});
+    std::optional<QuerySnapshot> kept;
+    std::string latest;
+    auto listening = byN(a.db.collection(coll)).listen([&](const QuerySnapshot &s) {
+        if (!kept && !s.metadata().fromCache) kept = s;
+        latest = summary(s);
+    });
+    drainEvents();
+    ASSERT_TRUE(kept.has_value());
+    await(bill(b, "b").update({{"n", 9}}));
+    await(bill(b, "d").set({{"n", 0}}));
+    await(bill(b, "a").remove());
+    drainEvents();
+    EXPECT_EQ(latest, "-a@1 | d c b |");
+    EXPECT_EQ(summary(*kept), "+a@0 +b@1 +c@2 | a b c |");
+    EXPECT_EQ(kept->docs()[1].get("n").toInt(), 2);
+
+    await(kept->docs()[2].reference().update({{"n", 5}}));
+    drainEvents();
+    EXPECT_EQ(latest, "~c@1>1 | d c b |");
+    listening.remove();
+
+    const DocumentSnapshot first = kept->docs()[0];
+    kept.reset();
+    a.db = Firestore::notStarted("closed");
+    a.link.reset();
+    try {
+        await(first.reference().update({{"n", 7}}));
+        ADD_FAILURE() << "a write through a closed client was taken";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.code(), ErrorCode::Unavailable);
+    }
+}
+
 // Random turns of writes from both devices, link drops and late listeners: each snapshot's
 // changes, applied to the listener's previous result, give its new result; exactly the
 // documents that differ are told; its metadata agrees with its documents; every listener of the
