@@ -468,6 +468,8 @@ std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup(std::vector<Queued
 }
 
 std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
+    // The group's changes and its light answers reach the fan-out's thread in one wake.
+    const FanOut::Gathering gathering(*fanOut_);
     std::vector<engine::Engine::CommitCall> calls;
     calls.reserve(queued.size());
     for (const auto &q : queued) calls.push_back(q.call);

@@ -22,6 +22,9 @@ bool isSmall(const TargetChange &change) {
     return true;
 }
 
+// The Gathering this thread is in, if any.
+thread_local FanOut::Gathering *gathering = nullptr;
+
 }  // namespace
 
 void ChangeOutbox::tell(ToldChange told) {
@@ -53,18 +56,23 @@ std::shared_ptr<ChangeOutbox> FanOut::outbox(SessionRef session, Caller caller) 
 }
 
 void FanOut::answer(std::vector<CommitAnswer> answers) {
+    std::vector<CommitAnswer> now;
     {
         std::lock_guard hold(mutex_);
         if (!stopping_ && (inRound_ || !ready_.empty())) {
             ready_.emplace_back(std::move(answers));
-            wake_.notify_one();
-            return;
+        } else {
+            answers.swap(now);
         }
     }
+    if (now.empty()) {
+        wake();
+        return;
+    }
     // Nothing told before them is still here: they go at once.
-    std::vector<Delivery> now;
-    for (auto &a : answers) now.emplace_back(std::move(a));
-    deliver(std::move(now));
+    std::vector<Delivery> direct;
+    for (auto &a : now) direct.emplace_back(std::move(a));
+    deliver(std::move(direct));
 }
 
 void FanOut::tellNow(SessionRef session, ToldChange told) {
@@ -95,7 +103,22 @@ void FanOut::queue(Ready ready) {
         if (stopping_) return;
         ready_.push_back(std::move(ready));
     }
+    wake();
+}
+
+void FanOut::wake() {
+    if (gathering && &gathering->fanOut_ == this) {
+        gathering->owed_ = true;
+        return;
+    }
     wake_.notify_one();
+}
+
+FanOut::Gathering::Gathering(FanOut &fanOut) : fanOut_(fanOut), outer_(std::exchange(gathering, this)) {}
+
+FanOut::Gathering::~Gathering() {
+    gathering = outer_;
+    if (owed_) fanOut_.wake();
 }
 
 void FanOut::run() {
@@ -185,13 +208,24 @@ void FanOut::deliver(std::vector<Delivery> deliveries) {
         auto all = std::make_shared<std::vector<Delivery>>(std::move(share));
         // The loop is held by the session refs inside.
         loop->toLoop([all] {
+            // Each connection's frames of the round go out together once all are given.
+            std::vector<QPointer<ServerSession>> held;
+            const auto holding = [&held](ServerSession *s) {
+                if (s->hold()) held.emplace_back(s);
+            };
             for (const Delivery &d : *all) {
                 if (const auto *batch = std::get_if<Batch>(&d)) {
-                    if (batch->session.session) batch->session.session->heard(batch->heard);
-                } else if (const auto &a = std::get<CommitAnswer>(d); a.session.session) {
-                    a.session.session->committed(a.bytes);
+                    if (ServerSession *s = batch->session.session) {
+                        holding(s);
+                        s->heard(batch->heard);
+                    }
+                } else if (ServerSession *s = std::get<CommitAnswer>(d).session.session) {
+                    holding(s);
+                    s->committed(std::get<CommitAnswer>(d).bytes);
                 }
             }
+            for (const QPointer<ServerSession> &s : held)
+                if (s) s->release();
         });
     }
 }
