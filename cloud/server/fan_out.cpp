@@ -6,6 +6,9 @@
 #include "cloud/wire/wire_protocol.h"
 #include "core/utils/log.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace cloud::server {
 
 namespace {
@@ -26,6 +29,27 @@ bool isSmall(const TargetChange &change) {
 thread_local FanOut::Gathering *gathering = nullptr;
 
 }  // namespace
+
+// The last few changes a round encoded, and whether each was small: a commit's change is told
+// to each of its listeners in turn, and each is encoded alike.
+class FanOut::Recent {
+public:
+    struct Entry {
+        TargetChange change;
+        bool small = true;
+        std::optional<CloudServer::ChangeBody> body;  // none until encoded
+    };
+    Entry &of(const TargetChange &change) {
+        for (Entry &e : entries_)
+            if (wire::encodesAlike(e.change, change)) return e;
+        if (entries_.size() == kKept) entries_.pop_front();
+        return entries_.emplace_back(Entry{change, isSmall(change), std::nullopt});
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::deque<Entry> entries_;
+};
 
 void ChangeOutbox::tell(ToldChange told) {
     {
@@ -128,6 +152,7 @@ void FanOut::run() {
         if (stopping_) return;
         std::deque<Ready> round;
         round.swap(ready_);
+        Recent recent;
         inRound_ = true;
         hold.unlock();
         std::vector<Delivery> deliveries;
@@ -142,12 +167,13 @@ void FanOut::run() {
             {
                 std::lock_guard taking(outbox->mutex_);
                 told.swap(outbox->told_);
-                small = std::all_of(told.begin(), told.end(), [](const ToldChange &t) { return isSmall(t.change); });
+                small = std::all_of(told.begin(), told.end(),
+                                    [&](const ToldChange &t) { return recent.of(t.change).small; });
                 // What it is told from now on queues it again, behind what is queued now.
                 outbox->state_ = small ? ChangeOutbox::State::Idle : ChangeOutbox::State::Away;
             }
             if (small) {
-                deliveries.emplace_back(Batch{outbox->session_, encodeAll(server_, std::move(told))});
+                deliveries.emplace_back(Batch{outbox->session_, encodeAll(server_, std::move(told), &recent)});
                 continue;
             }
             // Its restaurant's worker encodes it; what it is told meanwhile waits behind it.
@@ -173,13 +199,15 @@ void FanOut::run() {
     }
 }
 
-std::vector<HeardChange> FanOut::encodeAll(CloudServer &server, std::vector<ToldChange> told) {
+std::vector<HeardChange> FanOut::encodeAll(CloudServer &server, std::vector<ToldChange> told, Recent *recent) {
     std::vector<HeardChange> heard;
     heard.reserve(told.size());
     for (auto &t : told) {
         HeardChange h{std::move(t), {}, 0};
         try {
-            const CloudServer::ChangeBody body = server.changeBody(h.told.change);
+            std::optional<CloudServer::ChangeBody> *known = recent ? &recent->of(h.told.change).body : nullptr;
+            if (known && !*known) *known = server.changeBody(h.told.change);
+            const CloudServer::ChangeBody body = known ? **known : server.changeBody(h.told.change);
             h.message = wire::encodeChangeMessage(h.told.listenId, body.bytes);
             h.fields = body.fields;
         } catch (const std::exception &e) {

@@ -122,11 +122,14 @@ private:
     using Delivery = std::variant<Batch, CommitAnswer>;
     using Ready = std::variant<std::shared_ptr<ChangeOutbox>, std::vector<CommitAnswer>>;
 
+    class Recent;
     void queue(Ready ready);
     // Wakes the thread, or leaves it to the Gathering this thread is in.
     void wake();
     void run();
-    static std::vector<HeardChange> encodeAll(CloudServer &server, std::vector<ToldChange> told);
+    // `recent`: the changes encoded lately in this round, for those told to many listeners.
+    static std::vector<HeardChange> encodeAll(CloudServer &server, std::vector<ToldChange> told,
+                                              Recent *recent = nullptr);
     // One hand-over to each loop of what is for its sessions, in order.
     static void deliver(std::vector<Delivery> deliveries);
 
