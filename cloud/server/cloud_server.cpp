@@ -300,6 +300,10 @@ void CloudServer::chargeReadOf(const QString &holder, qint64 bytes, qint64 field
     readBudget_.charge(holder, bytes + fields * options_.readBytesPerField);
 }
 
+bool CloudServer::chargeReadUnlessInDebt(const QString &holder, qint64 bytes, qint64 fields) {
+    return readBudget_.chargeUnlessInDebt(holder, bytes + fields * options_.readBytesPerField);
+}
+
 struct CloudServer::EncodedChange {
     std::once_flag once;
     ChangeBody body;

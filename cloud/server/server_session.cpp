@@ -573,15 +573,20 @@ void ServerSession::hear(const HeardChange &heard) {
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
     // go out once the budget has filled again; so do those heard while a gathered one is encoded.
     auto held = deferred_.find(listenId);
-    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebtOf(holder_)) {
-        if (held == deferred_.end())
-            deferred_.emplace(listenId, heard.told.change);
-        else
-            gather(held->second, heard.told.change);
-        scheduleDeferred();
-        return;
+    if (held == deferred_.end() && !flushing_.contains(listenId)) {
+        // Looked at and charged in one go: one look at the shared budget a change.
+        if (heard.message.isEmpty()) {
+            if (!server_.readInDebtOf(holder_)) return;  // nothing to send
+        } else if (server_.chargeReadUnlessInDebt(holder_, heard.message.size(), std::max<qint64>(0, heard.fields))) {
+            sendBytes(heard.message);
+            return;
+        }
     }
-    deliver(heard);
+    if (held == deferred_.end())
+        deferred_.emplace(listenId, heard.told.change);
+    else
+        gather(held->second, heard.told.change);
+    scheduleDeferred();
 }
 
 void ServerSession::flushed(const HeardChange &heard) {
