@@ -300,6 +300,10 @@ void CloudServer::chargeReadOf(const QString &holder, qint64 bytes, qint64 field
     readBudget_.charge(holder, bytes + fields * options_.readBytesPerField);
 }
 
+bool CloudServer::chargeReadUnlessInDebt(const QString &holder, qint64 bytes, qint64 fields) {
+    return readBudget_.chargeUnlessInDebt(holder, bytes + fields * options_.readBytesPerField);
+}
+
 struct CloudServer::EncodedChange {
     std::once_flag once;
     ChangeBody body;
@@ -468,6 +472,8 @@ std::vector<CloudServer::QueuedCommit> CloudServer::takeGroup(std::vector<Queued
 }
 
 std::set<QString> CloudServer::commitTogether(const std::vector<QueuedCommit> &queued) {
+    // The group's changes and its light answers reach the fan-out's thread in one wake.
+    const FanOut::Gathering gathering(*fanOut_);
     std::vector<engine::Engine::CommitCall> calls;
     calls.reserve(queued.size());
     for (const auto &q : queued) calls.push_back(q.call);

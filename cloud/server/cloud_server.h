@@ -182,6 +182,8 @@ public:
     // (from any thread).
     bool readInDebtOf(const QString &holder);
     void chargeReadOf(const QString &holder, qint64 bytes, qint64 fields);
+    // Both in one: charges what is sent unless the holder is in debt (false: nothing charged).
+    bool chargeReadUnlessInDebt(const QString &holder, qint64 bytes, qint64 fields);
     // Who pays for a caller's work: its restaurant (its own uid when it has none).
     static QString budgetHolder(const Caller &caller);
 

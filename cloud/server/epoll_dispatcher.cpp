@@ -156,6 +156,8 @@ int EpollDispatcher::remainingTime(int timerId) {
 }
 
 void EpollDispatcher::wakeUp() {
+    // Every event posted to the loop calls this: one write wakes it for all posted before it reads.
+    if (wakePending_.exchange(true)) return;
     const uint64_t one = 1;
     // A full counter already wakes the thread.
     [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
@@ -241,6 +243,8 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
         if (events[i].data.fd == wake_) {
             uint64_t drained = 0;
             [[maybe_unused]] const ssize_t n = ::read(wake_, &drained, sizeof drained);
+            // What is posted from here on is sent below, or wakes the next wait.
+            wakePending_.store(false);
             woken = true;
         }
     bool any = woken;

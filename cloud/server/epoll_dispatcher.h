@@ -57,6 +57,7 @@ private:
     int epoll_ = -1;
     int wake_ = -1;  // an eventfd: posted events and interrupts reach the waiting thread through it
     std::atomic<bool> interrupted_{false};
+    std::atomic<bool> wakePending_{false};  // written to wake_ and not read back yet: no second write
     std::unordered_map<int, Watch> watches_;
     std::unordered_map<int, Timer> timers_;
     std::set<std::pair<qint64, int>> due_;  // (due, timer id)

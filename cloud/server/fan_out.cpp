@@ -6,6 +6,9 @@
 #include "cloud/wire/wire_protocol.h"
 #include "core/utils/log.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace cloud::server {
 
 namespace {
@@ -22,7 +25,31 @@ bool isSmall(const TargetChange &change) {
     return true;
 }
 
+// The Gathering this thread is in, if any.
+thread_local FanOut::Gathering *gathering = nullptr;
+
 }  // namespace
+
+// The last few changes a round encoded, and whether each was small: a commit's change is told
+// to each of its listeners in turn, and each is encoded alike.
+class FanOut::Recent {
+public:
+    struct Entry {
+        TargetChange change;
+        bool small = true;
+        std::optional<CloudServer::ChangeBody> body;  // none until encoded
+    };
+    Entry &of(const TargetChange &change) {
+        for (Entry &e : entries_)
+            if (wire::encodesAlike(e.change, change)) return e;
+        if (entries_.size() == kKept) entries_.pop_front();
+        return entries_.emplace_back(Entry{change, isSmall(change), std::nullopt});
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::deque<Entry> entries_;
+};
 
 void ChangeOutbox::tell(ToldChange told) {
     {
@@ -53,18 +80,23 @@ std::shared_ptr<ChangeOutbox> FanOut::outbox(SessionRef session, Caller caller) 
 }
 
 void FanOut::answer(std::vector<CommitAnswer> answers) {
+    std::vector<CommitAnswer> now;
     {
         std::lock_guard hold(mutex_);
         if (!stopping_ && (inRound_ || !ready_.empty())) {
             ready_.emplace_back(std::move(answers));
-            wake_.notify_one();
-            return;
+        } else {
+            answers.swap(now);
         }
     }
+    if (now.empty()) {
+        wake();
+        return;
+    }
     // Nothing told before them is still here: they go at once.
-    std::vector<Delivery> now;
-    for (auto &a : answers) now.emplace_back(std::move(a));
-    deliver(std::move(now));
+    std::vector<Delivery> direct;
+    for (auto &a : now) direct.emplace_back(std::move(a));
+    deliver(std::move(direct));
 }
 
 void FanOut::tellNow(SessionRef session, ToldChange told) {
@@ -95,7 +127,22 @@ void FanOut::queue(Ready ready) {
         if (stopping_) return;
         ready_.push_back(std::move(ready));
     }
+    wake();
+}
+
+void FanOut::wake() {
+    if (gathering && &gathering->fanOut_ == this) {
+        gathering->owed_ = true;
+        return;
+    }
     wake_.notify_one();
+}
+
+FanOut::Gathering::Gathering(FanOut &fanOut) : fanOut_(fanOut), outer_(std::exchange(gathering, this)) {}
+
+FanOut::Gathering::~Gathering() {
+    gathering = outer_;
+    if (owed_) fanOut_.wake();
 }
 
 void FanOut::run() {
@@ -105,6 +152,7 @@ void FanOut::run() {
         if (stopping_) return;
         std::deque<Ready> round;
         round.swap(ready_);
+        Recent recent;
         inRound_ = true;
         hold.unlock();
         std::vector<Delivery> deliveries;
@@ -119,12 +167,13 @@ void FanOut::run() {
             {
                 std::lock_guard taking(outbox->mutex_);
                 told.swap(outbox->told_);
-                small = std::all_of(told.begin(), told.end(), [](const ToldChange &t) { return isSmall(t.change); });
+                small = std::all_of(told.begin(), told.end(),
+                                    [&](const ToldChange &t) { return recent.of(t.change).small; });
                 // What it is told from now on queues it again, behind what is queued now.
                 outbox->state_ = small ? ChangeOutbox::State::Idle : ChangeOutbox::State::Away;
             }
             if (small) {
-                deliveries.emplace_back(Batch{outbox->session_, encodeAll(server_, std::move(told))});
+                deliveries.emplace_back(Batch{outbox->session_, encodeAll(server_, std::move(told), &recent)});
                 continue;
             }
             // Its restaurant's worker encodes it; what it is told meanwhile waits behind it.
@@ -150,13 +199,15 @@ void FanOut::run() {
     }
 }
 
-std::vector<HeardChange> FanOut::encodeAll(CloudServer &server, std::vector<ToldChange> told) {
+std::vector<HeardChange> FanOut::encodeAll(CloudServer &server, std::vector<ToldChange> told, Recent *recent) {
     std::vector<HeardChange> heard;
     heard.reserve(told.size());
     for (auto &t : told) {
         HeardChange h{std::move(t), {}, 0};
         try {
-            const CloudServer::ChangeBody body = server.changeBody(h.told.change);
+            std::optional<CloudServer::ChangeBody> *known = recent ? &recent->of(h.told.change).body : nullptr;
+            if (known && !*known) *known = server.changeBody(h.told.change);
+            const CloudServer::ChangeBody body = known ? **known : server.changeBody(h.told.change);
             h.message = wire::encodeChangeMessage(h.told.listenId, body.bytes);
             h.fields = body.fields;
         } catch (const std::exception &e) {
@@ -185,13 +236,24 @@ void FanOut::deliver(std::vector<Delivery> deliveries) {
         auto all = std::make_shared<std::vector<Delivery>>(std::move(share));
         // The loop is held by the session refs inside.
         loop->toLoop([all] {
+            // Each connection's frames of the round go out together once all are given.
+            std::vector<QPointer<ServerSession>> held;
+            const auto holding = [&held](ServerSession *s) {
+                if (s->hold()) held.emplace_back(s);
+            };
             for (const Delivery &d : *all) {
                 if (const auto *batch = std::get_if<Batch>(&d)) {
-                    if (batch->session.session) batch->session.session->heard(batch->heard);
-                } else if (const auto &a = std::get<CommitAnswer>(d); a.session.session) {
-                    a.session.session->committed(a.bytes);
+                    if (ServerSession *s = batch->session.session) {
+                        holding(s);
+                        s->heard(batch->heard);
+                    }
+                } else if (ServerSession *s = std::get<CommitAnswer>(d).session.session) {
+                    holding(s);
+                    s->committed(std::get<CommitAnswer>(d).bytes);
                 }
             }
+            for (const QPointer<ServerSession> &s : held)
+                if (s) s->release();
         });
     }
 }

@@ -97,6 +97,22 @@ public:
     // Drops what waits and ends the thread; what is told after it is dropped.
     void stop();
 
+    // While one lives, what its thread tells and answers wakes the fan-out only as it ends: a
+    // commit group's changes and answers go out in one round, each loop woken once for them.
+    class Gathering {
+    public:
+        explicit Gathering(FanOut &fanOut);
+        ~Gathering();
+        Gathering(const Gathering &) = delete;
+        Gathering &operator=(const Gathering &) = delete;
+
+    private:
+        friend class FanOut;
+        FanOut &fanOut_;
+        Gathering *outer_;
+        bool owed_ = false;  // something was queued meanwhile
+    };
+
 private:
     friend class ChangeOutbox;
     struct Batch {
@@ -106,9 +122,14 @@ private:
     using Delivery = std::variant<Batch, CommitAnswer>;
     using Ready = std::variant<std::shared_ptr<ChangeOutbox>, std::vector<CommitAnswer>>;
 
+    class Recent;
     void queue(Ready ready);
+    // Wakes the thread, or leaves it to the Gathering this thread is in.
+    void wake();
     void run();
-    static std::vector<HeardChange> encodeAll(CloudServer &server, std::vector<ToldChange> told);
+    // `recent`: the changes encoded lately in this round, for those told to many listeners.
+    static std::vector<HeardChange> encodeAll(CloudServer &server, std::vector<ToldChange> told,
+                                              Recent *recent = nullptr);
     // One hand-over to each loop of what is for its sessions, in order.
     static void deliver(std::vector<Delivery> deliveries);
 

@@ -155,16 +155,27 @@ qint64 FrameSocket::writeDirect() {
     if (tls_ || socket_->bytesToWrite() > 0) return 0;
     const qintptr fd = socket_->socketDescriptor();
     if (fd < 0) return 0;
-    // The rest of the frame, its head and a slice of its payload, in one call.
-    const qint64 headSize = writing_.head.size();
-    iovec parts[2];
+    // The rest of the frame, its head and a slice of its payload, then whole frames queued
+    // behind it (controls first, as takeNext() takes them) while the slice has room.
+    constexpr int kMostParts = 32;
+    iovec parts[kMostParts];
     int count = 0;
-    if (written_ < headSize)
-        parts[count++] = {const_cast<char *>(writing_.head.constData()) + written_, size_t(headSize - written_)};
-    const qint64 payloadAt = std::max<qint64>(0, written_ - headSize);
-    const qint64 payloadLeft = std::min(kWriteSlice, writing_.payload.size() - payloadAt);
-    if (payloadLeft > 0)
-        parts[count++] = {const_cast<char *>(writing_.payload.constData()) + payloadAt, size_t(payloadLeft)};
+    qint64 room = kWriteSlice;
+    const auto add = [&](const QByteArray &bytes, qint64 from) {
+        const qint64 n = std::min(room, bytes.size() - from);
+        if (n <= 0) return;
+        parts[count++] = {const_cast<char *>(bytes.constData()) + from, size_t(n)};
+        room -= n;
+    };
+    const qint64 headSize = writing_.head.size();
+    if (written_ < headSize) add(writing_.head, written_);
+    add(writing_.payload, std::max<qint64>(0, written_ - headSize));
+    for (const std::deque<Frame> *queue : {&controls_, &frames_})
+        for (const Frame &f : *queue) {
+            if (room < f.size() || count + 2 > kMostParts) break;
+            add(f.head, 0);
+            add(f.payload, 0);
+        }
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = size_t(count);
@@ -172,17 +183,24 @@ qint64 FrameSocket::writeDirect() {
     return n > 0 ? qint64(n) : 0;  // a full or broken socket: the socket's own write finds out
 }
 
+bool FrameSocket::takeNext() {
+    std::deque<Frame> &next = controls_.empty() ? frames_ : controls_;
+    if (next.empty()) return false;
+    writing_ = std::move(next.front());
+    next.pop_front();
+    written_ = 0;
+    return true;
+}
+
+void FrameSocket::release() {
+    if (held_ > 0 && --held_ == 0) writeSome();
+}
+
 void FrameSocket::writeSome() {
-    if (finished_) return;
+    if (finished_ || held_ > 0) return;
     // A slice at a time while the socket holds little: the rest waits for it to drain.
     while (socketBacklog() < kWriteLowWater) {
-        if (written_ == writing_.size()) {
-            std::deque<Frame> &next = controls_.empty() ? frames_ : controls_;
-            if (next.empty()) break;
-            writing_ = std::move(next.front());
-            next.pop_front();
-            written_ = 0;
-        }
+        if (written_ == writing_.size() && !takeNext()) break;
         qint64 took = writeDirect();
         if (took == 0) {
             const qint64 headSize = writing_.head.size();
@@ -194,8 +212,14 @@ void FrameSocket::writeSome() {
             abort();
             return;
         }
-        written_ += took;
         queuedBytes_ -= took;
+        // What went beyond the frame being written finished the frames queued behind it.
+        for (qint64 left = took;;) {
+            const qint64 here = std::min(left, writing_.size() - written_);
+            written_ += here;
+            left -= here;
+            if (left == 0 || !takeNext()) break;
+        }
     }
     if (written_ == writing_.size()) {
         writing_ = {};

@@ -46,6 +46,10 @@ public:
     bool isOpen() const;
     // Queues one binary message.
     void send(const QByteArray &message);
+    // While held, what is sent only queues; the last release writes it, frames together in one
+    // call: what a loop's turn sends one connection goes out in one segment, not one per frame.
+    void hold() { ++held_; }
+    void release();
     // What was queued or handed to the socket and has not gone out yet.
     qint64 bytesToWrite() const;
     // Drops the messages queued and not begun (the one being written goes out whole).
@@ -78,11 +82,13 @@ private:
     void control(quint8 opcode, const QByteArray &payload);
     void queue(Frame frame, bool control);
     void writeSome();
-    // Writes the rest of the frame being written straight to the connection when the socket
-    // holds nothing unsent: the socket's own write goes out only on the loop's next turn, and
-    // turns its write notifier on and off again, which with glib walks every connection's
-    // notifier. The bytes taken (0: none, the socket's own write goes instead).
+    // Writes the rest of the frame being written, and the frames queued behind it, straight to
+    // the connection when the socket holds nothing unsent: the socket's own write goes out only
+    // on the loop's next turn, and turns its write notifier on and off again, which with glib
+    // walks every connection's notifier. The bytes taken (0: none, the socket's own write goes instead).
     qint64 writeDirect();
+    // The next frame queued becomes the one being written; false when none is queued.
+    bool takeNext();
     // What the socket holds of what was written to it (over TLS, encrypted or not).
     qint64 socketBacklog() const;
     void sendClose(quint16 code, const QString &reason);
@@ -113,6 +119,7 @@ private:
     Frame writing_;
     qint64 written_ = 0;
     qint64 queuedBytes_ = 0;
+    int held_ = 0;
     bool closeSent_ = false;
     bool closeReceived_ = false;
     bool finished_ = false;

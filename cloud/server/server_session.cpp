@@ -128,6 +128,18 @@ void ServerSession::sendBytes(const QByteArray &bytes) {
     if (!countPending() && pending_ > bytes.size()) cutOff();
 }
 
+bool ServerSession::hold() {
+    if (std::exchange(holding_, true)) return false;
+    socket_->hold();
+    return true;
+}
+
+void ServerSession::release() {
+    if (!std::exchange(holding_, false)) return;
+    socket_->release();
+    countPending();
+}
+
 void ServerSession::cutOff() {
     if (std::exchange(cutOff_, true)) return;
     logServer(QStringLiteral("connection %1 from %2 reads too slowly: %3 bytes unsent; closed, its device catches "
@@ -194,7 +206,10 @@ QByteArray ServerSession::commitAnswer(qint64 id, const std::variant<CommitResul
 }
 
 void ServerSession::committed(const QByteArray &answer) {
+    // A commit is the one barrier with the worker, and its answer is all that comes back of it.
     --barriers_;
+    --inFlight_;
+    inFlightBytes_ -= barrierBytes_;
     sendBytes(answer);
     takeUpHeld();
 }
@@ -234,7 +249,8 @@ void ServerSession::submit(const QByteArray &bytes) {
             wire::peekKind(bytes),
             0,
             false,
-            QStringLiteral("connection %1 from %2").arg(number_).arg(peer_),
+            number_,
+            peer_,
             nullptr};
     job.barrier = !answeredInTurn(job.kind);
     if (job.kind == wire::kind::listen) {
@@ -251,7 +267,10 @@ void ServerSession::submit(const QByteArray &bytes) {
         job.outbox = outbox();
         listens_[listenId] = Listening{job.serial, 0};
     }
-    if (job.barrier) ++barriers_;
+    if (job.barrier) {
+        ++barriers_;
+        barrierBytes_ = bytes.size();
+    }
     ++inFlight_;
     inFlightBytes_ += bytes.size();
     server_.post(caller_, [job = std::move(job)] { work(job); });
@@ -261,9 +280,11 @@ void ServerSession::work(const Job &job) {
     CloudServer &server = *job.server;
     const SessionRef &self = job.session;
     const auto back = [&self](std::function<void(ServerSession &)> fn) { self.post(std::move(fn)); };
-    bool release = job.barrier;
     const qint64 size = job.bytes.size();
-    const auto end = qScopeGuard([&] { back([size, release](ServerSession &s) { s.finished(size, release); }); });
+    bool committing = false;  // its answer, by committed(), ends it
+    const auto end = qScopeGuard([&] {
+        if (!committing) back([size, release = job.barrier](ServerSession &s) { s.finished(size, release); });
+    });
     const qint64 id = wire::peekId(job.bytes);
     const Caller &caller = job.caller;
     const bool reserved = job.kind == wire::kind::listen;
@@ -282,7 +303,7 @@ void ServerSession::work(const Job &job) {
             job.bytes, {server.options().maxMessageBytes, wire::kMaxMessageItems, wire::kMaxMessageDepth}, &items);
         server.chargeMessage(caller, items);
         if (over) {
-            logServer(QStringLiteral("%1: %2").arg(job.who, over->toString()));
+            logServer(QStringLiteral("%1: %2").arg(job.who(), over->toString()));
             if (reserved) dropListen(std::nullopt);
             back([id, e = *over](ServerSession &s) { s.fail(id, e); });
             return;
@@ -333,8 +354,8 @@ void ServerSession::work(const Job &job) {
             const qint64 charged = server.chargeWrites(caller, request);
             // Worked out here, in the restaurant's turn, so its turn on the commit lane is short.
             engine::Engine::CommitCall call = engine.prepare(caller, std::move(request));
-            release = false;  // committed() answers it and lets the messages after it go
             server.submitCommit(self, m.id, std::move(call), charged);
+            committing = true;  // committed() answers it and lets the messages after it go
         } else if (m.kind == wire::kind::listen) {
             ListenTarget target;
             try {
@@ -359,11 +380,11 @@ void ServerSession::work(const Job &job) {
         }
     } catch (const Error &e) {
         if (e.code() == ErrorCode::Internal)
-            logServer(QStringLiteral("%1: %2 failed: %3").arg(job.who, m.kind, e.toString()));
+            logServer(QStringLiteral("%1: %2 failed: %3").arg(job.who(), m.kind, e.toString()));
         if (reserved) dropListen(std::nullopt);
         back([id = m.id, e](ServerSession &s) { s.fail(id, e); });
     } catch (const std::exception &e) {
-        logServer(QStringLiteral("%1: %2 failed: %3").arg(job.who, m.kind, QString::fromUtf8(e.what())));
+        logServer(QStringLiteral("%1: %2 failed: %3").arg(job.who(), m.kind, QString::fromUtf8(e.what())));
         const Error failed(ErrorCode::Internal, QStringLiteral("the server failed"));
         if (reserved) dropListen(std::nullopt);
         back([id = m.id, failed](ServerSession &s) { s.fail(id, failed); });
@@ -552,15 +573,20 @@ void ServerSession::hear(const HeardChange &heard) {
     // Over its read budget, a restaurant's changes wait (gathered, so they never pile up) and
     // go out once the budget has filled again; so do those heard while a gathered one is encoded.
     auto held = deferred_.find(listenId);
-    if (held != deferred_.end() || flushing_.contains(listenId) || server_.readInDebtOf(holder_)) {
-        if (held == deferred_.end())
-            deferred_.emplace(listenId, heard.told.change);
-        else
-            gather(held->second, heard.told.change);
-        scheduleDeferred();
-        return;
+    if (held == deferred_.end() && !flushing_.contains(listenId)) {
+        // Looked at and charged in one go: one look at the shared budget a change.
+        if (heard.message.isEmpty()) {
+            if (!server_.readInDebtOf(holder_)) return;  // nothing to send
+        } else if (server_.chargeReadUnlessInDebt(holder_, heard.message.size(), std::max<qint64>(0, heard.fields))) {
+            sendBytes(heard.message);
+            return;
+        }
     }
-    deliver(heard);
+    if (held == deferred_.end())
+        deferred_.emplace(listenId, heard.told.change);
+    else
+        gather(held->second, heard.told.change);
+    scheduleDeferred();
 }
 
 void ServerSession::flushed(const HeardChange &heard) {
@@ -606,7 +632,8 @@ void ServerSession::scheduleDeferred() {
              served < kListensPerTurn && !s.waitingListens_.empty() && !s.server_.readInDebt(s.caller_); ++served) {
             const WaitingListen next = std::move(s.waitingListens_.front());
             s.waitingListens_.pop_front();
-            Job job{s.ref(), &s.server_, s.caller_, {}, wire::kind::listen, next.serial, false, {}, s.outbox()};
+            Job job{s.ref(), &s.server_, s.caller_, {}, wire::kind::listen, next.serial, false, s.number_, s.peer_,
+                    s.outbox()};
             s.server_.post(s.caller_, [job, next] { workListen(job, next.listenId, next.target); });
         }
         bool waiting = !s.waitingListens_.empty();

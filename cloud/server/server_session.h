@@ -46,6 +46,10 @@ public:
     static QByteArray commitAnswer(qint64 id, const std::variant<CommitResult, Error> &outcome);
     // Changes of its listens as the fan-out encoded them, in the order they were told.
     void heard(const std::vector<HeardChange> &batch);
+    // While held, what it sends waits; release() writes it together (see FrameSocket::hold).
+    // False when it is held already.
+    bool hold();
+    void release();
 
 private:
     // What a worker needs of the session to answer one message.
@@ -57,8 +61,10 @@ private:
         QString kind;        // as peeked on the loop
         quint64 serial = 0;  // a listen's mark
         bool barrier = false;
-        QString who;                           // for the log: "connection <n> from <peer>"
+        quint64 number = 0;  // the connection's, and its peer, for the log
+        QString peer;
         std::shared_ptr<ChangeOutbox> outbox;  // where its listens' changes are told
+        QString who() const { return QStringLiteral("connection %1 from %2").arg(number).arg(peer); }
     };
     static void work(const Job &job);
     static void workListen(const Job &job, qint64 listenId, const ListenTarget &target);
@@ -112,6 +118,7 @@ private:
     QString address_;
     qint64 pending_ = 0;  // bytes sent that the device has not taken yet
     bool cutOff_ = false;
+    bool holding_ = false;
     std::function<void(ServerSession *)> onClosed_;
     bool welcomed_ = false;
     bool awaitingHello_ = true;
@@ -146,6 +153,7 @@ private:
     int inFlight_ = 0;
     qint64 inFlightBytes_ = 0;
     int barriers_ = 0;
+    qint64 barrierBytes_ = 0;  // of the one barrier with the worker
     std::deque<QByteArray> held_;
     qint64 heldBytes_ = 0;
 };

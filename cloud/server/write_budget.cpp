@@ -43,6 +43,14 @@ bool WriteBudget::holds(const QString &who, qint64 cost) {
     return bucket(who, Clock::instance().nowMicros() / 1000).level >= double(cost);
 }
 
+bool WriteBudget::chargeUnlessInDebt(const QString &who, qint64 cost) {
+    QMutexLocker lock(&mutex_);
+    Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);
+    if (b.level < 0) return false;
+    b.level = std::max(-double(burst_), b.level - double(cost));
+    return true;
+}
+
 void WriteBudget::charge(const QString &who, qint64 cost) {
     QMutexLocker lock(&mutex_);
     Bucket &b = bucket(who, Clock::instance().nowMicros() / 1000);

@@ -21,6 +21,8 @@ public:
     void charge(const QString &who, qint64 cost);
     // Whether `who`'s bucket holds at least `cost` now (nothing is taken).
     bool holds(const QString &who, qint64 cost);
+    // charge() unless the bucket is below empty now (false: nothing charged), in one look.
+    bool chargeUnlessInDebt(const QString &who, qint64 cost);
 
 private:
     struct Bucket;

@@ -145,18 +145,35 @@ QByteArray encode(const Message &m) {
 }
 
 QByteArray encodeChangeMessage(qint64 listenId, const QByteArray &changeBody) {
+    // Written by hand, as QCborStreamWriter writes it (the shortest form of each head): a writer
+    // and its buffer for every listener cost more than the bytes.
+    static const QByteArray kindText = kind::change.toUtf8();
     QByteArray out;
-    out.reserve(changeBody.size() + 32);
-    {
-        QCborStreamWriter w(&out);
-        w.startMap(3);
-        w.append(QLatin1String("t"));
-        w.append(kind::change);
-        w.append(QLatin1String("id"));
-        w.append(listenId);
-        w.append(QLatin1String("b"));
-        // The body follows as it is; the map's count is already written.
-    }
+    out.reserve(changeBody.size() + kindText.size() + 20);
+    const auto head = [&out](quint8 major, quint64 value) {
+        const char type = char(major << 5);
+        if (value < 24) {
+            out.append(char(type | char(value)));
+            return;
+        }
+        int bytes = value <= 0xFF ? 1 : value <= 0xFFFF ? 2 : value <= 0xFFFFFFFFu ? 4 : 8;
+        out.append(char(type | char(bytes == 1 ? 24 : bytes == 2 ? 25 : bytes == 4 ? 26 : 27)));
+        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out.append(char((value >> shift) & 0xFF));
+    };
+    const auto text = [&](const QByteArray &utf8) {
+        head(3, quint64(utf8.size()));
+        out.append(utf8);
+    };
+    head(5, 3);  // a map of three
+    text(QByteArrayLiteral("t"));
+    text(kindText);
+    text(QByteArrayLiteral("id"));
+    if (listenId >= 0)
+        head(0, quint64(listenId));
+    else
+        head(1, quint64(-1 - listenId));
+    text(QByteArrayLiteral("b"));
+    // The body follows as it is; the map's count is already written.
     out.append(changeBody);
     return out;
 }
@@ -173,6 +190,16 @@ QByteArray changeMark(const TargetChange &c) {
     for (const auto &d : c.members) add('m', d);
     for (const auto &d : c.departed) add('d', d);
     return mark;
+}
+
+bool encodesAlike(const TargetChange &a, const TargetChange &b) {
+    const auto sameDocuments = [](const std::vector<RemoteDocument> &x, const std::vector<RemoteDocument> &y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const RemoteDocument &d, const RemoteDocument &e) {
+            return d.version == e.version && d.exists == e.exists && d.path == e.path;
+        });
+    };
+    return a.version == b.version && a.reset == b.reset && a.view == b.view && sameDocuments(a.members, b.members) &&
+           sameDocuments(a.departed, b.departed);
 }
 
 Message decode(const QByteArray &bytes) {

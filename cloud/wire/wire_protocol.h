@@ -50,6 +50,8 @@ QByteArray encodeChangeMessage(qint64 listenId, const QByteArray &changeBody);
 // A short mark telling changes apart: two changes with one mark encode alike (their
 // documents are told by path, version and existence; a document's state at a version is one).
 QByteArray changeMark(const TargetChange &c);
+// Whether two changes have one mark, compared without making either.
+bool encodesAlike(const TargetChange &a, const TargetChange &b);
 // Fails with invalid-argument for bytes that are no message of this protocol.
 Message decode(const QByteArray &bytes);
 

@@ -2,6 +2,10 @@
 // with each listener's id is written per listener.
 #include "raw_link.h"
 
+#include <QCborStreamWriter>
+
+#include <limits>
+
 using namespace cloud;
 using namespace cloud_testing;
 using namespace server_testing;
@@ -48,9 +52,35 @@ TEST(FanOut, ChangesShareABodyOnlyWhenTheyTellTheSame) {
         {"a document that no longer exists", variant([](TargetChange &c) { c.members[0].exists = false; })},
         {"one member fewer", variant([](TargetChange &c) { c.members.pop_back(); })},
         {"paths that run together", variant([](TargetChange &c) { c.members = {doc("restaurants/r1/bills/b15", 5)}; })},
+        {"another form of the documents", variant([](TargetChange &c) { c.view = QStringLiteral("floor"); })},
     };
-    EXPECT_EQ(wire::changeMark(base), wire::changeMark(variant([](TargetChange &) {})));
-    for (const auto &[name, other] : others) EXPECT_NE(wire::changeMark(base), wire::changeMark(other)) << name;
+    const TargetChange same = variant([](TargetChange &) {});
+    EXPECT_EQ(wire::changeMark(base), wire::changeMark(same));
+    EXPECT_TRUE(wire::encodesAlike(base, same));
+    for (const auto &[name, other] : others) {
+        EXPECT_NE(wire::changeMark(base), wire::changeMark(other)) << name;
+        EXPECT_FALSE(wire::encodesAlike(base, other)) << name;
+    }
+}
+
+TEST(FanOut, AChangeMessageHeadIsWrittenAsACborWriterWritesIt) {
+    const QByteArray body = wire::encodeChange(TargetChange{}).toCbor();
+    for (const qint64 id : {qint64(0), qint64(23), qint64(24), qint64(255), qint64(256), qint64(65535), qint64(65536),
+                            qint64(4294967295), qint64(4294967296), qint64(-1), qint64(-24), qint64(-25),
+                            std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        QByteArray expected;
+        {
+            QCborStreamWriter w(&expected);
+            w.startMap(3);
+            w.append(QLatin1String("t"));
+            w.append(wire::kind::change);
+            w.append(QLatin1String("id"));
+            w.append(id);
+            w.append(QLatin1String("b"));
+        }
+        expected.append(body);
+        EXPECT_EQ(wire::encodeChangeMessage(id, body).toHex(), expected.toHex()) << id;
+    }
 }
 
 TEST(FanOut, EveryListenerOfOneDocumentHearsTheChangeUnderItsOwnId) {
