@@ -135,6 +135,16 @@ ClientCore::Known ClientCore::localDocument(const QString &path) const {
     return k;
 }
 
+QuerySnapshot ClientCore::allAdded(std::vector<DocumentSnapshot> docs, SnapshotMetadata meta) {
+    QuerySnapshot snap;
+    snap.changes_.reserve(docs.size());
+    for (const DocumentSnapshot &d : docs)
+        snap.changes_.push_back({DocumentChange::Type::Added, d, -1, int(snap.changes_.size())});
+    snap.docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
+    snap.metadata_ = meta;
+    return snap;
+}
+
 DocumentSnapshot ClientCore::snapshotOf(const QString &path, const std::optional<LocalDocument> &doc, bool fromCache) {
     DocumentSnapshot s;
     s.core_ = weak_from_this();
@@ -231,15 +241,9 @@ QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self
         try {
             auto reply = self->transport_->runQuery(asked);
             const QueryResult result = co_await reply;
-            QuerySnapshot snap;
             std::vector<DocumentSnapshot> docs;
-            for (const auto &d : result.documents) {
-                DocumentSnapshot s = self->snapshotOf(d.path, LocalDocument{d, false}, false);
-                snap.changes_.push_back({DocumentChange::Type::Added, s, -1, int(docs.size())});
-                docs.push_back(std::move(s));
-            }
-            snap.docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
-            co_return snap;
+            for (const auto &d : result.documents) docs.push_back(self->snapshotOf(d.path, LocalDocument{d, false}, false));
+            co_return allAdded(std::move(docs), {});
         } catch (const Error &e) {
             if (source == Source::Server || e.code() != ErrorCode::Unavailable) throw;
             source = Source::Cache;
@@ -267,18 +271,14 @@ QCoro::Task<QuerySnapshot> ClientCore::getQuery(std::shared_ptr<ClientCore> self
             if (k.doc && view.matches(path, k.doc->doc.data)) view.put(path, std::move(k.doc));
         }
     }
-    QuerySnapshot snap;
-    snap.metadata_.fromCache = !answer.current;
+    SnapshotMetadata meta{!answer.current, false};
     std::vector<DocumentSnapshot> docs;
     for (auto d : view.slice()) {
         if (select) d.doc.data = projected(d.doc.data, *select);
-        DocumentSnapshot s = self->snapshotOf(d.doc.path, d, !answer.current);
-        snap.metadata_.hasPendingWrites = snap.metadata_.hasPendingWrites || d.hasPendingWrites;
-        snap.changes_.push_back({DocumentChange::Type::Added, s, -1, int(docs.size())});
-        docs.push_back(std::move(s));
+        meta.hasPendingWrites = meta.hasPendingWrites || d.hasPendingWrites;
+        docs.push_back(self->snapshotOf(d.doc.path, d, !answer.current));
     }
-    snap.docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
-    co_return snap;
+    co_return allAdded(std::move(docs), meta);
 }
 
 QCoro::Task<qint64> ClientCore::count(std::shared_ptr<ClientCore> self, QuerySpec query) {

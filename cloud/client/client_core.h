@@ -51,6 +51,8 @@ public:
     std::size_t targetCount() const { return std::size_t(targets_.size()); }
 
     DocumentSnapshot snapshotOf(const QString &path, const std::optional<LocalDocument> &doc, bool fromCache);
+    // A first result: every document added, in order.
+    static QuerySnapshot allAdded(std::vector<DocumentSnapshot> docs, SnapshotMetadata meta);
 
 private:
     // One distinct query or document that listeners follow: its server result (one remote

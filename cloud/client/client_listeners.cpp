@@ -251,8 +251,8 @@ std::optional<QuerySnapshot> ClientCore::advanceQuery(Target &t) {
     // The last result becomes this one: rebuilt whole, or only where it changed. The snapshots
     // sent before keep theirs: a copy is changed when one of them still holds the list.
     if (!t.shownDocs || t.shownDocs.use_count() > 1)
-        t.shownDocs = t.shownDocs ? std::make_shared<std::vector<DocumentSnapshot>>(*t.shownDocs)
-                                  : std::make_shared<std::vector<DocumentSnapshot>>();
+        t.shownDocs = all || !t.shownDocs ? std::make_shared<std::vector<DocumentSnapshot>>()
+                                          : std::make_shared<std::vector<DocumentSnapshot>>(*t.shownDocs);
     std::vector<DocumentSnapshot> &docs = *t.shownDocs;
     if (all) {
         t.shown.assign(result.begin(), result.end());
@@ -337,15 +337,9 @@ void ClientCore::deliver(Target &t, const std::optional<QuerySnapshot> &changes)
                 continue;
             }
             if (!caughtUp && !whole) {
-                whole.emplace();
-                whole->metadata_ = t.lastMeta;
                 std::vector<DocumentSnapshot> docs;
-                for (const LocalDocument &d : t.shown) {
-                    DocumentSnapshot s = snapshotOf(d.doc.path, d, t.lastMeta.fromCache);
-                    whole->changes_.push_back({DocumentChange::Type::Added, s, -1, int(docs.size())});
-                    docs.push_back(std::move(s));
-                }
-                whole->docs_ = std::make_shared<const std::vector<DocumentSnapshot>>(std::move(docs));
+                for (const LocalDocument &d : t.shown) docs.push_back(snapshotOf(d.doc.path, d, t.lastMeta.fromCache));
+                whole = allAdded(std::move(docs), t.lastMeta);
             }
             const auto callback = l.onQuery;
             callback(caughtUp ? *changes : *whole);

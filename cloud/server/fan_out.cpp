@@ -80,23 +80,20 @@ std::shared_ptr<ChangeOutbox> FanOut::outbox(SessionRef session, Caller caller) 
 }
 
 void FanOut::answer(std::vector<CommitAnswer> answers) {
-    std::vector<CommitAnswer> now;
+    bool queued = false;
     {
         std::lock_guard hold(mutex_);
-        if (!stopping_ && (inRound_ || !ready_.empty())) {
-            ready_.emplace_back(std::move(answers));
-        } else {
-            answers.swap(now);
-        }
+        queued = !stopping_ && (inRound_ || !ready_.empty());
+        if (queued) ready_.emplace_back(std::move(answers));
     }
-    if (now.empty()) {
+    if (queued) {
         wake();
         return;
     }
     // Nothing told before them is still here: they go at once.
-    std::vector<Delivery> direct;
-    for (auto &a : now) direct.emplace_back(std::move(a));
-    deliver(std::move(direct));
+    std::vector<Delivery> now;
+    for (auto &a : answers) now.emplace_back(std::move(a));
+    deliver(std::move(now));
 }
 
 void FanOut::tellNow(SessionRef session, ToldChange told) {
